@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# ./build.sh run                 build and start the editor
+# ./build.sh test                build everything, run the test suite, then again under ASan+UBSan
+# ./build.sh bench [FILTER]      build and run the benchmarks
+# ./build.sh fuzz NAME SECONDS   run one libFuzzer target (fuzz/fuzz_NAME.cpp)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+cmd=${1:-test}
+shift || true
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+
+configure_and_build() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+}
+
+# Runs CTest for one build; keeps its summary line for the very end.
+summary=""
+run_ctest() {
+  local dir=$1 log
+  log=$(mktemp)
+  set +e
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  set -e
+  summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
+  [ -n "$summary" ] || summary="No tests were found ($dir)"
+  rm -f "$log"
+  return "$rc"
+}
+
+case "$cmd" in
+  test)
+    configure_and_build default
+    if ! run_ctest build/default; then
+      echo "$summary"
+      exit 1
+    fi
+    configure_and_build asan
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    rc=0
+    run_ctest build/asan || rc=$?
+    echo "$summary"
+    exit "$rc"
+    ;;
+  bench)
+    configure_and_build default
+    for b in build/default/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b")"
+      if [ $# -gt 0 ]; then "$b" --benchmark_filter="$1"; else "$b"; fi
+    done
+    ;;
+  fuzz)
+    name=${1:?usage: ./build.sh fuzz NAME SECONDS}
+    seconds=${2:-60}
+    configure_and_build asan
+    corpus=$(mktemp -d)
+    if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+    "build/asan/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+    rm -rf "$corpus"
+    ;;
+  run)
+    configure_and_build default
+    if [ -x build/default/src/editor/velunar-pro49-editor ]; then
+      exec build/default/src/editor/velunar-pro49-editor "$@"
+    fi
+    echo "The editor is not built yet." >&2
+    exit 1
+    ;;
+  *)
+    echo "usage: $0 run|test|bench [FILTER]|fuzz NAME SECONDS" >&2
+    exit 2
+    ;;
+esac

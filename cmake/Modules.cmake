@@ -1,0 +1,21 @@
+# sv_add_library(name dir [DEPENDS libs...])
+# Every .cpp under dir belongs to the library; a folder with headers only
+# becomes an INTERFACE library.  Headers are included as "framework/...",
+# "device/...", "editor/...", "platform/..." from src/.
+function(sv_add_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    if(ARG_DEPENDS)
+      target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    if(ARG_DEPENDS)
+      target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    endif()
+  endif()
+endfunction()
