@@ -23,9 +23,10 @@ configure_and_build() {
 summary=""
 run_ctest() {
   local dir=$1 log
+  shift
   log=$(mktemp)
   set +e
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
@@ -38,6 +39,14 @@ case "$cmd" in
   test)
     configure_and_build default
     if ! run_ctest build/default; then
+      echo "$summary"
+      exit 1
+    fi
+    # The cross-thread stress tests again under ThreadSanitizer.
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan -j "$jobs" --target test_runtime
+    if ! TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+         run_ctest build/tsan -R 'Stress'; then
       echo "$summary"
       exit 1
     fi

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libexpat1-dev pkg-config
+  libexpat1-dev pkg-config python3
 )
 
 missing=()

@@ -1,0 +1,594 @@
+#include "framework/runtime/XNode.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using SV::XNode;
+
+namespace
+{
+
+struct NodeDeleter
+{
+    void operator()(XNode* node) const { XNode::Destroy(node); }
+};
+using NodePtr = std::unique_ptr<XNode, NodeDeleter>;
+
+NodePtr ParseText(const std::string& text)
+{
+    return NodePtr(XNode::Parse(text.data(), text.size(), "test.plist", nullptr));
+}
+
+std::string WriteText(const XNode& node, uint16_t flags = XNode::WriteHeader)
+{
+    XNode::OutputString out;
+    EXPECT_EQ(0, node.Write(out, flags));
+    return out.text;
+}
+
+const char kHeaderCrLf[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                           "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+                           "<plist version=\"1.0\">\r\n";
+
+std::string SampleSettingsFile()
+{
+    return std::string(kHeaderCrLf) +
+           "<dict>\r\n"
+           "\t<key>Application</key><string>Velunar Pro 49 Editor</string>\r\n"
+           "\t<key>1_0_0</key><dict>\r\n"
+           "\t\t<key>CurrentSkinIndex</key><integer>1</integer>\r\n"
+           "\t\t<key>PresetLastFolderPath</key><string>/home/user/Documents</string>\r\n"
+           "\t</dict>\r\n"
+           "</dict>\r\n"
+           "</plist>\r\n";
+}
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/xnode-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const char* name) const { return path + "/" + name; }
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(XNodeDocument, SettingsFileRoundTripsByteForByte)
+{
+    const std::string sample = SampleSettingsFile();
+    NodePtr root = ParseText(sample);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(XNode::TypeDictionary, root->GetType());
+    EXPECT_FALSE(root->IsDirty());
+
+    XNode* skin = root->FindPath("1_0_0.CurrentSkinIndex", 0);
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(XNode::TypeInteger, skin->GetType());
+    EXPECT_EQ(1, skin->GetInteger());
+    XNode* folder = root->FindPath("1_0_0.PresetLastFolderPath", 0);
+    ASSERT_NE(nullptr, folder);
+    EXPECT_EQ("/home/user/Documents", folder->GetText());
+    EXPECT_EQ("Application", root->GetChild(0)->GetName());
+
+    EXPECT_EQ(sample, WriteText(*root));
+}
+
+TEST(XNodeDocument, BuiltTreeWritesTheSettingsLayout)
+{
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    root->FindPath("Application", XNode::FindCreate)->SetString("Velunar Pro 49 Editor");
+    root->FindPath("1_0_0.CurrentSkinIndex", XNode::FindCreate)->SetInteger(1);
+    root->FindPath("1_0_0.PresetLastFolderPath", XNode::FindCreate)->SetString("/home/user/Documents");
+    EXPECT_TRUE(root->IsDirty());
+    EXPECT_EQ(SampleSettingsFile(), WriteText(*root));
+}
+
+TEST(XNodeDocument, ValueFormsAndAttributes)
+{
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    root->FindPath("t", 1)->SetBoolean(true);
+    root->FindPath("f", 1)->SetBoolean(false);
+    root->FindPath("r", 1)->SetReal(1.5f);
+    root->FindPath("n", 1)->SetInteger(-7);
+    root->FindPath("e", 1)->ChangeType(XNode::TypeDictionary);
+    XNode* v = root->FindPath("v", 1);
+    v->SetString("x");
+    v->SetVisible(true);
+    v->SetLocked(true);
+    XNode* onlyVolatile = root->FindPath("ov.hidden", XNode::FindCreateVolatile);
+    onlyVolatile->SetInteger(3);
+
+    const std::string expected = "<dict>\r\n"
+                                 "\t<key>t</key><true/>\r\n"
+                                 "\t<key>f</key><false/>\r\n"
+                                 "\t<key>r</key><real>1.500000</real>\r\n"
+                                 "\t<key>n</key><integer>-7</integer>\r\n"
+                                 "\t<key>e</key><dict/>\r\n"
+                                 "\t<key>v</key><string visible=\"true\" locked=\"true\">x</string>\r\n"
+                                 "\t<key>ov</key><dict/>\r\n"
+                                 "</dict>\r\n";
+    EXPECT_EQ(std::string(kHeaderCrLf) + expected + "</plist>\r\n", WriteText(*root));
+
+    // With "all", the volatile entry is written (and annotated).
+    std::string all = WriteText(*root, XNode::WriteAll | XNode::WriteAnnotate);
+    EXPECT_NE(std::string::npos, all.find("<key>hidden</key><integer volatile=\"true\">3</integer>"));
+
+    // Attributes survive a round trip.
+    NodePtr back = ParseText(WriteText(*root));
+    ASSERT_TRUE(back);
+    XNode* v2 = back->FindPath("v", 0);
+    ASSERT_NE(nullptr, v2);
+    EXPECT_EQ(uint32_t(XNode::FlagVisible | XNode::FlagLocked),
+              v2->GetFlags() & (XNode::FlagVisible | XNode::FlagLocked));
+    EXPECT_EQ(nullptr, back->FindPath("ov.hidden", 0));
+}
+
+TEST(XNodeDocument, EscapedTextRoundTrips)
+{
+    const std::string nasty = "a&b<c>d\"e'f & <<>> \xC3\xA9";
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    XNode* entry = root->FindPath(nasty.c_str(), XNode::FindCreate);
+    // The path syntax stops at '.', '[': this name has neither.
+    entry->SetString(nasty);
+    XNode* data = root->FindPath("blob", XNode::FindCreate);
+    data->ChangeType(XNode::TypeData);
+    data->SetText("<not markup> & \"quoted\"");
+
+    std::string text = WriteText(*root);
+    EXPECT_NE(std::string::npos, text.find("a&amp;b&lt;c&gt;d&quot;e&apos;f"));
+    NodePtr back = ParseText(text);
+    ASSERT_TRUE(back);
+    XNode* entry2 = back->GetChild(0);
+    EXPECT_EQ(nasty, entry2->GetName());
+    EXPECT_EQ(nasty, entry2->GetText());
+    EXPECT_EQ("<not markup> & \"quoted\"", back->FindPath("blob", 0)->GetText());
+    EXPECT_EQ(XNode::TypeData, back->FindPath("blob", 0)->GetType());
+    EXPECT_EQ(text, WriteText(*back));
+}
+
+TEST(XNodeDocument, LineFeedsInsideStringsBecomeCrLfAndReadBack)
+{
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    root->FindPath("s", 1)->SetString("one\ntwo");
+    std::string text = WriteText(*root);
+    EXPECT_NE(std::string::npos, text.find("one\r\ntwo"));
+    NodePtr back = ParseText(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ("one\ntwo", back->FindPath("s", 0)->GetText());
+}
+
+TEST(XNodeNames, LookupIgnoresLetterCaseAndTakesTheFirstMatch)
+{
+    NodePtr root = ParseText("<dict><key>currentskinindex</key><integer>4</integer>"
+                             "<key>CURRENTSKININDEX</key><integer>5</integer></dict>");
+    ASSERT_TRUE(root);
+    XNode* found = root->FindPath("CurrentSkinIndex", 0);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(4, found->GetInteger());
+    EXPECT_EQ(XNode::HashName("abc", 3), XNode::HashName("ABC", 3));
+    EXPECT_TRUE(XNode::NamesEqual("a_b", 3, "A\x7F" "B", 3)); // bit 5 folds '_' and DEL alike
+    EXPECT_FALSE(XNode::NamesEqual("ab", 2, "abc", 3));
+}
+
+TEST(XNodeNames, HashFollowsThePairwiseRule)
+{
+    // "ab": c0 = 'a', c1 = 'b'; hash = (c0+1)*1 + (c1+1)*(c0+1).
+    uint32_t a = 'a', b = 'b';
+    EXPECT_EQ((a + 1) + (b + 1) * (a + 1), XNode::HashName("ab", 2));
+    EXPECT_EQ(0u, XNode::HashName("", 0));
+    // Bytes above 0x7F are widened as signed values.
+    uint32_t c = uint32_t(int32_t(int8_t('\xC3'))) | 0x20u;
+    EXPECT_EQ(c + 1, XNode::HashName("\xC3", 1));
+}
+
+struct FindPathCase
+{
+    const char* name;
+    const char* document; // the root's document
+    const char* path;
+    uint32_t flags;
+    bool expectNode;
+    const char* expectedAfter; // the root written without header afterwards
+};
+
+class XNodeFindPath : public ::testing::TestWithParam<FindPathCase>
+{
+};
+
+TEST_P(XNodeFindPath, CreatesFindsAndRemoves)
+{
+    const FindPathCase& c = GetParam();
+    NodePtr root = ParseText(c.document);
+    ASSERT_TRUE(root);
+    XNode* node = root->FindPath(c.path, c.flags);
+    EXPECT_EQ(c.expectNode, node != nullptr);
+    std::string written = WriteText(*root, 0);
+    std::string compact;
+    for (char ch : written)
+    {
+        if (ch != '\r' && ch != '\n' && ch != '\t')
+            compact += ch;
+    }
+    EXPECT_EQ(c.expectedAfter, compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XNodeFindPath,
+    ::testing::Values(
+        FindPathCase{"EmptyPathIsTheNode", "<dict/>", "", 0, true, "<dict/>"},
+        FindPathCase{"MissingWithoutCreate", "<dict/>", "a.b", 0, false, "<dict/>"},
+        FindPathCase{"CreatesNestedEntries", "<dict/>", "a.b", 1, true, "<dict><key>a</key><dict></dict></dict>"},
+        FindPathCase{"IntegerBecomesDictionary", "<dict><key>x</key><integer>3</integer></dict>", "x.y", 1, true,
+                     "<dict><key>x</key><dict></dict></dict>"},
+        FindPathCase{"IndexOnEmptyEntryMakesArray", "<dict><key>list</key><string/></dict>", "list[2]", 1, true,
+                     "<dict><key>list</key><array><dict/><dict/><dict/></array></dict>"},
+        FindPathCase{"ExistingElement", "<dict><key>l</key><array><integer>1</integer><integer>2</integer></array></dict>",
+                     "l[1]", 0, true, "<dict><key>l</key><array><integer>1</integer><integer>2</integer></array></dict>"},
+        FindPathCase{"ElementBeyondEndWithoutCreate", "<dict><key>l</key><array><integer>1</integer></array></dict>",
+                     "l[5]", 0, false, "<dict><key>l</key><array><integer>1</integer></array></dict>"},
+        FindPathCase{"EntryInsideElement", "<dict><key>l</key><array><dict/></array></dict>", "l[0].name", 1, true,
+                     "<dict><key>l</key><array><dict></dict></array></dict>"},
+        FindPathCase{"EmptyNamesAreSkipped", "<dict><key>a</key><dict><key>b</key><true/></dict></dict>", "a..b", 0,
+                     true, "<dict><key>a</key><dict><key>b</key><true/></dict></dict>"},
+        FindPathCase{"RemoveTakesTheNodeOut", "<dict><key>a</key><true/><key>b</key><false/></dict>", "a", 4, false,
+                     "<dict><key>b</key><false/></dict>"},
+        FindPathCase{"RemoveOfTheRootDoesNothing", "<dict><key>a</key><true/></dict>", "", 4, true,
+                     "<dict><key>a</key><true/></dict>"},
+        FindPathCase{"HugeIndexNeverGrowsWithoutBound", "<dict><key>l</key><array/></dict>", "l[4294967295]", 1,
+                     false, "<dict><key>l</key><array/></dict>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XNodeFindPath, CreatedArrayIsReadableAfterwards)
+{
+    NodePtr root = ParseText("<dict><key>list</key><string/></dict>");
+    ASSERT_TRUE(root);
+    XNode* third = root->FindPath("list[2]", 1);
+    ASSERT_NE(nullptr, third);
+    XNode* second = root->FindPath("list[1]", 0);
+    EXPECT_NE(nullptr, second);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(third, root->FindPath("list[2]", 0));
+    EXPECT_EQ(nullptr, root->FindPath("list[5]", 0));
+}
+
+TEST(XNodeArrays, SetArraySizeAndItemsKeepHolderCounts)
+{
+    NodePtr root(new XNode(nullptr, XNode::TypeArray));
+    root->SetArraySize(3);
+    EXPECT_EQ(3u, root->GetChildCount());
+    EXPECT_EQ(nullptr, root->GetChild(1));
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        XNode* s = new XNode(nullptr, XNode::TypeString);
+        s->SetString("v");
+        root->SetArrayItem(i, s);
+        EXPECT_EQ(1, s->GetHolderCount());
+    }
+    XNode* replacement = new XNode(nullptr, XNode::TypeInteger);
+    root->SetArrayItem(1, replacement); // the old element is freed (ASan checks)
+    EXPECT_EQ(replacement, root->GetChild(1));
+    root->SetArrayItem(5, new XNode(nullptr, XNode::TypeBoolean));
+    EXPECT_EQ(6u, root->GetChildCount());
+    root->SetArraySize(1);
+    EXPECT_EQ(1u, root->GetChildCount());
+    EXPECT_EQ(nullptr, root->GetChild(1));
+}
+
+TEST(XNodeArrays, SharedNodeLivesUntilItsLastHolderLetsGo)
+{
+    NodePtr a(new XNode(nullptr, XNode::TypeArray));
+    NodePtr b(new XNode(nullptr, XNode::TypeDictionary));
+    XNode* shared = new XNode(nullptr, XNode::TypeString);
+    shared->SetName("s");
+    a->AddChild(shared);
+    b->AddChild(shared);
+    EXPECT_EQ(2, shared->GetHolderCount());
+    a->RemoveChild(shared);
+    EXPECT_EQ(1, shared->GetHolderCount());
+    EXPECT_EQ(shared, b->FindChild("s", 1));
+}
+
+TEST(XNodeDirty, ChangesClimbAndParseClears)
+{
+    NodePtr root = ParseText("<dict><key>a</key><dict><key>b</key><integer>1</integer></dict></dict>");
+    ASSERT_TRUE(root);
+    XNode* b = root->FindPath("a.b", 0);
+    b->SetInteger(1); // same value: nothing changes
+    EXPECT_FALSE(root->IsDirty());
+    b->SetInteger(2);
+    EXPECT_TRUE(b->IsDirty());
+    EXPECT_TRUE(root->FindPath("a", 0)->IsDirty());
+    EXPECT_TRUE(root->IsDirty());
+    root->MarkDirty(false);
+    EXPECT_FALSE(b->IsDirty());
+    // A volatile node's changes do not reach its container.
+    XNode* v = root->FindPath("tmp", XNode::FindCreateVolatile);
+    EXPECT_FALSE(root->IsDirty());
+    v->SetInteger(3);
+    EXPECT_FALSE(root->IsDirty());
+}
+
+struct TextCase
+{
+    XNode::Type type;
+    const char* text;
+    int32_t integer;
+    float real;
+    bool boolean;
+};
+
+TEST(XNodeText, ReaderTextRulesByType)
+{
+    const TextCase cases[] = {
+        {XNode::TypeInteger, "42", 42, 0, false},
+        {XNode::TypeInteger, "  -13", -13, 0, false},
+        {XNode::TypeInteger, "0x10", 16, 0, false},
+        {XNode::TypeInteger, "010", 8, 0, false},
+        {XNode::TypeInteger, "abc", 0, 0, false},
+        {XNode::TypeInteger, "12abc", 12, 0, false},
+        {XNode::TypeInteger, "9999999999", INT32_MAX, 0, false},  // clamped to 32 bits
+        {XNode::TypeInteger, "-9999999999", INT32_MIN, 0, false}, // clamped to 32 bits
+        {XNode::TypeInteger, "1e30", 1, 0, false},
+        {XNode::TypeReal, "1.5", 0, 1.5f, false},
+        {XNode::TypeReal, "-2.25e1", 0, -22.5f, false},
+        {XNode::TypeReal, "1e300", 0, 3.40282347e38f, false}, // clamped to the largest float
+        {XNode::TypeReal, "1e-300", 0, 0.0f, false},
+        {XNode::TypeReal, "nan", 0, 0.0f, false},
+        {XNode::TypeReal, "0x1p3", 0, 0.0f, false},
+        {XNode::TypeBoolean, "TRUE", 0, 0, true},
+        {XNode::TypeBoolean, "truest", 0, 0, true},
+        {XNode::TypeBoolean, "tru", 0, 0, false},
+    };
+    for (const TextCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        NodePtr node(new XNode(nullptr, c.type));
+        node->SetText(c.text);
+        EXPECT_EQ(c.integer, node->GetInteger());
+        EXPECT_FLOAT_EQ(c.real, node->GetReal());
+        EXPECT_EQ(c.boolean, node->GetBoolean());
+    }
+}
+
+TEST(XNodeText, NumbersIgnoreTheProcessLocale)
+{
+    const char* previous = setlocale(LC_ALL, nullptr);
+    std::string saved = previous != nullptr ? previous : "C";
+    if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    NodePtr real(new XNode(nullptr, XNode::TypeReal));
+    real->SetText("2.5");
+    EXPECT_FLOAT_EQ(2.5f, real->GetReal());
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    root->FindPath("r", 1)->SetReal(2.5f);
+    std::string text = WriteText(*root, 0);
+    setlocale(LC_ALL, saved.c_str());
+    EXPECT_NE(std::string::npos, text.find("<real>2.500000</real>"));
+}
+
+TEST(XNodeText, StringTextAppendsAndGetTextIsEmptyForOtherTypes)
+{
+    NodePtr s(new XNode(nullptr, XNode::TypeString));
+    s->SetText("ab");
+    s->SetText("cd");
+    EXPECT_EQ("abcd", s->GetText());
+    NodePtr i(new XNode(nullptr, XNode::TypeInteger));
+    i->SetText("5");
+    EXPECT_EQ("", i->GetText());
+}
+
+TEST(XNodeReader, DocumentShapesAndIgnoredParts)
+{
+    // No plist element; a comment, a DOCTYPE-free document; element names in
+    // any letter case; unknown elements skipped.
+    NodePtr root = ParseText("<?xml version=\"1.0\"?><!-- note --><DICT><Key>a</Key><unknown/>"
+                             "<INTEGER>3</INTEGER><key>b</key><array><string>x</string><TRUE/></array></DICT>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(3, root->FindPath("a", 0)->GetInteger());
+    XNode* b = root->FindPath("b", 0);
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(2u, b->GetChildCount());
+    EXPECT_EQ("x", b->GetChild(0)->GetText());
+    EXPECT_TRUE(b->GetChild(1)->GetBoolean());
+
+    NodePtr array = ParseText("<plist><array><integer>1</integer></array></plist>");
+    ASSERT_TRUE(array);
+    EXPECT_EQ(XNode::TypeArray, array->GetType());
+
+    NodePtr single = ParseText("<plist><string>alone</string></plist>");
+    ASSERT_TRUE(single);
+    EXPECT_EQ("alone", single->GetText());
+}
+
+TEST(XNodeReader, ParseErrorsGiveNoTreeAndAReport)
+{
+    NodePtr errorNode(new XNode(nullptr, XNode::TypeNone));
+    testing::internal::CaptureStderr();
+    XNode* root = XNode::Parse("<dict><key>a</key>\n<string>x", 0, "broken.plist", errorNode.get());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nullptr, root);
+    EXPECT_EQ(0u, err.find("broken.plist:2: "));
+    EXPECT_EQ(XNode::TypeString, errorNode->GetType());
+    EXPECT_EQ(0u, errorNode->GetText().find("XML Load Error \""));
+    EXPECT_NE(std::string::npos, errorNode->GetText().find("\" line 2"));
+}
+
+std::string Nested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<dict><key>k</key>";
+    text += "<integer>1</integer>";
+    for (int i = 0; i < levels; ++i)
+        text += "</dict>";
+    return text;
+}
+
+TEST(XNodeReader, NestingIsLimitedTo64Levels)
+{
+    // 63 dictionaries hold a value at level 63: the deepest allowed tree.
+    NodePtr ok = ParseText(Nested(63));
+    ASSERT_TRUE(ok);
+    std::string path = "k";
+    for (int i = 1; i < 63; ++i)
+        path += ".k";
+    EXPECT_EQ(1, ok->FindPath(path, 0)->GetInteger());
+    std::string written = WriteText(*ok);
+    NodePtr again = ParseText(written);
+    ASSERT_TRUE(again);
+
+    testing::internal::CaptureStderr();
+    NodePtr tooDeep = ParseText(Nested(65));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tooDeep);
+    EXPECT_NE(std::string::npos, err.find("64 levels"));
+
+    // A tree built deeper than the format allows is refused by the writer.
+    NodePtr deep(new XNode(nullptr, XNode::TypeDictionary));
+    std::string deepPath = "k";
+    for (int i = 1; i < 70; ++i)
+        deepPath += ".k";
+    deep->FindPath(deepPath, 1)->SetInteger(1);
+    XNode::OutputString out;
+    EXPECT_EQ(XNode::WriteTooDeep, deep->Write(out, XNode::WriteHeader));
+}
+
+TEST(XNodeReader, LargeStringsAndBinaryInput)
+{
+    std::string big(20 * 1024, 'z');
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    root->FindPath("big", 1)->SetString(big);
+    NodePtr back = ParseText(WriteText(*root));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(big, back->FindPath("big", 0)->GetText());
+
+    std::string binary;
+    for (int i = 0; i < 256; ++i)
+        binary += char(i);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseText(binary));
+    EXPECT_FALSE(ParseText(std::string("<dict><key>a\0b</key></dict>", 27)));
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(XNodeFiles, SaveAndLoad)
+{
+    TempDir dir;
+    std::string path = dir.File("UserSettings.ini");
+    NodePtr root = ParseText(SampleSettingsFile());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(0, root->SaveFile(path.c_str(), 0));
+    EXPECT_EQ(SampleSettingsFile(), ReadFile(path));
+    NodePtr loaded(XNode::LoadFile(path.c_str(), nullptr));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(1, loaded->FindPath("1_0_0.CurrentSkinIndex", 0)->GetInteger());
+    // No temporary files are left behind.
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path), {}));
+}
+
+TEST(XNodeFiles, MissingEmptyAndUnreadableFilesGiveNoTree)
+{
+    TempDir dir;
+    EXPECT_EQ(nullptr, XNode::LoadFile(dir.File("missing").c_str(), nullptr));
+    std::ofstream(dir.File("empty")).close();
+    EXPECT_EQ(nullptr, XNode::LoadFile(dir.File("empty").c_str(), nullptr));
+    EXPECT_EQ(nullptr, XNode::LoadFile(dir.path.c_str(), nullptr)); // a folder
+    std::ofstream(dir.File("truncated")) << "<dict><key>a</key><integer>1";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, XNode::LoadFile(dir.File("truncated").c_str(), nullptr));
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(XNodeFiles, FailedSaveLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    std::string path = dir.File("UserSettings.ini");
+    NodePtr root = ParseText(SampleSettingsFile());
+    ASSERT_TRUE(root);
+    ASSERT_EQ(0, root->SaveFile(path.c_str(), 0));
+    const std::string before = ReadFile(path);
+
+    // A write that fails halfway: the file size limit stops it.
+    root->FindPath("1_0_0.big", 1)->SetString(std::string(64 * 1024, 'x'));
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int result = root->SaveFile(path.c_str(), 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(0, result);
+    EXPECT_EQ(before, ReadFile(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path), {}));
+
+    // An unwritable folder (root ignores permissions, so skip then).
+    if (geteuid() != 0)
+    {
+        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_NE(0, root->SaveFile(path.c_str(), 0));
+        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+        EXPECT_EQ(before, ReadFile(path));
+    }
+    EXPECT_NE(0, root->SaveFile(dir.File("no/such/folder/file.ini").c_str(), 0));
+}
+
+namespace
+{
+class FailingOutput : public XNode::Output
+{
+public:
+    explicit FailingOutput(size_t budget) : m_budget(budget) {}
+    int Write(const char*, size_t length) override
+    {
+        ++calls;
+        if (length > m_budget)
+            failure = 28; // ENOSPC
+        else
+            m_budget -= length;
+        return failure;
+    }
+    int calls = 0;
+
+private:
+    size_t m_budget;
+};
+} // namespace
+
+TEST(XNodeFiles, WriterStopsAtTheFirstFailure)
+{
+    NodePtr root = ParseText(SampleSettingsFile());
+    ASSERT_TRUE(root);
+    FailingOutput out(200);
+    EXPECT_EQ(28, root->Write(out, XNode::WriteHeader));
+    int callsAtFailure = out.calls;
+    EXPECT_LT(callsAtFailure, 6);
+}
