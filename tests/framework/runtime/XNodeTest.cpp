@@ -218,6 +218,11 @@ struct FindPathCase
     const char* expectedAfter; // the root written without header afterwards
 };
 
+void PrintTo(const FindPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class XNodeFindPath : public ::testing::TestWithParam<FindPathCase>
 {
 };
