@@ -1,0 +1,359 @@
+#include "framework/runtime/FileUtilities.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SV
+{
+
+namespace
+{
+
+std::string ToNative(const WideString& text)
+{
+    const NarrowString narrow = NarrowFromWide(text);
+    return std::string(narrow.GetData(), narrow.GetLength());
+}
+
+WideString FromNative(const std::string& text)
+{
+    return WideString(text.c_str());
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One UTF-8 character: a lead byte and its continuation bytes.
+size_t CharacterLength(std::string_view text, size_t at)
+{
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - at;
+}
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Wildcard match without the ".*" rule; iterative, with one saved star
+// (linear backtracking, no recursion).
+bool MatchWildcards(std::string_view pattern, std::string_view name)
+{
+    size_t p = 0;
+    size_t n = 0;
+    size_t starP = std::string_view::npos;
+    size_t starN = 0;
+    while (n < name.size())
+    {
+        if (p < pattern.size() && pattern[p] == '*')
+        {
+            starP = p++;
+            starN = n;
+            continue;
+        }
+        if (p < pattern.size() && pattern[p] == '?')
+        {
+            ++p;
+            n += CharacterLength(name, n);
+            continue;
+        }
+        if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n]))
+        {
+            ++p;
+            ++n;
+            continue;
+        }
+        if (starP == std::string_view::npos)
+            return false;
+        p = starP + 1;
+        starN += CharacterLength(name, starN);
+        n = starN;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::atomic<uint32_t> gTempCounter{0};
+
+bool WriteAll(int fd, const char* data, uint32_t size)
+{
+    uint32_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool MatchFileNamePattern(std::string_view pattern, std::string_view name)
+{
+    if (MatchWildcards(pattern, name))
+        return true;
+    // "name.*" also matches a name without an extension.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
+        return MatchWildcards(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+namespace NativePath
+{
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& path)
+{
+    if (path.size() > 1 && path.back() == '/')
+        return IsFolder(path.substr(0, path.size() - 1));
+    return IsFolder(path);
+}
+
+SVRESULT CreateFolder(const std::string& path)
+{
+    if (FolderExists(path))
+        return S_FALSE;
+    struct stat st;
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0)
+        return E_FAIL;
+    return CreateFolderTree(path, false) ? S_OK : E_FAIL;
+}
+
+bool CreateFolderTree(const std::string& path, bool lastPartIsFile)
+{
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        if (path[i] == '/')
+            ::mkdir(path.substr(0, i).c_str(), 0777);
+    }
+    if (!lastPartIsFile)
+    {
+        if (!path.empty())
+            ::mkdir(path.c_str(), 0777);
+        return FolderExists(path);
+    }
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos || last == 0)
+        return true;
+    return IsFolder(path.substr(0, last));
+}
+
+SVRESULT RemoveFile(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return E_FAIL;
+    return ::unlink(path.c_str()) == 0 ? S_OK : E_FAIL;
+}
+
+int32_t ListFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& out)
+{
+    out.clear();
+    if (!FolderExists(folder))
+        return E_NOTIMPL;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return E_FAIL;
+    const int dirFd = ::dirfd(dir);
+    std::vector<std::string> names;
+    bool failed = false;
+    for (;;)
+    {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr)
+        {
+            failed = errno != 0;
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == ".." || !MatchFileNamePattern(pattern, name))
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        names.emplace_back(name);
+    }
+    ::closedir(dir);
+    if (failed)
+        return E_FAIL;
+    std::sort(names.begin(), names.end());
+    if (names.size() > static_cast<size_t>(INT32_MAX))
+        return E_FAIL;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    out.reserve(names.size());
+    for (const std::string& name : names)
+        out.push_back(prefix + name);
+    return static_cast<int32_t>(out.size());
+}
+
+std::string GetFolderPart(const std::string& path)
+{
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos)
+        return path;
+    if (last == 0)
+        return "/";
+    return path.substr(0, last);
+}
+
+std::string GetFileNamePart(const std::string& path)
+{
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos || last + 1 == path.size())
+        return path;
+    return path.substr(last + 1);
+}
+
+SVRESULT WriteWholeFile(const std::string& path, const void* data, uint32_t size)
+{
+    if (path.empty() || (data == nullptr && size != 0))
+        return E_FAIL;
+
+    // Replace the file a link names, not the link.
+    std::string target = path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr)
+            return E_FAIL;
+        target = resolved;
+        std::free(resolved);
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return E_FAIL;
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST && errno != EINTR)
+            return E_FAIL;
+    }
+    if (fd < 0)
+        return E_FAIL;
+
+    if (exists)
+        ::fchmod(fd, st.st_mode & 07777); // best effort: keep the old permissions
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+    {
+        ::unlink(temp.c_str());
+        return E_FAIL;
+    }
+    // Make the rename itself durable.
+    const std::string folder = target.find('/') == std::string::npos ? std::string(".") : GetFolderPart(target);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0)
+    {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return S_OK;
+}
+
+} // namespace NativePath
+
+bool FileExists(const WideString& path)
+{
+    return NativePath::FileExists(ToNative(path));
+}
+
+bool FolderExists(const WideString& path)
+{
+    return NativePath::FolderExists(ToNative(path));
+}
+
+SVRESULT CreateFolder(const WideString& path)
+{
+    return NativePath::CreateFolder(ToNative(path));
+}
+
+bool CreateFolderTree(const WideString& path, bool lastPartIsFile)
+{
+    return NativePath::CreateFolderTree(ToNative(path), lastPartIsFile);
+}
+
+SVRESULT RemoveFile(const WideString& path)
+{
+    return NativePath::RemoveFile(ToNative(path));
+}
+
+WideString GetLongPath(const WideString& path)
+{
+    return path;
+}
+
+int32_t ListFiles(const WideString& folder, const WideString& pattern, IIterableModifiable<WideString>& out)
+{
+    out.RemoveAll();
+    std::vector<std::string> paths;
+    const int32_t result = NativePath::ListFiles(ToNative(folder), ToNative(pattern), paths);
+    if (result < 0)
+        return result;
+    for (const std::string& path : paths)
+        out.AddItem(FromNative(path));
+    return out.GetCount();
+}
+
+WideString GetFolderPart(const WideString& path)
+{
+    const int32_t last = path.ReverseFind('/');
+    if (last < 0)
+        return path;
+    if (last == 0)
+        return WideString(u"/");
+    return path.Left(static_cast<uint32_t>(last));
+}
+
+WideString GetFileNamePart(const WideString& path)
+{
+    const int32_t last = path.ReverseFind('/');
+    if (last < 0 || static_cast<uint32_t>(last) + 1 == path.GetLength())
+        return path;
+    return path.Mid(last + 1);
+}
+
+WideString MakeValidFileName(const WideString& text)
+{
+    WideString copy = text.Copy();
+    copy.ReplaceAny(u"\\/:*?\"<>|&;,^()", u'_');
+    return copy;
+}
+
+SVRESULT WriteWholeFile(const WideString& path, const void* data, uint32_t size)
+{
+    return NativePath::WriteWholeFile(ToNative(path), data, size);
+}
+
+} // namespace SV

@@ -1,0 +1,139 @@
+#include "platform/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace SV;
+using namespace SV::Platform;
+
+namespace
+{
+
+// Records what would be started instead of starting it.
+class RecordingSpawn
+{
+public:
+    explicit RecordingSpawn(int result = 0)
+    {
+        mPrevious = SetShellSpawnFunction([this, result](const std::vector<std::string>& arguments) {
+            calls.push_back(arguments);
+            return result;
+        });
+    }
+    ~RecordingSpawn() { SetShellSpawnFunction(mPrevious); }
+
+    std::vector<std::vector<std::string>> calls;
+
+private:
+    SpawnFunction mPrevious;
+};
+
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sv-shell-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(nullptr, made);
+        folder = made;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::string MakeFile(const std::string& name)
+    {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << "x";
+        return path;
+    }
+
+    std::string folder;
+};
+
+} // namespace
+
+TEST(ShellUriTest, FileUrisArePercentEncoded)
+{
+    EXPECT_EQ("file:///tmp/plain-name_1.0~.pdf", FileUri("/tmp/plain-name_1.0~.pdf"));
+    EXPECT_EQ("file:///tmp/a%20b/%C3%BC%23%25%3F%26%3B%24%28%29%27%22%5C.pdf",
+              FileUri("/tmp/a b/\xC3\xBC#%?&;$()'\"\\.pdf"));
+    // Bytes that are no UTF-8 are encoded one by one.
+    EXPECT_EQ("file:///x%FF%FE", FileUri("/x\xFF\xFE"));
+}
+
+TEST_F(ShellTest, WhatIsHandedToTheOpener)
+{
+    const std::string guide = MakeFile("User Guide #1.pdf");
+    const std::string dashed = MakeFile("-rf");
+    std::filesystem::create_directory(folder + "/sub");
+
+    struct Case
+    {
+        std::string text;
+        std::string uri;
+    };
+    const std::string encodedFolder = FileUri(std::filesystem::canonical(folder).string());
+    const Case cases[] = {
+        {"http://www.example.com/support", "http://www.example.com/support"},
+        {"HTTPS://example.com/?a=1;rm -rf ~ $(id)", "HTTPS://example.com/?a=1;rm -rf ~ $(id)"},
+        {"mailto:support@example.com", "mailto:support@example.com"},
+        {"www.example.com/help", "http://www.example.com/help"},
+        {guide, encodedFolder + "/User%20Guide%20%231.pdf"},
+        // A path is resolved to its absolute form first.
+        {folder + "/sub/../User Guide #1.pdf", encodedFolder + "/User%20Guide%20%231.pdf"},
+        // A name that looks like an option is never one: it is a URI.
+        {dashed, encodedFolder + "/-rf"},
+        // Refused: other schemes, missing files, control characters, nothing.
+        {"javascript:alert(1)", ""},
+        {"http:", ""},
+        {"http://", ""},
+        {"mailto:", ""},
+        {folder + "/missing.pdf", ""},
+        {"http://example.com/\nsecond line", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.uri, ShellOpenUri(c.text)) << c.text;
+
+    EXPECT_EQ((std::vector<std::string>{"xdg-open", "http://x/a b"}), ShellOpenArguments("http://x/a b"));
+}
+
+TEST_F(ShellTest, ShellOpenStartsTheOpenerWithOneArgument)
+{
+    const std::string guide = MakeFile("guide.pdf");
+    {
+        RecordingSpawn spawn;
+        EXPECT_EQ(S_OK, ShellOpen(WideString(guide.c_str())));
+        EXPECT_EQ(S_OK, ShellOpen(u"https://example.com/a b;c"));
+        // Refused texts start nothing.
+        EXPECT_EQ(E_FAIL, ShellOpen(u"ftp://example.com"));
+        EXPECT_EQ(E_FAIL, ShellOpen(WideString()));
+        ASSERT_EQ(2u, spawn.calls.size());
+        EXPECT_EQ((std::vector<std::string>{"xdg-open", FileUri(std::filesystem::canonical(guide).string())}),
+                  spawn.calls[0]);
+        EXPECT_EQ((std::vector<std::string>{"xdg-open", "https://example.com/a b;c"}), spawn.calls[1]);
+    }
+    {
+        // The opener could not be started.
+        RecordingSpawn spawn(ENOENT);
+        EXPECT_EQ(E_FAIL, ShellOpen(u"https://example.com"));
+        EXPECT_EQ(1u, spawn.calls.size());
+    }
+}
+
+TEST(ShellSpawnTest, SpawnReportsWhetherTheProgramStarted)
+{
+    EXPECT_EQ(0, SpawnProgram({"true"}));
+    EXPECT_NE(0, SpawnProgram({"/nonexistent/opener", "x"}));
+    EXPECT_NE(0, SpawnProgram({}));
+}
