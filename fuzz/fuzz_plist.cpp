@@ -9,12 +9,8 @@
 
 using namespace SV;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The reader reports parse errors on stderr; keep the fuzzer's output readable.
-    std::freopen("/dev/null", "w", stderr);
-    return 0;
-}
+// The reader reports parse errors on stderr: run with -close_fd_mask=2 to
+// keep the fuzzer's own output readable.
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return std::string(pattern);
     }();
 
-    XNode* root = XNode::Parse(reinterpret_cast<const char*>(data), size, "fuzz", nullptr);
+    XNode* root = XNode::ParseBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", nullptr);
     if (root != nullptr)
     {
         XNode::OutputString out;

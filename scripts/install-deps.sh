@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libexpat1-dev pkg-config python3 locales
+  libexpat1-dev libasound2-dev pkg-config python3 locales
 )
 
 missing=()

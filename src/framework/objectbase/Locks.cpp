@@ -64,6 +64,10 @@ bool WaitUntilReady(std::unique_lock<std::mutex>& lock, uint32_t milliseconds, R
         domain.changed.wait(lock, ready);
         return true;
     }
+    // A zero-time wait only looks: a condition-variable wait with a deadline
+    // already passed still sleeps for the kernel's timer slack.
+    if (milliseconds == 0)
+        return ready();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     return domain.changed.wait_until(lock, deadline, ready);
 }

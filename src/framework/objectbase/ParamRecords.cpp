@@ -178,16 +178,16 @@ void SkipField(PackedVariantListReader& fields)
     fields.NextEntry(entry, length);
 }
 
-// Reads the identity of a value record (ParamID and qualifier), leaving the
-// value unread; fields then stands at the value's place again through a copy.
+// A value record whose ParamID has been read: value is a reader that stands
+// at the record's value, which is decoded only when it is wanted.
 struct ValueRecordView
 {
     PackedVariantListReader value{nullptr, 0};
     int32_t paramID = -1;
 };
 
-// Opens the next value record and reads its ParamID and qualifier; the value
-// stays to be read from view.value.
+// Opens the next value record and reads its ParamID and qualifier into view
+// and qualifier.
 SVRESULT NextValueRecordIdentity(PackedVariantListReader& entries, ValueRecordView& view, Variant& qualifier)
 {
     PackedVariantListReader fields(nullptr, 0);

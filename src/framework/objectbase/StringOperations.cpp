@@ -317,7 +317,7 @@ enum class LengthModifier
     Int64,    // I64
 };
 
-struct FieldSpec
+struct FieldFormat
 {
     bool left = false;
     bool plus = false;
@@ -335,19 +335,19 @@ constexpr uint32_t kMaxFieldWidth = 1u << 20;
 // One field: spaces or zeros for the width around prefix (sign, 0x),
 // zeros (precision) and body.
 template <typename C>
-void EmitField(BoundedWriter<C>& out, const FieldSpec& spec, const char* prefix, size_t prefixLength,
+void EmitField(BoundedWriter<C>& out, const FieldFormat& field, const char* prefix, size_t prefixLength,
                uint64_t zeros, const char* body, size_t bodyLength, bool zeroPadding)
 {
     const uint64_t total = prefixLength + zeros + bodyLength;
-    const uint64_t pad = spec.width > total ? spec.width - total : 0;
-    if (spec.left)
+    const uint64_t pad = field.width > total ? field.width - total : 0;
+    if (field.left)
     {
         out.PutAscii(prefix, prefixLength);
         out.Repeat(C('0'), zeros);
         out.PutAscii(body, bodyLength);
         out.Repeat(C(' '), pad);
     }
-    else if (spec.zero && zeroPadding)
+    else if (field.zero && zeroPadding)
     {
         out.PutAscii(prefix, prefixLength);
         out.Repeat(C('0'), pad + zeros);
@@ -363,7 +363,7 @@ void EmitField(BoundedWriter<C>& out, const FieldSpec& spec, const char* prefix,
 }
 
 template <typename C>
-void EmitInteger(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, uint64_t magnitude, bool negative,
+void EmitInteger(BoundedWriter<C>& out, const FieldFormat& field, char conversion, uint64_t magnitude, bool negative,
                  bool isSigned)
 {
     char prefix[2];
@@ -372,9 +372,9 @@ void EmitInteger(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, 
     {
         if (negative)
             prefix[prefixLength++] = '-';
-        else if (spec.plus)
+        else if (field.plus)
             prefix[prefixLength++] = '+';
-        else if (spec.space)
+        else if (field.space)
             prefix[prefixLength++] = ' ';
     }
 
@@ -386,7 +386,7 @@ void EmitInteger(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, 
 
     char digits[32];
     size_t digitCount = 0;
-    if (!(magnitude == 0 && spec.precision == 0))
+    if (!(magnitude == 0 && field.precision == 0))
     {
         const auto result = std::to_chars(digits, digits + sizeof digits, magnitude, base);
         digitCount = static_cast<size_t>(result.ptr - digits);
@@ -395,10 +395,10 @@ void EmitInteger(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, 
                 digits[i] = ToUpperAscii(digits[i]);
     }
 
-    uint64_t zeros = spec.precision > 0 && static_cast<uint64_t>(spec.precision) > digitCount
-                         ? static_cast<uint64_t>(spec.precision) - digitCount
+    uint64_t zeros = field.precision > 0 && static_cast<uint64_t>(field.precision) > digitCount
+                         ? static_cast<uint64_t>(field.precision) - digitCount
                          : 0;
-    if (spec.alternate)
+    if (field.alternate)
     {
         if (base == 8 && zeros == 0 && (digitCount == 0 || digits[0] != '0'))
             zeros = 1;
@@ -409,7 +409,7 @@ void EmitInteger(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, 
             prefixLength = 2;
         }
     }
-    EmitField(out, spec, prefix, prefixLength, zeros, digits, digitCount, spec.precision < 0);
+    EmitField(out, field, prefix, prefixLength, zeros, digits, digitCount, field.precision < 0);
 }
 
 // Fixed, scientific, general or hexadecimal text of a finite, non-negative
@@ -417,7 +417,9 @@ void EmitInteger(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, 
 void FloatDigits(std::string& text, double value, char conversion, int32_t precision, bool alternate)
 {
     const char lower = static_cast<char>(ToLowerAscii(conversion));
-    const int32_t p = precision < 0 ? 6 : precision;
+    // A double's exact decimal form has fewer than 800 significant digits, and
+    // the output ends at 16,383 characters: more precision shows nothing more.
+    const int32_t p = precision < 0 ? 6 : std::min<int32_t>(precision, 16400);
     // 309 integer digits, the point, the precision and an exponent.
     text.resize(static_cast<size_t>(p) + 400);
     char* first = text.data();
@@ -459,8 +461,10 @@ void FloatDigits(std::string& text, double value, char conversion, int32_t preci
     else // 'a'
     {
         result = precision < 0 ? std::to_chars(first, last, value, std::chars_format::hex)
-                               : std::to_chars(first, last, value, std::chars_format::hex, precision);
+                               : std::to_chars(first, last, value, std::chars_format::hex, p);
     }
+    if (result.ec != std::errc())
+        result.ptr = first; // cannot happen with the room reserved above
     text.resize(static_cast<size_t>(result.ptr - first));
 
     if (alternate && text.find('.') == std::string::npos)
@@ -477,26 +481,26 @@ void FloatDigits(std::string& text, double value, char conversion, int32_t preci
 }
 
 template <typename C>
-void EmitFloat(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, double value)
+void EmitFloat(BoundedWriter<C>& out, const FieldFormat& field, char conversion, double value)
 {
     char prefix[3];
     size_t prefixLength = 0;
     if (std::signbit(value))
         prefix[prefixLength++] = '-';
-    else if (spec.plus)
+    else if (field.plus)
         prefix[prefixLength++] = '+';
-    else if (spec.space)
+    else if (field.space)
         prefix[prefixLength++] = ' ';
 
     const bool upper = conversion >= 'A' && conversion <= 'Z';
     if (!std::isfinite(value))
     {
         const char* body = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-        EmitField(out, spec, prefix, prefixLength, 0, body, 3, false);
+        EmitField(out, field, prefix, prefixLength, 0, body, 3, false);
         return;
     }
     std::string text;
-    FloatDigits(text, std::fabs(value), conversion, spec.precision, spec.alternate);
+    FloatDigits(text, std::fabs(value), conversion, field.precision, field.alternate);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     {
         // Zeros for the width go behind the 0x.
@@ -504,18 +508,18 @@ void EmitFloat(BoundedWriter<C>& out, const FieldSpec& spec, char conversion, do
         prefix[prefixLength++] = text[1];
         text.erase(0, 2);
     }
-    EmitField(out, spec, prefix, prefixLength, 0, text.data(), text.size(), true);
+    EmitField(out, field, prefix, prefixLength, 0, text.data(), text.size(), true);
 }
 
 // Text of the format's own width.
 template <typename C, typename U>
-void EmitText(BoundedWriter<C>& out, const FieldSpec& spec, const U* text, size_t length)
+void EmitText(BoundedWriter<C>& out, const FieldFormat& field, const U* text, size_t length)
 {
-    const uint64_t pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left)
+    const uint64_t pad = field.width > length ? field.width - length : 0;
+    if (!field.left)
         out.Repeat(C(' '), pad);
     out.PutUnits(text, length);
-    if (spec.left)
+    if (field.left)
         out.Repeat(C(' '), pad);
 }
 
@@ -530,39 +534,39 @@ size_t BoundedLength(const U* text, int32_t precision)
 
 // A %s argument of either width, written into output of width C.
 template <typename C, typename U>
-void EmitString(BoundedWriter<C>& out, const FieldSpec& spec, const U* text)
+void EmitString(BoundedWriter<C>& out, const FieldFormat& field, const U* text)
 {
     static const char nullText[] = "(null)";
     if (text == nullptr)
     {
-        EmitText(out, spec, nullText, BoundedLength(nullText, spec.precision));
+        EmitText(out, field, nullText, BoundedLength(nullText, field.precision));
         return;
     }
-    const size_t n = BoundedLength(text, spec.precision);
+    const size_t n = BoundedLength(text, field.precision);
     if constexpr (std::is_same_v<C, U>)
     {
-        EmitText(out, spec, text, n);
+        EmitText(out, field, text, n);
     }
     else if constexpr (std::is_same_v<C, char16_t>)
     {
         const StringT<char16_t, char> converted(text, static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX - 1)));
-        EmitText(out, spec, converted.GetData(), converted.GetLength());
+        EmitText(out, field, converted.GetData(), converted.GetLength());
     }
     else
     {
         const StringT<char, char16_t> converted(text, static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX - 1)));
-        EmitText(out, spec, converted.GetData(), converted.GetLength());
+        EmitText(out, field, converted.GetData(), converted.GetLength());
     }
 }
 
 // A %c argument: unit of width U (0 when it converts to nothing).
 template <typename C>
-void EmitCharacter(BoundedWriter<C>& out, const FieldSpec& spec, uint32_t unit, bool otherWidth)
+void EmitCharacter(BoundedWriter<C>& out, const FieldFormat& field, uint32_t unit, bool otherWidth)
 {
     if (!otherWidth)
     {
         const C c = static_cast<C>(unit);
-        EmitText(out, spec, &c, 1);
+        EmitText(out, field, &c, 1);
         return;
     }
     if constexpr (std::is_same_v<C, char16_t>)
@@ -570,13 +574,13 @@ void EmitCharacter(BoundedWriter<C>& out, const FieldSpec& spec, uint32_t unit, 
         // A narrow character is one byte of UTF-8 text.
         const unsigned char byte = static_cast<unsigned char>(unit);
         const char16_t c = byte < 0x80 ? char16_t(byte) : char16_t(0);
-        EmitText(out, spec, &c, byte < 0x80 ? 1 : 0);
+        EmitText(out, field, &c, byte < 0x80 ? 1 : 0);
     }
     else
     {
         const char16_t wide[2] = {static_cast<char16_t>(unit), u'\0'};
         const StringT<char, char16_t> converted(wide, 1u);
-        EmitText(out, spec, converted.GetData(), converted.GetLength());
+        EmitText(out, field, converted.GetData(), converted.GetLength());
     }
 }
 
@@ -611,7 +615,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             out.Put(*p++);
             continue;
         }
-        const C* specStart = p;
+        const C* fieldStart = p;
         ++p;
         if (*p == C('%'))
         {
@@ -620,19 +624,19 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             continue;
         }
 
-        FieldSpec spec;
+        FieldFormat field;
         for (;; ++p)
         {
             if (*p == C('-'))
-                spec.left = true;
+                field.left = true;
             else if (*p == C('+'))
-                spec.plus = true;
+                field.plus = true;
             else if (*p == C(' '))
-                spec.space = true;
+                field.space = true;
             else if (*p == C('#'))
-                spec.alternate = true;
+                field.alternate = true;
             else if (*p == C('0'))
-                spec.zero = true;
+                field.zero = true;
             else
                 break;
         }
@@ -641,20 +645,20 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             const int width = va_arg(args, int);
             if (width < 0)
             {
-                spec.left = true;
-                spec.width = width == std::numeric_limits<int>::min()
+                field.left = true;
+                field.width = width == std::numeric_limits<int>::min()
                                  ? kMaxFieldWidth
                                  : std::min<uint32_t>(static_cast<uint32_t>(-width), kMaxFieldWidth);
             }
             else
             {
-                spec.width = std::min<uint32_t>(static_cast<uint32_t>(width), kMaxFieldWidth);
+                field.width = std::min<uint32_t>(static_cast<uint32_t>(width), kMaxFieldWidth);
             }
             ++p;
         }
         else
         {
-            spec.width = ParseCount(p);
+            field.width = ParseCount(p);
         }
         if (*p == C('.'))
         {
@@ -662,14 +666,14 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             if (*p == C('*'))
             {
                 const int precision = va_arg(args, int);
-                spec.precision = precision < 0 ? -1
+                field.precision = precision < 0 ? -1
                                                : static_cast<int32_t>(std::min<uint32_t>(
                                                      static_cast<uint32_t>(precision), kMaxFieldWidth));
                 ++p;
             }
             else
             {
-                spec.precision = static_cast<int32_t>(ParseCount(p));
+                field.precision = static_cast<int32_t>(ParseCount(p));
             }
         }
 
@@ -677,58 +681,58 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
         {
         case C('h'):
             ++p;
-            spec.length = LengthModifier::Short;
+            field.length = LengthModifier::Short;
             if (*p == C('h'))
             {
                 ++p;
-                spec.length = LengthModifier::Char;
+                field.length = LengthModifier::Char;
             }
             break;
         case C('l'):
             ++p;
-            spec.length = LengthModifier::Long;
+            field.length = LengthModifier::Long;
             if (*p == C('l'))
             {
                 ++p;
-                spec.length = LengthModifier::LongLong;
+                field.length = LengthModifier::LongLong;
             }
             break;
         case C('w'):
             ++p;
-            spec.length = LengthModifier::Long;
+            field.length = LengthModifier::Long;
             break;
         case C('j'):
             ++p;
-            spec.length = LengthModifier::IntMax;
+            field.length = LengthModifier::IntMax;
             break;
         case C('z'):
             ++p;
-            spec.length = LengthModifier::Size;
+            field.length = LengthModifier::Size;
             break;
         case C('t'):
             ++p;
-            spec.length = LengthModifier::PtrDiff;
+            field.length = LengthModifier::PtrDiff;
             break;
         case C('L'):
         case C('q'):
             ++p;
-            spec.length = LengthModifier::LongDouble;
+            field.length = LengthModifier::LongDouble;
             break;
         case C('I'):
             ++p;
             if (p[0] == C('3') && p[1] == C('2'))
             {
                 p += 2;
-                spec.length = LengthModifier::Int32;
+                field.length = LengthModifier::Int32;
             }
             else if (p[0] == C('6') && p[1] == C('4'))
             {
                 p += 2;
-                spec.length = LengthModifier::Int64;
+                field.length = LengthModifier::Int64;
             }
             else
             {
-                spec.length = LengthModifier::Size;
+                field.length = LengthModifier::Size;
             }
             break;
         default:
@@ -739,7 +743,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
         if (conversion == C(0))
         {
             // A format that ends inside a field: the rest as it stands.
-            out.PutUnits(specStart, static_cast<size_t>(p - specStart));
+            out.PutUnits(fieldStart, static_cast<size_t>(p - fieldStart));
             break;
         }
         ++p;
@@ -750,7 +754,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
         case 'i':
         {
             int64_t v = 0;
-            switch (spec.length)
+            switch (field.length)
             {
             case LengthModifier::Char: v = static_cast<signed char>(va_arg(args, int)); break;
             case LengthModifier::Short: v = static_cast<short>(va_arg(args, int)); break;
@@ -765,7 +769,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             }
             const bool negative = v < 0;
             const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-            EmitInteger(out, spec, c, magnitude, negative, true);
+            EmitInteger(out, field, c, magnitude, negative, true);
             break;
         }
         case 'u':
@@ -774,7 +778,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
         case 'X':
         {
             uint64_t v = 0;
-            switch (spec.length)
+            switch (field.length)
             {
             case LengthModifier::Char: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
             case LengthModifier::Short: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
@@ -787,7 +791,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             case LengthModifier::Int64: v = va_arg(args, uint64_t); break;
             default: v = va_arg(args, unsigned); break;
             }
-            EmitInteger(out, spec, c, v, false, false);
+            EmitInteger(out, field, c, v, false, false);
             break;
         }
         case 'f':
@@ -799,10 +803,10 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
         case 'a':
         case 'A':
         {
-            const double v = spec.length == LengthModifier::LongDouble
+            const double v = field.length == LengthModifier::LongDouble
                                  ? static_cast<double>(va_arg(args, long double))
                                  : va_arg(args, double);
-            EmitFloat(out, spec, c, v);
+            EmitFloat(out, field, c, v);
             break;
         }
         case 'c':
@@ -810,11 +814,11 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
         {
             const uint32_t unit = static_cast<uint32_t>(va_arg(args, int));
             bool otherWidth = c == 'C';
-            if (spec.length == LengthModifier::Short)
+            if (field.length == LengthModifier::Short)
                 otherWidth = std::is_same_v<C, char16_t>;
-            else if (spec.length == LengthModifier::Long)
+            else if (field.length == LengthModifier::Long)
                 otherWidth = std::is_same_v<C, char>;
-            EmitCharacter(out, spec, otherWidth ? unit : static_cast<uint32_t>(Unit(static_cast<C>(unit))),
+            EmitCharacter(out, field, otherWidth ? unit : static_cast<uint32_t>(Unit(static_cast<C>(unit))),
                           otherWidth);
             break;
         }
@@ -824,23 +828,23 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             // Which width the argument has: the format's own for %s, the
             // other for %S; h picks narrow and l/w wide.
             bool wideArgument = std::is_same_v<C, char16_t> ? c == 's' : c == 'S';
-            if (spec.length == LengthModifier::Short)
+            if (field.length == LengthModifier::Short)
                 wideArgument = false;
-            else if (spec.length == LengthModifier::Long)
+            else if (field.length == LengthModifier::Long)
                 wideArgument = true;
             if (wideArgument)
-                EmitString(out, spec, va_arg(args, const char16_t*));
+                EmitString(out, field, va_arg(args, const char16_t*));
             else
-                EmitString(out, spec, va_arg(args, const char*));
+                EmitString(out, field, va_arg(args, const char*));
             break;
         }
         case 'p':
         {
             const void* pointer = va_arg(args, const void*);
-            FieldSpec pointerSpec = spec;
-            pointerSpec.precision = static_cast<int32_t>(2 * sizeof(void*));
-            pointerSpec.alternate = false;
-            EmitInteger(out, pointerSpec, 'p', static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)), false,
+            FieldFormat pointerField = field;
+            pointerField.precision = static_cast<int32_t>(2 * sizeof(void*));
+            pointerField.alternate = false;
+            EmitInteger(out, pointerField, 'p', static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)), false,
                         false);
             break;
         }
@@ -849,7 +853,7 @@ uint32_t FormatInto(C* buffer, uint32_t capacity, const C* format, va_list argum
             (void)va_arg(args, void*);
             break;
         default:
-            out.PutUnits(specStart, static_cast<size_t>(p - specStart));
+            out.PutUnits(fieldStart, static_cast<size_t>(p - fieldStart));
             break;
         }
     }
@@ -1177,44 +1181,59 @@ StringT<C, O> StringOperations<C, O>::ToLower() const
     });
 }
 
+namespace
+{
+template <typename C, typename O>
+StringT<C, O> TrimLeftOf(const StringT<C, O>& text, const C* set, uint32_t setLength)
+{
+    const uint32_t length = text.GetLength();
+    const C* data = text.GetData();
+    uint32_t first = 0;
+    while (first < length && InSet(data[first], set, setLength))
+        ++first;
+    if (first == 0)
+        return text;
+    return text.Mid(static_cast<int32_t>(first));
+}
+
+template <typename C, typename O>
+StringT<C, O> TrimRightOf(const StringT<C, O>& text, const C* set, uint32_t setLength)
+{
+    const uint32_t length = text.GetLength();
+    const C* data = text.GetData();
+    uint32_t end = length;
+    while (end > 0 && InSet(data[end - 1], set, setLength))
+        --end;
+    if (end == length)
+        return text;
+    return text.Left(end);
+}
+
+constexpr uint32_t kDefaultTrimSetLength = 4;
+} // namespace
+
 template <typename C, typename O>
 StringT<C, O> StringOperations<C, O>::TrimLeft() const
 {
-    return TrimLeft(String(DefaultTrimSet<C>()));
+    return TrimLeftOf(Self(), DefaultTrimSet<C>(), kDefaultTrimSetLength);
 }
 
 template <typename C, typename O>
 StringT<C, O> StringOperations<C, O>::TrimLeft(const String& set) const
 {
-    const String& self = Self();
-    const uint32_t length = self.GetLength();
-    const C* data = self.GetData();
-    uint32_t first = 0;
-    while (first < length && InSet(data[first], set.GetData(), set.GetLength()))
-        ++first;
-    if (first == 0)
-        return self;
-    return Mid(static_cast<int32_t>(first));
+    return TrimLeftOf(Self(), set.GetData(), set.GetLength());
 }
 
 template <typename C, typename O>
 StringT<C, O> StringOperations<C, O>::TrimRight() const
 {
-    return TrimRight(String(DefaultTrimSet<C>()));
+    return TrimRightOf(Self(), DefaultTrimSet<C>(), kDefaultTrimSetLength);
 }
 
 template <typename C, typename O>
 StringT<C, O> StringOperations<C, O>::TrimRight(const String& set) const
 {
-    const String& self = Self();
-    const uint32_t length = self.GetLength();
-    const C* data = self.GetData();
-    uint32_t end = length;
-    while (end > 0 && InSet(data[end - 1], set.GetData(), set.GetLength()))
-        --end;
-    if (end == length)
-        return self;
-    return Left(end);
+    return TrimRightOf(Self(), set.GetData(), set.GetLength());
 }
 
 template <typename C, typename O>

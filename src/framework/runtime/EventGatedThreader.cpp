@@ -22,8 +22,10 @@ struct LEventGatedThreader::State
     std::atomic<bool> busy{false};
 };
 
-RCPtr<LEventGatedThreader> LEventGatedThreader::Create(const RCPtr<LEvent>& gate, const RCPtr<LThreadWorker>& worker,
-                                                       const RCPtr<LRefCountedObject>& userData, int32_t priority)
+RCPtr<LEventGatedThreader> LEventGatedThreader::Create(const RCPtr<LEvent>& gate,
+                                                       const RCPtr<LThreadWorker>& worker,
+                                                       const RCPtr<LRefCountedObject>& userData,
+                                                       int32_t priority)
 {
     if (!gate)
         return RCPtr<LEventGatedThreader>();
@@ -42,8 +44,7 @@ RCPtr<LEventGatedThreader> LEventGatedThreader::Create(const RCPtr<LEvent>& gate
 }
 
 LEventGatedThreader::LEventGatedThreader(std::shared_ptr<State> state, int32_t priority)
-    : mState(std::move(state)),
-      mThread([state = mState]() -> uint32_t { return RunLoop(*state); })
+    : mState(std::move(state)), mThread([state = mState]() -> uint32_t { return RunLoop(*state); })
 {
     mThread.SetPriority(priority);
     mThread.SetPriorityBoost(false);

@@ -39,8 +39,7 @@ std::string NameForReport(std::mutex& lock, const WideString& name)
 } // namespace
 
 RetriggerableThreader::RetriggerableThreader(const WideString& name)
-    : mState(std::make_shared<State>()),
-      mThread([state = mState]() -> uint32_t { return RunLoop(*state); })
+    : mState(std::make_shared<State>()), mThread([state = mState]() -> uint32_t { return RunLoop(*state); })
 {
     mState->name = name;
     mThread.SetPriorityBoost(false);
@@ -114,7 +113,8 @@ void RetriggerableThreader::RunPendingJob(State& state)
         completion->Set();
 }
 
-SVRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& userData,
+SVRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker,
+                                        const RCPtr<LRefCountedObject>& userData,
                                         const RCPtr<LEvent>& completion, int32_t priority)
 {
     State& state = *mState;
@@ -139,8 +139,8 @@ SVRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker, cons
     return state.wakeUp.Set() ? S_OK : E_FAIL;
 }
 
-SVRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& userData,
-                                        int32_t priority)
+SVRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker,
+                                        const RCPtr<LRefCountedObject>& userData, int32_t priority)
 {
     return Trigger(worker, userData, RCPtr<LEvent>(), priority);
 }

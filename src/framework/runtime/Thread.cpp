@@ -22,9 +22,8 @@ struct ThreadRecord
 
     const std::function<uint32_t()> function;
     SpinLock lock;
-    uint32_t flags = 0;            // guarded by lock
-    std::thread::id threadId;      // guarded by lock
-    std::atomic<uint8_t> running{0};
+    uint32_t flags = 0;       // guarded by lock
+    std::thread::id threadId; // guarded by lock
     std::atomic<uint32_t> exitCode{STILL_ACTIVE};
     // Unsignalled exactly from Start until the thread function has returned.
     RCPtr<LWrapper<TrafficLight>> finished;
@@ -57,7 +56,6 @@ bool TakeInjectedStartFailure()
 // The start routine of every thread.
 void RunThread(std::shared_ptr<ThreadRecord> record)
 {
-    record->running.exchange(1, std::memory_order_acq_rel);
     uint32_t result = 0;
     try
     {
@@ -100,13 +98,13 @@ void ReportThreadProblem(const std::string& text)
 }
 
 Thread::Thread(ThreadFunction function, void* userValue)
-    : Thread(std::function<uint32_t()>([function, userValue]() -> uint32_t {
-          return function != nullptr ? function(userValue) : 0;
-      }))
+    : Thread(std::function<uint32_t()>([function, userValue]() -> uint32_t
+                                       { return function != nullptr ? function(userValue) : 0; }))
 {
 }
 
-Thread::Thread(std::function<uint32_t()> function) : mRecord(std::make_shared<ThreadRecord>(std::move(function)))
+Thread::Thread(std::function<uint32_t()> function)
+    : mRecord(std::make_shared<ThreadRecord>(std::move(function)))
 {
     mRecord->finished = LWrapper<TrafficLight>::Create();
     mRecord->finished->Set();

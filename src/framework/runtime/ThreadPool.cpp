@@ -49,10 +49,8 @@ RCPtr<LThreadPool> LThreadPool::Create(uint32_t threadCount, int32_t queueThread
 }
 
 LThreadPool::LThreadPool(uint32_t threadCount, int32_t queueThreadPriority)
-    : mThreadCount(static_cast<int32_t>(threadCount)),
-      mIdleEvents(std::make_unique<EventPool>(threadCount)),
-      mQueueIdle(LEvent::Create(true)),
-      mQueueThreadPriority(queueThreadPriority)
+    : mThreadCount(static_cast<int32_t>(threadCount)), mIdleEvents(std::make_unique<EventPool>(threadCount)),
+      mQueueIdle(LEvent::Create(true)), mQueueThreadPriority(queueThreadPriority)
 {
     mWorkers.reserve(threadCount);
     for (uint32_t i = 0; i < threadCount; ++i)
@@ -114,8 +112,8 @@ SVRESULT LThreadPool::TriggerWorker(int32_t index, const RCPtr<LThreadWorker>& w
     return thread.Trigger(worker, userData, IdleEvent(index), priority);
 }
 
-int32_t LThreadPool::HandToIdleThread(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& userData,
-                                      int32_t priority)
+int32_t LThreadPool::HandToIdleThread(const RCPtr<LThreadWorker>& worker,
+                                      const RCPtr<LRefCountedObject>& userData, int32_t priority)
 {
     for (int32_t i = 0; i < GetThreadCount(); ++i)
     {
@@ -177,7 +175,7 @@ void LThreadPool::AddJob(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCou
     // queue-idle event) follows at once.
     mQueueIdle->Wait(INFINITE);
     if (!IsFailedResult(mQueueThreader->Trigger(RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(this),
-                                                 mQueueIdle, mQueueThreadPriority)))
+                                                mQueueIdle, mQueueThreadPriority)))
     {
         mQueueRunPending = true;
         return;

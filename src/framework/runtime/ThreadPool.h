@@ -24,8 +24,8 @@
 // could be started.
 #pragma once
 
+#include "framework/containers/ObjectPools.h"
 #include "framework/containers/RCPtrArray.h"
-#include "framework/containers/ReuseAllocator.h"
 #include "framework/objectbase/Locks.h"
 #include "framework/objectbase/String.h"
 #include "framework/runtime/EventPool.h"
@@ -45,7 +45,7 @@ class LThreadPool : public LThreadWorker
 public:
     // One queued job.  Records come from a thread-safe pool of reusable
     // blocks, so queuing allocates nothing once the pool has grown.
-    class LWorkerParams : public virtual LRefCountedObject, public PoolAllocated<LWorkerParams, 1, true>
+    class LWorkerParams : public virtual LRefCountedObject, public ThreadPoolJobPooled<LWorkerParams>
     {
     public:
         LWorkerParams(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& userData,
@@ -80,7 +80,8 @@ public:
 
     // Runs the job on an idle worker thread, or queues it.  A job offered
     // once shut-down has begun is dropped.
-    void AddJob(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& userData, int32_t priority);
+    void AddJob(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& userData,
+                int32_t priority);
 
     // Hands the job to the lowest-numbered idle worker thread; its index, or
     // -1 when none took it (all busy, shut down, or, with a single worker
@@ -110,7 +111,10 @@ private:
     LThreadPool(uint32_t threadCount, int32_t queueThreadPriority);
 
     RetriggerableThreader& Worker(int32_t index) { return *mWorkers[static_cast<size_t>(index)]; }
-    const RCPtr<LEvent>& IdleEvent(int32_t index) const { return mIdleEvents->GetEvent(static_cast<uint32_t>(index)); }
+    const RCPtr<LEvent>& IdleEvent(int32_t index) const
+    {
+        return mIdleEvents->GetEvent(static_cast<uint32_t>(index));
+    }
     // Names worker thread index after the job and hands the job to it; under
     // the lock, with the thread found idle.
     SVRESULT TriggerWorker(int32_t index, const RCPtr<LThreadWorker>& worker,
@@ -121,7 +125,7 @@ private:
     std::unique_ptr<EventPool> mIdleEvents; // event i: worker thread i finished a job
     WideString mName;                       // guarded by mLock
     std::unique_ptr<RetriggerableThreader> mQueueThreader;
-    RCPtr<LEvent> mQueueIdle; // set while no run of the queue thread is under way
+    RCPtr<LEvent> mQueueIdle;                 // set while no run of the queue thread is under way
     RCPtrArray<LWorkerParams, 16, 16> mQueue; // ascending priority words; guarded by mLock
     mutable Mutex mLock;
     int32_t mQueueThreadPriority;

@@ -1035,6 +1035,13 @@ XNode* XNode::Parse(const char* text, size_t length, const char* path, XNode* er
         text = "";
     if (length == 0)
         length = std::strlen(text);
+    return ParseBytes(std::string_view(text, length), path, errorNode);
+}
+
+XNode* XNode::ParseBytes(std::string_view bytes, const char* path, XNode* errorNode)
+{
+    const char* text = bytes.data() != nullptr ? bytes.data() : "";
+    const size_t length = bytes.size();
 
     ParseState state;
     state.parser = XML_ParserCreate(nullptr);
@@ -1118,7 +1125,7 @@ XNode* XNode::LoadFile(const char* path, XNode* errorNode)
     close(fd);
     if (done != bytes.size() || bytes.empty())
         return nullptr;
-    return Parse(bytes.data(), bytes.size(), path, errorNode);
+    return ParseBytes(bytes, path, errorNode);
 }
 
 } // namespace SV

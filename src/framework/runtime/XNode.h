@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SV
@@ -151,7 +152,10 @@ public:
     // else an errno value (5 when none is set).
     int SaveFile(const char* path, uint16_t flags) const;
 
+    // length 0 means up to the terminating NUL.
     static XNode* Parse(const char* text, size_t length, const char* path, XNode* errorNode);
+    // Exactly these bytes (an empty buffer fails to parse).
+    static XNode* ParseBytes(std::string_view bytes, const char* path, XNode* errorNode);
     static XNode* LoadFile(const char* path, XNode* errorNode);
 
     static uint32_t HashName(const char* name, size_t length);

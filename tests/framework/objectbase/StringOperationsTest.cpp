@@ -336,6 +336,8 @@ TEST(StringFormatTest, LongOutputIsCutAt16383Characters)
     EXPECT_EQ(WideString::Format(u"%*d", 1000000000, 1).GetLength(), 16383u);
     EXPECT_EQ(WideString::Format(u"%.100000f", 1.0).GetLength(), 16383u);
     EXPECT_EQ(WideString::FromDouble(0.5, 20000).GetLength(), 16383u);
+    EXPECT_EQ(NarrowString::Format("%.20000a|%.20000e", 1.0, 2.0).GetLength(), 16383u);
+    EXPECT_STREQ(NarrowString::Format("%.3a", 1.0).GetData(), "0x1.000p+0");
 
     char buffer[4] = {'q', 'q', 'q', 'q'};
     va_list none{};

@@ -140,11 +140,18 @@ TEST(NotificationStressTest, EveryPostArrivesOnceInOrderWhileRegistrationsChange
     std::atomic<int> churnRounds{0};
     std::atomic<int> postFailures{0};
 
+    // Posting and sending start once registrations are changing.
+    const auto WaitForChurn = [&churnRounds] {
+        while (churnRounds.load() == 0)
+            std::this_thread::yield();
+    };
+
     std::vector<std::thread> threads;
     for (int p = 0; p < kProducers; ++p)
     {
         threads.emplace_back([&, p] {
             const RCPtr<LNotificationQueue::LPostingReceiver> posting = center->GetPostingReceiver();
+            WaitForChurn();
             for (int i = 0; i < kPostsPerProducer; ++i)
             {
                 const int value = p * kSequenceBase + i;
@@ -186,6 +193,7 @@ TEST(NotificationStressTest, EveryPostArrivesOnceInOrderWhileRegistrationsChange
     });
 
     std::thread sender([&] {
+        WaitForChurn();
         for (int i = 0; i < kDirectSends; ++i)
             center->Send(LNotification::Create(NID_VALUE_CHANGE, Value(kProducers * kSequenceBase + i)));
     });

@@ -23,19 +23,21 @@ class JobLog
 public:
     RCPtr<FunctionWorker> Worker(int tag)
     {
-        return FunctionWorker::Create([this, tag](RCPtr<LRefCountedObject>&) {
-            const int active = ++mActive;
-            int seen = mMaxActive.load();
-            while (active > seen && !mMaxActive.compare_exchange_weak(seen, active))
+        return FunctionWorker::Create(
+            [this, tag](RCPtr<LRefCountedObject>&)
             {
-            }
-            {
-                std::lock_guard<std::mutex> guard(mLock);
-                mOrder.push_back(tag);
-            }
-            --mActive;
-            return 0;
-        });
+                const int active = ++mActive;
+                int seen = mMaxActive.load();
+                while (active > seen && !mMaxActive.compare_exchange_weak(seen, active))
+                {
+                }
+                {
+                    std::lock_guard<std::mutex> guard(mLock);
+                    mOrder.push_back(tag);
+                }
+                --mActive;
+                return 0;
+            });
     }
 
     std::vector<int> Order() const
@@ -65,12 +67,14 @@ struct Blocker
         auto in = entered;
         auto out = release;
         auto end = finished;
-        return FunctionWorker::Create([in, out, end](RCPtr<LRefCountedObject>&) {
-            in->Set();
-            out->Wait(INFINITE);
-            end->store(true);
-            return 0;
-        });
+        return FunctionWorker::Create(
+            [in, out, end](RCPtr<LRefCountedObject>&)
+            {
+                in->Set();
+                out->Wait(INFINITE);
+                end->store(true);
+                return 0;
+            });
     }
 };
 
@@ -100,15 +104,19 @@ TEST(ThreadPoolTest, OneWorkerRunsJobsOneByOneHighestPriorityFirstThenFirstInFir
 
     // Idle again: the next job goes straight to the worker thread.
     auto ran = LEvent::Create(true);
-    auto worker = FunctionWorker::Create([ran](RCPtr<LRefCountedObject>&) {
-        ran->Set();
-        return 0;
-    });
-    ASSERT_TRUE(WaitUntil([&] {
-        if (pool->HandToIdleThread(worker, nullptr, 0) == 0)
-            return true;
-        return false;
-    }));
+    auto worker = FunctionWorker::Create(
+        [ran](RCPtr<LRefCountedObject>&)
+        {
+            ran->Set();
+            return 0;
+        });
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            if (pool->HandToIdleThread(worker, nullptr, 0) == 0)
+                return true;
+            return false;
+        }));
     EXPECT_EQ(ran->Wait(kPatience), WAIT_OBJECT_0);
 }
 
@@ -152,11 +160,13 @@ TEST(ThreadPoolTest, ShutdownDropsQueuedJobsAndLetsTheRunningOneFinish)
         pool->AddJob(log.Worker(tag), CountedData::Create(&destroyed), 0);
     EXPECT_EQ(destroyed.load(), 0) << "queued jobs hold their user data";
 
-    std::thread releaser([&] {
-        Event pause(true);
-        pause.Wait(20);
-        blocker.release->Set();
-    });
+    std::thread releaser(
+        [&]
+        {
+            Event pause(true);
+            pause.Wait(20);
+            blocker.release->Set();
+        });
     pool->Shutdown();
     EXPECT_TRUE(blocker.finished->load()) << "the running job ended before Shutdown returned";
     EXPECT_EQ(pool->GetThreadCount(), 0);
@@ -242,11 +252,13 @@ TEST(ThreadPoolTest, PoolMayBeReleasedLastByItsOwnJob)
     auto holder = std::make_shared<RCPtr<LThreadPool>>(LThreadPool::Create(1, 0));
     ASSERT_TRUE(*holder);
     auto done = std::make_shared<Event>(false);
-    auto worker = FunctionWorker::Create([holder, done](RCPtr<LRefCountedObject>&) {
-        *holder = nullptr; // shut-down runs on the pool's own worker thread
-        done->Set();
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [holder, done](RCPtr<LRefCountedObject>&)
+        {
+            *holder = nullptr; // shut-down runs on the pool's own worker thread
+            done->Set();
+            return 0;
+        });
     (*holder)->AddJob(worker, nullptr, 0);
     ASSERT_EQ(done->Wait(kPatience), WAIT_OBJECT_0);
     EXPECT_TRUE(WaitUntil([&] { return worker->GetRefCount() == 1; }));
@@ -285,26 +297,30 @@ TEST(ThreadPoolStressTest, ConcurrentAddJobWithShutdownInBetween)
         ASSERT_TRUE(pool);
         std::atomic<int> ran{0};
         std::atomic<int> destroyed{0};
-        auto worker = FunctionWorker::Create([&](RCPtr<LRefCountedObject>&) {
-            ran.fetch_add(1);
-            return 0;
-        });
+        auto worker = FunctionWorker::Create(
+            [&](RCPtr<LRefCountedObject>&)
+            {
+                ran.fetch_add(1);
+                return 0;
+            });
         // Each producer adds jobs until it has seen the shut-down begin, and
         // a few more after that.
         const int producers = 4;
         std::atomic<int> added{0};
         std::vector<std::thread> threadsAdding;
         for (int p = 0; p < producers; ++p)
-            threadsAdding.emplace_back([&, p] {
-                int after = 0;
-                for (int j = 0; after < 20 && j < 200000; ++j)
+            threadsAdding.emplace_back(
+                [&, p]
                 {
-                    if (pool->GetThreadCount() == 0)
-                        ++after;
-                    pool->AddJob(worker, CountedData::Create(&destroyed), (p + j) % 3);
-                    added.fetch_add(1);
-                }
-            });
+                    int after = 0;
+                    for (int j = 0; after < 20 && j < 200000; ++j)
+                    {
+                        if (pool->GetThreadCount() == 0)
+                            ++after;
+                        pool->AddJob(worker, CountedData::Create(&destroyed), (p + j) % 3);
+                        added.fetch_add(1);
+                    }
+                });
         ASSERT_TRUE(WaitUntil([&] { return ran.load() >= 100; }));
         pool->Shutdown();
         const int ranAtShutdown = ran.load();
@@ -332,29 +348,35 @@ TEST(ThreadPoolStressTest, OneWorkerKeepsEachProducersOrder)
     std::atomic<bool> overlapped{false};
     std::vector<std::thread> threadsAdding;
     for (int p = 0; p < producers; ++p)
-        threadsAdding.emplace_back([&, p] {
-            for (int j = 0; j < jobsEach; ++j)
-                pool->AddJob(FunctionWorker::Create([&, p, j](RCPtr<LRefCountedObject>&) {
-                                 if (++active > 1)
-                                     overlapped = true;
-                                 {
-                                     std::lock_guard<std::mutex> guard(lock);
-                                     order[p].push_back(j);
-                                 }
-                                 --active;
-                                 return 0;
-                             }),
-                             nullptr, 1);
-        });
+        threadsAdding.emplace_back(
+            [&, p]
+            {
+                for (int j = 0; j < jobsEach; ++j)
+                    pool->AddJob(FunctionWorker::Create(
+                                     [&, p, j](RCPtr<LRefCountedObject>&)
+                                     {
+                                         if (++active > 1)
+                                             overlapped = true;
+                                         {
+                                             std::lock_guard<std::mutex> guard(lock);
+                                             order[p].push_back(j);
+                                         }
+                                         --active;
+                                         return 0;
+                                     }),
+                                 nullptr, 1);
+            });
     for (std::thread& t : threadsAdding)
         t.join();
-    ASSERT_TRUE(WaitUntil([&] {
-        std::lock_guard<std::mutex> guard(lock);
-        size_t total = 0;
-        for (const auto& list : order)
-            total += list.size();
-        return total == producers * jobsEach;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            size_t total = 0;
+            for (const auto& list : order)
+                total += list.size();
+            return total == producers * jobsEach;
+        }));
     EXPECT_FALSE(overlapped.load());
     for (int p = 0; p < producers; ++p)
     {

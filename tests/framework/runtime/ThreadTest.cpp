@@ -1,7 +1,7 @@
 // Thread, EventPool and Stopwatch.
+#include "framework/runtime/Thread.h"
 #include "framework/runtime/EventPool.h"
 #include "framework/runtime/Stopwatch.h"
-#include "framework/runtime/Thread.h"
 
 #include "framework/runtime/ThreadTestSupport.h"
 
@@ -72,11 +72,13 @@ TEST(ThreadTest, IsFinishedAndZeroWaitWhileTheFunctionRuns)
 {
     Event entered(false);
     Event release(false);
-    Thread thread([&]() -> uint32_t {
-        entered.Set();
-        release.Wait(INFINITE);
-        return 3;
-    });
+    Thread thread(
+        [&]() -> uint32_t
+        {
+            entered.Set();
+            release.Wait(INFINITE);
+            return 3;
+        });
     ASSERT_TRUE(thread.Start());
     EXPECT_FALSE(thread.IsFinished()) << "started: false before and while the function runs";
     ASSERT_EQ(entered.Wait(kPatience), WAIT_OBJECT_0);
@@ -129,12 +131,14 @@ TEST(ThreadTest, ThreadOutlastingTheDestructorsWaitIsDetachedNotKilled)
     auto finished = std::make_shared<Event>(false);
     auto completed = std::make_shared<std::atomic<bool>>(false);
     {
-        Thread thread([release, finished, completed]() -> uint32_t {
-            release->Wait(INFINITE);
-            completed->store(true);
-            finished->Set();
-            return 0;
-        });
+        Thread thread(
+            [release, finished, completed]() -> uint32_t
+            {
+                release->Wait(INFINITE);
+                completed->store(true);
+                finished->Set();
+                return 0;
+            });
         ASSERT_TRUE(thread.Start());
     }
     EXPECT_TRUE(ProblemLog::Contains("did not end within 20 ms"));
@@ -150,14 +154,16 @@ TEST(ThreadTest, ThreadMayDestroyItsOwnThreadObject)
     auto done = std::make_shared<Event>(false);
     auto holder = std::make_shared<std::unique_ptr<Thread>>();
     auto go = std::make_shared<Event>(false);
-    *holder = std::make_unique<Thread>([holder, done, go]() -> uint32_t {
-        go->Wait(INFINITE);
-        EXPECT_TRUE((*holder)->IsCurrentThread());
-        EXPECT_FALSE((*holder)->WaitForFinish(INFINITE)) << "a thread cannot wait for itself";
-        holder->reset(); // no self-wait, no deadlock
-        done->Set();
-        return 0;
-    });
+    *holder = std::make_unique<Thread>(
+        [holder, done, go]() -> uint32_t
+        {
+            go->Wait(INFINITE);
+            EXPECT_TRUE((*holder)->IsCurrentThread());
+            EXPECT_FALSE((*holder)->WaitForFinish(INFINITE)) << "a thread cannot wait for itself";
+            holder->reset(); // no self-wait, no deadlock
+            done->Set();
+            return 0;
+        });
     Thread* thread = holder->get();
     ASSERT_TRUE(thread->Start());
     EXPECT_FALSE(thread->IsCurrentThread());
@@ -197,10 +203,12 @@ TEST(EventPoolTest, WaitAnyReportsTheLowestSignalledAndConsumesOnlyIt)
 TEST(EventPoolTest, WaitAnyWakesWhenAnotherThreadSets)
 {
     EventPool pool(4);
-    Thread setter([&]() -> uint32_t {
-        pool.GetEvent(3)->Set();
-        return 0;
-    });
+    Thread setter(
+        [&]() -> uint32_t
+        {
+            pool.GetEvent(3)->Set();
+            return 0;
+        });
     ASSERT_TRUE(setter.Start());
     EXPECT_EQ(pool.WaitAny(INFINITE), 3);
     EXPECT_TRUE(setter.WaitForFinish(kPatience));
@@ -266,7 +274,7 @@ TEST(StopwatchTest, CounterConversionIsExactForLargeCounters)
         {999, 1000000000, 0},
         {1000, 1000000000, 1},
         {1234567891, 1000000000, 1234567},
-        {INT64_MAX, 1000000000, INT64_MAX / 1000},                // 292 years of nanoseconds
+        {INT64_MAX, 1000000000, INT64_MAX / 1000}, // 292 years of nanoseconds
         {10000000LL * 86400 * 365 * 30 + 7, 10000000, 1000000LL * 86400 * 365 * 30}, // 30 years at 10 MHz
         {3, 3, 1000000},
         {1, 3, 333333},

@@ -143,8 +143,7 @@ private:
 };
 
 // Waits (patiently) until condition holds; false when it never did.
-template <class Condition>
-bool WaitUntil(Condition condition)
+template <class Condition> bool WaitUntil(Condition condition)
 {
     SV::Event never(true);
     for (uint32_t waited = 0; waited < kPatience; ++waited)

@@ -28,7 +28,8 @@ struct BlockingJob
     {
         auto in = entered;
         auto out = release;
-        return [in, out](RCPtr<LRefCountedObject>&) {
+        return [in, out](RCPtr<LRefCountedObject>&)
+        {
             in->Set();
             out->Wait(INFINITE);
             return 0;
@@ -51,11 +52,13 @@ TEST(RetriggerableThreaderTest, RunsTheJobOnItsThreadAndReleasesItAfterwards)
     std::atomic<int> destroyed{0};
     std::atomic<bool> onOwnThread{false};
     std::atomic<int> seenTag{0};
-    auto worker = FunctionWorker::Create([&](RCPtr<LRefCountedObject>& data) {
-        onOwnThread = threader.IsCurrentThread();
-        seenTag = DynamicCastRCPtr<CountedData>(data)->tag;
-        return 42;
-    });
+    auto worker = FunctionWorker::Create(
+        [&](RCPtr<LRefCountedObject>& data)
+        {
+            onOwnThread = threader.IsCurrentThread();
+            seenTag = DynamicCastRCPtr<CountedData>(data)->tag;
+            return 42;
+        });
     auto done = LEvent::Create(true);
     {
         RCPtr<LRefCountedObject> data = CountedData::Create(&destroyed, 5);
@@ -98,10 +101,12 @@ TEST(RetriggerableThreaderTest, TriggerWithoutEventDropsTheEarlierCompletionEven
     RetriggerableThreader threader;
     auto done = LEvent::Create(true);
     auto ran = std::make_shared<Event>(false);
-    auto worker = FunctionWorker::Create([ran](RCPtr<LRefCountedObject>&) {
-        ran->Set();
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [ran](RCPtr<LRefCountedObject>&)
+        {
+            ran->Set();
+            return 0;
+        });
 
     ASSERT_EQ(threader.Trigger(worker, nullptr, done, 0), S_OK);
     ASSERT_EQ(done->Wait(kPatience), WAIT_OBJECT_0);
@@ -134,20 +139,24 @@ TEST(RetriggerableThreaderTest, DestructionLetsTheRunningJobFinish)
     std::atomic<bool> finished{false};
     BlockingJob blocking;
     auto inner = blocking.Function();
-    auto worker = FunctionWorker::Create([&](RCPtr<LRefCountedObject>& data) {
-        inner(data);
-        finished = true;
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [&](RCPtr<LRefCountedObject>& data)
+        {
+            inner(data);
+            finished = true;
+            return 0;
+        });
     auto threader = std::make_unique<RetriggerableThreader>();
     ASSERT_EQ(threader->Trigger(worker, nullptr, 0), S_OK);
     ASSERT_EQ(blocking.entered->Wait(kPatience), WAIT_OBJECT_0);
 
-    std::thread releaser([&] {
-        Event pause(true);
-        pause.Wait(20);
-        blocking.release->Set();
-    });
+    std::thread releaser(
+        [&]
+        {
+            Event pause(true);
+            pause.Wait(20);
+            blocking.release->Set();
+        });
     threader.reset();
     EXPECT_TRUE(finished.load()) << "the destructor returned only after the job ended";
     EXPECT_EQ(worker->GetRefCount(), 1);
@@ -185,7 +194,8 @@ TEST(RetriggerableThreaderTest, JobOutlastingTheDestructorKeepsItsReferences)
         auto threader = std::make_unique<RetriggerableThreader>();
         auto entered = std::make_shared<Event>(false);
         RCPtr<FunctionWorker> worker = FunctionWorker::Create(
-            [entered, release, ended, seenTag](RCPtr<LRefCountedObject>& data) {
+            [entered, release, ended, seenTag](RCPtr<LRefCountedObject>& data)
+            {
                 entered->Set();
                 release->Wait(INFINITE);
                 seenTag->store(DynamicCastRCPtr<CountedData>(data)->tag); // still alive
@@ -203,7 +213,8 @@ TEST(RetriggerableThreaderTest, JobOutlastingTheDestructorKeepsItsReferences)
     release->Set();
     ASSERT_EQ(ended->Wait(kPatience), WAIT_OBJECT_0);
     EXPECT_EQ(seenTag->load(), 9);
-    EXPECT_TRUE(WaitUntil([&] { return destroyed.load() == 1; })) << "released by the thread when the job ended";
+    EXPECT_TRUE(WaitUntil([&] { return destroyed.load() == 1; }))
+        << "released by the thread when the job ended";
 }
 
 TEST(RetriggerableThreaderTest, ThreaderMayBeDestroyedByItsOwnJob)
@@ -212,11 +223,13 @@ TEST(RetriggerableThreaderTest, ThreaderMayBeDestroyedByItsOwnJob)
         std::make_unique<RetriggerableThreader>(WideString("self")));
     auto done = LEvent::Create(true);
     auto afterReset = std::make_shared<std::atomic<bool>>(false);
-    auto worker = FunctionWorker::Create([holder, afterReset](RCPtr<LRefCountedObject>&) {
-        holder->reset();
-        afterReset->store(true);
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [holder, afterReset](RCPtr<LRefCountedObject>&)
+        {
+            holder->reset();
+            afterReset->store(true);
+            return 0;
+        });
     ASSERT_EQ((*holder)->Trigger(worker, nullptr, done, 0), S_OK);
     ASSERT_EQ(done->Wait(kPatience), WAIT_OBJECT_0) << "the loop still completes the job";
     EXPECT_TRUE(afterReset->load());
@@ -245,7 +258,8 @@ TEST(RetriggerableThreaderTest, ExceptionFromAJobIsReportedAndTheThreaderGoesOn)
     ProblemLog log;
     RetriggerableThreader threader(WideString("thrower"));
     auto done = LEvent::Create(true);
-    auto thrower = FunctionWorker::Create([](RCPtr<LRefCountedObject>&) -> int32_t { throw std::runtime_error("bad job"); });
+    auto thrower = FunctionWorker::Create([](RCPtr<LRefCountedObject>&) -> int32_t
+                                          { throw std::runtime_error("bad job"); });
     ASSERT_EQ(threader.Trigger(thrower, nullptr, done, 0), S_OK);
     ASSERT_EQ(done->Wait(kPatience), WAIT_OBJECT_0);
     EXPECT_EQ(threader.GetLastResult(), E_FAIL);
@@ -266,14 +280,16 @@ TEST(EventGatedThreaderTest, RunsOncePerGateSetWithItsUserData)
     auto ran = std::make_shared<Event>(true);
     std::atomic<int> destroyed{0};
     std::atomic<int> seenTag{0};
-    auto worker = FunctionWorker::Create([&, ran](RCPtr<LRefCountedObject>& data) {
-        seenTag = DynamicCastRCPtr<CountedData>(data)->tag;
-        ran->Set();
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [&, ran](RCPtr<LRefCountedObject>& data)
+        {
+            seenTag = DynamicCastRCPtr<CountedData>(data)->tag;
+            ran->Set();
+            return 0;
+        });
     {
-        RCPtr<LEventGatedThreader> threader =
-            LEventGatedThreader::Create(gate, worker, CountedData::Create(&destroyed, 3), THREAD_PRIORITY_NORMAL);
+        RCPtr<LEventGatedThreader> threader = LEventGatedThreader::Create(
+            gate, worker, CountedData::Create(&destroyed, 3), THREAD_PRIORITY_NORMAL);
         ASSERT_TRUE(threader);
         EXPECT_EQ(threader->GetWaitTime(), INFINITE);
         EXPECT_EQ(threader->GetGate(), gate);
@@ -302,12 +318,14 @@ TEST(EventGatedThreaderTest, SetsDuringARunCollapseIntoOneFurtherRun)
     std::atomic<bool> extraSignalSeen{false};
     std::atomic<bool> busyInside{false};
     RCPtr<LEventGatedThreader> threader;
-    auto worker = FunctionWorker::Create([&](RCPtr<LRefCountedObject>&) {
-        busyInside = threader->IsBusy();
-        entered->Set();
-        release->Wait(INFINITE);
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [&](RCPtr<LRefCountedObject>&)
+        {
+            busyInside = threader->IsBusy();
+            entered->Set();
+            release->Wait(INFINITE);
+            return 0;
+        });
     threader = LEventGatedThreader::Create(gate, worker, nullptr, 0);
     ASSERT_TRUE(threader);
 
@@ -338,20 +356,22 @@ TEST(EventGatedThreaderTest, WaitTimeRunsTheWorkerOnTimeOutsUntilSetToInfinite)
     auto gatedRun = std::make_shared<Event>(true);
     RCPtr<LEventGatedThreader> threader;
     std::atomic<int> runs{0};
-    auto worker = FunctionWorker::Create([&](RCPtr<LRefCountedObject>&) {
-        const int run = ++runs;
-        lastResult = threader->GetLastWaitResult();
-        if (run == 3)
+    auto worker = FunctionWorker::Create(
+        [&](RCPtr<LRefCountedObject>&)
         {
-            threader->SetWaitTime(INFINITE); // read afresh before the next wait
-            thirdRun->Set();
-        }
-        else if (run == 4)
-        {
-            gatedRun->Set();
-        }
-        return 0;
-    });
+            const int run = ++runs;
+            lastResult = threader->GetLastWaitResult();
+            if (run == 3)
+            {
+                threader->SetWaitTime(INFINITE); // read afresh before the next wait
+                thirdRun->Set();
+            }
+            else if (run == 4)
+            {
+                gatedRun->Set();
+            }
+            return 0;
+        });
     threader = LEventGatedThreader::Create(gate, worker, nullptr, 0);
     ASSERT_TRUE(threader);
     threader->SetWaitTime(5);
@@ -370,16 +390,19 @@ TEST(EventGatedThreaderTest, LastReferenceMayBeReleasedByItsOwnWorker)
     auto gate = LEvent::Create(true);
     auto holder = std::make_shared<RCPtr<LEventGatedThreader>>();
     auto done = std::make_shared<Event>(false);
-    auto worker = FunctionWorker::Create([holder, done](RCPtr<LRefCountedObject>&) {
-        *holder = nullptr; // the destructor runs on the threader's own thread
-        done->Set();
-        return 0;
-    });
+    auto worker = FunctionWorker::Create(
+        [holder, done](RCPtr<LRefCountedObject>&)
+        {
+            *holder = nullptr; // the destructor runs on the threader's own thread
+            done->Set();
+            return 0;
+        });
     *holder = LEventGatedThreader::Create(gate, worker, nullptr, 0);
     ASSERT_TRUE(*holder);
     gate->Set();
     ASSERT_EQ(done->Wait(kPatience), WAIT_OBJECT_0);
-    EXPECT_TRUE(WaitUntil([&] { return worker->GetRefCount() == 1; })) << "the ended thread dropped its references";
+    EXPECT_TRUE(WaitUntil([&] { return worker->GetRefCount() == 1; }))
+        << "the ended thread dropped its references";
     EXPECT_EQ(worker->runs.load(), 1);
 }
 
@@ -427,10 +450,12 @@ TEST(ThreaderStressTest, GateSetsFromManyThreadsWhileThreadersComeAndGo)
     std::atomic<bool> stop{false};
     std::vector<std::thread> setters;
     for (int i = 0; i < 3; ++i)
-        setters.emplace_back([&] {
-            while (!stop.load())
-                gate->Set();
-        });
+        setters.emplace_back(
+            [&]
+            {
+                while (!stop.load())
+                    gate->Set();
+            });
     for (int round = 0; round < 40; ++round)
     {
         RCPtr<LEventGatedThreader> threader = LEventGatedThreader::Create(gate, worker, nullptr, 0);

@@ -24,7 +24,7 @@ using NodePtr = std::unique_ptr<XNode, NodeDeleter>;
 
 NodePtr ParseText(const std::string& text)
 {
-    return NodePtr(XNode::Parse(text.data(), text.size(), "test.plist", nullptr));
+    return NodePtr(XNode::ParseBytes(text, "test.plist", nullptr));
 }
 
 std::string WriteText(const XNode& node, uint16_t flags = XNode::WriteHeader)
@@ -499,6 +499,7 @@ TEST(XNodeReader, LargeStringsAndBinaryInput)
         binary += char(i);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ParseText(binary));
+    EXPECT_FALSE(ParseText(std::string())); // an empty buffer, not read as C text
     EXPECT_FALSE(ParseText(std::string("<dict><key>a\0b</key></dict>", 27)));
     testing::internal::GetCapturedStderr();
 }
