@@ -273,9 +273,14 @@ public:
                 return E_INVALIDARG;
             n = static_cast<uint32_t>(count);
         }
-        char* p = reinterpret_cast<char*>(mInline) + offset;
-        for (uint32_t i = 0; i < n; ++i)
-            std::memcpy(p + 2 * static_cast<size_t>(i), &value, 2);
+        // Byte by byte, little-endian, inside the inline area's bytes.
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(mInline);
+        const size_t end = static_cast<size_t>(offset) + 2 * static_cast<size_t>(n);
+        for (size_t at = offset; at < end && at + 1 < sizeof(mInline); at += 2)
+        {
+            bytes[at] = static_cast<unsigned char>(value & 0xFF);
+            bytes[at + 1] = static_cast<unsigned char>(value >> 8);
+        }
         return S_OK;
     }
 

@@ -373,14 +373,25 @@ void RectRegion::Normalize()
         std::vector<Span> spans;
     };
     std::vector<Band> bands;
+    // Sweep down the edges, keeping the rectangles that cover the current
+    // band in an active list.
+    std::stable_sort(rects.begin(), rects.end(), [](const Node& a, const Node& b) { return a.top < b.top; });
+    std::vector<const Node*> active;
+    size_t nextRect = 0;
     for (size_t i = 0; i + 1 < edges.size(); ++i)
     {
         Band band{edges[i], edges[i + 1], {}};
-        for (const Node& r : rects)
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](const Node* r) { return r->bottom <= band.top; }),
+                     active.end());
+        while (nextRect < rects.size() && rects[nextRect].top <= band.top)
         {
-            if (r.top <= band.top && r.bottom >= band.bottom)
-                band.spans.push_back({r.left, r.right});
+            if (rects[nextRect].bottom > band.top)
+                active.push_back(&rects[nextRect]);
+            ++nextRect;
         }
+        for (const Node* r : active)
+            band.spans.push_back({r->left, r->right});
         if (band.spans.empty())
             continue;
         std::sort(band.spans.begin(), band.spans.end(),
