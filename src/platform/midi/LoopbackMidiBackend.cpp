@@ -1,0 +1,653 @@
+#include "platform/midi/LoopbackMidiBackend.h"
+
+#include "framework/runtime/Thread.h"
+
+#include <chrono>
+#include <deque>
+#include <exception>
+
+namespace SV::Platform
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+void ReportCallbackException(const char* what)
+{
+    ReportThreadProblem(std::string("Loopback MIDI: an exception escaped ") + what);
+}
+
+void CallDone(const MidiSendDone& done, int result)
+{
+    if (!done)
+        return;
+    try
+    {
+        done(result);
+    }
+    catch (...)
+    {
+        ReportCallbackException("a send completion");
+    }
+}
+
+} // namespace
+
+class LoopbackMidiBackend::Link : public IEmulatedKeyboardLink
+{
+public:
+    Link(LoopbackMidiBackend* backend, int device) : backend_(backend), device_(device) {}
+    void DeliverToEditor(const MidiInputEvent& event) override { backend_->DeliverFromDevice(device_, event, true); }
+    void CompleteSend(std::uint64_t token, int result) override { backend_->CompleteSend(token, result); }
+
+private:
+    LoopbackMidiBackend* backend_;
+    int device_;
+};
+
+struct LoopbackMidiBackend::Device
+{
+    bool hasInput = false;
+    bool hasOutput = false;
+    std::string inputName;
+    std::string outputName;
+    std::shared_ptr<EmulatedKeyboard> keyboard;
+    std::unique_ptr<Link> link;
+    bool plugged = true;
+    int epoch = 0; // moves on with every unplug; handles of an older epoch are dead
+    int opens = 0;
+    std::deque<std::vector<std::uint8_t>> sent;
+
+    void Log(const std::uint8_t* data, std::size_t size)
+    {
+        if (sent.size() >= kLoopbackSentLogLimit)
+            sent.pop_front();
+        sent.emplace_back(data, data + size);
+    }
+};
+
+struct LoopbackMidiBackend::InputHandle
+{
+    int device = 0;
+    int epoch = 0;
+    MidiInputCallback callback;
+    bool started = false;
+    bool closing = false; // closed from inside its own callback: erased when that returns
+    Clock::time_point startTime;
+    int busy = 0;
+    std::thread::id thread;
+};
+
+struct LoopbackMidiBackend::OutputHandle
+{
+    int device = 0;
+    int epoch = 0;
+    bool closing = false;
+    int busy = 0;
+    std::thread::id thread;
+};
+
+LoopbackMidiBackend::LoopbackMidiBackend() = default;
+
+LoopbackMidiBackend::~LoopbackMidiBackend()
+{
+    std::vector<std::shared_ptr<EmulatedKeyboard>> keyboards;
+    std::vector<IEmulatedKeyboardLink*> links;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& device : devices_)
+            if (device->keyboard)
+            {
+                keyboards.push_back(device->keyboard);
+                links.push_back(device->link.get());
+            }
+    }
+    // Without our lock: a keyboard may be inside a delivery that waits for it.
+    for (std::size_t i = 0; i < keyboards.size(); ++i)
+        keyboards[i]->Detach(links[i]);
+    std::vector<MidiSendDone> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [token, send] : sends_)
+            cancelled.push_back(std::move(send.done));
+        sends_.clear();
+    }
+    for (auto& done : cancelled)
+        CallDone(done, kMidiErrCancelled);
+}
+
+int LoopbackMidiBackend::AddDevice(bool hasInput, bool hasOutput, const std::string& inputName,
+                                   const std::string& outputName, std::shared_ptr<EmulatedKeyboard> keyboard)
+{
+    auto device = std::make_unique<Device>();
+    device->hasInput = hasInput;
+    device->hasOutput = hasOutput;
+    device->inputName = inputName;
+    device->outputName = outputName;
+    device->keyboard = keyboard;
+    int id = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        id = static_cast<int>(devices_.size());
+        if (keyboard)
+            device->link = std::make_unique<Link>(this, id);
+        devices_.push_back(std::move(device));
+        ++generation_;
+    }
+    if (keyboard)
+        keyboard->Attach(devices_[static_cast<std::size_t>(id)]->link.get());
+    return id;
+}
+
+int LoopbackMidiBackend::AddKeyboard(std::shared_ptr<EmulatedKeyboard> keyboard, const std::string& inputName,
+                                     const std::string& outputName)
+{
+    if (!keyboard)
+        return -1;
+    return AddDevice(true, true, inputName, outputName, std::move(keyboard));
+}
+
+int LoopbackMidiBackend::AddInputPort(const std::string& name)
+{
+    return AddDevice(true, false, name, std::string(), nullptr);
+}
+
+int LoopbackMidiBackend::AddOutputPort(const std::string& name)
+{
+    return AddDevice(false, true, std::string(), name, nullptr);
+}
+
+int LoopbackMidiBackend::AddPortPair(const std::string& inputName, const std::string& outputName)
+{
+    return AddDevice(true, true, inputName, outputName, nullptr);
+}
+
+std::vector<MidiSendDone> LoopbackMidiBackend::TakeSendsLocked(int device, MidiHandle handle)
+{
+    std::vector<MidiSendDone> taken;
+    for (auto it = sends_.begin(); it != sends_.end();)
+    {
+        bool match = false;
+        if (handle != kNoMidiHandle)
+        {
+            match = it->second.handle == handle;
+        }
+        else
+        {
+            const auto out = outputs_.find(it->second.handle);
+            match = out != outputs_.end() && out->second->device == device;
+        }
+        if (match)
+        {
+            taken.push_back(std::move(it->second.done));
+            it = sends_.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+bool LoopbackMidiBackend::Unplug(int device)
+{
+    std::vector<MidiSendDone> failed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (device < 0 || device >= static_cast<int>(devices_.size()))
+            return false;
+        Device& d = *devices_[static_cast<std::size_t>(device)];
+        if (!d.plugged)
+            return false;
+        d.plugged = false;
+        ++d.epoch;
+        ++generation_;
+        failed = TakeSendsLocked(device, kNoMidiHandle);
+        if (d.keyboard)
+            d.keyboard->OnUnplugged();
+    }
+    for (auto& done : failed)
+        CallDone(done, kMidiErrNoDevice);
+    return true;
+}
+
+bool LoopbackMidiBackend::Replug(int device)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device < 0 || device >= static_cast<int>(devices_.size()))
+        return false;
+    Device& d = *devices_[static_cast<std::size_t>(device)];
+    if (d.plugged)
+        return false;
+    d.plugged = true;
+    ++generation_;
+    return true;
+}
+
+bool LoopbackMidiBackend::IsPlugged(int device) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device < 0 || device >= static_cast<int>(devices_.size()))
+        return false;
+    return devices_[static_cast<std::size_t>(device)]->plugged;
+}
+
+bool LoopbackMidiBackend::IsDead(const InputHandle& handle) const
+{
+    const Device& d = *devices_[static_cast<std::size_t>(handle.device)];
+    return !d.plugged || d.epoch != handle.epoch;
+}
+
+bool LoopbackMidiBackend::IsDead(const OutputHandle& handle) const
+{
+    const Device& d = *devices_[static_cast<std::size_t>(handle.device)];
+    return !d.plugged || d.epoch != handle.epoch;
+}
+
+void LoopbackMidiBackend::WaitWhileBusy(std::unique_lock<std::mutex>& lock, const int& busy,
+                                        const std::thread::id& thread)
+{
+    // A callback that calls back into us on its own thread is not waited for.
+    while (busy > 0 && thread != std::this_thread::get_id())
+        callbackDone_.wait(lock);
+}
+
+void LoopbackMidiBackend::DeliverFromDevice(int device, const MidiInputEvent& event, bool stampTime)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (device < 0 || device >= static_cast<int>(devices_.size()) ||
+        !devices_[static_cast<std::size_t>(device)]->plugged)
+        return;
+    std::vector<MidiHandle> targets;
+    for (auto& [id, handle] : inputs_)
+        if (handle->device == device)
+            targets.push_back(id);
+    for (MidiHandle id : targets)
+    {
+        auto it = inputs_.find(id);
+        if (it == inputs_.end())
+            continue;
+        InputHandle* handle = it->second.get();
+        // One delivery at a time per handle.
+        WaitWhileBusy(lock, handle->busy, handle->thread);
+        it = inputs_.find(id);
+        if (it == inputs_.end() || it->second.get() != handle)
+            continue;
+        if (!handle->started || handle->closing || IsDead(*handle))
+            continue;
+        MidiInputEvent copy = event;
+        if (stampTime)
+            copy.timestamp = static_cast<std::uint32_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - handle->startTime).count());
+        ++handle->busy;
+        handle->thread = std::this_thread::get_id();
+        MidiInputCallback& callback = handle->callback;
+        lock.unlock();
+        try
+        {
+            callback(copy);
+        }
+        catch (...)
+        {
+            ReportCallbackException("an input callback");
+        }
+        lock.lock();
+        --handle->busy;
+        if (handle->busy == 0)
+        {
+            handle->thread = std::thread::id();
+            if (handle->closing)
+                inputs_.erase(id);
+        }
+        callbackDone_.notify_all();
+    }
+}
+
+void LoopbackMidiBackend::CompleteSend(std::uint64_t token, int result)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto it = sends_.find(token);
+    if (it == sends_.end())
+        return; // cancelled by a close or an unplug
+    Send send = std::move(it->second);
+    sends_.erase(it);
+    const auto out = outputs_.find(send.handle);
+    if (out == outputs_.end())
+        return;
+    OutputHandle* handle = out->second.get();
+    ++handle->busy;
+    handle->thread = std::this_thread::get_id();
+    lock.unlock();
+    CallDone(send.done, result);
+    lock.lock();
+    --handle->busy;
+    if (handle->busy == 0)
+    {
+        handle->thread = std::thread::id();
+        if (handle->closing)
+            outputs_.erase(send.handle);
+    }
+    callbackDone_.notify_all();
+}
+
+bool LoopbackMidiBackend::InjectInput(int device, const MidiInputEvent& event)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (device < 0 || device >= static_cast<int>(devices_.size()))
+            return false;
+        const Device& d = *devices_[static_cast<std::size_t>(device)];
+        if (!d.hasInput || !d.plugged)
+            return false;
+    }
+    DeliverFromDevice(device, event, false);
+    return true;
+}
+
+bool LoopbackMidiBackend::InjectShort(int device, std::uint32_t packed, std::uint32_t timestamp)
+{
+    std::uint8_t bytes[3] = {static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                             static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
+    MidiInputEvent event;
+    event.type = MidiInputType::Short;
+    event.data = bytes;
+    event.size = ShortMessageLength(bytes[0]);
+    event.packed = PackShortMessage(bytes, event.size);
+    event.timestamp = timestamp;
+    return InjectInput(device, event);
+}
+
+bool LoopbackMidiBackend::InjectSysEx(int device, const std::vector<std::uint8_t>& bytes, bool complete)
+{
+    MidiInputEvent event;
+    event.type = MidiInputType::SysEx;
+    event.data = bytes.empty() ? nullptr : bytes.data();
+    event.size = bytes.size();
+    event.complete = complete;
+    return InjectInput(device, event);
+}
+
+int LoopbackMidiBackend::GetOpenInputCount(int device) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    int count = 0;
+    for (const auto& [id, handle] : inputs_)
+        if (handle->device == device)
+            ++count;
+    return count;
+}
+
+int LoopbackMidiBackend::GetOpenOutputCount(int device) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    int count = 0;
+    for (const auto& [id, handle] : outputs_)
+        if (handle->device == device)
+            ++count;
+    return count;
+}
+
+int LoopbackMidiBackend::GetOpenCount(int device) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device < 0 || device >= static_cast<int>(devices_.size()))
+        return 0;
+    return devices_[static_cast<std::size_t>(device)]->opens;
+}
+
+std::vector<std::vector<std::uint8_t>> LoopbackMidiBackend::GetSent(int device) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device < 0 || device >= static_cast<int>(devices_.size()))
+        return {};
+    const auto& sent = devices_[static_cast<std::size_t>(device)]->sent;
+    return std::vector<std::vector<std::uint8_t>>(sent.begin(), sent.end());
+}
+
+void LoopbackMidiBackend::FailNextOpens(int n, int result)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failOpens_ = n;
+    failOpenResult_ = result;
+}
+
+const char* LoopbackMidiBackend::GetName() const
+{
+    return "Loopback";
+}
+
+int LoopbackMidiBackend::ListInputs(std::vector<std::string>& names)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    names.clear();
+    for (const auto& d : devices_)
+        if (d->hasInput && d->plugged)
+            names.push_back(d->inputName);
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::ListOutputs(std::vector<std::string>& names)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    names.clear();
+    for (const auto& d : devices_)
+        if (d->hasOutput && d->plugged)
+            names.push_back(d->outputName);
+    return kMidiOk;
+}
+
+std::uint32_t LoopbackMidiBackend::GetDevicesGeneration()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return generation_;
+}
+
+LoopbackMidiBackend::Device* LoopbackMidiBackend::FindPluggedDevice(bool input, std::size_t index)
+{
+    std::size_t i = 0;
+    for (auto& d : devices_)
+    {
+        if (!d->plugged || !(input ? d->hasInput : d->hasOutput))
+            continue;
+        if (i == index)
+            return d.get();
+        ++i;
+    }
+    return nullptr;
+}
+
+int LoopbackMidiBackend::OpenInput(std::size_t index, MidiInputCallback callback, MidiHandle& handle)
+{
+    handle = kNoMidiHandle;
+    if (!callback)
+        return kMidiErrInvalidParam;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Device* device = FindPluggedDevice(true, index);
+    if (device == nullptr)
+        return kMidiErrBadDeviceId;
+    if (failOpens_ > 0)
+    {
+        --failOpens_;
+        return failOpenResult_;
+    }
+    auto record = std::make_unique<InputHandle>();
+    for (std::size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].get() == device)
+            record->device = static_cast<int>(i);
+    record->epoch = device->epoch;
+    record->callback = std::move(callback);
+    ++device->opens;
+    handle = nextHandle_++;
+    inputs_.emplace(handle, std::move(record));
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::StartInput(MidiHandle handle)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = inputs_.find(handle);
+    if (it == inputs_.end() || it->second->closing)
+        return kMidiErrInvalidHandle;
+    if (IsDead(*it->second))
+        return kMidiErrNoDevice;
+    if (!it->second->started)
+    {
+        it->second->started = true;
+        it->second->startTime = Clock::now();
+    }
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::StopInput(MidiHandle handle)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto it = inputs_.find(handle);
+    if (it == inputs_.end() || it->second->closing)
+        return kMidiErrInvalidHandle;
+    InputHandle* record = it->second.get();
+    record->started = false;
+    WaitWhileBusy(lock, record->busy, record->thread);
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::CloseInput(MidiHandle handle)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = inputs_.find(handle);
+    if (it == inputs_.end() || it->second->closing)
+        return kMidiErrInvalidHandle;
+    InputHandle* record = it->second.get();
+    record->started = false;
+    WaitWhileBusy(lock, record->busy, record->thread);
+    if (record->busy > 0)
+    {
+        // Closed from inside its own callback: the record outlives the call.
+        record->closing = true;
+        return kMidiOk;
+    }
+    inputs_.erase(handle);
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::CheckInput(MidiHandle handle, std::string* name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = inputs_.find(handle);
+    if (it == inputs_.end() || it->second->closing)
+        return kMidiErrInvalidHandle;
+    if (IsDead(*it->second))
+        return kMidiErrNoDevice;
+    if (name != nullptr)
+        *name = devices_[static_cast<std::size_t>(it->second->device)]->inputName;
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
+{
+    handle = kNoMidiHandle;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Device* device = FindPluggedDevice(false, index);
+    if (device == nullptr)
+        return kMidiErrBadDeviceId;
+    if (failOpens_ > 0)
+    {
+        --failOpens_;
+        return failOpenResult_;
+    }
+    auto record = std::make_unique<OutputHandle>();
+    for (std::size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].get() == device)
+            record->device = static_cast<int>(i);
+    record->epoch = device->epoch;
+    ++device->opens;
+    handle = nextHandle_++;
+    outputs_.emplace(handle, std::move(record));
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::SendShort(MidiHandle handle, std::uint32_t packed)
+{
+    const std::uint8_t status = static_cast<std::uint8_t>(packed & 0xFF);
+    if (status < 0x80 || status == 0xF0 || status == 0xF7)
+        return kMidiErrInvalidParam;
+    const std::size_t length = ShortMessageLength(status);
+    std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                             static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = outputs_.find(handle);
+    if (it == outputs_.end() || it->second->closing)
+        return kMidiErrInvalidHandle;
+    if (IsDead(*it->second))
+        return kMidiErrNoDevice;
+    Device& device = *devices_[static_cast<std::size_t>(it->second->device)];
+    device.Log(bytes, length);
+    if (device.keyboard)
+        device.keyboard->Receive(bytes, length, 0);
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, std::size_t size, MidiSendDone done)
+{
+    if (data == nullptr || size == 0)
+        return kMidiErrInvalidParam;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = outputs_.find(handle);
+        if (it == outputs_.end() || it->second->closing)
+            return kMidiErrInvalidHandle;
+        if (IsDead(*it->second))
+            return kMidiErrNoDevice;
+        Device& device = *devices_[static_cast<std::size_t>(it->second->device)];
+        device.Log(data, size);
+        if (device.keyboard)
+        {
+            const std::uint64_t token = nextToken_++;
+            sends_.emplace(token, Send{handle, std::move(done)});
+            // The keyboard copies the bytes and answers on its own thread.
+            device.keyboard->Receive(data, size, token);
+            return kMidiOk;
+        }
+    }
+    // A plain port has taken the bytes at once.
+    CallDone(done, kMidiOk);
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::CloseOutput(MidiHandle handle)
+{
+    std::vector<MidiSendDone> cancelled;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = outputs_.find(handle);
+        if (it == outputs_.end() || it->second->closing)
+            return kMidiErrInvalidHandle;
+        OutputHandle* record = it->second.get();
+        cancelled = TakeSendsLocked(record->device, handle);
+        WaitWhileBusy(lock, record->busy, record->thread);
+        if (record->busy == 0)
+            outputs_.erase(handle);
+        else
+            record->closing = true;
+    }
+    for (auto& done : cancelled)
+        CallDone(done, kMidiErrCancelled);
+    return kMidiOk;
+}
+
+int LoopbackMidiBackend::CheckOutput(MidiHandle handle, std::string* name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = outputs_.find(handle);
+    if (it == outputs_.end() || it->second->closing)
+        return kMidiErrInvalidHandle;
+    if (IsDead(*it->second))
+        return kMidiErrNoDevice;
+    if (name != nullptr)
+        *name = devices_[static_cast<std::size_t>(it->second->device)]->outputName;
+    return kMidiOk;
+}
+
+} // namespace SV::Platform
