@@ -77,6 +77,18 @@ struct CIniFileManagerProxy::MemberData
         return index < 0 ? nullptr : files[size_t(index)];
     }
 
+    // The record of handle and the node of key in it: -3 without an open
+    // file, -1 when the key leads nowhere, else 0.
+    int Lookup(IniFileHandle handle, const WideString& key, uint32_t flags, IniFileInfo*& record,
+               XNode*& node) const
+    {
+        record = Record(handle);
+        if (record == nullptr)
+            return -3;
+        node = Resolve(record, key, flags);
+        return node == nullptr ? -1 : 0;
+    }
+
     static XNode* Resolve(IniFileInfo* record, const WideString& key, uint32_t flags)
     {
         if (record->root == nullptr)
@@ -253,12 +265,10 @@ int CIniFileManagerProxy::GetInt(IniFileHandle handle, const WideString& key, in
 
 int CIniFileManagerProxy::SetInt(IniFileHandle handle, const WideString& key, int value)
 {
-    IniFileInfo* record = m_data->Record(handle);
-    if (record == nullptr)
-        return -3;
-    XNode* node = MemberData::Resolve(record, key, XNode::FindCreate);
-    if (node == nullptr)
-        return -1;
+    IniFileInfo* record = nullptr;
+    XNode* node = nullptr;
+    if (int missing = m_data->Lookup(handle, key, XNode::FindCreate, record, node))
+        return missing;
     if (node->GetType() == XNode::TypeInteger && node->GetInteger() == value)
         return 0; // nothing changed
     node->ChangeType(XNode::TypeInteger);
@@ -282,12 +292,10 @@ int CIniFileManagerProxy::GetString(IniFileHandle handle, const WideString& key,
 
 int CIniFileManagerProxy::SetString(IniFileHandle handle, const WideString& key, WideString value)
 {
-    IniFileInfo* record = m_data->Record(handle);
-    if (record == nullptr)
-        return -3;
-    XNode* node = MemberData::Resolve(record, key, XNode::FindCreate);
-    if (node == nullptr)
-        return -1;
+    IniFileInfo* record = nullptr;
+    XNode* node = nullptr;
+    if (int missing = m_data->Lookup(handle, key, XNode::FindCreate, record, node))
+        return missing;
     std::string text = ToUtf8(value);
     if (node->GetType() == XNode::TypeString && node->GetText() == text)
         return 0; // nothing changed
@@ -299,12 +307,10 @@ int CIniFileManagerProxy::SetString(IniFileHandle handle, const WideString& key,
 int CIniFileManagerProxy::GetChildCount(IniFileHandle handle, const WideString& key, int& out)
 {
     out = 0;
-    IniFileInfo* record = m_data->Record(handle);
-    if (record == nullptr)
-        return -3;
-    XNode* node = MemberData::Resolve(record, key, 0);
-    if (node == nullptr)
-        return -1;
+    IniFileInfo* record = nullptr;
+    XNode* node = nullptr;
+    if (int missing = m_data->Lookup(handle, key, 0, record, node))
+        return missing;
     out = int(node->GetChildCount());
     return 0;
 }
@@ -385,12 +391,10 @@ int CIniFileManagerProxy::GetArrayString(IniFileHandle handle, const WideString&
 
 int CIniFileManagerProxy::SetArrayString(IniFileHandle handle, const WideString& key, int index, WideString value)
 {
-    IniFileInfo* record = m_data->Record(handle);
-    if (record == nullptr)
-        return -3;
-    XNode* node = MemberData::Resolve(record, key, XNode::FindCreate);
-    if (node == nullptr)
-        return -1;
+    IniFileInfo* record = nullptr;
+    XNode* node = nullptr;
+    if (int missing = m_data->Lookup(handle, key, XNode::FindCreate, record, node))
+        return missing;
     if (node->ChangeType(XNode::TypeArray))
         record->dirty = true;
     if (index < 0)
