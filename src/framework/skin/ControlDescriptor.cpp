@@ -1,0 +1,159 @@
+#include "framework/skin/ControlDescriptor.h"
+
+#include <algorithm>
+
+namespace SV
+{
+
+bool PositionSpec::operator==(const PositionSpec& other) const
+{
+    return anchor == other.anchor && target == other.target && rel == other.rel && abs == other.abs &&
+           docked == other.docked && (target != kPositionToSibling || controlName == other.controlName);
+}
+
+bool SizeSpec::operator==(const SizeSpec& other) const
+{
+    return target == other.target && rel == other.rel && abs == other.abs &&
+           (target != kSizeToSibling || controlName == other.controlName);
+}
+
+bool SizeLimitSpec::operator==(const SizeLimitSpec& other) const
+{
+    return relative == other.relative && rel == other.rel && abs == other.abs &&
+           (!relative || controlName == other.controlName);
+}
+
+// ---------------------------------------------------------------------------
+
+LSkinDescriptor::LSkinDescriptor(const WideString& name) : mName(name) {}
+
+LSkinDescriptor::~LSkinDescriptor()
+{
+    mFontName.Clear();
+    mLookList = nullptr;
+}
+
+RCPtr<LSkinDescriptor> LSkinDescriptor::Create(const WideString& name)
+{
+    return RCPtr<LSkinDescriptor>(new LSkinDescriptor(name));
+}
+
+// ---------------------------------------------------------------------------
+
+LLayoutDescriptor::LLayoutDescriptor()
+{
+    mSize[0].abs = 16;
+    mSize[1].abs = 40;
+}
+
+LLayoutDescriptor::LLayoutDescriptor(const LLayoutDescriptor& other)
+    : LRefCountedObject(other), mClipToParent(other.mClipToParent), mZOrder(other.mZOrder),
+      mTabStop(other.mTabStop), mIsVisible(other.mIsVisible),
+      mIsEnabled(other.mIsEnabled), mPosition{other.mPosition[0], other.mPosition[1]}, mSize{other.mSize[0],
+                                                                                             other.mSize[1]},
+      mMinSize{other.mMinSize[0], other.mMinSize[1]}, mMaxSize{other.mMaxSize[0], other.mMaxSize[1]},
+      mTextDecoration(other.mTextDecoration), mTextOverflowX(other.mTextOverflowX),
+      mTextOverflowY(other.mTextOverflowY), mLayoutOrder(other.mLayoutOrder)
+{
+}
+
+RCPtr<LLayoutDescriptor> LLayoutDescriptor::Create()
+{
+    return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+}
+
+RCPtr<LLayoutDescriptor> LLayoutDescriptor::Clone() const
+{
+    return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor(*this));
+}
+
+SVRESULT LLayoutDescriptor::GetAxisSpecs(int axis, PositionSpec& position, SizeSpec& size) const
+{
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    position = mPosition[axis];
+    size = mSize[axis];
+    return S_OK;
+}
+
+SVRESULT LLayoutDescriptor::GetAxisSizeLimits(int axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const
+{
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    minimum = mMinSize[axis];
+    maximum = mMaxSize[axis];
+    return S_OK;
+}
+
+SVRESULT LLayoutDescriptor::SetAxisSpecs(int axis, const PositionSpec& position, const SizeSpec& size)
+{
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    mPosition[axis] = position;
+    mSize[axis] = size;
+    return S_OK;
+}
+
+SVRESULT LLayoutDescriptor::SetAxisSizeLimits(int axis, const SizeLimitSpec& minimum,
+                                              const SizeLimitSpec& maximum)
+{
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    mMinSize[axis] = minimum;
+    mMaxSize[axis] = maximum;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+
+LControlDescriptor::LControlDescriptor(const WideString& typeName, const WideString& name,
+                                       LControlDescriptor* parent)
+    : mTypeName(typeName), mName(name), mParent(parent)
+{
+}
+
+LControlDescriptor::~LControlDescriptor()
+{
+    // Reverse declaration order.
+    mCreateParams = nullptr;
+    mLayout = nullptr;
+    mSkin = nullptr;
+    mChildren.RemoveAll();
+}
+
+RCPtr<LControlDescriptor> LControlDescriptor::Create(const WideString& typeName, const WideString& name,
+                                                     LControlDescriptor* parent)
+{
+    return RCPtr<LControlDescriptor>(new LControlDescriptor(typeName, name, parent));
+}
+
+RCPtr<LControlDescriptor> LControlDescriptor::Clone(const WideString& newName) const
+{
+    RCPtr<LControlDescriptor> copy = Create(mTypeName, mName, mParent);
+    if (!newName.IsEmpty())
+        copy->mName = newName;
+    copy->mParent = mParent;
+    copy->mChildren.RemoveAll();
+    copy->mChildren.Append(mChildren);
+    copy->mSkin = mSkin;
+    copy->mLayout = mLayout;
+    copy->mCreateParams = mCreateParams;
+    copy->mCreateFunction = mCreateFunction;
+    return copy;
+}
+
+void LControlDescriptor::SortChildren()
+{
+    const int count = mChildren.GetCount();
+    if (count < 2)
+        return;
+    auto orderOf = [](const RCPtr<LControlDescriptor>& child)
+    { return (child && child->mLayout) ? child->mLayout->GetLayoutOrder() : 0; };
+    auto less = [&](const RCPtr<LControlDescriptor>& a, const RCPtr<LControlDescriptor>& b)
+    { return orderOf(a) < orderOf(b); };
+    RCPtr<LControlDescriptor>* first = mChildren.GetData();
+    if (!std::is_sorted(first, first + count, less))
+        std::stable_sort(first, first + count, less);
+}
+
+} // namespace SV

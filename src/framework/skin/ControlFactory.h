@@ -1,0 +1,345 @@
+// LControlFactory: the one object that holds what the skin system reads from
+// its XML documents, and that builds controls from it.
+//
+// Stores: the skins (one root LControlDescriptor per top-level Skin element),
+// the named colorizers, parts, looks and look lists, the string tables, and
+// the registry of control types.
+//
+// Documents (each from the program's resources or from a file in a folder):
+//
+//     application string tables  "APP_STRINGS"        "StringTables.xml"
+//     framework string tables    "FRAMEWORK_STRINGS"  "FrameworkStrings.xml"
+//     skins                      "APP_SKINS"          "Skins.xml"
+//
+// Load ("::", lcid) reads all three from the program's resources (type
+// "SVXML", framework/skin/ProgramResources.h); Load (folder, lcid) reads the
+// files in the folder.  LoadStringTables and LoadSkins take a path each: "::"
+// followed by a resource name, or a file path.  The documents are parsed by
+// Expat in one pass over one buffer; the reader reacts to element names in
+// document order, not to their nesting.
+//
+// The rules of the reader:
+//   - no missing attribute and no unknown element or name is an error; an
+//     element that lacks what it needs is skipped;
+//   - the first definition of a colorizer, part, look or look list name is
+//     kept; a string table or string met again is continued;
+//   - a SubControl without Class or Name, outside any skin, or nested deeper
+//     than kMaxControlDepth ends the document with E_FAIL, keeping what was
+//     read before it;
+//   - a syntax error ends the document with E_FAIL, and Expat's message and
+//     line are kept (GetLastErrorText, GetLastErrorLine).
+//
+// Numbers in attributes: GetIntAttribute reads "0x" and up to four
+// hexadecimal digits, else a decimal integer (leading blanks and a sign
+// allowed, parsing stops at the first other character, no digits give 0);
+// reals are read as _wtof reads them; a bool is true exactly for "True".
+// Nothing depends on the process locale.
+//
+// Only the user-interface thread loads documents and reads the stores; the
+// factory takes no lock.
+#pragma once
+
+#include "framework/containers/RCPtrArray.h"
+#include "framework/objectbase/Exception.h"
+#include "framework/objectbase/RefCountedObject.h"
+#include "framework/objectbase/String.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "framework/skin/SkinDescriptors.h"
+#include "framework/skin/StringTable.h"
+#include "framework/skin/XMLAttributes.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace SV
+{
+
+class LControl;
+class LRootWindow;
+
+class LControlFactory : public virtual LRefCountedObject
+{
+public:
+    // Document names.
+    static constexpr const char16_t* kResourceFolder = u"::";
+    static constexpr const char16_t* kApplicationStringsResource = u"APP_STRINGS";
+    static constexpr const char16_t* kFrameworkStringsResource = u"FRAMEWORK_STRINGS";
+    static constexpr const char16_t* kSkinsResource = u"APP_SKINS";
+    static constexpr const char16_t* kApplicationStringsFile = u"StringTables.xml";
+    static constexpr const char16_t* kFrameworkStringsFile = u"FrameworkStrings.xml";
+    static constexpr const char16_t* kSkinsFile = u"Skins.xml";
+
+    // The table id of the framework's own texts.
+    static constexpr const char16_t* kFrameworkTableId = u"Framework";
+
+    // Locales of the string-table passes.
+    static constexpr int32_t kLocaleEnglish = 0x0009;
+    static constexpr int32_t kLocaleChineseTraditional = 0x7C04;
+    // The values of the string and font locales before their first
+    // assignment: they match no locale, and not each other.
+    static constexpr int32_t kNoStringLocale = -1;
+    static constexpr int32_t kNoFontLocale = -2;
+
+    // A look list holds at most this many looks; a larger NumLooks is cut to
+    // it (a negative one gives an empty list).
+    static constexpr int32_t kMaxLooksPerList = 1024;
+    // SubControl elements nest at most this deep below their skin.
+    static constexpr int32_t kMaxControlDepth = 256;
+
+    using ColorizerMap = std::map<WideString, RCPtr<LColorizer>>;
+    using PartMap = std::map<WideString, RCPtr<LVisualPartDescriptor>>;
+    using LookMap = std::map<WideString, RCPtr<LLookDescriptor>>;
+    using LookListMap = std::map<WideString, RCPtr<LLookList>>;
+    // Table id -> the table's texts.
+    using StringTableMap = std::map<WideString, StringMap>;
+    using FontTranslationMap = std::map<WideString, WideString>;
+    using TypeRegistry = std::map<WideString, ControlCreateFunction>;
+
+    // Empty stores, current skin 0.
+    explicit LControlFactory(const WideString& applicationName);
+
+    static RCPtr<LControlFactory> Create(const WideString& applicationName);
+
+    LControlFactory(const LControlFactory&) = delete;
+    LControlFactory& operator=(const LControlFactory&) = delete;
+
+    // --- Loading ---------------------------------------------------------------
+
+    // Loads both string-table documents and then the skin document, from the
+    // program's resources when folder is exactly "::", else from the files in
+    // folder.  The first negative result of the string tables is returned at
+    // once; otherwise LoadSkins' result.
+    SVRESULT Load(const WideString& folder, int32_t lcid);
+
+    // Reads the application and then the framework string-table document and
+    // keeps, for every string, the text of one locale:
+    //   application document: lcid; when nothing matched, 0x7C04 for 0x0404,
+    //     0x0C04 and 0x1404, else lcid & 0xFF; when still nothing, 0x0009;
+    //   framework document: the locale the application passes ended with;
+    //     when nothing matched, 0x0009.
+    // A resource that is missing or empty, and an empty file, is skipped.
+    // 0, or E_OUTOFMEMORY when a file buffer cannot be had (the application
+    // document's failure returns before the framework document is read).  A
+    // file that cannot be opened or read throws the runtime error of the
+    // file layer.
+    SVRESULT LoadStringTables(const WideString& applicationPath, const WideString& frameworkPath,
+                              int32_t lcid);
+
+    // Reads a skin document: 0; E_FAIL when it cannot be read (missing,
+    // empty, unreadable), has a syntax error or a bad SubControl;
+    // E_OUTOFMEMORY when a file buffer cannot be had.  Afterwards the current
+    // skin is 0.
+    SVRESULT LoadSkins(const WideString& path);
+
+    // Runs Expat over length bytes of buffer (length 0: up to the first zero
+    // byte) in the mode the last load set; 0, or E_FAIL for a syntax error
+    // (error text and line kept) or an element that could not be handled.
+    // The document's root element, whatever its name, is not dispatched.
+    SVRESULT ParseXML(const void* buffer, uint32_t length);
+
+    // --- The reader's handlers (called while a document is parsed) -------------
+
+    // name: UTF-8 element name.
+    void XMLStartElement(const char* name, const XMLAttributes& attributes);
+    void XMLEndElement(const char* name);
+    // A piece of character data (UTF-8, length bytes).
+    void XMLCharacterData(const char* text, int length);
+
+    // --- Attribute getters ------------------------------------------------------
+
+    // Present: true and the value; absent: false, out untouched.
+    static bool GetAttribute(const XMLAttributes& attributes, std::string_view name, WideString& out);
+    // Present: true, out = (value is exactly "True").
+    static bool GetBoolAttribute(const XMLAttributes& attributes, std::string_view name, bool& out);
+    // Present: true, out = the value read as _wtof reads it.
+    static bool GetFloatAttribute(const XMLAttributes& attributes, std::string_view name, float& out);
+    // Present: true, out = ParseIntAttribute (value).
+    static bool GetIntAttribute(const XMLAttributes& attributes, std::string_view name, int32_t& out);
+    // "0x" (lower-case x) and up to four hexadecimal digits, read as a
+    // hexadecimal number (the digits after the fourth are ignored); otherwise
+    // the decimal integer at the start (atoi).
+    static int32_t ParseIntAttribute(const char* text);
+
+    // The font translation of face, else face itself.
+    WideString TranslateFontName(const WideString& face) const;
+
+    // --- The stores ---------------------------------------------------------------
+
+    const WideString& GetApplicationName() const noexcept { return mApplicationName; }
+    // The locale of the last string-table pass.
+    int32_t GetStringLocale() const noexcept { return mStringLocale; }
+    // "::" when loading from resources, else the folder and "/"; put in front
+    // of every part's image and mask file.
+    const WideString& GetFolder() const noexcept { return mFolder; }
+    const ControlDescriptorArray& GetSkinSet() const noexcept { return mSkinSet; }
+    int32_t GetCurrentSkinIndex() const noexcept { return mCurrentSkinIndex; }
+    void SetCurrentSkinIndex(int32_t index) noexcept { mCurrentSkinIndex = index; }
+    const ColorizerMap& GetColorizers() const noexcept { return mColorizers; }
+    const PartMap& GetParts() const noexcept { return mParts; }
+    const LookMap& GetLooks() const noexcept { return mLooks; }
+    const LookListMap& GetLookLists() const noexcept { return mLookLists; }
+    const StringTableMap& GetStringTables() const noexcept { return mStringTables; }
+    const FontTranslationMap& GetFontTranslations() const noexcept { return mFontTranslations; }
+    int32_t GetFontLocale() const noexcept { return mFontLocale; }
+    // Null when the name is not defined.
+    RCPtr<LColorizer> FindColorizer(const WideString& name) const;
+    RCPtr<LVisualPartDescriptor> FindPart(const WideString& name) const;
+    RCPtr<LLookDescriptor> FindLook(const WideString& name) const;
+    RCPtr<LLookList> FindLookList(const WideString& name) const;
+    // Expat's text and line of the last syntax error (empty and 0 before one).
+    const WideString& GetLastErrorText() const noexcept { return mLastErrorText; }
+    int32_t GetLastErrorLine() const noexcept { return mLastErrorLine; }
+
+    // --- String tables --------------------------------------------------------------
+
+    // A new table holding a copy of the texts of that table id; null when no
+    // such table was loaded.
+    RCPtr<LStringTable> GetStringTable(const WideString& tableId) const;
+    // The table "Framework".
+    RCPtr<LStringTable> GetFrameworkStringTable() const;
+    // The table "|" + application name.
+    RCPtr<LStringTable> GetApplicationStringTable() const;
+    // A control's own table: its parent's type name (the application name for
+    // a control without parent), "|" and the control's name.
+    RCPtr<LStringTable> GetControlStringTable(const LControlDescriptor* parentDescriptor,
+                                              const WideString& controlName) const;
+    // The same for a control: the parent control's descriptor type name.
+    // Defined by the control base.
+    RCPtr<LStringTable> GetControlStringTable(const RCPtr<LControl>& parent,
+                                              const WideString& controlName) const;
+
+    // --- Control types and the current skin --------------------------------------
+
+    // Adds the type name with its create function; a name registered before
+    // keeps its first function.  Always 0.
+    SVRESULT RegisterControl(const WideString& typeName, ControlCreateFunction function);
+    // 0 and the function; an unregistered name throws "Runtime Error"
+    // (SV::LControlFactory::GetControlCreateFunction).
+    SVRESULT GetControlCreateFunction(const WideString& typeName, ControlCreateFunction& function) const;
+    const TypeRegistry& GetTypeRegistry() const noexcept { return mTypeRegistry; }
+
+    // The current skin's top-level control descriptor of that name (the last
+    // one in skin order), else a reference to the null descriptor; also the
+    // null descriptor when no skin is loaded or the current index names none.
+    const RCPtr<LControlDescriptor>& FindSkinDescriptor(const WideString& name) const;
+    // A copy of the template (LControlDescriptor::Clone) named name, with the
+    // given layout; the template is not changed.
+    RCPtr<LControlDescriptor> CloneDescriptor(const RCPtr<LControlDescriptor>& templateDescriptor,
+                                              const RCPtr<LLayoutDescriptor>& layout,
+                                              const WideString& name) const;
+    // The current skin's font: copies the face when set (not empty), the
+    // size when at least 1.0, the style when not -1, leaving the others
+    // untouched; 0 when any was copied, else 1 (also without a current skin).
+    SVRESULT GetSkinFont(WideString& face, float& size, int32_t& style) const;
+
+    // Defined by the control base: building controls from descriptors.
+    RCPtr<LControl> CreateControl(const RCPtr<LControlDescriptor>& descriptor, const RCPtr<LControl>& parent);
+    RCPtr<LControl> CreateNamedControl(const WideString& name, const RCPtr<LRootWindow>& rootWindow);
+    SVRESULT ApplySkinToControl(const RCPtr<LControl>& control);
+
+protected:
+    ~LControlFactory() override;
+
+private:
+    struct ExpatBridge;
+    friend struct ExpatBridge;
+
+    // A document's bytes: a resource in place, or a file read into owned.
+    struct Document
+    {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        std::unique_ptr<uint8_t[]> owned;
+    };
+
+    // Reads a document; false when it is not there or empty (E_FAIL in
+    // result), or when its buffer cannot be had (E_OUTOFMEMORY).  File errors
+    // throw.
+    bool ReadDocument(const WideString& path, Document& document, SVRESULT& result);
+    // One string-table pass over a document with the locale.
+    void RunStringTablePass(const Document& document, int32_t locale);
+    SVRESULT ParseDocument(const uint8_t* data, size_t length);
+
+    // Text collected for a Locale or a CreateParam goes where it belongs.
+    void FlushPendingText();
+
+    // String-table elements.
+    void StartStringTable(const XMLAttributes& attributes);
+    void StartString(const XMLAttributes& attributes);
+    void StartLocale(const XMLAttributes& attributes);
+
+    // Drawing material.
+    void StartColorizer(const XMLAttributes& attributes);
+    void StartPart(const XMLAttributes& attributes);
+    void StartLook(const XMLAttributes& attributes);
+    void StartClientPart(const XMLAttributes& attributes);
+    void StartTextProperties(const XMLAttributes& attributes);
+    void StartNonClientPart(const XMLAttributes& attributes);
+    void StartLookList(const XMLAttributes& attributes);
+    void StartLookListEntry(const XMLAttributes& attributes);
+
+    // Skins.
+    void StartSkin(const XMLAttributes& attributes);
+    void EndSkin();
+    void StartFontXLat(const XMLAttributes& attributes);
+    void StartSubControl(const XMLAttributes& attributes);
+    void EndSubControl();
+    void StartCreateParamList();
+    void EndCreateParamList();
+    void StartCreateParam(const XMLAttributes& attributes);
+    void EndCreateParam();
+
+    // The open control's skin, or null.
+    LSkinDescriptor* GetOpenSkin() const;
+
+    // Stores, in declaration order.
+    WideString mApplicationName;
+    int32_t mStringLocale = kNoStringLocale;
+    WideString mFolder;
+    ControlDescriptorArray mSkinSet;
+    int32_t mCurrentSkinIndex = 0;
+    TypeRegistry mTypeRegistry;
+    StringTableMap mStringTables;
+
+    // Reader state.
+    bool mSkipRootElement = false;
+    bool mStringTableMode = false;
+    bool mInCreateParam = false;
+    StringMap* mCurrentTable = nullptr;
+    WideString* mCurrentText = nullptr;
+    WideString mCurrentId;
+    bool mInMatchingLocale = false;
+    int32_t mTakenCount = 0;
+    RCPtr<LControlDescriptor> mCurrentControl;
+    RCPtr<LLookDescriptor> mCurrentLook;
+    RCPtr<LLookList> mCurrentLookList;
+    RCPtr<LStringTable> mCurrentCreateParams;
+    bool mInsideLooks = false;
+    ColorizerMap mColorizers;
+    PartMap mParts;
+    LookMap mLooks;
+    LookListMap mLookLists;
+    WideString mPendingFontName;
+    float mPendingFontSize = 0;
+    int32_t mPendingFontStyle = -1;
+    bool mPendingFontInherits = false;
+    bool mPendingFontSizeIsRelative = false;
+    FontTranslationMap mFontTranslations;
+    int32_t mFontLocale = kNoFontLocale;
+    WideString mLastErrorText;
+    int32_t mLastErrorLine = 0;
+
+    // Character data collected since the last element boundary, and whether
+    // it is the first text of the open CreateParam (which replaces an earlier
+    // value of its ID; later pieces are appended).
+    std::u16string mPendingText;
+    bool mCreateParamFirstText = false;
+    // The parser running, and whether a handler failed during the parse.
+    void* mParser = nullptr;
+    bool mHandlerFailed = false;
+};
+
+} // namespace SV

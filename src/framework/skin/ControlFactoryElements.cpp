@@ -1,0 +1,549 @@
+// The control factory's skin elements: colorizers, parts, looks and look
+// lists, and the skins with their sub-controls.
+#include "framework/skin/ControlFactory.h"
+
+#include "framework/objectbase/StringOperations.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace SV
+{
+
+namespace
+{
+
+bool Is(const char* value, const char* word)
+{
+    return std::strcmp(value, word) == 0;
+}
+
+int32_t ResizeTypeFromText(const WideString& text)
+{
+    if (text == u"Tile")
+        return kResizeTile;
+    if (text == u"Center")
+        return kResizeCenter;
+    return kResizeStretch; // "Stretch" and anything else
+}
+
+// The attribute names of one axis.
+struct AxisNames
+{
+    const char* placementAnchor;
+    const char* isDocked;
+    const char* positionToControl;
+    const char* positionRel;
+    const char* positionAbs;
+    const char* sizeToControl;
+    const char* sizeRel;
+    const char* sizeAbs;
+    const char* minSizeToControl;
+    const char* minSizeRel;
+    const char* minSizeAbs;
+    const char* maxSizeToControl;
+    const char* maxSizeRel;
+    const char* maxSizeAbs;
+};
+
+constexpr AxisNames kAxisNames[2] = {
+    {"XPlacementAnchor", "XIsDocked", "XPositionToControl", "XPositionRel", "XPositionAbs", "XSizeToControl",
+     "XSizeRel", "XSizeAbs", "XMinSizeToControl", "XMinSizeRel", "XMinSizeAbs", "XMaxSizeToControl",
+     "XMaxSizeRel", "XMaxSizeAbs"},
+    {"YPlacementAnchor", "YIsDocked", "YPositionToControl", "YPositionRel", "YPositionAbs", "YSizeToControl",
+     "YSizeRel", "YSizeAbs", "YMinSizeToControl", "YMinSizeRel", "YMinSizeAbs", "YMaxSizeToControl",
+     "YMaxSizeRel", "YMaxSizeAbs"},
+};
+
+// An integer attribute read as _wtoi reads it; false when absent.
+bool GetPlainInt(const XMLAttributes& attributes, const char* name, int32_t& out)
+{
+    const char* value = attributes.Find(name);
+    if (value == nullptr)
+        return false;
+    out = ParseLeadingInt32(value);
+    return true;
+}
+
+// An integer attribute kept as a double (pixels); false when absent.
+bool GetPixels(const XMLAttributes& attributes, const char* name, double& out)
+{
+    int32_t value = 0;
+    if (!GetPlainInt(attributes, name, value))
+        return false;
+    out = double(value);
+    return true;
+}
+
+void ReadSizeLimit(const XMLAttributes& attributes, const char* toControl, const char* rel, const char* abs,
+                   SizeLimitSpec& limit)
+{
+    if (const char* reference = attributes.Find(toControl))
+    {
+        if (Is(reference, "Self"))
+        {
+            limit.relative = false;
+            limit.controlName.Clear();
+        }
+        else
+        {
+            limit.relative = true;
+            limit.controlName = WideString(reference);
+        }
+    }
+    LControlFactory::GetFloatAttribute(attributes, rel, limit.rel);
+    GetPixels(attributes, abs, limit.abs);
+}
+
+void ReadAxis(const XMLAttributes& attributes, int axis, LLayoutDescriptor& layout)
+{
+    const AxisNames& names = kAxisNames[axis];
+    PositionSpec position = layout.GetPosition(axis);
+    SizeSpec size = layout.GetSize(axis);
+    SizeLimitSpec minimum = layout.GetMinSize(axis);
+    SizeLimitSpec maximum = layout.GetMaxSize(axis);
+
+    LControlFactory::GetFloatAttribute(attributes, names.placementAnchor, position.anchor);
+    LControlFactory::GetBoolAttribute(attributes, names.isDocked, position.docked);
+    if (const char* reference = attributes.Find(names.positionToControl))
+    {
+        position.controlName.Clear();
+        if (Is(reference, "Parent") || Is(reference, "Screen"))
+            position.target = kPlaceToParent;
+        else if (Is(reference, "Client") || Is(reference, "Active Window"))
+            position.target = kPlaceToClient;
+        else
+        {
+            position.target = kPositionToSibling;
+            position.controlName = WideString(reference);
+        }
+    }
+    LControlFactory::GetFloatAttribute(attributes, names.positionRel, position.rel);
+    GetPixels(attributes, names.positionAbs, position.abs);
+
+    if (const char* reference = attributes.Find(names.sizeToControl))
+    {
+        size.controlName.Clear();
+        if (Is(reference, "Parent") || Is(reference, "Screen"))
+            size.target = kPlaceToParent;
+        else if (Is(reference, "Client") || Is(reference, "Active Window"))
+            size.target = kPlaceToClient;
+        else if (Is(reference, "Self"))
+            size.target = kSizeToSelf;
+        else
+        {
+            size.target = kSizeToSibling;
+            size.controlName = WideString(reference);
+        }
+    }
+    LControlFactory::GetFloatAttribute(attributes, names.sizeRel, size.rel);
+    GetPixels(attributes, names.sizeAbs, size.abs);
+
+    ReadSizeLimit(attributes, names.minSizeToControl, names.minSizeRel, names.minSizeAbs, minimum);
+    ReadSizeLimit(attributes, names.maxSizeToControl, names.maxSizeRel, names.maxSizeAbs, maximum);
+
+    layout.SetPosition(axis, position);
+    layout.SetSize(axis, size);
+    layout.SetMinSize(axis, minimum);
+    layout.SetMaxSize(axis, maximum);
+}
+
+} // namespace
+
+LSkinDescriptor* LControlFactory::GetOpenSkin() const
+{
+    return mCurrentControl ? mCurrentControl->GetSkin().Get() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Colorizers and parts
+
+void LControlFactory::StartColorizer(const XMLAttributes& attributes)
+{
+    WideString name;
+    WideString type;
+    const char* colorText = attributes.Find("Color");
+    if (!GetAttribute(attributes, "Name", name) || !GetAttribute(attributes, "ColorType", type) ||
+        colorText == nullptr)
+        return;
+    if (mColorizers.find(name) != mColorizers.end())
+        return; // the first definition stays
+
+    RGBAColor color;
+    color.SetFromText(colorText);
+    int32_t colorType = kColorTypeSolid;
+    if (type == u"LinearGradient")
+        colorType = kColorTypeLinearGradient;
+    else if (type == u"RadialGradient")
+        colorType = kColorTypeRadialGradient;
+
+    RGBAColor endColor;
+    float startX = 0;
+    float startY = 0;
+    float endX = 0;
+    float endY = 0;
+    if (colorType != kColorTypeSolid)
+    {
+        // Read in order up to the first one missing; without all five the
+        // colorizer is a solid fill.
+        const char* endText = attributes.Find("GradientEndColor");
+        const bool complete = endText != nullptr && GetFloatAttribute(attributes, "GradientStartX", startX) &&
+                              GetFloatAttribute(attributes, "GradientStartY", startY) &&
+                              GetFloatAttribute(attributes, "GradientEndX", endX) &&
+                              GetFloatAttribute(attributes, "GradientEndY", endY);
+        if (complete)
+            endColor.SetFromText(endText);
+        else
+            colorType = kColorTypeSolid;
+    }
+    mColorizers.emplace(name,
+                        LColorizer::Create(name, colorType, color, endColor, startX, startY, endX, endY));
+}
+
+void LControlFactory::StartPart(const XMLAttributes& attributes)
+{
+    WideString name;
+    int32_t width = 0;
+    int32_t height = 0;
+    WideString resizeText;
+    if (!GetAttribute(attributes, "Name", name) || !GetIntAttribute(attributes, "Width", width) ||
+        !GetIntAttribute(attributes, "Height", height) || !GetAttribute(attributes, "ResizeType", resizeText))
+        return;
+    if (mParts.find(name) != mParts.end())
+        return; // the first definition stays
+    const int32_t resizeType = ResizeTypeFromText(resizeText);
+
+    ImageRect image;
+    WideString imageFile;
+    if (GetAttribute(attributes, "ImageFile", imageFile) && !imageFile.IsEmpty())
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        if (GetIntAttribute(attributes, "ImageLocX", x) && GetIntAttribute(attributes, "ImageLocY", y))
+            image = ImageRect(mFolder + imageFile, x, y, width, height);
+    }
+
+    RCPtr<LColorizer> colorizer;
+    WideString colorizerName;
+    if (GetAttribute(attributes, "ColorizerName", colorizerName))
+        colorizer = FindColorizer(colorizerName);
+    if (!colorizer && image.IsEmpty())
+        return;
+
+    float alpha = 1.0f;
+    GetFloatAttribute(attributes, "ColorizerAlphaMod", alpha);
+    ImageRect mask;
+    WideString maskFile;
+    if (GetAttribute(attributes, "ColorizerMaskFile", maskFile) && !maskFile.IsEmpty())
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        if (GetIntAttribute(attributes, "MaskLocX", x) && GetIntAttribute(attributes, "MaskLocY", y))
+            mask = ImageRect(mFolder + maskFile, x, y, width, height);
+    }
+
+    RCPtr<LVisualPartDescriptor> part =
+        image.IsEmpty()
+            ? LVisualPartDescriptor::CreateWithoutImage(name, colorizer, width, height, resizeType, alpha,
+                                                        mask)
+            : LVisualPartDescriptor::CreateWithImage(name, image, resizeType, colorizer, alpha, mask);
+    if (part)
+        mParts.emplace(name, part);
+}
+
+// ---------------------------------------------------------------------------
+// Looks and look lists
+
+void LControlFactory::StartLook(const XMLAttributes& attributes)
+{
+    WideString name;
+    if (!GetAttribute(attributes, "Name", name))
+        return;
+    // A look whose name is taken still receives the parts that follow; only
+    // the first definition is kept under the name.
+    mCurrentLook = LLookDescriptor::Create(name);
+    mLooks.emplace(name, mCurrentLook);
+}
+
+void LControlFactory::StartClientPart(const XMLAttributes& attributes)
+{
+    if (!mCurrentLook)
+        return;
+    WideString name;
+    DockedPlacement placement;
+    if (!GetAttribute(attributes, "Name", name) ||
+        !GetIntAttribute(attributes, "OffsetLeft", placement.offsetLeft) ||
+        !GetIntAttribute(attributes, "OffsetTop", placement.offsetTop) ||
+        !GetIntAttribute(attributes, "OffsetRight", placement.offsetRight) ||
+        !GetIntAttribute(attributes, "OffsetBottom", placement.offsetBottom))
+        return;
+    RCPtr<LVisualPartDescriptor> part = FindPart(name);
+    if (!part)
+        return;
+    placement.offsetMask = kDockedOffsetAll;
+    mCurrentLook->SetClientPart(LDockedPart::Create(part, placement));
+}
+
+void LControlFactory::StartTextProperties(const XMLAttributes& attributes)
+{
+    if (!mCurrentLook)
+        return;
+    LookTextProperties text;
+    WideString foreground;
+    const bool complete = GetFloatAttribute(attributes, "TextLeftRel", text.leftRel) &&
+                          GetIntAttribute(attributes, "TextLeftAbs", text.leftAbs) &&
+                          GetFloatAttribute(attributes, "TextRightRel", text.rightRel) &&
+                          GetIntAttribute(attributes, "TextRightAbs", text.rightAbs) &&
+                          GetFloatAttribute(attributes, "TextHAlign", text.hAlign) &&
+                          GetFloatAttribute(attributes, "TextTopRel", text.topRel) &&
+                          GetIntAttribute(attributes, "TextTopAbs", text.topAbs) &&
+                          GetFloatAttribute(attributes, "TextBottomRel", text.bottomRel) &&
+                          GetIntAttribute(attributes, "TextBottomAbs", text.bottomAbs) &&
+                          GetFloatAttribute(attributes, "TextVAlign", text.vAlign) &&
+                          GetAttribute(attributes, "TextForegroundPart", foreground);
+    if (!complete)
+        return;
+    RCPtr<LVisualPartDescriptor> part = FindPart(foreground);
+    if (part)
+        mCurrentLook->SetTextProperties(text, part);
+}
+
+void LControlFactory::StartNonClientPart(const XMLAttributes& attributes)
+{
+    if (!mCurrentLook)
+        return;
+    WideString name;
+    if (!GetAttribute(attributes, "Name", name))
+        return;
+    RCPtr<LVisualPartDescriptor> part = FindPart(name);
+    if (!part)
+        return;
+    DockedPlacement placement;
+    if (GetIntAttribute(attributes, "OffsetLeft", placement.offsetLeft))
+        placement.offsetMask |= kDockedOffsetLeft;
+    if (GetIntAttribute(attributes, "OffsetTop", placement.offsetTop))
+        placement.offsetMask |= kDockedOffsetTop;
+    if (GetIntAttribute(attributes, "OffsetRight", placement.offsetRight))
+        placement.offsetMask |= kDockedOffsetRight;
+    if (GetIntAttribute(attributes, "OffsetBottom", placement.offsetBottom))
+        placement.offsetMask |= kDockedOffsetBottom;
+    GetIntAttribute(attributes, "Width", placement.width);
+    GetIntAttribute(attributes, "Height", placement.height);
+    placement.hasWidth = placement.width > 0;
+    placement.hasHeight = placement.height > 0;
+    mCurrentLook->AddDockedPart(LDockedPart::Create(part, placement));
+}
+
+void LControlFactory::StartLookList(const XMLAttributes& attributes)
+{
+    WideString name;
+    int32_t count = 0;
+    if (!GetAttribute(attributes, "Name", name) || !GetIntAttribute(attributes, "NumLooks", count))
+        return;
+    LSkinDescriptor* skin = GetOpenSkin();
+    auto found = mLookLists.find(name);
+    if (found != mLookLists.end())
+    {
+        // The list stays as first defined; its entries here are ignored.
+        if (skin != nullptr)
+            skin->SetLookList(found->second);
+        mCurrentLookList = nullptr;
+        return;
+    }
+    count = std::clamp(count, int32_t(0), kMaxLooksPerList);
+    RCPtr<LLookList> list = LLookList::Create(unsigned(count));
+    list->SetName(name);
+    mCurrentLookList = list;
+    mLookLists.emplace(name, list);
+    if (skin != nullptr)
+        skin->SetLookList(list);
+}
+
+void LControlFactory::StartLookListEntry(const XMLAttributes& attributes)
+{
+    if (!mCurrentLookList)
+        return;
+    WideString name;
+    int32_t index = 0;
+    if (!GetAttribute(attributes, "Name", name) || !GetPlainInt(attributes, "Index", index))
+        return;
+    RCPtr<LLookDescriptor> look = FindLook(name);
+    if (!look || index < 0 || index >= mCurrentLookList->GetCount())
+        return;
+    mCurrentLookList->GetItem(unsigned(index)) = look;
+}
+
+// ---------------------------------------------------------------------------
+// Skins
+
+void LControlFactory::StartSkin(const XMLAttributes& attributes)
+{
+    WideString name;
+    GetAttribute(attributes, "Name", name);
+    RCPtr<LSkinDescriptor> skin = LSkinDescriptor::Create(name);
+
+    if (!mCurrentControl)
+    {
+        // A whole skin: its root descriptor stands for the application.
+        RCPtr<LControlDescriptor> root =
+            LControlDescriptor::Create(u"Application", mApplicationName, nullptr);
+        mCurrentControl = root;
+        mSkinSet.AddItem(root);
+        mCurrentSkinIndex = mSkinSet.GetCount() - 1;
+        WideString face;
+        if (GetAttribute(attributes, "FontName", face))
+            skin->SetFontName(face);
+        float size = 0;
+        if (GetFloatAttribute(attributes, "FontSize", size))
+            skin->SetFontSize(size);
+        int32_t style = -1;
+        if (GetIntAttribute(attributes, "FontStyle", style))
+            skin->SetFontStyle(style);
+        mFontTranslations.clear();
+        root->SetSkin(skin);
+        return;
+    }
+
+    // The open control's own skin, with the font of its SubControl.
+    skin->SetFontName(TranslateFontName(mPendingFontName));
+    skin->SetFontSize(mPendingFontSize);
+    skin->SetFontStyle(mPendingFontStyle);
+    skin->SetFontInherits(mPendingFontInherits);
+    skin->SetFontSizeIsRelative(mPendingFontSizeIsRelative);
+    WideString lookListName;
+    if (GetAttribute(attributes, "LookList", lookListName))
+    {
+        RCPtr<LLookList> lookList = FindLookList(lookListName);
+        if (lookList)
+            skin->SetLookList(lookList);
+    }
+    mCurrentControl->SetSkin(skin);
+}
+
+void LControlFactory::EndSkin()
+{
+    if (!mCurrentControl || mCurrentSkinIndex < 0 || mCurrentSkinIndex >= mSkinSet.GetCount())
+        return;
+    if (mSkinSet.GetItem(unsigned(mCurrentSkinIndex)).Get() == mCurrentControl.Get())
+        mCurrentControl = nullptr;
+}
+
+void LControlFactory::StartFontXLat(const XMLAttributes& attributes)
+{
+    // Only in the locale the string tables were taken in (none before any
+    // were read).
+    if (mStringLocale == kNoStringLocale || mFontLocale != mStringLocale)
+        return;
+    WideString name;
+    WideString translation;
+    GetAttribute(attributes, "Name", name);
+    GetAttribute(attributes, "XLat", translation);
+    mFontTranslations.emplace(name, translation);
+    LSkinDescriptor* skin = GetOpenSkin();
+    if (skin != nullptr && skin->GetFontName() == name)
+        skin->SetFontName(translation);
+}
+
+void LControlFactory::StartSubControl(const XMLAttributes& attributes)
+{
+    static constexpr const char* kFunction = "SV::LControlFactory::XMLStartElement";
+    WideString typeName;
+    WideString name;
+    if (!GetAttribute(attributes, "Class", typeName) || !GetAttribute(attributes, "Name", name))
+        SV_THROW_RUNTIME_ERROR("Bad Subcontrol Element", kFunction);
+    // A SubControl belongs inside a skin; outside one (before any Skin, after
+    // the skin closed or after LookLists) it has no parent to go to.
+    if (!mCurrentControl)
+        SV_THROW_RUNTIME_ERROR("SubControl outside a Skin", kFunction);
+    int32_t depth = 1;
+    for (const LControlDescriptor* ancestor = mCurrentControl->GetParent(); ancestor != nullptr;
+         ancestor = ancestor->GetParent())
+        ++depth;
+    if (depth > kMaxControlDepth)
+        SV_THROW_RUNTIME_ERROR("SubControl nested too deep", kFunction);
+
+    LControlDescriptor* parent = mCurrentControl.Get();
+    RCPtr<LControlDescriptor> control = LControlDescriptor::Create(typeName, name, parent);
+    parent->AddChild(control);
+    mCurrentControl = control;
+    RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
+    control->SetLayoutDescriptor(layout);
+
+    // Tab stop and visibility count only below the top level.
+    const bool topLevel = parent->GetTypeName() == u"Application";
+    bool flag = false;
+    int32_t number = 0;
+    if (GetBoolAttribute(attributes, "ClipToParent", flag))
+        layout->SetClipToParent(flag);
+    if (GetPlainInt(attributes, "Z_Order", number))
+        layout->SetZOrder(number);
+    if (!topLevel && GetPlainInt(attributes, "TabStop", number))
+        layout->SetTabStop(number);
+    if (GetIntAttribute(attributes, "LayoutOrder", number))
+        layout->SetLayoutOrder(number);
+    if (!topLevel && GetBoolAttribute(attributes, "IsVisible", flag))
+        layout->SetVisible(flag);
+    ReadAxis(attributes, 0, *layout);
+    ReadAxis(attributes, 1, *layout);
+    WideString decoration;
+    if (GetAttribute(attributes, "TextDecoration", decoration))
+        layout->SetTextDecoration(decoration);
+    if (const char* overflow = attributes.Find("TextOverflowXType"))
+        layout->SetTextOverflowX(Is(overflow, "Expand") ? kTextOverflowExpand
+                                 : Is(overflow, "Wrap") ? kTextOverflowWrap
+                                                        : kTextOverflowClip);
+    if (const char* overflow = attributes.Find("TextOverflowYType"))
+        layout->SetTextOverflowY(Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip);
+
+    // The font goes to the control's nested Skin.
+    mPendingFontInherits = false;
+    GetBoolAttribute(attributes, "FontInheritsFromParent", mPendingFontInherits);
+    mPendingFontSizeIsRelative = false;
+    GetBoolAttribute(attributes, "FontSizeIsRelative", mPendingFontSizeIsRelative);
+    mPendingFontName.Clear();
+    GetAttribute(attributes, "FontName", mPendingFontName);
+    if (!GetFloatAttribute(attributes, "FontSize", mPendingFontSize))
+    {
+        mPendingFontSize = 0;
+        mPendingFontSizeIsRelative = false;
+    }
+    mPendingFontStyle = -1;
+    GetIntAttribute(attributes, "FontStyle", mPendingFontStyle);
+}
+
+void LControlFactory::EndSubControl()
+{
+    if (!mCurrentControl)
+        return;
+    mCurrentControl->SortChildren();
+    // The parent is alive: it holds this control, and is itself held by its
+    // parent or by the skin set.
+    mCurrentControl = mCurrentControl->GetParent();
+}
+
+void LControlFactory::StartCreateParamList()
+{
+    mCurrentCreateParams = LStringTable::Create();
+}
+
+void LControlFactory::EndCreateParamList()
+{
+    if (mCurrentControl)
+        mCurrentControl->SetCreateParams(mCurrentCreateParams);
+}
+
+void LControlFactory::StartCreateParam(const XMLAttributes& attributes)
+{
+    if (GetAttribute(attributes, "ID", mCurrentId))
+    {
+        mInCreateParam = true;
+        mCreateParamFirstText = true;
+    }
+}
+
+void LControlFactory::EndCreateParam()
+{
+    mInCreateParam = false;
+}
+
+} // namespace SV

@@ -1,0 +1,449 @@
+// Skins, sub-controls, layout descriptors, create parameters and fonts as
+// the skin reader builds them.
+#include "framework/skin/ControlFactory.h"
+
+#include "SkinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace SV;
+using SkinTest::MemoryResources;
+using SkinTest::SkinDocument;
+using SkinTest::U;
+
+namespace
+{
+
+std::u16string Names(const ControlDescriptorArray& children)
+{
+    std::u16string names;
+    for (int i = 0; i < children.GetCount(); ++i)
+        names += (i != 0 ? u"," : u"") + U(children.GetItem(unsigned(i))->GetName());
+    return names;
+}
+
+class SkinControlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        factory = LControlFactory::Create(WideString(u"App"));
+        // US English: the string tables end in 0x0009, so the skin's 0x0009
+        // font translations apply.
+        ASSERT_EQ(S_OK, factory->Load(WideString(u"::"), 0x0409));
+        ASSERT_EQ(2, factory->GetSkinSet().GetCount());
+        highDpi = factory->GetSkinSet().GetItem(0);
+        main = highDpi->GetChildren().GetItem(0);
+    }
+
+    RCPtr<LControlDescriptor> Child(const char16_t* name) const
+    {
+        const ControlDescriptorArray& children = main->GetChildren();
+        for (int i = 0; i < children.GetCount(); ++i)
+            if (children.GetItem(unsigned(i))->GetName() == name)
+                return children.GetItem(unsigned(i));
+        return RCPtr<LControlDescriptor>();
+    }
+
+    RCPtr<LControlFactory> factory;
+    RCPtr<LControlDescriptor> highDpi;
+    RCPtr<LControlDescriptor> main;
+};
+
+// Loads a skin document held in memory into a new factory.
+RCPtr<LControlFactory> LoadSkin(const std::string& body, SVRESULT expected = S_OK)
+{
+    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"App"));
+    MemoryResources resources({{"SVXML", "T", SkinDocument(body)}});
+    EXPECT_EQ(expected, factory->LoadSkins(WideString(u"::T")));
+    return factory;
+}
+
+} // namespace
+
+TEST_F(SkinControlsTest, TopLevelSkinsHaveARootForTheApplication)
+{
+    EXPECT_EQ(u"Application", U(highDpi->GetTypeName()));
+    EXPECT_EQ(u"TestApp", U(highDpi->GetName())); // the name set by the Application element
+    EXPECT_EQ(nullptr, highDpi->GetParent());
+    EXPECT_FALSE(highDpi->GetLayoutDescriptor());
+    EXPECT_FALSE(highDpi->GetCreateParams());
+    EXPECT_EQ(nullptr, highDpi->GetCreateFunction());
+
+    const LSkinDescriptor& skin = *highDpi->GetSkin();
+    EXPECT_EQ(u"HighDPI", U(skin.GetName()));
+    // 0x0011's translation of Arial does not apply in English.
+    EXPECT_EQ(u"Arial", U(skin.GetFontName()));
+    EXPECT_FLOAT_EQ(15.75f, skin.GetFontSize());
+    EXPECT_EQ(0, skin.GetFontStyle());
+    EXPECT_FALSE(skin.GetLookList());
+    EXPECT_EQ(u"mainControl,dialog,dialog", Names(highDpi->GetChildren()));
+
+    // The second skin's own translation table applies to its own root font;
+    // the first skin's translations were dropped when it began.
+    const RCPtr<LControlDescriptor>& skin1 = factory->GetSkinSet().GetItem(1);
+    EXPECT_EQ(u"Skin1", U(skin1->GetSkin()->GetName()));
+    EXPECT_EQ(u"DejaVu Sans", U(skin1->GetSkin()->GetFontName()));
+    EXPECT_EQ(u"Arial Narrow", U(skin1->GetChildren().GetItem(0)->GetSkin()->GetFontName()));
+    EXPECT_EQ(1u, factory->GetFontTranslations().size());
+    EXPECT_EQ(9, factory->GetFontLocale());
+}
+
+TEST_F(SkinControlsTest, EveryLayoutAttributeIsStored)
+{
+    EXPECT_EQ(u"TestApp.MainControl", U(main->GetTypeName()));
+    EXPECT_EQ(highDpi.Get(), main->GetParent());
+    const LLayoutDescriptor& layout = *main->GetLayoutDescriptor();
+    EXPECT_FALSE(layout.GetClipToParent());
+    EXPECT_EQ(5, layout.GetZOrder());
+    // Tab stop and visibility are ignored at the top level.
+    EXPECT_EQ(0, layout.GetTabStop());
+    EXPECT_TRUE(layout.IsVisible());
+    EXPECT_TRUE(layout.IsEnabled());
+    EXPECT_EQ(0, layout.GetLayoutOrder());
+    EXPECT_TRUE(layout.IsXDocked());
+    EXPECT_FALSE(layout.IsYDocked());
+
+    PositionSpec position;
+    SizeSpec size;
+    ASSERT_EQ(S_OK, layout.GetAxisSpecs(0, position, size));
+    EXPECT_FLOAT_EQ(0.5f, position.anchor);
+    EXPECT_EQ(kPlaceToParent, position.target); // "Screen"
+    EXPECT_FLOAT_EQ(0.25f, position.rel);
+    EXPECT_EQ(10.0, position.abs);
+    EXPECT_TRUE(position.docked);
+    EXPECT_EQ(kPlaceToParent, size.target); // "Parent"
+    EXPECT_FLOAT_EQ(1.0f, size.rel);
+    EXPECT_EQ(-64.0, size.abs);
+    ASSERT_EQ(S_OK, layout.GetAxisSpecs(1, position, size));
+    EXPECT_FLOAT_EQ(1.0f, position.anchor);
+    EXPECT_EQ(kPlaceToClient, position.target); // "Active Window"
+    EXPECT_FLOAT_EQ(0.75f, position.rel);
+    EXPECT_EQ(-20.0, position.abs);
+    EXPECT_FALSE(position.docked);
+    EXPECT_EQ(kPlaceToClient, size.target); // "Client"
+    EXPECT_FLOAT_EQ(0.5f, size.rel);
+    EXPECT_EQ(12.0, size.abs); // "12.7" read as an integer
+
+    SizeLimitSpec minimum;
+    SizeLimitSpec maximum;
+    ASSERT_EQ(S_OK, layout.GetAxisSizeLimits(0, minimum, maximum));
+    EXPECT_TRUE(minimum.relative);
+    EXPECT_EQ(u"Children", U(minimum.controlName));
+    EXPECT_FLOAT_EQ(0.1f, minimum.rel);
+    EXPECT_EQ(1.0, minimum.abs);
+    EXPECT_TRUE(maximum.relative);
+    EXPECT_EQ(u"content", U(maximum.controlName));
+    EXPECT_FLOAT_EQ(0.3f, maximum.rel);
+    EXPECT_EQ(3.0, maximum.abs);
+    ASSERT_EQ(S_OK, layout.GetAxisSizeLimits(1, minimum, maximum));
+    EXPECT_FALSE(minimum.relative); // "Self"
+    EXPECT_FALSE(maximum.relative);
+    EXPECT_FLOAT_EQ(0.2f, minimum.rel);
+    EXPECT_EQ(4.0, maximum.abs);
+
+    EXPECT_EQ(u"", U(layout.GetTextDecoration()));
+    EXPECT_EQ(kTextOverflowWrap, layout.GetTextOverflowX());
+    EXPECT_EQ(kTextOverflowClip, layout.GetTextOverflowY()); // "Wrap" is no Y word
+
+    // Another axis: E_INVALIDARG, outputs untouched.
+    position.abs = 123;
+    EXPECT_EQ(E_INVALIDARG, layout.GetAxisSpecs(2, position, size));
+    EXPECT_EQ(E_INVALIDARG, layout.GetAxisSizeLimits(-1, minimum, maximum));
+    EXPECT_EQ(123.0, position.abs);
+}
+
+TEST_F(SkinControlsTest, NestedControlsKeepTabStopVisibilityAndSiblingReferences)
+{
+    RCPtr<LControlDescriptor> second = Child(u"second");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(main.Get(), second->GetParent());
+    const LLayoutDescriptor& layout = *second->GetLayoutDescriptor();
+    EXPECT_EQ(-1, layout.GetTabStop());
+    EXPECT_FALSE(layout.IsVisible());
+    EXPECT_TRUE(layout.GetClipToParent());
+    const PositionSpec& position = layout.GetPosition(0);
+    EXPECT_EQ(kPositionToSibling, position.target);
+    EXPECT_EQ(u"dec", U(position.controlName));
+    EXPECT_EQ(kSizeToSelf, layout.GetSize(0).target);
+    EXPECT_EQ(kSizeToSibling, layout.GetSize(1).target);
+    EXPECT_EQ(u"corner", U(layout.GetSize(1).controlName));
+    EXPECT_EQ(kTextOverflowExpand, layout.GetTextOverflowX());
+    EXPECT_EQ(kTextOverflowExpand, layout.GetTextOverflowY());
+
+    // Defaults of a SubControl with almost nothing set.
+    const LLayoutDescriptor& defaults = *Child(u"zeroA")->GetLayoutDescriptor();
+    PositionSpec x;
+    SizeSpec width;
+    ASSERT_EQ(S_OK, defaults.GetAxisSpecs(0, x, width));
+    EXPECT_EQ(PositionSpec(), x);
+    EXPECT_EQ(kPlaceToClient, x.target);
+    EXPECT_EQ(kSizeToSelf, width.target);
+    EXPECT_EQ(16.0, width.abs);
+    EXPECT_EQ(40.0, defaults.GetSize(1).abs);
+    EXPECT_EQ(7, Child(u"third")->GetLayoutDescriptor()->GetTabStop());
+}
+
+TEST_F(SkinControlsTest, ChildrenAreSortedByLayoutOrderKeepingTies)
+{
+    // Document order: second (2), third (3), first (1), zeroA (0), zeroB (0).
+    EXPECT_EQ(u"zeroA,zeroB,first,second,third", Names(main->GetChildren()));
+
+    RCPtr<LControlFactory> own =
+        LoadSkin("<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"p\"><Skin Name=\"ps\">"
+                 "<SubControl Class=\"C\" Name=\"one\" LayoutOrder=\"1\"/>"
+                 "<SubControl Class=\"C\" Name=\"two\" LayoutOrder=\"2\"/>"
+                 "<SubControl Class=\"C\" Name=\"zero\" LayoutOrder=\"0\"/>"
+                 "<SubControl Class=\"C\" Name=\"minus\" LayoutOrder=\"-0x1\"/>"
+                 "</Skin></SubControl></Skin></Skins>");
+    EXPECT_EQ(u"zero,minus,one,two",
+              Names(own->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetChildren()));
+}
+
+TEST_F(SkinControlsTest, NestedSkinsTakeLookListAndTheirControlsFont)
+{
+    const LSkinDescriptor& mainSkin = *main->GetSkin();
+    EXPECT_EQ(u"mainSkin", U(mainSkin.GetName()));
+    EXPECT_EQ(factory->FindLookList(WideString(u"buttonLooks")).Get(), mainSkin.GetLookList().Get());
+    // "Arial Narrow" translated for 0x0009.
+    EXPECT_EQ(u"Arial Condensed", U(mainSkin.GetFontName()));
+    EXPECT_FLOAT_EQ(9.75f, mainSkin.GetFontSize());
+    EXPECT_EQ(1, mainSkin.GetFontStyle());
+    EXPECT_FALSE(mainSkin.GetFontInherits());
+    EXPECT_TRUE(mainSkin.GetFontSizeIsRelative());
+
+    // Relative size without FontSize is no relative size; an undefined look
+    // list is no look list.
+    const LSkinDescriptor& button = *Child(u"second")->GetSkin();
+    EXPECT_EQ(u"buttonSkin", U(button.GetName()));
+    EXPECT_FALSE(button.GetLookList());
+    EXPECT_TRUE(button.GetFontInherits());
+    EXPECT_FALSE(button.GetFontSizeIsRelative());
+    EXPECT_EQ(u"", U(button.GetFontName()));
+    EXPECT_EQ(0.0f, button.GetFontSize());
+    EXPECT_EQ(-1, button.GetFontStyle());
+
+    const LSkinDescriptor& third = *Child(u"third")->GetSkin();
+    EXPECT_EQ(factory->FindLookList(WideString(u"single")).Get(), third.GetLookList().Get());
+    EXPECT_EQ(u"Tahoma", U(third.GetFontName()));
+    EXPECT_EQ(2, third.GetFontStyle());
+    EXPECT_FLOAT_EQ(8.25f, Child(u"first")->GetSkin()->GetFontSize());
+    EXPECT_EQ(-1, Child(u"first")->GetSkin()->GetFontStyle());
+    EXPECT_EQ(u"", U(Child(u"first")->GetSkin()->GetFontName()));
+}
+
+TEST_F(SkinControlsTest, CreateParametersKeepTheirWholeText)
+{
+    RCPtr<LStringTable> params = Child(u"second")->GetCreateParams();
+    ASSERT_TRUE(params);
+    EXPECT_EQ(3, params->GetCount()); // the empty ID stored nothing
+    WideString text;
+    EXPECT_TRUE(params->GetString(u"IS_RADIO", text));
+    EXPECT_EQ(u"True", U(text));
+    // Entities and line ends arrive as separate pieces of text; all are kept.
+    EXPECT_TRUE(params->GetString(u"TOOLTIP", text));
+    EXPECT_EQ(u"Save & close\nnext line", U(text));
+    // A later CreateParam of the same ID replaces the value.
+    EXPECT_TRUE(params->GetString(u"NUMBER_OF_STATES", text));
+    EXPECT_EQ(u"3", U(text));
+    EXPECT_FALSE(Child(u"first")->GetCreateParams());
+}
+
+TEST_F(SkinControlsTest, CreateParameterTextAcrossChildElements)
+{
+    RCPtr<LControlFactory> own =
+        LoadSkin("<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"n\"><CreateParamList>"
+                 "<CreateParam ID=\"A\">one<b>two</b>three&#x41;</CreateParam>"
+                 "<CreateParam ID=\"EMPTY\"></CreateParam><CreateParam>no id</CreateParam>"
+                 "</CreateParamList></SubControl></Skin></Skins>");
+    RCPtr<LStringTable> params = own->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetCreateParams();
+    ASSERT_TRUE(params);
+    WideString text;
+    EXPECT_TRUE(params->GetString(u"A", text));
+    EXPECT_EQ(u"onetwothreeA", U(text));
+    EXPECT_FALSE(params->GetString(u"EMPTY", text));
+    EXPECT_EQ(1, params->GetCount());
+}
+
+TEST_F(SkinControlsTest, ASubControlWithoutClassOrNameEndsTheLoad)
+{
+    for (const char* bad : {"<SubControl Name=\"n\"/>", "<SubControl Class=\"C\"/>"})
+    {
+        SCOPED_TRACE(bad);
+        RCPtr<LControlFactory> own =
+            LoadSkin(std::string("<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"ok\"/>") + bad +
+                         "<SubControl Class=\"C\" Name=\"after\"/></Skin></Skins>",
+                     E_FAIL);
+        // What came before stays; no syntax error text.
+        ASSERT_EQ(1, own->GetSkinSet().GetCount());
+        EXPECT_EQ(u"ok", Names(own->GetSkinSet().GetItem(0)->GetChildren()));
+        EXPECT_TRUE(own->GetLastErrorText().IsEmpty());
+        EXPECT_EQ(0, own->GetLastErrorLine());
+    }
+}
+
+TEST_F(SkinControlsTest, ASubControlOutsideAnyOpenControlIsAnError)
+{
+    const char* documents[] = {
+        // before any skin
+        "<Skins><SubControl Class=\"C\" Name=\"n\"/></Skins>",
+        // after the skin closed
+        "<Skins><Skin Name=\"s\"/><SubControl Class=\"C\" Name=\"n\"/></Skins>",
+        // after LookLists reset the open control
+        ("<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"p\"><LookLists/>"
+         "<SubControl Class=\"C\" Name=\"n\"/></SubControl></Skin></Skins>"),
+    };
+    for (const char* document : documents)
+    {
+        SCOPED_TRACE(document);
+        RCPtr<LControlFactory> own = LoadSkin(document, E_FAIL);
+        EXPECT_TRUE(own->GetLastErrorText().IsEmpty());
+    }
+
+    // LookLists inside an open control: the ends that follow find no open
+    // control and change nothing; the next top-level Skin starts fresh.
+    RCPtr<LControlFactory> own = LoadSkin(
+        "<Skins><Skin Name=\"a\"><SubControl Class=\"C\" Name=\"p\"><Skin Name=\"ps\"><LookLists/>"
+        "<CreateParamList><CreateParam ID=\"X\">1</CreateParam></CreateParamList></Skin></SubControl>"
+        "</Skin><Skin Name=\"b\"><SubControl Class=\"C\" Name=\"q\"/></Skin></Skins>");
+    ASSERT_EQ(2, own->GetSkinSet().GetCount());
+    EXPECT_EQ(u"p", Names(own->GetSkinSet().GetItem(0)->GetChildren()));
+    EXPECT_FALSE(own->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetCreateParams());
+    EXPECT_EQ(u"q", Names(own->GetSkinSet().GetItem(1)->GetChildren()));
+}
+
+TEST_F(SkinControlsTest, SubControlsNestOnlySoDeep)
+{
+    auto nested = [](int depth)
+    {
+        std::string open;
+        std::string close;
+        for (int i = 0; i < depth; ++i)
+        {
+            open += "<SubControl Class=\"C\" Name=\"n\">";
+            close += "</SubControl>";
+        }
+        return "<Skins><Skin Name=\"s\">" + open + close + "</Skin></Skins>";
+    };
+    RCPtr<LControlFactory> deepest = LoadSkin(nested(LControlFactory::kMaxControlDepth));
+    EXPECT_EQ(1, deepest->GetSkinSet().GetCount());
+    RCPtr<LControlFactory> tooDeep = LoadSkin(nested(LControlFactory::kMaxControlDepth + 1), E_FAIL);
+    EXPECT_EQ(1, tooDeep->GetSkinSet().GetCount());
+}
+
+TEST_F(SkinControlsTest, FontTranslationsNeedTheStringLocale)
+{
+    // No string tables loaded: no FontLocale matches, not even one never set.
+    RCPtr<LControlFactory> own =
+        LoadSkin("<Skins><Skin Name=\"s\" FontName=\"Arial\"><FontXLat Name=\"Arial\" "
+                 "XLat=\"X\"/><FontLocale LCID=\"-1\"><FontXLat Name=\"Arial\" XLat=\"Y\"/>"
+                 "</FontLocale></Skin></Skins>");
+    EXPECT_EQ(u"Arial", U(own->GetSkinSet().GetItem(0)->GetSkin()->GetFontName()));
+    EXPECT_TRUE(own->GetFontTranslations().empty());
+    EXPECT_EQ(u"Arial", U(own->TranslateFontName(WideString(u"Arial"))));
+
+    // The first translation of a face is kept; a FontXLat without an open
+    // control only fills the table.
+    MemoryResources strings({{"SVXML", "T_STRINGS",
+                              SkinTest::StringTableDocument(
+                                  u"<StringTable ID=\"|App\"><String ID=\"A\"><Locale LCID=\"9\">a</Locale>"
+                                  u"</String></StringTable>")}});
+    RCPtr<LControlFactory> english = LControlFactory::Create(WideString(u"App"));
+    ASSERT_EQ(S_OK, english->LoadStringTables(WideString(u"::T_STRINGS"), WideString(u"::NONE"), 9));
+    MemoryResources skin(
+        {{"SVXML", "T_SKIN",
+          SkinDocument("<Skins><Skin Name=\"s\"><FontLocale LCID=\"9\"/>"
+                       "<SubControl Class=\"C\" Name=\"n\" FontName=\"Verdana\"><Skin Name=\"k\"/>"
+                       "<FontXLat Name=\"Verdana\" XLat=\"One\"/><FontXLat Name=\"Verdana\" "
+                       "XLat=\"Two\"/></SubControl></Skin><FontXLat Name=\"Other\" XLat=\"Three\"/>"
+                       "</Skins>")}});
+    ASSERT_EQ(S_OK, english->LoadSkins(WideString(u"::T_SKIN")));
+    // The open control's skin took each matching translation in turn.
+    EXPECT_EQ(u"One",
+              U(english->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetSkin()->GetFontName()));
+    EXPECT_EQ(u"One", U(english->TranslateFontName(WideString(u"Verdana"))));
+    EXPECT_EQ(u"Three", U(english->TranslateFontName(WideString(u"Other"))));
+}
+
+TEST(LayoutDescriptorTest, CloneCopiesEveryFieldIntoANewObject)
+{
+    RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
+    layout->SetClipToParent(false);
+    layout->SetZOrder(3);
+    layout->SetTabStop(4);
+    layout->SetVisible(false);
+    layout->SetEnabled(false);
+    PositionSpec position;
+    position.anchor = 0.5f;
+    position.target = kPositionToSibling;
+    position.controlName = WideString(u"sibling");
+    position.rel = 0.25f;
+    position.abs = 7;
+    position.docked = true;
+    SizeSpec size;
+    size.target = kSizeToSibling;
+    size.controlName = WideString(u"other");
+    size.rel = 2;
+    size.abs = -1;
+    ASSERT_EQ(S_OK, layout->SetAxisSpecs(1, position, size));
+    EXPECT_EQ(E_INVALIDARG, layout->SetAxisSpecs(2, PositionSpec(), SizeSpec()));
+    SizeLimitSpec limit;
+    limit.relative = true;
+    limit.controlName = WideString(u"Children");
+    limit.abs = 5;
+    ASSERT_EQ(S_OK, layout->SetAxisSizeLimits(0, limit, limit));
+    layout->SetTextDecoration(WideString(u"underline"));
+    layout->SetTextOverflowX(kTextOverflowWrap);
+    layout->SetTextOverflowY(kTextOverflowExpand);
+    layout->SetLayoutOrder(9);
+
+    RCPtr<LLayoutDescriptor> copy = layout->Clone();
+    ASSERT_NE(layout.Get(), copy.Get());
+    EXPECT_EQ(1, copy->GetRefCount());
+    EXPECT_FALSE(copy->GetClipToParent());
+    EXPECT_EQ(3, copy->GetZOrder());
+    EXPECT_EQ(4, copy->GetTabStop());
+    EXPECT_FALSE(copy->IsVisible());
+    EXPECT_FALSE(copy->IsEnabled());
+    EXPECT_TRUE(copy->IsYDocked());
+    EXPECT_FALSE(copy->IsXDocked());
+    EXPECT_EQ(position, copy->GetPosition(1));
+    EXPECT_EQ(size, copy->GetSize(1));
+    EXPECT_EQ(limit, copy->GetMinSize(0));
+    EXPECT_EQ(limit, copy->GetMaxSize(0));
+    EXPECT_EQ(u"underline", U(copy->GetTextDecoration()));
+    EXPECT_EQ(kTextOverflowWrap, copy->GetTextOverflowX());
+    EXPECT_EQ(kTextOverflowExpand, copy->GetTextOverflowY());
+    EXPECT_EQ(9, copy->GetLayoutOrder());
+
+    copy->SetVisible(true);
+    EXPECT_FALSE(layout->IsVisible());
+}
+
+TEST(LayoutDescriptorTest, RecordsCompareNamesOnlyForNamedReferences)
+{
+    PositionSpec a;
+    PositionSpec b;
+    b.controlName = WideString(u"ignored");
+    EXPECT_EQ(a, b); // target Client: the name does not count
+    a.target = b.target = kPositionToSibling;
+    EXPECT_NE(a, b);
+    b.controlName.Clear();
+    EXPECT_EQ(a, b);
+    b.docked = true;
+    EXPECT_NE(a, b);
+
+    SizeSpec s;
+    SizeSpec t;
+    t.controlName = WideString(u"x");
+    EXPECT_EQ(s, t);
+    s.target = t.target = kSizeToSibling;
+    EXPECT_NE(s, t);
+
+    SizeLimitSpec m;
+    SizeLimitSpec n;
+    n.controlName = WideString(u"x");
+    EXPECT_EQ(m, n);
+    m.relative = n.relative = true;
+    EXPECT_NE(m, n);
+}
