@@ -7,6 +7,26 @@
 namespace SV
 {
 
+namespace detail
+{
+
+struct ParamRecordStorage
+{
+    // Replaces the bytes of list with a List of size bytes, which fill
+    // writes through a cursor that starts at the new storage.
+    template <typename List, typename Fill>
+    static void Replace(List& list, uint32_t size, Fill fill)
+    {
+        list.ReleaseStorage();
+        uint8_t* storage = list.AllocateStorage(size);
+        uint8_t* p = storage;
+        fill(p);
+        list.SetStorageFields(VariantType::List, storage, size);
+    }
+};
+
+} // namespace detail
+
 namespace
 {
 
@@ -114,6 +134,28 @@ void WriteRangeRecord(uint8_t*& p, const ParamRange& r)
     WriteInt32Entry(p, r.count);
 }
 
+// Makes list a List of one record per item, in array order: recordSize(item)
+// gives the bytes writeRecord(p, item) writes.  kParamRecordNoEntry for a
+// null array or a count of 0; E_FAIL, the list unchanged, when the records
+// pass 4 GiB in all; else S_OK.
+template <typename List, typename Item, typename RecordSize, typename WriteRecord>
+SVRESULT EncodeRecords(List& list, const Item* items, uint32_t count, RecordSize recordSize, WriteRecord writeRecord)
+{
+    if (items == nullptr || count == 0)
+        return kParamRecordNoEntry;
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        total += recordSize(items[i]);
+    if (total > std::numeric_limits<uint32_t>::max())
+        return E_FAIL;
+
+    detail::ParamRecordStorage::Replace(list, static_cast<uint32_t>(total), [&](uint8_t*& p) {
+        for (uint32_t i = 0; i < count; ++i)
+            writeRecord(p, items[i]);
+    });
+    return S_OK;
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -155,6 +197,21 @@ SVRESULT NextRecord(PackedVariantListReader& entries, uint32_t arity, PackedVari
     return OpenRecord(entry, length, arity, fields) ? S_OK : kParamRecordMalformed;
 }
 
+// Record index of list, opened; kParamRecordMalformed when the walk to it or
+// the record cannot be read.
+SVRESULT OpenRecordAt(const Variant& list, uint32_t index, uint32_t arity, PackedVariantListReader& fields)
+{
+    PackedVariantListReader entries(list);
+    for (uint32_t i = 0; i < index; ++i)
+    {
+        const uint8_t* entry = nullptr;
+        uint32_t length = 0;
+        if (entries.NextEntry(entry, length) != 0)
+            return kParamRecordMalformed; // cannot happen below the count
+    }
+    return NextRecord(entries, arity, fields);
+}
+
 // A nested entry read as a ParamID: Variant's own ToInt32 of what it decodes
 // to (an unreadable entry gives Empty, so 0).
 int32_t NextInt32(PackedVariantListReader& fields)
@@ -168,6 +225,26 @@ int32_t NextInt32(PackedVariantListReader& fields)
 void NextValue(PackedVariantListReader& fields, Variant& out)
 {
     fields.Next(out);
+}
+
+// The fields of an opened value, descriptor or range record.
+void ReadValueFields(PackedVariantListReader& fields, Variant& value, int32_t& paramID, Variant& qualifier)
+{
+    NextValue(fields, value);
+    paramID = NextInt32(fields);
+    NextValue(fields, qualifier);
+}
+
+void ReadDescriptorFields(PackedVariantListReader& fields, int32_t& paramID, Variant& qualifier)
+{
+    paramID = NextInt32(fields);
+    NextValue(fields, qualifier);
+}
+
+void ReadRangeFields(PackedVariantListReader& fields, ParamRange& range)
+{
+    range.first = NextInt32(fields);
+    range.count = NextInt32(fields);
 }
 
 // Skips one nested entry.
@@ -231,6 +308,21 @@ SVRESULT ReadAllValues(const Variant& list, std::vector<ParamValue>& out, size_t
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Readers
+
+detail::ParamRecordReader::ParamRecordReader(const Variant& list) : mEntries(list), mCount(list.GetCount())
+{
+}
+
+SVRESULT detail::ParamRecordReader::OpenNext(uint32_t arity, PackedVariantListReader& fields)
+{
+    if (mIndex >= mCount)
+        return kParamRecordNoEntry;
+    ++mIndex;
+    return NextRecord(mEntries, arity, fields);
+}
+
+// ---------------------------------------------------------------------------
 // Plain records
 
 void ParamDescriptor::ToVariant(Variant& out) const
@@ -287,22 +379,7 @@ SVRESULT ParamValues::SetSingle(const ParamDescriptor& descriptor, const Variant
 
 SVRESULT ParamValues::SetFromArray(const ParamValue* values, uint32_t count)
 {
-    if (values == nullptr || count == 0)
-        return kParamRecordNoEntry;
-    uint64_t total = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        total += ValueRecordSize(values[i]);
-    if (total > std::numeric_limits<uint32_t>::max())
-        return E_FAIL;
-
-    ReleaseStorage();
-    const uint32_t size = static_cast<uint32_t>(total);
-    uint8_t* storage = AllocateStorage(size);
-    uint8_t* p = storage;
-    for (uint32_t i = 0; i < count; ++i)
-        WriteValueRecord(p, values[i]);
-    SetStorageFields(VariantType::List, storage, size);
-    return S_OK;
+    return EncodeRecords(*this, values, count, ValueRecordSize, WriteValueRecord);
 }
 
 SVRESULT ParamValues::GetAt(uint32_t index, Variant& value, int32_t& paramID, Variant& qualifier) const
@@ -317,20 +394,10 @@ SVRESULT ParamValues::GetAt(uint32_t index, Variant& value, int32_t& paramID, Va
     paramID = -1;
     if (index >= GetCount())
         return kParamRecordNoEntry;
-    PackedVariantListReader entries(*this);
-    for (uint32_t i = 0; i < index; ++i)
-    {
-        const uint8_t* entry = nullptr;
-        uint32_t length = 0;
-        if (entries.NextEntry(entry, length) != 0)
-            return kParamRecordMalformed; // cannot happen below the count
-    }
     PackedVariantListReader fields(nullptr, 0);
-    if (NextRecord(entries, kValueArity, fields) != S_OK)
+    if (OpenRecordAt(*this, index, kValueArity, fields) != S_OK)
         return kParamRecordMalformed;
-    NextValue(fields, value);
-    paramID = NextInt32(fields);
-    NextValue(fields, qualifier);
+    ReadValueFields(fields, value, paramID, qualifier);
     return S_OK;
 }
 
@@ -444,23 +511,15 @@ bool ParamValues::IsWellFormed(const Variant& value)
     return true;
 }
 
-ParamValues::Reader::Reader(const Variant& list) : mEntries(list), mCount(list.GetCount())
-{
-}
-
 SVRESULT ParamValues::Reader::Next(Variant& value, int32_t& paramID, Variant& qualifier)
 {
     value.Clear();
     paramID = -1;
-    if (mIndex >= mCount)
-        return kParamRecordNoEntry;
-    ++mIndex;
     PackedVariantListReader fields(nullptr, 0);
-    if (NextRecord(mEntries, kValueArity, fields) != S_OK)
-        return kParamRecordMalformed;
-    NextValue(fields, value);
-    paramID = NextInt32(fields);
-    NextValue(fields, qualifier);
+    const SVRESULT rc = OpenNext(kValueArity, fields);
+    if (rc != S_OK)
+        return rc;
+    ReadValueFields(fields, value, paramID, qualifier);
     return S_OK;
 }
 
@@ -476,22 +535,9 @@ ParamDescriptors::ParamDescriptors(const ParamRange& range)
 
 SVRESULT ParamDescriptors::SetFromArray(const ParamDescriptor* descriptors, uint32_t count)
 {
-    if (descriptors == nullptr || count == 0)
-        return kParamRecordNoEntry;
-    uint64_t total = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        total += DescriptorRecordSize(descriptors[i]);
-    if (total > std::numeric_limits<uint32_t>::max())
-        return E_FAIL;
-
-    ReleaseStorage();
-    const uint32_t size = static_cast<uint32_t>(total);
-    uint8_t* storage = AllocateStorage(size);
-    uint8_t* p = storage;
-    for (uint32_t i = 0; i < count; ++i)
-        WriteDescriptorRecord(p, descriptors[i].paramID, descriptors[i].qualifier);
-    SetStorageFields(VariantType::List, storage, size);
-    return S_OK;
+    return EncodeRecords(*this, descriptors, count, DescriptorRecordSize, [](uint8_t*& p, const ParamDescriptor& d) {
+        WriteDescriptorRecord(p, d.paramID, d.qualifier);
+    });
 }
 
 SVRESULT ParamDescriptors::SetFromRanges(const ParamRanges& ranges)
@@ -519,14 +565,12 @@ SVRESULT ParamDescriptors::SetFromRanges(const ParamRanges& ranges)
         SetList(static_cast<const Variant*>(nullptr), 0);
         return S_OK;
     }
-    ReleaseStorage();
     const uint32_t size = static_cast<uint32_t>(total) * kPlainDescriptorRecordSize;
-    uint8_t* storage = AllocateStorage(size);
-    uint8_t* p = storage;
-    for (const ParamRange& range : accepted)
-        for (int32_t i = 0; i < range.count; ++i)
-            WritePlainDescriptorRecord(p, range.first + i);
-    SetStorageFields(VariantType::List, storage, size);
+    detail::ParamRecordStorage::Replace(*this, size, [&](uint8_t*& p) {
+        for (const ParamRange& range : accepted)
+            for (int32_t i = 0; i < range.count; ++i)
+                WritePlainDescriptorRecord(p, range.first + i);
+    });
     return S_OK;
 }
 
@@ -541,38 +585,22 @@ SVRESULT ParamDescriptors::GetAt(uint32_t index, int32_t& paramID, Variant& qual
     paramID = -1;
     if (index >= GetCount())
         return kParamRecordNoEntry;
-    PackedVariantListReader entries(*this);
-    for (uint32_t i = 0; i < index; ++i)
-    {
-        const uint8_t* entry = nullptr;
-        uint32_t length = 0;
-        if (entries.NextEntry(entry, length) != 0)
-            return kParamRecordMalformed;
-    }
     PackedVariantListReader fields(nullptr, 0);
-    if (NextRecord(entries, kDescriptorArity, fields) != S_OK)
+    if (OpenRecordAt(*this, index, kDescriptorArity, fields) != S_OK)
         return kParamRecordMalformed;
-    paramID = NextInt32(fields);
-    NextValue(fields, qualifier);
+    ReadDescriptorFields(fields, paramID, qualifier);
     return S_OK;
-}
-
-ParamDescriptors::Reader::Reader(const Variant& list) : mEntries(list), mCount(list.GetCount())
-{
 }
 
 SVRESULT ParamDescriptors::Reader::Next(int32_t& paramID, Variant& qualifier)
 {
     qualifier.Clear();
     paramID = -1;
-    if (mIndex >= mCount)
-        return kParamRecordNoEntry;
-    ++mIndex;
     PackedVariantListReader fields(nullptr, 0);
-    if (NextRecord(mEntries, kDescriptorArity, fields) != S_OK)
-        return kParamRecordMalformed;
-    paramID = NextInt32(fields);
-    NextValue(fields, qualifier);
+    const SVRESULT rc = OpenNext(kDescriptorArity, fields);
+    if (rc != S_OK)
+        return rc;
+    ReadDescriptorFields(fields, paramID, qualifier);
     return S_OK;
 }
 
@@ -581,20 +609,8 @@ SVRESULT ParamDescriptors::Reader::Next(int32_t& paramID, Variant& qualifier)
 
 SVRESULT ParamRanges::SetFromArray(const ParamRange* ranges, uint32_t count)
 {
-    if (ranges == nullptr || count == 0)
-        return kParamRecordNoEntry;
-    const uint64_t total = uint64_t{count} * kRangeRecordSize;
-    if (total > std::numeric_limits<uint32_t>::max())
-        return E_FAIL;
-
-    ReleaseStorage();
-    const uint32_t size = static_cast<uint32_t>(total);
-    uint8_t* storage = AllocateStorage(size);
-    uint8_t* p = storage;
-    for (uint32_t i = 0; i < count; ++i)
-        WriteRangeRecord(p, ranges[i]);
-    SetStorageFields(VariantType::List, storage, size);
-    return S_OK;
+    return EncodeRecords(
+        *this, ranges, count, [](const ParamRange&) { return uint64_t{kRangeRecordSize}; }, WriteRangeRecord);
 }
 
 SVRESULT ParamRanges::GetAt(uint32_t index, ParamRange& range) const
@@ -605,40 +621,25 @@ SVRESULT ParamRanges::GetAt(uint32_t index, ParamRange& range) const
         range.count = 0;
         return kParamRecordNoEntry;
     }
-    PackedVariantListReader entries(*this);
-    for (uint32_t i = 0; i < index; ++i)
-    {
-        const uint8_t* entry = nullptr;
-        uint32_t length = 0;
-        if (entries.NextEntry(entry, length) != 0)
-            return kParamRecordMalformed;
-    }
     PackedVariantListReader fields(nullptr, 0);
-    if (NextRecord(entries, kRangeArity, fields) != S_OK)
+    if (OpenRecordAt(*this, index, kRangeArity, fields) != S_OK)
         return kParamRecordMalformed;
-    range.first = NextInt32(fields);
-    range.count = NextInt32(fields);
+    ReadRangeFields(fields, range);
     return S_OK;
-}
-
-ParamRanges::Reader::Reader(const Variant& list) : mEntries(list), mCount(list.GetCount())
-{
 }
 
 SVRESULT ParamRanges::Reader::Next(ParamRange& range)
 {
-    if (mIndex >= mCount)
+    PackedVariantListReader fields(nullptr, 0);
+    const SVRESULT rc = OpenNext(kRangeArity, fields);
+    if (rc == kParamRecordNoEntry)
     {
         range.first = -1;
         range.count = 0;
-        return kParamRecordNoEntry;
     }
-    ++mIndex;
-    PackedVariantListReader fields(nullptr, 0);
-    if (NextRecord(mEntries, kRangeArity, fields) != S_OK)
-        return kParamRecordMalformed;
-    range.first = NextInt32(fields);
-    range.count = NextInt32(fields);
+    if (rc != S_OK)
+        return rc;
+    ReadRangeFields(fields, range);
     return S_OK;
 }
 

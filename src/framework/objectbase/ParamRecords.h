@@ -59,6 +59,34 @@ inline constexpr SVRESULT kParamRecordMalformed = -7;
 
 class ParamRanges;
 
+namespace detail
+{
+// Fills the storage of the three record lists (ParamRecords.cpp).
+struct ParamRecordStorage;
+
+// What the Reader classes of the record lists share: the walk over the
+// list's entries and the position in it.  The list must not change while it
+// is read.
+class ParamRecordReader
+{
+public:
+    explicit ParamRecordReader(const Variant& list);
+    bool HasNext() const { return mIndex < mCount; }
+    uint32_t GetIndex() const { return mIndex; }
+    uint32_t GetCount() const { return mCount; }
+
+protected:
+    // Opens the next entry as a record of arity nested entries: 0, -4 past
+    // the last entry, -7 when it cannot be read (the position moves on).
+    SVRESULT OpenNext(uint32_t arity, PackedVariantListReader& fields);
+
+private:
+    PackedVariantListReader mEntries;
+    uint32_t mCount;
+    uint32_t mIndex = 0;
+};
+} // namespace detail
+
 // One ParamID with its qualifier.  A default descriptor (what arrays make for
 // new items) has ParamID -1 and an Empty qualifier.
 struct ParamDescriptor
@@ -178,21 +206,16 @@ public:
 
     // Reads the entries in order: Next gives for index 0, 1, ... what GetAt
     // gives.  The list must not change while it is read.
-    class Reader
+    class Reader : public detail::ParamRecordReader
     {
     public:
-        explicit Reader(const Variant& list);
-        bool HasNext() const { return mIndex < mCount; }
-        uint32_t GetIndex() const { return mIndex; }
-        uint32_t GetCount() const { return mCount; }
+        using ParamRecordReader::ParamRecordReader;
         SVRESULT Next(Variant& value, int32_t& paramID, Variant& qualifier);
         SVRESULT Next(ParamValue& out) { return Next(out.value, out.paramID, out.qualifier); }
-
-    private:
-        PackedVariantListReader mEntries;
-        uint32_t mCount;
-        uint32_t mIndex = 0;
     };
+
+private:
+    friend struct detail::ParamRecordStorage;
 };
 
 // A List of [Int32 paramID, qualifier] entries.
@@ -239,21 +262,16 @@ public:
     // Entry index: qualifier made Empty and paramID -1 first.  0, -4 or -7.
     SVRESULT GetAt(uint32_t index, int32_t& paramID, Variant& qualifier) const;
 
-    class Reader
+    class Reader : public detail::ParamRecordReader
     {
     public:
-        explicit Reader(const Variant& list);
-        bool HasNext() const { return mIndex < mCount; }
-        uint32_t GetIndex() const { return mIndex; }
-        uint32_t GetCount() const { return mCount; }
+        using ParamRecordReader::ParamRecordReader;
         SVRESULT Next(int32_t& paramID, Variant& qualifier);
         SVRESULT Next(ParamDescriptor& out) { return Next(out.paramID, out.qualifier); }
-
-    private:
-        PackedVariantListReader mEntries;
-        uint32_t mCount;
-        uint32_t mIndex = 0;
     };
+
+private:
+    friend struct detail::ParamRecordStorage;
 };
 
 // A List of [Int32 first, Int32 count] entries.
@@ -285,20 +303,15 @@ public:
     // Entry index: 0; -4 with the range {-1, 0}; -7 with the range untouched.
     SVRESULT GetAt(uint32_t index, ParamRange& range) const;
 
-    class Reader
+    class Reader : public detail::ParamRecordReader
     {
     public:
-        explicit Reader(const Variant& list);
-        bool HasNext() const { return mIndex < mCount; }
-        uint32_t GetIndex() const { return mIndex; }
-        uint32_t GetCount() const { return mCount; }
+        using ParamRecordReader::ParamRecordReader;
         SVRESULT Next(ParamRange& range);
-
-    private:
-        PackedVariantListReader mEntries;
-        uint32_t mCount;
-        uint32_t mIndex = 0;
     };
+
+private:
+    friend struct detail::ParamRecordStorage;
 };
 
 } // namespace SV

@@ -63,16 +63,7 @@ void ReportException(const char* what)
 
 void CallDone(const MidiSendDone& done, int result)
 {
-    if (!done)
-        return;
-    try
-    {
-        done(result);
-    }
-    catch (...)
-    {
-        ReportException("a send completion");
-    }
+    CallMidiSendDone(done, result, "ALSA");
 }
 
 // alsa-lib writes its own errors to stderr; a machine without a sequencer
@@ -149,6 +140,10 @@ struct AlsaMidiBackend::Impl
     void InputOverrun();
     void Deliver(MidiHandle handle, Input& input, std::vector<Delivery>& deliveries, std::unique_lock<std::mutex>& lock);
     void WaitWhileBusy(std::unique_lock<std::mutex>& lock, Input& input);
+    Input* FindOpenInput(MidiHandle handle);
+    void EraseInput(MidiHandle handle, Input& input);
+    Output* FindOutput(MidiHandle handle);
+    int CheckPort(const PortAddress* address, std::string* name);
 
     // --- output ---
     int SendEvent(Output& output, snd_seq_event_t& event, bool waitForDelivery);
@@ -358,6 +353,40 @@ void AlsaMidiBackend::Impl::WaitWhileBusy(std::unique_lock<std::mutex>& lock, In
         callbackDone.wait(lock);
 }
 
+AlsaMidiBackend::Impl::Input* AlsaMidiBackend::Impl::FindOpenInput(MidiHandle handle)
+{
+    // mutex held; null for an unknown handle or one that is closing.
+    const auto it = inputs.find(handle);
+    return it == inputs.end() || it->second->closing ? nullptr : it->second.get();
+}
+
+void AlsaMidiBackend::Impl::EraseInput(MidiHandle handle, Input& input)
+{
+    // mutex held; no callback of the input in progress.
+    if (input.decoder != nullptr)
+        snd_midi_event_free(input.decoder);
+    inputs.erase(handle);
+}
+
+AlsaMidiBackend::Impl::Output* AlsaMidiBackend::Impl::FindOutput(MidiHandle handle)
+{
+    // mutex held.
+    const auto it = outputs.find(handle);
+    return it == outputs.end() ? nullptr : it->second.get();
+}
+
+int AlsaMidiBackend::Impl::CheckPort(const PortAddress* address, std::string* name)
+{
+    // mutex held; address is that of a handle's port, null for no handle.
+    if (address == nullptr)
+        return kMidiErrInvalidHandle;
+    if (!PortStillThere(*address))
+        return kMidiErrNoDevice;
+    if (name != nullptr)
+        *name = address->name;
+    return kMidiOk;
+}
+
 void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, std::vector<Delivery>& deliveries,
                                     std::unique_lock<std::mutex>& lock)
 {
@@ -392,11 +421,7 @@ void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, std::vector
     {
         input.thread = std::thread::id();
         if (input.closing)
-        {
-            if (input.decoder != nullptr)
-                snd_midi_event_free(input.decoder);
-            inputs.erase(handle);
-        }
+            EraseInput(handle, input);
     }
     callbackDone.notify_all();
 }
@@ -770,15 +795,14 @@ int AlsaMidiBackend::OpenInput(std::size_t index, MidiInputCallback callback, Mi
 int AlsaMidiBackend::StartInput(MidiHandle handle)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->inputs.find(handle);
-    if (it == impl_->inputs.end() || it->second->closing)
+    Impl::Input* input = impl_->FindOpenInput(handle);
+    if (input == nullptr)
         return kMidiErrInvalidHandle;
-    Impl::Input& input = *it->second;
-    if (!input.started)
+    if (!input->started)
     {
-        input.assembler.Reset();
-        input.startTime = Clock::now();
-        input.started = true;
+        input->assembler.Reset();
+        input->startTime = Clock::now();
+        input->started = true;
     }
     return kMidiOk;
 }
@@ -786,23 +810,21 @@ int AlsaMidiBackend::StartInput(MidiHandle handle)
 int AlsaMidiBackend::StopInput(MidiHandle handle)
 {
     std::unique_lock<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->inputs.find(handle);
-    if (it == impl_->inputs.end() || it->second->closing)
+    Impl::Input* input = impl_->FindOpenInput(handle);
+    if (input == nullptr)
         return kMidiErrInvalidHandle;
-    Impl::Input& input = *it->second;
-    input.started = false;
-    impl_->WaitWhileBusy(lock, input);
-    input.assembler.Reset();
+    input->started = false;
+    impl_->WaitWhileBusy(lock, *input);
+    input->assembler.Reset();
     return kMidiOk;
 }
 
 int AlsaMidiBackend::CloseInput(MidiHandle handle)
 {
     std::unique_lock<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->inputs.find(handle);
-    if (it == impl_->inputs.end() || it->second->closing)
+    Impl::Input* input = impl_->FindOpenInput(handle);
+    if (input == nullptr)
         return kMidiErrInvalidHandle;
-    Impl::Input* input = it->second.get();
     input->started = false;
     if (impl_->seqIn != nullptr && input->localPort >= 0)
         snd_seq_delete_simple_port(impl_->seqIn, input->localPort);
@@ -813,23 +835,15 @@ int AlsaMidiBackend::CloseInput(MidiHandle handle)
         input->closing = true; // closed from its own callback: freed when it returns
         return kMidiOk;
     }
-    if (input->decoder != nullptr)
-        snd_midi_event_free(input->decoder);
-    impl_->inputs.erase(handle);
+    impl_->EraseInput(handle, *input);
     return kMidiOk;
 }
 
 int AlsaMidiBackend::CheckInput(MidiHandle handle, std::string* name)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->inputs.find(handle);
-    if (it == impl_->inputs.end() || it->second->closing)
-        return kMidiErrInvalidHandle;
-    if (!impl_->PortStillThere(it->second->source))
-        return kMidiErrNoDevice;
-    if (name != nullptr)
-        *name = it->second->source.name;
-    return kMidiOk;
+    const Impl::Input* input = impl_->FindOpenInput(handle);
+    return impl_->CheckPort(input != nullptr ? &input->source : nullptr, name);
 }
 
 int AlsaMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
@@ -883,19 +897,16 @@ int AlsaMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
 
 int AlsaMidiBackend::SendShort(MidiHandle handle, std::uint32_t packed)
 {
-    const std::uint8_t status = static_cast<std::uint8_t>(packed & 0xFF);
-    if (status < 0x80 || status == 0xF0 || status == 0xF7)
+    std::uint8_t bytes[3] = {};
+    const std::size_t length = UnpackShortMessageToSend(packed, bytes);
+    if (length == 0)
         return kMidiErrInvalidParam;
-    const std::size_t length = ShortMessageLength(status);
-    std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>((packed >> 8) & 0xFF),
-                             static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->outputs.find(handle);
-    if (it == impl_->outputs.end())
-        return kMidiErrInvalidHandle;
-    Impl::Output& output = *it->second;
-    if (!impl_->PortStillThere(output.destination))
-        return kMidiErrNoDevice;
+    Impl::Output* found = impl_->FindOutput(handle);
+    const int checked = impl_->CheckPort(found != nullptr ? &found->destination : nullptr, nullptr);
+    if (checked != kMidiOk)
+        return checked;
+    Impl::Output& output = *found;
     std::unique_lock<std::mutex> outputLock(output.mutex);
     if (output.sending || output.directSend || !output.queue.empty())
     {
@@ -923,12 +934,11 @@ int AlsaMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, std::
     if (data == nullptr || size == 0)
         return kMidiErrInvalidParam;
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->outputs.find(handle);
-    if (it == impl_->outputs.end())
-        return kMidiErrInvalidHandle;
-    Impl::Output& output = *it->second;
-    if (!impl_->PortStillThere(output.destination))
-        return kMidiErrNoDevice;
+    Impl::Output* found = impl_->FindOutput(handle);
+    const int checked = impl_->CheckPort(found != nullptr ? &found->destination : nullptr, nullptr);
+    if (checked != kMidiOk)
+        return checked;
+    Impl::Output& output = *found;
     Impl::Job job;
     job.isLong = true;
     job.done = std::move(done);
@@ -998,14 +1008,8 @@ int AlsaMidiBackend::CloseOutput(MidiHandle handle)
 int AlsaMidiBackend::CheckOutput(MidiHandle handle, std::string* name)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->outputs.find(handle);
-    if (it == impl_->outputs.end())
-        return kMidiErrInvalidHandle;
-    if (!impl_->PortStillThere(it->second->destination))
-        return kMidiErrNoDevice;
-    if (name != nullptr)
-        *name = it->second->destination.name;
-    return kMidiOk;
+    const Impl::Output* output = impl_->FindOutput(handle);
+    return impl_->CheckPort(output != nullptr ? &output->destination : nullptr, name);
 }
 
 } // namespace SV::Platform

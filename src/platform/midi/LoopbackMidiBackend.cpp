@@ -21,16 +21,37 @@ void ReportCallbackException(const char* what)
 
 void CallDone(const MidiSendDone& done, int result)
 {
-    if (!done)
-        return;
-    try
-    {
-        done(result);
-    }
-    catch (...)
-    {
-        ReportCallbackException("a send completion");
-    }
+    CallMidiSendDone(done, result, "Loopback");
+}
+
+// The open (not closing) record behind a handle, or null.
+template <typename Record>
+Record* FindOpen(const std::map<MidiHandle, std::unique_ptr<Record>>& records, MidiHandle handle)
+{
+    const auto it = records.find(handle);
+    return it == records.end() || it->second->closing ? nullptr : it->second.get();
+}
+
+// Closes a record at once, or, closed from inside its own callback, marks it
+// so that it is erased when that returns.
+template <typename Record>
+void EraseOrMarkClosing(std::map<MidiHandle, std::unique_ptr<Record>>& records, MidiHandle handle, Record& record)
+{
+    if (record.busy > 0)
+        record.closing = true;
+    else
+        records.erase(handle);
+}
+
+// How many of the records belong to the device.
+template <typename Record>
+int CountOnDevice(const std::map<MidiHandle, std::unique_ptr<Record>>& records, int device)
+{
+    int count = 0;
+    for (const auto& [id, record] : records)
+        if (record->device == device)
+            ++count;
+    return count;
 }
 
 } // namespace
@@ -68,25 +89,40 @@ struct LoopbackMidiBackend::Device
     }
 };
 
-struct LoopbackMidiBackend::InputHandle
+struct LoopbackMidiBackend::HandleRecord
 {
     int device = 0;
     int epoch = 0;
-    MidiInputCallback callback;
-    bool started = false;
     bool closing = false; // closed from inside its own callback: erased when that returns
-    Clock::time_point startTime;
     int busy = 0;
     std::thread::id thread;
+
+    // Around a callback on this handle, run without the lock.
+    void EnterCallback()
+    {
+        ++busy;
+        thread = std::this_thread::get_id();
+    }
+    // True when the last callback has left a record that is closing.
+    bool LeaveCallback()
+    {
+        --busy;
+        if (busy != 0)
+            return false;
+        thread = std::thread::id();
+        return closing;
+    }
 };
 
-struct LoopbackMidiBackend::OutputHandle
+struct LoopbackMidiBackend::InputHandle : HandleRecord
 {
-    int device = 0;
-    int epoch = 0;
-    bool closing = false;
-    int busy = 0;
-    std::thread::id thread;
+    MidiInputCallback callback;
+    bool started = false;
+    Clock::time_point startTime;
+};
+
+struct LoopbackMidiBackend::OutputHandle : HandleRecord
+{
 };
 
 LoopbackMidiBackend::LoopbackMidiBackend() = default;
@@ -235,23 +271,25 @@ bool LoopbackMidiBackend::IsPlugged(int device) const
     return devices_[static_cast<std::size_t>(device)]->plugged;
 }
 
-bool LoopbackMidiBackend::IsDead(const InputHandle& handle) const
+bool LoopbackMidiBackend::IsDead(const HandleRecord& handle) const
 {
     const Device& d = *devices_[static_cast<std::size_t>(handle.device)];
     return !d.plugged || d.epoch != handle.epoch;
 }
 
-bool LoopbackMidiBackend::IsDead(const OutputHandle& handle) const
+int LoopbackMidiBackend::CheckLocked(const HandleRecord* handle) const
 {
-    const Device& d = *devices_[static_cast<std::size_t>(handle.device)];
-    return !d.plugged || d.epoch != handle.epoch;
+    if (handle == nullptr)
+        return kMidiErrInvalidHandle;
+    if (IsDead(*handle))
+        return kMidiErrNoDevice;
+    return kMidiOk;
 }
 
-void LoopbackMidiBackend::WaitWhileBusy(std::unique_lock<std::mutex>& lock, const int& busy,
-                                        const std::thread::id& thread)
+void LoopbackMidiBackend::WaitWhileBusy(std::unique_lock<std::mutex>& lock, const HandleRecord& handle)
 {
     // A callback that calls back into us on its own thread is not waited for.
-    while (busy > 0 && thread != std::this_thread::get_id())
+    while (handle.busy > 0 && handle.thread != std::this_thread::get_id())
         callbackDone_.wait(lock);
 }
 
@@ -272,7 +310,7 @@ void LoopbackMidiBackend::DeliverFromDevice(int device, const MidiInputEvent& ev
             continue;
         InputHandle* handle = it->second.get();
         // One delivery at a time per handle.
-        WaitWhileBusy(lock, handle->busy, handle->thread);
+        WaitWhileBusy(lock, *handle);
         it = inputs_.find(id);
         if (it == inputs_.end() || it->second.get() != handle)
             continue;
@@ -282,8 +320,7 @@ void LoopbackMidiBackend::DeliverFromDevice(int device, const MidiInputEvent& ev
         if (stampTime)
             copy.timestamp = static_cast<std::uint32_t>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - handle->startTime).count());
-        ++handle->busy;
-        handle->thread = std::this_thread::get_id();
+        handle->EnterCallback();
         MidiInputCallback& callback = handle->callback;
         lock.unlock();
         try
@@ -295,13 +332,8 @@ void LoopbackMidiBackend::DeliverFromDevice(int device, const MidiInputEvent& ev
             ReportCallbackException("an input callback");
         }
         lock.lock();
-        --handle->busy;
-        if (handle->busy == 0)
-        {
-            handle->thread = std::thread::id();
-            if (handle->closing)
-                inputs_.erase(id);
-        }
+        if (handle->LeaveCallback())
+            inputs_.erase(id);
         callbackDone_.notify_all();
     }
 }
@@ -318,18 +350,12 @@ void LoopbackMidiBackend::CompleteSend(std::uint64_t token, int result)
     if (out == outputs_.end())
         return;
     OutputHandle* handle = out->second.get();
-    ++handle->busy;
-    handle->thread = std::this_thread::get_id();
+    handle->EnterCallback();
     lock.unlock();
     CallDone(send.done, result);
     lock.lock();
-    --handle->busy;
-    if (handle->busy == 0)
-    {
-        handle->thread = std::thread::id();
-        if (handle->closing)
-            outputs_.erase(send.handle);
-    }
+    if (handle->LeaveCallback())
+        outputs_.erase(send.handle);
     callbackDone_.notify_all();
 }
 
@@ -373,21 +399,13 @@ bool LoopbackMidiBackend::InjectSysEx(int device, const std::vector<std::uint8_t
 int LoopbackMidiBackend::GetOpenInputCount(int device) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    int count = 0;
-    for (const auto& [id, handle] : inputs_)
-        if (handle->device == device)
-            ++count;
-    return count;
+    return CountOnDevice(inputs_, device);
 }
 
 int LoopbackMidiBackend::GetOpenOutputCount(int device) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    int count = 0;
-    for (const auto& [id, handle] : outputs_)
-        if (handle->device == device)
-            ++count;
-    return count;
+    return CountOnDevice(outputs_, device);
 }
 
 int LoopbackMidiBackend::GetOpenCount(int device) const
@@ -459,130 +477,119 @@ LoopbackMidiBackend::Device* LoopbackMidiBackend::FindPluggedDevice(bool input, 
     return nullptr;
 }
 
+template <typename Record>
+int LoopbackMidiBackend::OpenLocked(bool input, std::size_t index,
+                                    std::map<MidiHandle, std::unique_ptr<Record>>& records, MidiHandle& handle,
+                                    Record*& opened)
+{
+    // mutex_ held.
+    Device* device = FindPluggedDevice(input, index);
+    if (device == nullptr)
+        return kMidiErrBadDeviceId;
+    if (failOpens_ > 0)
+    {
+        --failOpens_;
+        return failOpenResult_;
+    }
+    auto record = std::make_unique<Record>();
+    for (std::size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].get() == device)
+            record->device = static_cast<int>(i);
+    record->epoch = device->epoch;
+    opened = record.get();
+    ++device->opens;
+    handle = nextHandle_++;
+    records.emplace(handle, std::move(record));
+    return kMidiOk;
+}
+
 int LoopbackMidiBackend::OpenInput(std::size_t index, MidiInputCallback callback, MidiHandle& handle)
 {
     handle = kNoMidiHandle;
     if (!callback)
         return kMidiErrInvalidParam;
     std::lock_guard<std::mutex> lock(mutex_);
-    Device* device = FindPluggedDevice(true, index);
-    if (device == nullptr)
-        return kMidiErrBadDeviceId;
-    if (failOpens_ > 0)
-    {
-        --failOpens_;
-        return failOpenResult_;
-    }
-    auto record = std::make_unique<InputHandle>();
-    for (std::size_t i = 0; i < devices_.size(); ++i)
-        if (devices_[i].get() == device)
-            record->device = static_cast<int>(i);
-    record->epoch = device->epoch;
-    record->callback = std::move(callback);
-    ++device->opens;
-    handle = nextHandle_++;
-    inputs_.emplace(handle, std::move(record));
-    return kMidiOk;
+    InputHandle* record = nullptr;
+    const int result = OpenLocked(true, index, inputs_, handle, record);
+    if (result == kMidiOk)
+        record->callback = std::move(callback);
+    return result;
 }
 
 int LoopbackMidiBackend::StartInput(MidiHandle handle)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = inputs_.find(handle);
-    if (it == inputs_.end() || it->second->closing)
-        return kMidiErrInvalidHandle;
-    if (IsDead(*it->second))
-        return kMidiErrNoDevice;
-    if (!it->second->started)
+    InputHandle* record = FindOpen(inputs_, handle);
+    const int result = CheckLocked(record);
+    if (result != kMidiOk)
+        return result;
+    if (!record->started)
     {
-        it->second->started = true;
-        it->second->startTime = Clock::now();
+        record->started = true;
+        record->startTime = Clock::now();
     }
     return kMidiOk;
+}
+
+LoopbackMidiBackend::InputHandle* LoopbackMidiBackend::StopInputLocked(std::unique_lock<std::mutex>& lock,
+                                                                       MidiHandle handle)
+{
+    // Stops delivery and waits for a callback in progress; null for a handle
+    // that is not open.
+    InputHandle* record = FindOpen(inputs_, handle);
+    if (record == nullptr)
+        return nullptr;
+    record->started = false;
+    WaitWhileBusy(lock, *record);
+    return record;
 }
 
 int LoopbackMidiBackend::StopInput(MidiHandle handle)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto it = inputs_.find(handle);
-    if (it == inputs_.end() || it->second->closing)
-        return kMidiErrInvalidHandle;
-    InputHandle* record = it->second.get();
-    record->started = false;
-    WaitWhileBusy(lock, record->busy, record->thread);
-    return kMidiOk;
+    return StopInputLocked(lock, handle) != nullptr ? kMidiOk : kMidiErrInvalidHandle;
 }
 
 int LoopbackMidiBackend::CloseInput(MidiHandle handle)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto it = inputs_.find(handle);
-    if (it == inputs_.end() || it->second->closing)
+    InputHandle* record = StopInputLocked(lock, handle);
+    if (record == nullptr)
         return kMidiErrInvalidHandle;
-    InputHandle* record = it->second.get();
-    record->started = false;
-    WaitWhileBusy(lock, record->busy, record->thread);
-    if (record->busy > 0)
-    {
-        // Closed from inside its own callback: the record outlives the call.
-        record->closing = true;
-        return kMidiOk;
-    }
-    inputs_.erase(handle);
+    EraseOrMarkClosing(inputs_, handle, *record);
     return kMidiOk;
 }
 
 int LoopbackMidiBackend::CheckInput(MidiHandle handle, std::string* name)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = inputs_.find(handle);
-    if (it == inputs_.end() || it->second->closing)
-        return kMidiErrInvalidHandle;
-    if (IsDead(*it->second))
-        return kMidiErrNoDevice;
-    if (name != nullptr)
-        *name = devices_[static_cast<std::size_t>(it->second->device)]->inputName;
-    return kMidiOk;
+    const InputHandle* record = FindOpen(inputs_, handle);
+    const int result = CheckLocked(record);
+    if (result == kMidiOk && name != nullptr)
+        *name = devices_[static_cast<std::size_t>(record->device)]->inputName;
+    return result;
 }
 
 int LoopbackMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
 {
     handle = kNoMidiHandle;
     std::lock_guard<std::mutex> lock(mutex_);
-    Device* device = FindPluggedDevice(false, index);
-    if (device == nullptr)
-        return kMidiErrBadDeviceId;
-    if (failOpens_ > 0)
-    {
-        --failOpens_;
-        return failOpenResult_;
-    }
-    auto record = std::make_unique<OutputHandle>();
-    for (std::size_t i = 0; i < devices_.size(); ++i)
-        if (devices_[i].get() == device)
-            record->device = static_cast<int>(i);
-    record->epoch = device->epoch;
-    ++device->opens;
-    handle = nextHandle_++;
-    outputs_.emplace(handle, std::move(record));
-    return kMidiOk;
+    OutputHandle* record = nullptr;
+    return OpenLocked(false, index, outputs_, handle, record);
 }
 
 int LoopbackMidiBackend::SendShort(MidiHandle handle, std::uint32_t packed)
 {
-    const std::uint8_t status = static_cast<std::uint8_t>(packed & 0xFF);
-    if (status < 0x80 || status == 0xF0 || status == 0xF7)
+    std::uint8_t bytes[3] = {};
+    const std::size_t length = UnpackShortMessageToSend(packed, bytes);
+    if (length == 0)
         return kMidiErrInvalidParam;
-    const std::size_t length = ShortMessageLength(status);
-    std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>((packed >> 8) & 0xFF),
-                             static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = outputs_.find(handle);
-    if (it == outputs_.end() || it->second->closing)
-        return kMidiErrInvalidHandle;
-    if (IsDead(*it->second))
-        return kMidiErrNoDevice;
-    Device& device = *devices_[static_cast<std::size_t>(it->second->device)];
+    const OutputHandle* record = FindOpen(outputs_, handle);
+    const int result = CheckLocked(record);
+    if (result != kMidiOk)
+        return result;
+    Device& device = *devices_[static_cast<std::size_t>(record->device)];
     device.Log(bytes, length);
     if (device.keyboard)
         device.keyboard->Receive(bytes, length, 0);
@@ -595,12 +602,11 @@ int LoopbackMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, s
         return kMidiErrInvalidParam;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = outputs_.find(handle);
-        if (it == outputs_.end() || it->second->closing)
-            return kMidiErrInvalidHandle;
-        if (IsDead(*it->second))
-            return kMidiErrNoDevice;
-        Device& device = *devices_[static_cast<std::size_t>(it->second->device)];
+        const OutputHandle* record = FindOpen(outputs_, handle);
+        const int result = CheckLocked(record);
+        if (result != kMidiOk)
+            return result;
+        Device& device = *devices_[static_cast<std::size_t>(record->device)];
         device.Log(data, size);
         if (device.keyboard)
         {
@@ -621,16 +627,12 @@ int LoopbackMidiBackend::CloseOutput(MidiHandle handle)
     std::vector<MidiSendDone> cancelled;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        auto it = outputs_.find(handle);
-        if (it == outputs_.end() || it->second->closing)
+        OutputHandle* record = FindOpen(outputs_, handle);
+        if (record == nullptr)
             return kMidiErrInvalidHandle;
-        OutputHandle* record = it->second.get();
         cancelled = TakeSendsLocked(record->device, handle);
-        WaitWhileBusy(lock, record->busy, record->thread);
-        if (record->busy == 0)
-            outputs_.erase(handle);
-        else
-            record->closing = true;
+        WaitWhileBusy(lock, *record);
+        EraseOrMarkClosing(outputs_, handle, *record);
     }
     for (auto& done : cancelled)
         CallDone(done, kMidiErrCancelled);
@@ -640,14 +642,11 @@ int LoopbackMidiBackend::CloseOutput(MidiHandle handle)
 int LoopbackMidiBackend::CheckOutput(MidiHandle handle, std::string* name)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = outputs_.find(handle);
-    if (it == outputs_.end() || it->second->closing)
-        return kMidiErrInvalidHandle;
-    if (IsDead(*it->second))
-        return kMidiErrNoDevice;
-    if (name != nullptr)
-        *name = devices_[static_cast<std::size_t>(it->second->device)]->outputName;
-    return kMidiOk;
+    const OutputHandle* record = FindOpen(outputs_, handle);
+    const int result = CheckLocked(record);
+    if (result == kMidiOk && name != nullptr)
+        *name = devices_[static_cast<std::size_t>(record->device)]->outputName;
+    return result;
 }
 
 } // namespace SV::Platform

@@ -107,6 +107,7 @@ public:
 private:
     class Link;
     struct Device;
+    struct HandleRecord;
     struct InputHandle;
     struct OutputHandle;
     struct Send
@@ -120,9 +121,13 @@ private:
     int AddDevice(bool hasInput, bool hasOutput, const std::string& inputName, const std::string& outputName,
                   std::shared_ptr<EmulatedKeyboard> keyboard);
     Device* FindPluggedDevice(bool input, std::size_t index);
-    bool IsDead(const InputHandle& handle) const;
-    bool IsDead(const OutputHandle& handle) const;
-    void WaitWhileBusy(std::unique_lock<std::mutex>& lock, const int& busy, const std::thread::id& thread);
+    template <typename Record>
+    int OpenLocked(bool input, std::size_t index, std::map<MidiHandle, std::unique_ptr<Record>>& records,
+                   MidiHandle& handle, Record*& opened);
+    bool IsDead(const HandleRecord& handle) const;
+    int CheckLocked(const HandleRecord* handle) const;
+    void WaitWhileBusy(std::unique_lock<std::mutex>& lock, const HandleRecord& handle);
+    InputHandle* StopInputLocked(std::unique_lock<std::mutex>& lock, MidiHandle handle);
     std::vector<MidiSendDone> TakeSendsLocked(int device, MidiHandle handle);
 
     mutable std::mutex mutex_;

@@ -2,7 +2,10 @@
 
 #include "platform/midi/AlsaMidiBackend.h"
 
+#include "framework/runtime/Thread.h"
+
 #include <mutex>
+#include <string>
 
 namespace SV::Platform
 {
@@ -30,6 +33,31 @@ std::uint32_t PackShortMessage(const std::uint8_t* bytes, std::size_t count)
     for (std::size_t i = 0; i < count && i < 3; ++i)
         packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
     return packed;
+}
+
+void CallMidiSendDone(const MidiSendDone& done, int result, const char* backend)
+{
+    if (!done)
+        return;
+    try
+    {
+        done(result);
+    }
+    catch (...)
+    {
+        ReportThreadProblem(std::string(backend) + " MIDI: an exception escaped a send completion");
+    }
+}
+
+std::size_t UnpackShortMessageToSend(std::uint32_t packed, std::uint8_t (&bytes)[3])
+{
+    const std::uint8_t status = static_cast<std::uint8_t>(packed & 0xFF);
+    if (status < 0x80 || status == 0xF0 || status == 0xF7)
+        return 0;
+    bytes[0] = status;
+    bytes[1] = static_cast<std::uint8_t>((packed >> 8) & 0xFF);
+    bytes[2] = static_cast<std::uint8_t>((packed >> 16) & 0xFF);
+    return ShortMessageLength(status);
 }
 
 namespace

@@ -150,6 +150,14 @@ std::size_t ShortMessageLength(std::uint8_t status);
 // Packs up to three bytes, first byte lowest, unused bytes 0.
 std::uint32_t PackShortMessage(const std::uint8_t* bytes, std::size_t count);
 
+// For backends: calls a send completion (if any) with result; an exception
+// that escapes it is reported as "<backend> MIDI: an exception escaped a send
+// completion", never propagated.
+void CallMidiSendDone(const MidiSendDone& done, int result, const char* backend);
+// For backends' SendShort: unpacks a message into bytes and returns its
+// length, or 0 when its status byte cannot start one (a data byte, F0, F7).
+std::size_t UnpackShortMessageToSend(std::uint32_t packed, std::uint8_t (&bytes)[3]);
+
 class IMidiBackend
 {
 public:

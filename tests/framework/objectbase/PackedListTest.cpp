@@ -1,6 +1,8 @@
 #include "framework/objectbase/PackedVariantList.h"
 #include "framework/objectbase/Variant.h"
 
+#include "VariantTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 using namespace SV;
+using namespace SVTest;
 
 namespace
 {
@@ -45,49 +48,12 @@ private:
     Bytes mBytes;
 };
 
-Variant Make(VariantType type, const Bytes& bytes)
-{
-    Variant v;
-    v.SetValue(type, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return v;
-}
-
-Variant Text(const char* text)
-{
-    Variant v;
-    v.SetString(text);
-    return v;
-}
-
-Variant ListOf(std::vector<Variant> items)
-{
-    Variant v;
-    v.SetList(items.data(), static_cast<uint32_t>(items.size()));
-    return v;
-}
-
 // A List over exactly these bytes, in storage of exactly their size, so that
 // a read past them is caught by the address sanitizer.
 Variant RawList(const Bytes& bytes)
 {
     return Make(VariantType::List, bytes);
 }
-
-Bytes DataOf(const Variant& v)
-{
-    uint32_t size = 0;
-    const uint8_t* data = v.GetData(size);
-    return data != nullptr ? Bytes(data, data + size) : Bytes();
-}
-
-class ExternalVariant : public Variant
-{
-public:
-    ExternalVariant(VariantType type, const uint8_t* data, uint32_t size)
-    {
-        SetStorageFields(type, const_cast<uint8_t*>(data), size);
-    }
-};
 
 // Reports a data size without having the bytes, to reach the size limits.
 class HugeVariant : public Variant
@@ -104,28 +70,6 @@ public:
 
 private:
     uint32_t mHugeSize;
-};
-
-class CountingVariant : public Variant
-{
-public:
-    ~CountingVariant() override { Clear(); }
-    uint8_t* AllocateStorage(uint32_t n) override
-    {
-        ++allocations;
-        uint8_t* p = new uint8_t[n];
-        live.insert(p);
-        return p;
-    }
-    void FreeStorage(uint8_t* p) override
-    {
-        if (p == nullptr)
-            return;
-        EXPECT_EQ(live.erase(p), 1u);
-        delete[] p;
-    }
-    std::set<uint8_t*> live;
-    int allocations = 0;
 };
 
 constexpr SVRESULT kNoEntry = -1;

@@ -1,5 +1,7 @@
 #include "framework/objectbase/Variant.h"
 
+#include "VariantTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,81 +13,10 @@
 #include <vector>
 
 using namespace SV;
+using namespace SVTest;
 
 namespace
 {
-
-Variant Make(VariantType type, std::vector<uint8_t> bytes)
-{
-    Variant v;
-    v.SetValue(type, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return v;
-}
-
-Variant Text(const char* text)
-{
-    Variant v;
-    v.SetString(text);
-    return v;
-}
-
-Variant ListOf(std::vector<Variant> items)
-{
-    Variant v;
-    v.SetList(items.data(), static_cast<uint32_t>(items.size()));
-    return v;
-}
-
-// A value of the non-owning buffer types, which no setter makes.
-class ExternalVariant : public Variant
-{
-public:
-    ExternalVariant(VariantType type, const uint8_t* data, uint32_t size)
-    {
-        SetStorageFields(type, const_cast<uint8_t*>(data), size);
-    }
-};
-
-// Keeps its storage in blocks it tracks, so that every block can be checked to
-// be given back exactly once.
-class CountingVariant : public Variant
-{
-public:
-    CountingVariant() = default;
-    ~CountingVariant() override { Clear(); }
-
-    uint8_t* AllocateStorage(uint32_t n) override
-    {
-        ++allocations;
-        if (refuse)
-            return nullptr;
-        if (throwOnAllocation)
-            throw std::bad_alloc();
-        uint8_t* p = new uint8_t[n];
-        live.insert(p);
-        return p;
-    }
-
-    void FreeStorage(uint8_t* p) override
-    {
-        if (p == nullptr)
-            return;
-        EXPECT_EQ(live.erase(p), 1u) << "block given back twice or never allocated here";
-        delete[] p;
-    }
-
-    std::set<uint8_t*> live;
-    int allocations = 0;
-    bool refuse = false;
-    bool throwOnAllocation = false;
-};
-
-std::vector<uint8_t> DataOf(const Variant& v)
-{
-    uint32_t size = 0;
-    const uint8_t* data = v.GetData(size);
-    return data != nullptr ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
-}
 
 const uint8_t kExternalBytes[3] = {0x34, 0x12, 0x99};
 
