@@ -101,25 +101,7 @@ public:
     const SlotArray& GetSlots() const noexcept { return mSlots; }
 
 private:
-    class Guard
-    {
-    public:
-        explicit Guard(Lock* lock) : mLock(lock)
-        {
-            if (mLock != nullptr)
-                mLock->Lock();
-        }
-        ~Guard()
-        {
-            if (mLock != nullptr)
-                mLock->Unlock();
-        }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        Lock* mLock;
-    };
+    using Guard = LockGuardT<Lock>;
 
     uint32_t SlotCount() const { return static_cast<uint32_t>(mSlots.GetCount()); }
 

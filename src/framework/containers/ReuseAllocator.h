@@ -148,25 +148,7 @@ private:
     using BlockTable = ArrayBuffer<Buf*, GrowBy, 1600, 1, 8, GetSystemAllocator>;
     using IndexTable = ArrayBuffer<unsigned int, GrowBy, 1600, 1, 8, GetSystemAllocator>;
 
-    class Guard
-    {
-    public:
-        explicit Guard(SpinLock* lock) : mLock(lock)
-        {
-            if (mLock != nullptr)
-                mLock->Lock();
-        }
-        ~Guard()
-        {
-            if (mLock != nullptr)
-                mLock->Unlock();
-        }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        SpinLock* mLock;
-    };
+    using Guard = LockGuardT<SpinLock>;
 
     uint32_t BlockCount() const { return static_cast<uint32_t>(mBlocks.GetCount()); }
 

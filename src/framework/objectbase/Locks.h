@@ -58,29 +58,33 @@ private:
     std::recursive_mutex mMutex;
 };
 
-// Locks for its lifetime (also when an exception passes).  A null mutex is
-// no lock.
-class MutexGuard
+// Holds any lock with Lock()/Unlock() for its lifetime (also when an
+// exception passes).  A null lock is no lock, for owners whose lock is
+// optional.
+template <class L>
+class LockGuardT
 {
 public:
-    explicit MutexGuard(Mutex* mutex) : mMutex(mutex)
+    explicit LockGuardT(L* lock) : mLock(lock)
     {
-        if (mMutex != nullptr)
-            mMutex->Lock();
+        if (mLock != nullptr)
+            mLock->Lock();
     }
-    explicit MutexGuard(Mutex& mutex) : MutexGuard(&mutex) {}
-    ~MutexGuard()
+    explicit LockGuardT(L& lock) : LockGuardT(&lock) {}
+    ~LockGuardT()
     {
-        if (mMutex != nullptr)
-            mMutex->Unlock();
+        if (mLock != nullptr)
+            mLock->Unlock();
     }
 
-    MutexGuard(const MutexGuard&) = delete;
-    MutexGuard& operator=(const MutexGuard&) = delete;
+    LockGuardT(const LockGuardT&) = delete;
+    LockGuardT& operator=(const LockGuardT&) = delete;
 
 private:
-    Mutex* mMutex;
+    L* mLock;
 };
+
+using MutexGuard = LockGuardT<Mutex>;
 
 // ---------------------------------------------------------------------------
 
