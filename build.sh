@@ -35,6 +35,51 @@ run_ctest() {
   return "$rc"
 }
 
+# Runs every libFuzzer target of a build at once, each for the given seconds
+# on a scratch copy of its seed corpus (fuzz/corpus/<name without fuzz_>/).
+# Prints one line per target and, for each that stopped, the end of its log;
+# returns non-zero when any stopped.
+run_fuzzers() {
+  local dir=$1 seconds=$2 work bin name i rc status=0
+  local -a names=() pids=()
+  work=$(mktemp -d)
+  for bin in "$dir"/fuzz/fuzz_*; do
+    [ -f "$bin" ] && [ -x "$bin" ] || continue
+    name=$(basename "$bin")
+    name=${name#fuzz_}
+    mkdir -p "$work/$name/corpus"
+    if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/$name/corpus/"; fi
+    "$bin" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 \
+      -artifact_prefix="$work/$name/" "$work/$name/corpus" >"$work/$name/log" 2>&1 &
+    names+=("$name")
+    pids+=("$!")
+  done
+  if [ "${#pids[@]}" -eq 0 ]; then
+    echo "No fuzz targets in $dir/fuzz"
+    rm -rf "$work"
+    return 1
+  fi
+  for i in "${!pids[@]}"; do
+    rc=0
+    wait "${pids[$i]}" || rc=$?
+    if [ "$rc" -eq 0 ]; then
+      echo "fuzz_${names[$i]}: ${seconds} s without a finding"
+    else
+      echo "fuzz_${names[$i]}: FAILED (exit $rc); end of its log:"
+      tail -n 40 "$work/${names[$i]}/log"
+      # Keep the input that stopped it (crash-*, timeout-*, oom-*, leak-*).
+      if compgen -G "$work/${names[$i]}/*-*" >/dev/null; then
+        mkdir -p "$dir/fuzz-findings/${names[$i]}"
+        cp "$work/${names[$i]}"/*-* "$dir/fuzz-findings/${names[$i]}/"
+        echo "fuzz_${names[$i]}: its input is kept in $dir/fuzz-findings/${names[$i]}/"
+      fi
+      status=1
+    fi
+  done
+  rm -rf "$work"
+  return "$status"
+}
+
 case "$cmd" in
   test)
     configure_and_build default
@@ -55,6 +100,9 @@ case "$cmd" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     rc=0
     run_ctest build/asan || rc=$?
+    # Every fuzz target for a short while over its corpus, all at once, so a
+    # harness that stops on a valid input shows up at once.
+    run_fuzzers build/asan 20 || rc=1
     echo "$summary"
     exit "$rc"
     ;;

@@ -1,6 +1,6 @@
 // Building and reading back a ParamValues list of one one-byte value per
 // parameter id, in id order (the device model has 9,022 parameters).
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/ParamRecords.h"
 
 #include <benchmark/benchmark.h>

@@ -23,6 +23,16 @@ void Check(bool condition)
         std::abort();
 }
 
+// The same type and the same bytes.  Decoded values are compared this way, not
+// with Variant's ==, under which a NaN equals nothing, itself included.
+bool SameBytes(const Variant& a, const Variant& b)
+{
+    uint32_t sizeA = 0, sizeB = 0;
+    const uint8_t* dataA = a.GetData(sizeA);
+    const uint8_t* dataB = b.GetData(sizeB);
+    return a.GetType() == b.GetType() && sizeA == sizeB && (sizeA == 0 || std::memcmp(dataA, dataB, sizeA) == 0);
+}
+
 void FuzzValues(const Variant& bytes, int32_t id)
 {
     const ParamValues values(bytes);
@@ -38,7 +48,7 @@ void FuzzValues(const Variant& bytes, int32_t id)
         if (i < kIndexedReads)
         {
             const SVRESULT ra = values.GetAt(i, a, idA, qa);
-            Check(ra == rb && idA == idB && a == b);
+            Check(ra == rb && idA == idB && SameBytes(a, b) && SameBytes(qa, qb));
         }
     }
     Check(!reader.HasNext());
@@ -55,15 +65,21 @@ void FuzzValues(const Variant& bytes, int32_t id)
     Variant value;
     value.SetBuffer(&byte, 1);
     const SVRESULT setResult = changed.SetValue(ParamDescriptor(id), value);
+    Check(setResult <= 1);
     if (setResult >= 0)
     {
-        Check(ParamValues::IsWellFormed(changed));
-        Check(changed.Find(ParamDescriptor(id), found) == 0 && found == value);
+        // A rebuilt list is well formed; 1 (an equal value was there) leaves
+        // the list as it was, well formed or not.
+        if (setResult == 0)
+            Check(ParamValues::IsWellFormed(changed));
+        else
+            Check(SameBytes(changed, values));
+        Check(changed.Find(ParamDescriptor(id), found) == 0 && SameBytes(found, value));
         Check(changed.RemoveValue(ParamDescriptor(id)) == 0);
     }
     else
     {
-        Check(changed == values);
+        Check(SameBytes(changed, values));
     }
 }
 
@@ -77,7 +93,7 @@ void FuzzDescriptors(const Variant& bytes)
         Variant qa, qb;
         const SVRESULT rb = reader.Next(idB, qb);
         if (i < kIndexedReads)
-            Check(descriptors.GetAt(i, idA, qa) == rb && idA == idB && qa == qb);
+            Check(descriptors.GetAt(i, idA, qa) == rb && idA == idB && SameBytes(qa, qb));
     }
 }
 

@@ -2,7 +2,7 @@
 // String value (every conversion, checked against each other and against the
 // C library's strtod in the "C" locale), as wide text, and as packed-list
 // bytes shown as text.
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/StringOperations.h"
 #include "framework/objectbase/VariantEx.h"
 

@@ -26,7 +26,7 @@
 // while Refresh calls the receiver.
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/Locks.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/RefCountedObject.h"

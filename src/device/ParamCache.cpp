@@ -10,6 +10,26 @@ bool IsExternalBuffer(SV::VariantType type) noexcept
     return type == SV::VariantType::ExternalBuffer || type == SV::VariantType::ConstExternalBuffer;
 }
 
+// The copy of value that an entry keeps.  Assignment copies the bytes of the
+// owning types, but an external buffer only refers to bytes that its owner
+// may change or free at any time; its copy is an owned buffer of the same
+// bytes, as a packed list reads such an entry back.
+SV::Variant OwnedCopy(const SV::Variant& value)
+{
+    SV::Variant copy;
+    if (IsExternalBuffer(value.GetType()))
+    {
+        uint32_t size = 0;
+        const uint8_t* data = value.GetData(size);
+        copy.SetBuffer(data, data != nullptr ? size : 0);
+    }
+    else
+    {
+        copy = value;
+    }
+    return copy;
+}
+
 // The keys of a non-empty qualifier: the entries of a list, or the
 // qualifier itself.  False for an external buffer, a list without entries, a
 // list entry that cannot be read, and a key that is empty or an external
@@ -61,11 +81,14 @@ int32_t LParamCache::SetParamValue(const SV::ParamDescriptor& descriptor, const 
 
     if (descriptor.qualifier.IsEmpty())
     {
+        // Copied before the lock is taken; compared in the form it would be
+        // kept in.
+        const SV::Variant copy = OwnedCopy(value);
         SV::SpinLockGuard guard(mLock);
         SV::Variant& entry = mValues[index];
-        if (entry == value)
+        if (entry == copy)
             return 1;
-        entry = value;
+        entry = copy;
         if (notify)
             OnParamValueChanged(index, entry);
         return 0;

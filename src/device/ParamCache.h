@@ -35,12 +35,15 @@ public:
     // A new cache of count empty entries, held by the only reference.
     static SV::RCPtr<LParamCache> Create(uint32_t count);
 
-    // Stores value at the descriptor's index.  0 when the stored value
-    // changed (the change hook ran when notify is set), 1 when it was equal
-    // already (nothing written), -1 for an index at or past the count, an
-    // unusable qualifier or a nested list that cannot be read.  A write that
-    // gives 1 or -1 leaves the stored value exactly as it was.  An empty
-    // value under a qualifier removes that nested entry.
+    // Stores a deep copy of value at the descriptor's index: the entry never
+    // refers to the caller's bytes (an external buffer, type 12 or 13, is
+    // kept as an owned buffer of its bytes, and compared in that form).  0
+    // when the stored value changed (the change hook ran when notify is
+    // set), 1 when it was equal already (nothing written), -1 for an index
+    // at or past the count, an unusable qualifier or a nested list that
+    // cannot be read.  A write that gives 1 or -1 leaves the stored value
+    // exactly as it was.  An empty value under a qualifier removes that
+    // nested entry.
     virtual int32_t SetParamValue(const SV::ParamDescriptor& descriptor, const SV::Variant& value, bool notify);
 
     // Reads the value at the descriptor's index into out (emptied first).

@@ -125,7 +125,8 @@ SVRESULT LRootModule::SetParamValue(const ParamDescriptor& descriptor, const Var
     {
         stored = SetParamValueCached(descriptor, value);
     }
-    if (fromDevice || stored == E_INVALIDARG)
+    // A refused or an ignored (empty) value never reaches the device.
+    if (fromDevice || stored == E_INVALIDARG || value.IsEmpty())
         return stored;
     if (!mCommunication)
         return E_FAIL;
@@ -144,6 +145,10 @@ SVRESULT LRootModule::SetParamValueCached(const ParamDescriptor& descriptor, con
     const uint32_t index = GetParamOffset(descriptor.paramID);
     if (index >= static_cast<uint32_t>(DeviceParamCount) || !mCache)
         return -1;
+    // "No value" is ignored, whatever the qualifier: nothing stored, nothing
+    // announced.
+    if (value.IsEmpty())
+        return S_OK;
     if (!descriptor.qualifier.IsEmpty() || !IsAcceptableValue(index, value))
         return E_INVALIDARG;
 

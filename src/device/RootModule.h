@@ -15,8 +15,10 @@
 // Values.  Every value the root stores is a byte buffer (Variant type 14) of
 // the parameter's own length (the length of its default: 7 for the preset
 // name, 3 for the tempo, 1 otherwise) with every byte in 0..127, under an
-// empty qualifier.  Anything else is refused with E_INVALIDARG: nothing is
-// stored, nothing announced, nothing handed to the device communication.
+// empty qualifier.  An empty value is ignored with result 0: nothing is
+// stored, announced or handed to the device communication (callers such as
+// the preset files rely on writing "no value" harmlessly).  Anything else is
+// refused with E_INVALIDARG, with the same effect.
 //
 // Negative ids handled by the root:
 //     -256 to -129  module-local; routed through GetLocalModule (none here)
@@ -40,7 +42,7 @@
 #include "device/ParamCache.h"
 #include "device/RootModuleInterface.h"
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/Locks.h"
 
 #include <cstdint>
@@ -89,14 +91,15 @@ public:
     // Transient ids: announced with flag 2 when from the device, not stored.
     // Otherwise SetParamValueCached; a value not from the device then goes to
     // the communication's SetParamValue, whose result is returned (unless the
-    // root refused the value: E_INVALIDARG).
+    // root refused the value, E_INVALIDARG, or ignored an empty one, 0).
     SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
     // Reserved ids are first requested from the communication; then the
     // cached value.
     Variant GetParamValue(const ParamDescriptor& descriptor) override;
-    // -1 for an id outside the root's 9,022; E_INVALIDARG for a value the
-    // root refuses (see above); otherwise stores a changed value in the cache
-    // and announces it (flag 0).  0 also when nothing changed.
+    // -1 for an id outside the root's 9,022; 0 for an empty value, which is
+    // ignored; E_INVALIDARG for a value the root refuses (see above);
+    // otherwise stores a changed value in the cache and announces it (flag
+    // 0).  0 also when nothing changed.
     SVRESULT SetParamValueCached(const ParamDescriptor& descriptor, const Variant& value) override;
     // The cached value; empty when the cache refuses the index.
     Variant GetParamValueCached(const ParamDescriptor& descriptor) override;

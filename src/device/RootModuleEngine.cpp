@@ -107,12 +107,10 @@ SVRESULT LRootModuleEngine::Initialize(int32_t firstParamID)
     if (IsInitialized())
         return S_FALSE;
 
-    mHandlers = LNotificationHandler<LRootModuleEngine>::Create(this);
+    mHandlers = CreateHandlerTable();
     if (!mHandlers)
         return E_FAIL;
-    const RCPtr<LNotificationDistributor> center(GetNotificationCenter());
-    const SVRESULT registered =
-        mHandlers->RegisterHandler(&LRootModuleEngine::OnParamModuleChangeRequest, center, NID_PARAM_MODULE_CHANGE_REQ);
+    const SVRESULT registered = RegisterChangeRequestHandler(*mHandlers);
     if (IsFailedResult(registered))
         SV_THROW_FAILED_RESULT(registered, "LRootModuleEngine::Initialize");
 
@@ -143,6 +141,18 @@ SVRESULT LRootModuleEngine::Initialize(int32_t firstParamID)
     return S_OK;
 }
 
+RCPtr<LNotificationHandler<LRootModuleEngine>> LRootModuleEngine::CreateHandlerTable()
+{
+    return LNotificationHandler<LRootModuleEngine>::Create(this);
+}
+
+SVRESULT LRootModuleEngine::RegisterChangeRequestHandler(LNotificationHandler<LRootModuleEngine>& handlers)
+{
+    const RCPtr<LNotificationDistributor> center(GetNotificationCenter());
+    return handlers.RegisterHandler(&LRootModuleEngine::OnParamModuleChangeRequest, center,
+                                    NID_PARAM_MODULE_CHANGE_REQ);
+}
+
 int32_t LRootModuleEngine::ChangeCallback(void* userData, const Array<ParamValue>& values, int32_t)
 {
     static_cast<LRootModuleEngine*>(userData)->OnParamValuesChanged(values);
@@ -163,7 +173,9 @@ int32_t LRootModuleEngine::SetParamValue(const ParamDescriptor& descriptor, cons
     if (GetConnectionState() != Connected || !mRoot)
         return E_FAIL;
     const int32_t result = mRoot->SetValue(descriptor, value);
-    if (result < 0)
+    // A value the root refused says nothing about the device: only a real
+    // failure makes the connection state worth reviewing.
+    if (result < 0 && result != E_INVALIDARG)
         UpdateConnectionState();
     return result;
 }

@@ -41,7 +41,7 @@
 #include "device/ParamChangeNotification.h"
 #include "device/RootModule.h"
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/Locks.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/RefCountedObject.h"
@@ -101,7 +101,9 @@ public:
     // True.
     virtual bool IsAvailable();
     // E_FAIL unless Connected; otherwise the root's SetValue, after which a
-    // negative result runs UpdateConnectionState.  The root's result.
+    // failure runs UpdateConnectionState.  A refused value (E_INVALIDARG) is
+    // not a failure of the device and changes no connection state.  The
+    // root's result.
     virtual int32_t SetParamValue(const SV::ParamDescriptor& descriptor, const SV::Variant& value);
     // The root's GetValue.
     virtual int32_t GetParamValue(const SV::ParamDescriptor& descriptor, SV::Variant& value);
@@ -239,6 +241,13 @@ protected:
     // The millisecond clock of the send interval (the monotonic clock,
     // truncated to 32 bits).
     virtual uint32_t GetTimeMilliseconds();
+
+    // The first two steps of Initialize, for engines that make them
+    // differently: the handler table (null stops Initialize with E_FAIL),
+    // and the registration of the change-request handler with the default
+    // notification centre (a failure makes Initialize throw).
+    virtual SV::RCPtr<SV::LNotificationHandler<LRootModuleEngine>> CreateHandlerTable();
+    virtual SV::SVRESULT RegisterChangeRequestHandler(SV::LNotificationHandler<LRootModuleEngine>& handlers);
 
     // The handler of "NID_PARAM_MODULE_CHANGE_REQ": SetParamValue of a pair's
     // descriptor and value; 1.

@@ -103,13 +103,14 @@ TEST_F(ConnectionWorker, DiscoveryFindsDevicesOnTheWorkerThread)
     EXPECT_EQ(engine->EnableDeviceDiscovery(false), 0);
     ASSERT_TRUE(PumpUntil([&] { return !engine->IsWorkerRunning(); }));
 
-    // Started again, the first search is not repeated.
-    const int polling = communication->PollingSearches();
+    // Started again, the first search is not repeated: its kept result
+    // answers, although a search made now would fail.
+    communication->pollingResult = -7;
     EXPECT_EQ(engine->EnableDeviceDiscovery(true), 0);
+    EXPECT_TRUE(engine->IsDiscoveryEnabled());
     EXPECT_TRUE(engine->IsWorkerRunning());
     EXPECT_TRUE(engine->WaitForStop());
     EXPECT_FALSE(engine->IsWorkerRunning());
-    EXPECT_GE(communication->PollingSearches(), polling);
 }
 
 TEST_F(ConnectionWorker, AFullSearchThatFindsNoChangeIsRepeated)
@@ -201,6 +202,59 @@ TEST_F(ConnectionWorker, AHeldConnectionIsReconnected)
 
     engine->SuspendDeviceDiscovery(false);
     EXPECT_FALSE(engine->IsDiscoverySuspended());
+}
+
+// Releasing the hold while the worker runs forgets the device it was about
+// to reconnect to; without a worker the device stays where it is.
+TEST_F(ConnectionWorker, ReleasingTheHoldForgetsTheReconnectDeviceOfARunningWorker)
+{
+    communication->autoConnect = true;
+    communication->connectResult = 0;
+    const SV::Variant device = Device(11);
+    engine->SuspendDeviceDiscovery(true);
+    ASSERT_EQ(engine->Connect(device, false), 0);
+    ASSERT_TRUE(engine->IsWorkerRunning());
+
+    // The connection drops and cannot be made again: the worker keeps the
+    // device for its next attempt.
+    communication->connectResult = -1;
+    communication->connected = false;
+    ASSERT_TRUE(PumpUntil([&] { return Contains(States(*listener), LRootModuleEngine::Reconnecting); }));
+    SV::Variant reconnect;
+    engine->GetReconnectDevice(reconnect);
+    ASSERT_EQ(reconnect, device);
+
+    engine->SuspendDeviceDiscovery(false);
+    EXPECT_FALSE(engine->IsDiscoverySuspended());
+    engine->GetReconnectDevice(reconnect);
+    EXPECT_TRUE(reconnect.IsEmpty());
+    // Nothing brings it back: the next pass finds the connection lost.
+    ASSERT_TRUE(PumpUntil([&] { return engine->GetConnectionState() == LRootModuleEngine::Disconnected; }));
+    engine->GetReconnectDevice(reconnect);
+    EXPECT_TRUE(reconnect.IsEmpty());
+}
+
+TEST_F(ConnectionWorker, ReleasingTheHoldWithoutAWorkerKeepsTheReconnectDevice)
+{
+    communication->autoConnect = false;
+    communication->connectResult = 0;
+    const SV::Variant device = Device(12);
+    ASSERT_EQ(engine->Connect(device, false), 0);
+    ASSERT_FALSE(engine->IsWorkerRunning()) << "the device wants no automatic connection";
+
+    // Held, the lost connection keeps its device for reconnection.
+    engine->SuspendDeviceDiscovery(true);
+    communication->autoConnect = true;
+    communication->connected = false;
+    engine->UpdateConnectionState();
+    ASSERT_EQ(engine->GetConnectionState(), LRootModuleEngine::Reconnecting);
+    SV::Variant reconnect;
+    engine->GetReconnectDevice(reconnect);
+    ASSERT_EQ(reconnect, device);
+
+    engine->SuspendDeviceDiscovery(false);
+    engine->GetReconnectDevice(reconnect);
+    EXPECT_EQ(reconnect, device);
 }
 
 TEST_F(ConnectionWorker, ReleasingTheEngineStopsItsWorker)

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -133,6 +138,73 @@ TEST(NullDeviceCommunication, DeliversOnlyWhileEnabledWithAReceiver)
     EXPECT_FALSE(communication->DeliverParamValues(values));
     ASSERT_EQ(receiver.received.size(), 1u);
     EXPECT_EQ(receiver.received[0], values);
+    communication->SetReceiver(nullptr);
+}
+
+// A receiver that holds the delivery until the test lets it go.
+class BlockingReceiver : public DeviceCommunicationReceiver
+{
+public:
+    void OnParamValues(const SV::ParamValues&) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        finishedAt = ++clock;
+    }
+    SV::SVRESULT OnDeviceRequest(int32_t, int32_t, int32_t) override { return SV::E_FAIL; }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    // Order of events, under mutex.
+    int clock = 0;
+    int finishedAt = 0;
+};
+
+// Disabling while a delivery runs returns only once that delivery has ended,
+// so that the receiver (the root module) may go away right after it.
+TEST(NullDeviceCommunication, DisablingWaitsForADeliveryInProgress)
+{
+    SV::RCPtr<Communication> communication = Communication::Create();
+    BlockingReceiver receiver;
+    communication->SetReceiver(&receiver);
+    communication->Enable(true);
+    SV::ParamValues values;
+    values.SetSingle(SV::ParamDescriptor(3), Bytes({1}));
+
+    bool delivered = false;
+    std::thread delivery([&] { delivered = communication->DeliverParamValues(values); });
+    {
+        std::unique_lock<std::mutex> lock(receiver.mutex);
+        receiver.changed.wait(lock, [&] { return receiver.entered; });
+    }
+
+    std::atomic<bool> disabled{false};
+    int disabledAt = 0;
+    std::thread disabler([&] {
+        communication->Enable(false);
+        disabled = true;
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        disabledAt = ++receiver.clock;
+    });
+    // The delivery is held: Enable(false) must not come back meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(disabled.load()) << "returned while the receiver was still at work";
+    EXPECT_FALSE(communication->IsEnabled()) << "the flag changes at once";
+    {
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        receiver.released = true;
+    }
+    receiver.changed.notify_all();
+    delivery.join();
+    disabler.join();
+
+    EXPECT_TRUE(delivered);
+    EXPECT_LT(receiver.finishedAt, disabledAt) << "the delivery ended before Enable(false) returned";
+    EXPECT_FALSE(communication->DeliverParamValues(values)) << "nothing after disabling";
     communication->SetReceiver(nullptr);
 }
 

@@ -29,6 +29,18 @@ inline SV::Variant Bytes(std::vector<uint8_t> bytes)
     return value;
 }
 
+// A variant that refers to bytes it does not own (type 12, or 13 when
+// constant).
+class ExternalBytes : public SV::Variant
+{
+public:
+    ExternalBytes(uint8_t* data, uint32_t size, bool constant = false)
+    {
+        SetStorageFields(constant ? SV::VariantType::ConstExternalBuffer : SV::VariantType::ExternalBuffer, data,
+                         size);
+    }
+};
+
 inline std::vector<uint8_t> BytesOf(const SV::Variant& value)
 {
     uint32_t size = 0;

@@ -216,8 +216,32 @@ public:
 
     SV::RCPtr<SV::LDeviceCommunicationBase> CreateDeviceCommunication() override
     {
+        ++communicationsMade;
         return mFake ? mFake : LRootModuleEngine::CreateDeviceCommunication();
     }
+
+    // Failures of Initialize's steps, set before Initialize.
+    SV::RCPtr<SV::LNotificationHandler<LRootModuleEngine>> CreateHandlerTable() override
+    {
+        return noHandlerTable ? nullptr : LRootModuleEngine::CreateHandlerTable();
+    }
+
+    SV::SVRESULT RegisterChangeRequestHandler(SV::LNotificationHandler<LRootModuleEngine>& handlers) override
+    {
+        if (registrationResult < 0)
+            return registrationResult;
+        return LRootModuleEngine::RegisterChangeRequestHandler(handlers);
+    }
+
+    SV::RCPtr<SV::LRootModule> CreateRootModule(bool offline) override
+    {
+        return noRootModule ? nullptr : LRootModuleEngine::CreateRootModule(offline);
+    }
+
+    bool noHandlerTable = false;
+    SV::SVRESULT registrationResult = SV::S_OK;
+    bool noRootModule = false;
+    int communicationsMade = 0;
 
     std::atomic<uint32_t> now{100000};
     // Set when the engine is destroyed.

@@ -12,6 +12,7 @@ namespace
 
 using DeviceTest::Bytes;
 using DeviceTest::BytesOf;
+using DeviceTest::ExternalBytes;
 
 // Counts the change hook's calls and what they carried.
 class CountingCache : public LParamCache
@@ -36,12 +37,6 @@ protected:
     explicit CountingCache(uint32_t count) : LParamCache(count) {}
 };
 
-// A variant that refers to bytes it does not own (type 12).
-class ExternalBytes : public SV::Variant
-{
-public:
-    ExternalBytes(uint8_t* data, uint32_t size) { SetStorageFields(SV::VariantType::ExternalBuffer, data, size); }
-};
 
 SV::ParamDescriptor Qualified(int32_t index, const SV::Variant& qualifier)
 {
@@ -97,6 +92,40 @@ TEST(ParamCache, PlainWritesCompareFirstAndCallTheHookOncePerChange)
     SV::Variant out;
     EXPECT_EQ(cache->GetParamValue(SV::ParamDescriptor(2), out), 0);
     EXPECT_EQ(BytesOf(out), (std::vector<uint8_t>{10}));
+}
+
+// An entry never refers to the writer's bytes: an external buffer (types 12
+// and 13) is kept as an owned copy, so changing or freeing the writer's
+// bytes afterwards leaves the entry and the hook's value as they were.
+TEST(ParamCache, AnExternalBufferIsStoredAsAnOwnedCopy)
+{
+    for (const bool constant : {false, true})
+    {
+        SCOPED_TRACE(constant ? "type 13" : "type 12");
+        SV::RCPtr<CountingCache> cache = CountingCache::Create(4);
+        auto* bytes = new uint8_t[3]{1, 2, 3};
+        ASSERT_EQ(cache->SetParamValue(SV::ParamDescriptor(1), ExternalBytes(bytes, 3, constant), true), 0);
+
+        bytes[0] = 0x55;
+        SV::Variant out;
+        ASSERT_EQ(cache->GetParamValue(SV::ParamDescriptor(1), out), 0);
+        EXPECT_EQ(out.GetType(), SV::VariantType::Buffer);
+        EXPECT_EQ(BytesOf(out), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(BytesOf(cache->lastHookValue), (std::vector<uint8_t>{1, 2, 3}));
+
+        // The same bytes again are no change; new bytes are.
+        bytes[0] = 1;
+        EXPECT_EQ(cache->SetParamValue(SV::ParamDescriptor(1), ExternalBytes(bytes, 3, constant), true), 1);
+        EXPECT_EQ(cache->SetParamValue(SV::ParamDescriptor(1), Bytes({1, 2, 3}), true), 1);
+        bytes[2] = 4;
+        EXPECT_EQ(cache->SetParamValue(SV::ParamDescriptor(1), ExternalBytes(bytes, 3, constant), true), 0);
+        EXPECT_EQ(cache->hooks, (std::vector<uint32_t>{1, 1}));
+
+        // The writer's bytes go away; the entry stays readable.
+        delete[] bytes;
+        ASSERT_EQ(cache->GetParamValue(SV::ParamDescriptor(1), out), 0);
+        EXPECT_EQ(BytesOf(out), (std::vector<uint8_t>{1, 2, 4}));
+    }
 }
 
 TEST(ParamCache, OneKeyQualifierStoresAndRemovesANestedEntry)

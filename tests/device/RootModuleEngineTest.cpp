@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <vector>
 
 namespace
@@ -131,18 +133,126 @@ TEST_F(ParamEngine, AWriteIsAnnouncedAsOnePair)
     EXPECT_EQ(listener->heard[0].values[0].value, Bytes({99}));
 }
 
-TEST_F(ParamEngine, ARefusedWriteChangesNothingAndReviewsTheConnection)
+// A value the root refuses comes from a file or a dump, not from the device:
+// the write fails with E_INVALIDARG, and the connection state stays as it was.
+// An empty value is ignored.  A real failure (an id without a parameter) makes
+// the engine review its state, which without a device is Disconnected.
+TEST_F(ParamEngine, ARefusedValueChangesNothingAndLeavesTheConnection)
 {
     Start(true);
+    uint8_t outside[1] = {5};
+    struct Case
+    {
+        const char* name;
+        SV::Variant value;
+        int32_t result;
+    };
+    const std::vector<Case> cases = {
+        {"end of SysEx", Bytes({0xF7}), SV::E_INVALIDARG},
+        {"too long", Bytes({1, 2}), SV::E_INVALIDARG},
+        {"a number", SV::Variant(static_cast<int32_t>(5)), SV::E_INVALIDARG},
+        {"external buffer", DeviceTest::ExternalBytes(outside, 1), SV::E_INVALIDARG},
+        {"empty", SV::Variant(), SV::S_OK},
+    };
     const SV::Variant before = Read(5);
-    EXPECT_EQ(engine->SetParamValue(Descriptor(5), Bytes({0xF7})), SV::E_INVALIDARG);
-    EXPECT_EQ(Read(5), before);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine->SetParamValue(Descriptor(5), c.value), c.result);
+        EXPECT_EQ(Read(5), before);
+        EXPECT_EQ(engine->GetConnectionState(), LRootModuleEngine::Connected);
+    }
     Pump();
-    // Without a device the recomputed state is Disconnected.
+    EXPECT_TRUE(listener->heard.empty()) << "no value and no state announced";
+
+    // Edits still go through afterwards.
+    EXPECT_EQ(engine->SetParamValue(Descriptor(5), Bytes({9})), 0);
+    Pump();
+    ASSERT_EQ(listener->heard.size(), 1u);
+    EXPECT_EQ(listener->heard[0].kind, "pair");
+    listener->heard.clear();
+
+    EXPECT_EQ(engine->SetParamValue(Descriptor(9022), Bytes({9})), -1);
+    EXPECT_EQ(engine->GetConnectionState(), LRootModuleEngine::Disconnected);
+    Pump();
     ASSERT_EQ(listener->heard.size(), 1u);
     EXPECT_EQ(listener->heard[0].kind, "state");
     EXPECT_EQ(listener->heard[0].number, LRootModuleEngine::Disconnected);
-    EXPECT_TRUE(listener->Of(SV::NID_PARAM_MODULE_STATE_CHANGE).empty());
+}
+
+// Initialize stops at the first step that fails and leaves nothing behind:
+// no publication, no value road, and the engine still goes on its last
+// release.
+TEST_F(ParamEngine, InitializeStopsAtAFailedStep)
+{
+    SV::RCPtr<SV::LNotificationCenter> center = SV::GetNotificationCenter();
+    listener = Listener::Create();
+    const int registrations = center->GetRegistrationCount();
+    struct Case
+    {
+        const char* name;
+        bool noHandlerTable;
+        bool noRootModule;
+        int communicationsMade;
+        int registrationsMade;
+    };
+    const Case cases[] = {
+        {"no handler table", true, false, 0, 0},
+        {"no root module", false, true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> destroyed{false};
+        SV::RCPtr<TestEngine> failing = TestEngine::Create();
+        failing->destroyed = &destroyed;
+        failing->noHandlerTable = c.noHandlerTable;
+        failing->noRootModule = c.noRootModule;
+
+        EXPECT_EQ(failing->Initialize(0), SV::E_FAIL);
+        EXPECT_FALSE(failing->IsInitialized());
+        EXPECT_EQ(failing->communicationsMade, c.communicationsMade);
+        EXPECT_EQ(center->GetRegistrationCount(), registrations + c.registrationsMade);
+        EXPECT_FALSE(failing->GetRootModule());
+        failing->SetConnectionState(LRootModuleEngine::Connected, false);
+        EXPECT_EQ(failing->SetParamValue(Descriptor(5), Bytes({9})), SV::E_FAIL);
+        SV::Variant value = Bytes({1});
+        EXPECT_EQ(failing->GetParamValue(Descriptor(5), value), SV::E_FAIL);
+        EXPECT_TRUE(value.IsEmpty());
+        Pump();
+        EXPECT_TRUE(listener->heard.empty()) << "nothing published";
+
+        failing = nullptr;
+        EXPECT_TRUE(destroyed.load());
+        EXPECT_EQ(center->GetRegistrationCount(), registrations);
+    }
+
+    // A registration that fails throws "Failed Result" naming Initialize,
+    // before anything is built.
+    std::atomic<bool> destroyed{false};
+    SV::RCPtr<TestEngine> failing = TestEngine::Create();
+    failing->destroyed = &destroyed;
+    failing->registrationResult = SV::E_OUTOFMEMORY;
+    std::string message;
+    try
+    {
+        failing->Initialize(0);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const SV::Exception<SV::FailedResultException>& error)
+    {
+        message = error.what();
+    }
+    EXPECT_TRUE(DeviceTest::StartsWith(message, "Failed Result : SVRESULT = 8007000E : LRootModuleEngine::Initialize : "))
+        << message;
+    EXPECT_FALSE(failing->IsInitialized());
+    EXPECT_EQ(failing->communicationsMade, 0);
+    EXPECT_FALSE(failing->GetRootModule());
+    EXPECT_EQ(center->GetRegistrationCount(), registrations);
+    Pump();
+    EXPECT_TRUE(listener->heard.empty());
+    failing = nullptr;
+    EXPECT_TRUE(destroyed.load());
 }
 
 TEST_F(ParamEngine, PublishingPostsPairsForUpToTwoValuesAndAListBeyond)

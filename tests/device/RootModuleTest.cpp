@@ -171,8 +171,10 @@ TEST_F(RootModuleTest, ValuesThatWouldCorruptASysExMessageAreRefused)
         SV::Variant value;
     };
     SV::Variant qualifier(static_cast<int32_t>(1));
+    // Bytes that would be accepted as a buffer, but are only referred to.
+    uint8_t one[1] = {3};
+    uint8_t seven[7] = {'A', 'B', 'C', 'D', 'E', 'F', 'G'};
     const std::vector<Case> cases = {
-        {"empty", 5, Descriptor(5), SV::Variant()},
         {"int32", 5, Descriptor(5), SV::Variant(static_cast<int32_t>(3))},
         {"uint8", 5, Descriptor(5), SV::Variant(static_cast<uint8_t>(3))},
         {"text", 5, Descriptor(5), Text("x")},
@@ -186,6 +188,9 @@ TEST_F(RootModuleTest, ValuesThatWouldCorruptASysExMessageAreRefused)
         {"tempo of one byte", 3774, Descriptor(3774), Bytes({1})},
         {"tempo with F0", 3774, Descriptor(3774), Bytes({1, 0xF0, 3})},
         {"qualified", 5, SV::ParamDescriptor(5, qualifier), Bytes({1})},
+        {"external buffer", 5, Descriptor(5), DeviceTest::ExternalBytes(one, 1)},
+        {"constant external buffer", 5, Descriptor(5), DeviceTest::ExternalBytes(one, 1, true)},
+        {"external name", 0, Descriptor(0), DeviceTest::ExternalBytes(seven, 7)},
     };
     for (const Case& c : cases)
     {
@@ -195,6 +200,34 @@ TEST_F(RootModuleTest, ValuesThatWouldCorruptASysExMessageAreRefused)
         EXPECT_EQ(Read(c.paramID), before);
     }
     EXPECT_TRUE(announcements.empty());
+}
+
+// An empty value means "no value": it is ignored with result 0, offline and
+// online, from a writer and from the device; nothing is stored, announced or
+// sent.  An id outside the device is still refused.
+TEST_F(RootModuleTest, AnEmptyValueIsIgnored)
+{
+    Attach(true);
+    const SV::Variant five = Read(5);
+    const SV::Variant name = Read(0);
+    EXPECT_EQ(root->SetValue(Descriptor(5), SV::Variant()), 0);
+    EXPECT_EQ(root->SetValue(Descriptor(0), SV::Variant()), 0);
+    EXPECT_EQ(root->SetValue(SV::ParamDescriptor(5, SV::Variant(static_cast<int32_t>(1))), SV::Variant()), 0);
+    EXPECT_EQ(root->SetValue(Descriptor(9022), SV::Variant()), -1);
+    EXPECT_EQ(Read(5), five);
+    EXPECT_EQ(Read(0), name);
+
+    root->OnParamValues(Entries({SV::ParamValue(5, SV::Variant(), SV::Variant())}));
+    EXPECT_EQ(Read(5), five);
+    EXPECT_TRUE(announcements.empty());
+
+    communication->connectResult = 0;
+    communication->sendResult = 5;
+    ASSERT_EQ(root->Connect(SV::Variant(static_cast<int32_t>(1))), 0);
+    EXPECT_EQ(root->SetValue(Descriptor(5), SV::Variant()), 0);
+    EXPECT_EQ(Read(5), five);
+    EXPECT_TRUE(announcements.empty());
+    EXPECT_TRUE(communication->sentValues.empty()) << "nothing goes to the device";
 }
 
 TEST_F(RootModuleTest, OfflineIdsOutsideTheDeviceAreRefused)

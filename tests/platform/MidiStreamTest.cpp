@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,234 @@ TEST(SysExSendPacerTest, ADawDumpNeverOverrunsTheDeviceBuffer)
     const auto lowest = pacer.WireTime(5147 - kAlsaSysExInFlightBudget);
     EXPECT_GE(now, lowest);
     EXPECT_LE(now, lowest + pacer.WireTime(kAlsaSysExEventSize));
+}
+
+// --- Input decoding -----------------------------------------------------------
+
+// What a MIDI system hands over, one event at a time.
+struct InputStep
+{
+    enum Kind
+    {
+        SysEx,    // the data of a system-exclusive event
+        Messages, // the bytes of another event
+        Lost,     // input was lost (InputError)
+    } kind;
+    Bytes bytes;
+};
+
+struct Expected
+{
+    MidiInputType type;
+    Bytes bytes;
+};
+
+std::vector<InputStep> SysExEvents(const Bytes& message, std::size_t eventSize)
+{
+    std::vector<InputStep> steps;
+    for (const Step& step : InPieces(message, eventSize))
+        steps.push_back({InputStep::SysEx, step.bytes});
+    return steps;
+}
+
+TEST(MidiInputDecoderTest, JoinsSysExPassesRealTimeAndBreaksOffAtOtherStatusBytes)
+{
+    const Bytes dump = Message(5147, 9);
+    const Bytes small = {0xF0, 0x01, 0x02, 0x03, 0xF7};
+    const Bytes head = {0xF0, 0x01, 0x02};
+    const Bytes tail = {0x03, 0xF7};
+    using K = InputStep;
+    using T = MidiInputType;
+    struct Case
+    {
+        const char* name;
+        std::vector<InputStep> steps;
+        std::vector<Expected> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a DAW dump in 256-byte events is one message", SysExEvents(dump, 256), {{T::SysEx, dump}}},
+        {"a clock event between the pieces passes, the message goes on",
+         {{K::SysEx, head}, {K::Messages, {0xF8}}, {K::SysEx, tail}},
+         {{T::Short, {0xF8}}, {T::SysEx, small}}},
+        {"real-time bytes inside system-exclusive data pass where they come",
+         {{K::SysEx, {0xF0, 0x01, 0xF8, 0x02}}, {K::SysEx, {0xFE, 0x03, 0xF7}}},
+         {{T::Short, {0xF8}}, {T::Short, {0xFE}}, {T::SysEx, small}}},
+        {"a note-on event breaks the message off; its rest is ignored",
+         {{K::SysEx, head}, {K::Messages, {0x90, 0x40, 0x7F}}, {K::SysEx, tail}, {K::SysEx, small}},
+         {{T::SysExError, {}}, {T::Short, {0x90, 0x40, 0x7F}}, {T::SysEx, small}}},
+        {"a status byte inside system-exclusive data breaks the message off",
+         {{K::SysEx, {0xF0, 0x01, 0x90, 0x02, 0xF7}}, {K::SysEx, small}},
+         {{T::SysExError, {}}, {T::SysEx, small}}},
+        {"an event that decodes into several messages gives each",
+         {{K::Messages, {0xB0, 0x07, 0x10, 0xB0, 0x27, 0x05}}, {K::Messages, {0xC2, 0x05}}},
+         {{T::Short, {0xB0, 0x07, 0x10}}, {T::Short, {0xB0, 0x27, 0x05}}, {T::Short, {0xC2, 0x05}}}},
+        {"stray data bytes are skipped", {{K::Messages, {0x10, 0x20, 0xE0, 0x00, 0x40}}}, {{T::Short, {0xE0, 0x00, 0x40}}}},
+        {"a new F0 restarts", {{K::SysEx, head}, {K::SysEx, small}}, {{T::SysExError, {}}, {T::SysEx, small}}},
+        {"lost input drops the message in progress up to the next F0",
+         {{K::SysEx, head}, {K::Lost, {}}, {K::SysEx, tail}, {K::SysEx, small}},
+         {{T::SysEx, small}}},
+        {"system-exclusive bytes in a message event are joined like system-exclusive data",
+         {{K::Messages, {0xF0, 0x01, 0x02, 0x03, 0xF7}}},
+         {{T::SysEx, small}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MidiInputDecoder decoder(kMidiMaxSysExMessageSize);
+        std::vector<MidiInputPiece> pieces;
+        std::uint32_t timestamp = 100;
+        for (const InputStep& step : c.steps)
+        {
+            const std::size_t before = pieces.size();
+            if (step.kind == InputStep::SysEx)
+                decoder.FeedSysEx(step.bytes.data(), step.bytes.size(), timestamp, pieces);
+            else if (step.kind == InputStep::Messages)
+                decoder.FeedMessages(step.bytes.data(), step.bytes.size(), timestamp, pieces);
+            else
+                decoder.InputError();
+            for (std::size_t i = before; i < pieces.size(); ++i)
+                EXPECT_EQ(pieces[i].timestamp, timestamp); // the event's own time
+            ++timestamp;
+        }
+        ASSERT_EQ(pieces.size(), c.expected.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pieces[i].type, c.expected[i].type);
+            EXPECT_EQ(pieces[i].bytes, c.expected[i].bytes);
+            EXPECT_EQ(pieces[i].complete, c.expected[i].type == MidiInputType::SysEx);
+        }
+        EXPECT_FALSE(decoder.InMessage());
+    }
+}
+
+TEST(MidiInputDecoderTest, InputErrorSaysWhetherAMessageWasLostAndReportsNothingItself)
+{
+    MidiInputDecoder decoder(64);
+    std::vector<MidiInputPiece> pieces;
+    EXPECT_FALSE(decoder.InputError()); // between messages: nothing lost
+    const Bytes head = {0xF0, 0x01};
+    decoder.FeedSysEx(head.data(), head.size(), 0, pieces);
+    EXPECT_TRUE(decoder.InMessage());
+    EXPECT_TRUE(decoder.InputError());
+    EXPECT_FALSE(decoder.InMessage());
+    EXPECT_TRUE(pieces.empty()); // the caller reports the loss
+    // Reset forgets quietly, and the decoder goes on.
+    decoder.FeedSysEx(head.data(), head.size(), 0, pieces);
+    decoder.Reset();
+    const Bytes whole = {0xF0, 0x05, 0xF7};
+    decoder.FeedSysEx(whole.data(), whole.size(), 7, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].bytes, whole);
+    EXPECT_EQ(pieces[0].timestamp, 7u);
+}
+
+// --- Sending in pieces ---------------------------------------------------------
+
+struct SentPiece
+{
+    Bytes bytes;
+    SysExPiece kind;
+
+    bool operator==(const SentPiece& other) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SentPiece& piece)
+{
+    return out << (piece.kind == SysExPiece::Part ? "part of " : "terminator of ") << piece.bytes.size();
+}
+
+TEST(SendSysExInPiecesTest, AMessageCutShortIsEndedWithF7)
+{
+    const Bytes dump = Message(5147, 3);
+    const Bytes two = {0xF0, 0x01, 0x02, 0xF7, 0xF0, 0x03, 0x04, 0xF7};
+    const Bytes data = {0x01, 0x02, 0x03, 0x04, 0x05};
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        std::size_t maxPiece;
+        int failAt;       // index of the part that fails, -1 none
+        int failure;      // its result
+        bool throws;      // the part throws instead (std::bad_alloc)
+        int expected;
+        bool terminated;
+    };
+    const std::vector<Case> cases = {
+        {"a whole dump goes out in 21 events", dump, 256, -1, kMidiOk, false, kMidiOk, false},
+        {"a time-out in the middle", dump, 256, 3, kMidiErrNotReady, false, kMidiErrNotReady, true},
+        {"closed before the last piece", dump, 256, 20, kMidiErrCancelled, false, kMidiErrCancelled, true},
+        {"no memory in the middle", dump, 256, 10, kMidiOk, true, kMidiErrNoMemory, true},
+        {"the first piece fails: nothing went out", dump, 256, 0, kMidiErrError, false, kMidiErrError, false},
+        {"cut right after a message ended", two, 4, 1, kMidiErrError, false, kMidiErrError, false},
+        {"cut inside the second message", two, 5, 1, kMidiErrError, false, kMidiErrError, true},
+        {"bytes that are no system-exclusive message", data, 2, 1, kMidiErrError, false, kMidiErrError, false},
+        {"one piece when maxPiece is 0", dump, 0, -1, kMidiOk, false, kMidiOk, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SentPiece> sent;
+        int parts = 0;
+        const int result = SendSysExInPieces(
+            c.message.data(), c.message.size(), c.maxPiece,
+            [&](const std::uint8_t* bytes, std::size_t size, SysExPiece kind) -> int {
+                if (kind == SysExPiece::Part && parts++ == c.failAt)
+                {
+                    if (c.throws)
+                        throw std::bad_alloc();
+                    return c.failure;
+                }
+                sent.push_back({Bytes(bytes, bytes + size), kind});
+                return kMidiOk;
+            });
+        EXPECT_EQ(result, c.expected);
+
+        // What went out: the pieces before the failing one, in order, each
+        // at most maxPiece bytes, then the lone F7 if the receiver was left
+        // inside a message.
+        const std::size_t piece = c.maxPiece == 0 ? c.message.size() : c.maxPiece;
+        const std::size_t whole = c.failAt < 0 ? (c.message.size() + piece - 1) / piece : std::size_t(c.failAt);
+        ASSERT_EQ(sent.size(), whole + (c.terminated ? 1 : 0));
+        Bytes joined;
+        for (std::size_t i = 0; i < whole; ++i)
+        {
+            EXPECT_EQ(sent[i].kind, SysExPiece::Part);
+            EXPECT_LE(sent[i].bytes.size(), piece);
+            joined.insert(joined.end(), sent[i].bytes.begin(), sent[i].bytes.end());
+        }
+        EXPECT_EQ(joined, Bytes(c.message.begin(), c.message.begin() + static_cast<std::ptrdiff_t>(joined.size())));
+        if (c.failAt < 0)
+        {
+            EXPECT_EQ(joined, c.message);
+        }
+        if (c.terminated)
+        {
+            EXPECT_EQ(sent.back(), (SentPiece{{0xF7}, SysExPiece::Terminator}));
+        }
+    }
+}
+
+TEST(SendSysExInPiecesTest, AFailingOrThrowingTerminatorChangesNothing)
+{
+    const Bytes dump = Message(600, 1);
+    for (const bool throws : {false, true})
+    {
+        int calls = 0;
+        const int result = SendSysExInPieces(dump.data(), dump.size(), 256,
+                                             [&](const std::uint8_t*, std::size_t, SysExPiece kind) -> int {
+                                                 ++calls;
+                                                 if (kind == SysExPiece::Terminator && throws)
+                                                     throw std::runtime_error("gone");
+                                                 return calls == 1 ? kMidiOk : kMidiErrNotReady;
+                                             });
+        EXPECT_EQ(result, kMidiErrNotReady);
+        EXPECT_EQ(calls, 3); // a part, the failing part, the terminator
+    }
+    EXPECT_EQ(SendSysExInPieces(nullptr, 3, 256, [](const std::uint8_t*, std::size_t, SysExPiece) { return kMidiOk; }),
+              kMidiErrInvalidParam);
+    EXPECT_EQ(SendSysExInPieces(dump.data(), 0, 256, [](const std::uint8_t*, std::size_t, SysExPiece) { return kMidiOk; }),
+              kMidiErrInvalidParam);
 }
 
 TEST(ShortMessageTest, LengthsAndPacking)

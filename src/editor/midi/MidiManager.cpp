@@ -399,6 +399,12 @@ SVRESULT LMidiManager::ResumePolling()
     return S_OK;
 }
 
+uint32_t LMidiManager::GetPollWaitTime() const
+{
+    std::lock_guard<std::mutex> lock(mPollMutex);
+    return mThreader ? mThreader->GetWaitTime() : INFINITE;
+}
+
 bool LMidiManager::IsPollingRunning() const
 {
     std::lock_guard<std::mutex> lock(mPollMutex);

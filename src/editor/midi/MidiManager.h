@@ -36,7 +36,7 @@
 
 #include "editor/midi/MidiManagerHost.h"
 #include "editor/midi/PresetSysEx.h"
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/midi/MidiComm.h"
 #include "framework/midi/MidiDeviceStatusChecker.h"
 #include "framework/objectbase/Locks.h"
@@ -179,6 +179,9 @@ public:
     // Presence checks that ran so far.
     uint32_t GetPollCheckCount() const noexcept { return mCheckCount.load(std::memory_order_acquire); }
     const MidiManagerOptions& GetOptions() const noexcept { return mOptions; }
+    // The polling thread's wait between two ticks: the poll interval while
+    // polling runs, INFINITE while it is stopped (or without a thread).
+    uint32_t GetPollWaitTime() const;
     RCPtr<LMidiCapturePort> GetInputPort() const { return mInputPort; }
     RCPtr<LMidiRenderPort> GetOutputPort() const { return mOutputPort; }
 

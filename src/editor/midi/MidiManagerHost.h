@@ -12,7 +12,7 @@
 // its own threads.
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/RefCountedObject.h"
 #include "framework/objectbase/Variant.h"

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "editor/midi/MidiManagerHost.h"
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/containers/SimpleFixedArray.h"
 #include "framework/objectbase/ParamRecords.h"
 

@@ -2,7 +2,7 @@
 //
 // ArrayBuffer<T, GrowBy, ShrinkBy, Unused, Align, Allocator> is an IArray<T>
 // over a BufferT whose GrowBytes and ShrinkBytes are GrowBy and ShrinkBy items
-// (framework/containers/Buffer.h).  T is plain data (numbers, flags, raw
+// (framework/objectbase/Buffer.h).  T is plain data (numbers, flags, raw
 // pointers): items are never constructed, copied or destroyed one by one;
 // they move with one block move and new items are zeroed.  The count is the
 // buffer's size / sizeof(T) and the items are the buffer's data, which the
@@ -22,8 +22,8 @@
 // GetItem and GetAt take an index or position of an item (not checked).
 #pragma once
 
-#include "framework/containers/Buffer.h"
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Buffer.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Allocator.h"
 #include "framework/objectbase/Exception.h"
 

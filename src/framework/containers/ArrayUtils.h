@@ -24,7 +24,7 @@
 // items returns at once without a range check; SortIndecies always checks.
 #pragma once
 
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Exception.h"
 
 #include <algorithm>

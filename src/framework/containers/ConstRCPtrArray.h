@@ -30,8 +30,8 @@
 // Not synchronised: one thread at a time; owners that share a list guard it.
 #pragma once
 
-#include "framework/containers/Buffer.h"
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Buffer.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Allocator.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/RefCountedObject.h"

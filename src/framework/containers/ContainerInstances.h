@@ -30,7 +30,7 @@
 // of a text's lines, and the (ID, text) entries of a string table.
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/containers/ArrayBuffer.h"
 #include "framework/containers/ConstRCPtrArray.h"
 #include "framework/containers/Pair.h"

@@ -14,7 +14,7 @@
 // returns the new count (the interface's body).
 #pragma once
 
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Exception.h"
 
 #include <climits>

@@ -11,7 +11,7 @@
 // The reference-counted form is LWrapper<StringArray> (RefCountedObject.h).
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/String.h"
 
 #include <cstddef>

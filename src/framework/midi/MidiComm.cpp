@@ -57,12 +57,25 @@ WideString ListedNameOf(const StringArray& names, int index)
     return name + WideString::Format(u" (%d)", before + 1);
 }
 
-// Finds the device that fits requestedName in names: the index-th device
-// (by the name's instance suffix) whose name ends with the name's base.
-// -1 when none fits; deviceName receives the name of the last device
-// examined.
+// Finds the device that fits requestedName in names.  A requested name that
+// is one of the listed (unique) names, without regard to case, opens the
+// device behind that entry, wherever it stands in the list; otherwise the
+// index-th device (by the name's instance suffix) whose name ends with the
+// name's base.  So a device whose name merely ends with the requested text
+// ("XMIDIOUT4 ...") never wins over the device listed under that very name.
+// -1 when none fits; deviceName receives the name of the opened device, or
+// of the last device examined.
 int FindFittingDevice(const StringArray& names, const WideString& requestedName, WideString& deviceName)
 {
+    for (int i = 0; i < names.GetCount(); ++i)
+    {
+        if (CompareNoCase(ListedNameOf(names, i).GetData(), requestedName.GetData()) == 0)
+        {
+            deviceName = names.GetItem(static_cast<unsigned>(i));
+            return i;
+        }
+    }
+
     WideString base;
     int32_t instance = 0;
     SplitDeviceName(requestedName, base, instance);

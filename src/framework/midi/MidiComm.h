@@ -33,9 +33,9 @@
 // that it could still read.
 #pragma once
 
-#include "framework/containers/Array.h"
-#include "framework/containers/Buffer.h"
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Array.h"
+#include "framework/objectbase/Buffer.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/containers/RCPtrArray.h"
 #include "framework/containers/StringArray.h"
 #include "framework/midi/MidiCaptureData.h"

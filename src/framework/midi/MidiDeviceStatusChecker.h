@@ -16,7 +16,7 @@
 // thread; the output list also by a raw send, which the owner serialises).
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/containers/StringArray.h"
 #include "framework/midi/MidiComm.h"
 #include "framework/objectbase/RefCountedObject.h"

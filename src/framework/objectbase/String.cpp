@@ -1,6 +1,6 @@
 #include "framework/objectbase/String.h"
 
-#include "framework/runtime/TextConversion.h"
+#include "framework/objectbase/TextConversion.h"
 
 #include <climits>
 #include <cstring>

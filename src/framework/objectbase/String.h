@@ -5,7 +5,7 @@
 //                             code units (a surrogate pair counts as 2)
 //   StringT<char, char16_t>   narrow text, UTF-8; lengths count bytes
 //
-// Storage.  The characters live in an LTextBuffer (framework/containers/
+// Storage.  The characters live in an LTextBuffer (framework/objectbase/
 // Buffer.h) held by a counted pointer that is never null.  The text is the
 // buffer's characters up to the first NUL.  The buffer's shareable flag is the
 // string's lock state:
@@ -31,7 +31,7 @@
 // from a byte buffer never changes that buffer.
 //
 // Conversion.  NarrowFromWide and WideFromNarrow convert between UTF-16 and
-// UTF-8 (framework/runtime/TextConversion.h, lenient mode).  Wide to narrow
+// UTF-8 (framework/objectbase/TextConversion.h, lenient mode).  Wide to narrow
 // encodes an unpaired surrogate as its own three-byte sequence.  Narrow to
 // wide replaces every ill-formed or cut-off sequence of UTF-8 by U+FFFD and goes
 // on, so bad input never truncates the text; the routine then reports E_FAIL.
@@ -42,7 +42,7 @@
 // buffer may live on different threads.
 #pragma once
 
-#include "framework/containers/Buffer.h"
+#include "framework/objectbase/Buffer.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/RefCountedObject.h"
 #include "framework/objectbase/StringOperations.h"
@@ -155,6 +155,15 @@ public:
     StringT& operator+=(const StringT& other);
     // Appends one character (nothing for 0).
     StringT& operator+=(CharT c);
+    // Wide string only: appends c taken as one byte of UTF-8 text, as Append
+    // does (the ASCII character; nothing for a byte of 0x80 or above).
+    template <typename Byte>
+        requires(kWide && std::is_same_v<Byte, char>)
+    StringT& operator+=(Byte c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 ? (*this += static_cast<CharT>(byte)) : *this;
+    }
     // This text followed by other's.
     StringT operator+(const StringT& other) const;
 

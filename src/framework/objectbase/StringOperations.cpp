@@ -1,6 +1,6 @@
 #include "framework/objectbase/StringOperations.h"
 
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/String.h"
 
 #include <algorithm>

@@ -33,6 +33,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <type_traits>
 
 namespace SV
 {
@@ -57,6 +58,17 @@ public:
 
     // Appends one character (nothing for 0); 0.
     SVRESULT Append(CharT c);
+    // Wide string only: appends c taken as one byte of UTF-8 text, that is
+    // the ASCII character c, and nothing for 0 or a byte of 0x80 or above
+    // (no complete character); 0.  Without it a char would convert to a code
+    // unit by its signed value ('\xE9' to U+FFE9).
+    template <typename Byte>
+        requires(std::is_same_v<Byte, char> && std::is_same_v<CharT, char16_t>)
+    SVRESULT Append(Byte c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 ? Append(static_cast<CharT>(byte)) : S_OK;
+    }
     // Inserts text before the character at index (index = length appends);
     // E_INVALIDARG, changing nothing, when index > length.
     SVRESULT Insert(uint32_t index, const String& text);

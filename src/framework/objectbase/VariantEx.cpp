@@ -1,6 +1,6 @@
 #include "framework/objectbase/VariantEx.h"
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/PackedVariantList.h"
 #include "framework/objectbase/StringOperations.h"
 

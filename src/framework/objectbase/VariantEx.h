@@ -3,7 +3,7 @@
 //
 // It changes three things of Variant:
 //   - the bytes of a Buffer, String or List live in a reference-counted
-//     LTextBuffer (framework/containers/Buffer.h) that other code may take
+//     LTextBuffer (framework/objectbase/Buffer.h) that other code may take
 //     through GetBuffer and keep: every new owned value gets a new buffer,
 //     and a buffer is never written after the value has let go of it;
 //   - a String converts to numbers and booleans by parsing its text (not by
@@ -20,7 +20,7 @@
 // reference count may be touched by several threads.
 #pragma once
 
-#include "framework/containers/Buffer.h"
+#include "framework/objectbase/Buffer.h"
 #include "framework/objectbase/RefCountedObject.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"

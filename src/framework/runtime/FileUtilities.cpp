@@ -1,7 +1,8 @@
 #include "framework/runtime/FileUtilities.h"
 
+#include "framework/runtime/AtomicFile.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -84,23 +85,6 @@ bool MatchWildcards(std::string_view pattern, std::string_view name)
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
-}
-
-std::atomic<uint32_t> gTempCounter{0};
-
-bool WriteAll(int fd, const char* data, uint32_t size)
-{
-    uint32_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<uint32_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -230,56 +214,7 @@ std::string GetFileNamePart(const std::string& path)
 
 SVRESULT WriteWholeFile(const std::string& path, const void* data, uint32_t size)
 {
-    if (path.empty() || (data == nullptr && size != 0))
-        return E_FAIL;
-
-    // Replace the file a link names, not the link.
-    std::string target = path;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved == nullptr)
-            return E_FAIL;
-        target = resolved;
-        std::free(resolved);
-    }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
-        return E_FAIL;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR)
-            return E_FAIL;
-    }
-    if (fd < 0)
-        return E_FAIL;
-
-    if (exists)
-        ::fchmod(fd, st.st_mode & 07777); // best effort: keep the old permissions
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-    {
-        ::unlink(temp.c_str());
-        return E_FAIL;
-    }
-    // Make the rename itself durable.
-    const std::string folder = target.find('/') == std::string::npos ? std::string(".") : GetFolderPart(target);
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0)
-    {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return S_OK;
+    return WriteFileAtomically(path, data, size) == 0 ? S_OK : E_FAIL;
 }
 
 } // namespace NativePath

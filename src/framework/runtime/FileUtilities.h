@@ -12,7 +12,7 @@
 // is locked.
 #pragma once
 
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/String.h"
 
@@ -69,11 +69,12 @@ WideString GetFileNamePart(const WideString& path);
 // else changes.
 WideString MakeValidFileName(const WideString& text);
 
-// Replaces the file at path by exactly size bytes of data: they are written
-// to a new file in the same folder, flushed to disk and renamed over the
-// target (a link is followed to the file it names; an existing file's
-// permission bits are kept).  S_OK, or E_FAIL with the old file untouched
-// and no temporary file left behind.
+// Replaces the file at path by exactly size bytes of data through the one
+// routine for the user's files (WriteFileAtomically, AtomicFile.h): a new
+// file in the same folder, synced and renamed over the target, the folder
+// synced after; a link is followed to the file it names and stays; a new
+// file takes the umask, an existing one keeps its permission bits.  S_OK,
+// or E_FAIL with the old file untouched and no temporary file left behind.
 SVRESULT WriteWholeFile(const WideString& path, const void* data, uint32_t size);
 
 namespace NativePath

@@ -14,13 +14,16 @@ namespace SV
 namespace
 {
 constexpr double kEpsilon = 2.220446049250313e-16; // 2^-52
+constexpr float kFloatEpsilon = 1.1920929e-7f;     // 2^-23
 }
 
 int32_t RoundToInt32(double value)
 {
     if (std::isnan(value))
-        return INT32_MIN;
-    double rounded = value >= 0 ? std::trunc(value + 0.5) : std::trunc(value - 0.5);
+        return 0;
+    // std::round is exact; adding 0.5 and truncating is not (0.49999999999999994
+    // + 0.5 rounds up to 1.0 in double arithmetic).
+    const double rounded = std::round(value);
     if (rounded <= -2147483648.0)
         return INT32_MIN;
     if (rounded >= 2147483647.0)
@@ -58,6 +61,40 @@ void Normalize(RectD& r)
     r.height = bottom - r.y;
 }
 
+float FloorFloat(float s)
+{
+    // A whole number is its own floor (every float from 2^23 up is one, and
+    // adding the relative tolerance there would step past it); any other
+    // value goes up to the next whole number when it lies within the
+    // tolerance below it.  Worked in double, without roundings of its own.
+    const double value = s;
+    const double down = std::floor(value);
+    if (down == value || !std::isfinite(value))
+        return s;
+    const double up = down + 1.0;
+    return float(up - value <= std::fabs(value) * kFloatEpsilon ? up : down);
+}
+
+void Normalize(RectF& r)
+{
+    if (r.width < 0)
+    {
+        r.x += r.width;
+        r.width = -r.width;
+    }
+    if (r.height < 0)
+    {
+        r.y += r.height;
+        r.height = -r.height;
+    }
+    const float right = FloorFloat(r.x + r.width);
+    const float bottom = FloorFloat(r.y + r.height);
+    r.x = FloorFloat(r.x);
+    r.y = FloorFloat(r.y);
+    r.width = right - r.x;
+    r.height = bottom - r.y;
+}
+
 bool Intersect(RectL& out, const RectL& a, const RectL& b)
 {
     // 64-bit sums: edges of rectangles near the 32-bit limits do not wrap.
@@ -82,6 +119,16 @@ bool Intersect(RectD& out, const RectD& a, const RectD& b)
     double h = std::min(a.y + a.height, b.y + b.height) - y;
     out = RectD(x, y, w, h);
     return w > kEpsilon && h > kEpsilon;
+}
+
+bool Intersect(RectF& out, const RectF& a, const RectF& b)
+{
+    const float x = std::max(a.x, b.x);
+    const float y = std::max(a.y, b.y);
+    const float w = std::min(a.x + a.width, b.x + b.width) - x;
+    const float h = std::min(a.y + a.height, b.y + b.height) - y;
+    out = RectF(x, y, w, h);
+    return w > kFloatEpsilon && h > kFloatEpsilon;
 }
 
 // ---------------------------------------------------------------------------

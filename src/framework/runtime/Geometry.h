@@ -13,8 +13,13 @@ namespace SV
 {
 
 // Rounds half away from zero and saturates to the signed 32-bit range; a
-// value that is not a number gives the smallest value.
+// value that is not a number gives 0.
 int32_t RoundToInt32(double value);
+
+// Rounds down, a value less than a relative 2^-23 below a whole number
+// counting as that number (single precision's tolerance); a value that is not
+// a number stays so.
+float FloorFloat(float value);
 
 template <typename T> struct PointT
 {
@@ -27,6 +32,8 @@ template <typename T> struct PointT
     static PointT<int32_t> Round(const PointT<double>& p) { return {RoundToInt32(p.x), RoundToInt32(p.y)}; }
     static PointT<int32_t> Round(const PointT<float>& p) { return {RoundToInt32(p.x), RoundToInt32(p.y)}; }
     static PointT<double> ToDouble(const PointT<int32_t>& p) { return {double(p.x), double(p.y)}; }
+    // Each coordinate rounded down with FloorFloat's tolerance.
+    static PointT<float> Floor(const PointT<float>& p) { return {FloorFloat(p.x), FloorFloat(p.y)}; }
 
     bool operator==(const PointT& other) const { return x == other.x && y == other.y; }
 };
@@ -66,11 +73,16 @@ using RectD = RectT<double>;
 // Makes width and height non-negative and snaps the edges down to whole
 // numbers (a value a relative 2^-52 below a whole number counts as it).
 void Normalize(RectD& rect);
+// The same for a float rectangle, with FloorFloat's tolerance of 2^-23.
+void Normalize(RectF& rect);
 
 // Intersection of a and b, written to out in every case; true when it has
 // at least one pixel (long) or more than the double epsilon (double).
 bool Intersect(RectL& out, const RectL& a, const RectL& b);
 bool Intersect(RectD& out, const RectD& a, const RectD& b);
+// Float rectangles: true when the intersection's width and height both
+// exceed 2^-23.
+bool Intersect(RectF& out, const RectF& a, const RectF& b);
 
 class RectRegion
 {

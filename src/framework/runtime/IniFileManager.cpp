@@ -1,14 +1,17 @@
 #include "framework/runtime/IniFileManager.h"
 
+#include "framework/runtime/AtomicFile.h"
 #include "framework/runtime/XNode.h"
 
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace SV
@@ -23,9 +26,71 @@ std::string ToUtf8(const WideString& text)
     return std::string(narrow.GetData(), narrow.GetLength());
 }
 
+// The inverse of ToUtf8, which writes an unpaired surrogate of the wide text
+// as its own three-byte sequence: such a sequence gives the surrogate back,
+// so every wide text survives a save and a load.  Any other ill-formed UTF-8
+// becomes U+FFFD as in the framework's conversion; the text ends at a NUL.
 WideString FromUtf8(const std::string& text)
 {
-    return WideFromNarrow(NarrowString(text.c_str()));
+    const std::string_view bytes(text.c_str());
+    std::u16string wide;
+    size_t runStart = 0;
+    auto flushRun = [&](size_t end)
+    {
+        if (end > runStart)
+        {
+            const std::string run(bytes.substr(runStart, end - runStart));
+            const WideString converted = WideFromNarrow(NarrowString(run.c_str()));
+            wide.append(converted.GetData(), converted.GetLength());
+        }
+    };
+    for (size_t i = 0; i + 2 < bytes.size(); ++i)
+    {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+        if (b0 == 0xED && b1 >= 0xA0 && b1 <= 0xBF && (b2 & 0xC0) == 0x80)
+        {
+            flushRun(i);
+            wide += static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+            i += 2;
+            runStart = i + 1;
+        }
+    }
+    flushRun(bytes.size());
+    return WideString(wide.c_str());
+}
+
+// The unparsable file at path (through a link, the file it names) is kept
+// under the first free name of "<file>.bad", "<file>.bad1", "<file>.bad2"
+// and so on, so no copy kept earlier is ever overwritten.  It becomes a
+// second name of the same file, which stays where it is until the save
+// replaces it; a file system without such names gets the file moved
+// instead.  False when no copy could be kept.
+constexpr int kMaxBadCopies = 1000;
+
+bool KeepBadFile(const std::string& path)
+{
+    std::string target;
+    if (ResolveFileLink(path, target) != 0)
+        return false;
+    for (int n = 0; n < kMaxBadCopies; ++n)
+    {
+        const std::string bad = target + ".bad" + (n == 0 ? std::string() : std::to_string(n));
+        if (::link(target.c_str(), bad.c_str()) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (errno == ENOENT)
+            return true; // the file is gone: nothing to keep
+        struct stat st;
+        if (::lstat(bad.c_str(), &st) == 0)
+            continue;
+        if (errno != ENOENT)
+            return false;
+        return ::rename(target.c_str(), bad.c_str()) == 0 || errno == ENOENT;
+    }
+    return false;
 }
 
 struct IniFileInfo
@@ -34,8 +99,8 @@ struct IniFileInfo
     std::string keyPrefix;
     XNode* root = nullptr;
     bool dirty = false;
-    // The file on disk could not be parsed: keep it as "<path>.bad" before
-    // the first save replaces it.
+    // The file on disk could not be parsed: keep it (KeepBadFile) before the
+    // first save replaces it.
     bool keepBadFile = false;
 
     ~IniFileInfo() { XNode::Destroy(root); }
@@ -97,6 +162,15 @@ struct CIniFileManagerProxy::MemberData
         return record->root->FindPath(path, flags);
     }
 
+    // Whether key names an array of at least count elements.  Arrays are
+    // never grown beyond XNode::MaxArraySize, but one read that long from a
+    // file may still be used.
+    static bool HasElements(IniFileInfo* record, const WideString& key, uint32_t count)
+    {
+        XNode* node = Resolve(record, key, 0);
+        return node != nullptr && node->GetType() == XNode::TypeArray && node->GetChildCount() >= count;
+    }
+
     static int Save(IniFileInfo* record)
     {
         if (!record->dirty)
@@ -107,8 +181,7 @@ struct CIniFileManagerProxy::MemberData
         {
             if (record->keepBadFile)
             {
-                std::string bad = record->path + ".bad";
-                if (std::rename(record->path.c_str(), bad.c_str()) != 0 && errno != ENOENT)
+                if (!KeepBadFile(record->path))
                     return -1; // never overwrite what we could not keep
                 record->keepBadFile = false;
             }
@@ -219,9 +292,14 @@ int CIniFileManagerProxy::SaveFile(IniFileHandle handle)
 }
 
 bool CIniFileManagerProxy::KeyExists(IniFileHandle handle, const WideString& key)
+try
 {
     IniFileInfo* record = m_data->Record(handle);
     return record != nullptr && MemberData::Resolve(record, key, 0) != nullptr;
+}
+catch (...)
+{
+    return false; // no operation throws
 }
 
 int CIniFileManagerProxy::CloseFile(IniFileHandle handle, bool save)
@@ -237,6 +315,7 @@ int CIniFileManagerProxy::CloseFile(IniFileHandle handle, bool save)
 }
 
 int CIniFileManagerProxy::GetInt(IniFileHandle handle, const WideString& key, int defaultValue, int& out)
+try
 {
     out = defaultValue;
     IniFileInfo* record = m_data->Record(handle);
@@ -262,8 +341,13 @@ int CIniFileManagerProxy::GetInt(IniFileHandle handle, const WideString& key, in
     }
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::SetInt(IniFileHandle handle, const WideString& key, int value)
+try
 {
     IniFileInfo* record = nullptr;
     XNode* node = nullptr;
@@ -276,9 +360,14 @@ int CIniFileManagerProxy::SetInt(IniFileHandle handle, const WideString& key, in
     record->dirty = true;
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::GetString(IniFileHandle handle, const WideString& key, WideString defaultValue,
                                     WideString& out)
+try
 {
     out = defaultValue;
     IniFileInfo* record = m_data->Record(handle);
@@ -289,8 +378,13 @@ int CIniFileManagerProxy::GetString(IniFileHandle handle, const WideString& key,
         out = FromUtf8(node->GetText());
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::SetString(IniFileHandle handle, const WideString& key, WideString value)
+try
 {
     IniFileInfo* record = nullptr;
     XNode* node = nullptr;
@@ -303,8 +397,13 @@ int CIniFileManagerProxy::SetString(IniFileHandle handle, const WideString& key,
     record->dirty = true;
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::GetChildCount(IniFileHandle handle, const WideString& key, int& out)
+try
 {
     out = 0;
     IniFileInfo* record = nullptr;
@@ -314,8 +413,14 @@ int CIniFileManagerProxy::GetChildCount(IniFileHandle handle, const WideString& 
     out = int(node->GetChildCount());
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
-int CIniFileManagerProxy::GetChildName(IniFileHandle handle, const WideString& key, int index, WideString& out)
+int CIniFileManagerProxy::GetChildName(IniFileHandle handle, const WideString& key, int index,
+                                       WideString& out)
+try
 {
     out.Clear();
     IniFileInfo* record = m_data->Record(handle);
@@ -330,8 +435,13 @@ int CIniFileManagerProxy::GetChildName(IniFileHandle handle, const WideString& k
     out = FromUtf8(child->GetName());
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::GetArrayCount(IniFileHandle handle, const WideString& key, int& out)
+try
 {
     out = 0;
     IniFileInfo* record = m_data->Record(handle);
@@ -343,14 +453,20 @@ int CIniFileManagerProxy::GetArrayCount(IniFileHandle handle, const WideString& 
     out = int(node->GetChildCount());
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::SetArrayCount(IniFileHandle handle, const WideString& key, int count)
+try
 {
     IniFileInfo* record = m_data->Record(handle);
     if (record == nullptr)
         return -3;
-    if (count < 0)
-        return -1;
+    if (count < 0 ||
+        (uint32_t(count) > XNode::MaxArraySize && !MemberData::HasElements(record, key, uint32_t(count))))
+        return -1; // nothing changes
     XNode* node = MemberData::Resolve(record, key, XNode::FindCreate);
     if (node == nullptr)
         return -1;
@@ -372,8 +488,14 @@ int CIniFileManagerProxy::SetArrayCount(IniFileHandle handle, const WideString& 
         record->dirty = true;
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
-int CIniFileManagerProxy::GetArrayString(IniFileHandle handle, const WideString& key, int index, WideString& out)
+int CIniFileManagerProxy::GetArrayString(IniFileHandle handle, const WideString& key, int index,
+                                         WideString& out)
+try
 {
     out.Clear();
     IniFileInfo* record = m_data->Record(handle);
@@ -388,9 +510,19 @@ int CIniFileManagerProxy::GetArrayString(IniFileHandle handle, const WideString&
     out = FromUtf8(element->GetText());
     return 0;
 }
-
-int CIniFileManagerProxy::SetArrayString(IniFileHandle handle, const WideString& key, int index, WideString value)
+catch (...)
 {
+    return -1; // no operation throws
+}
+
+int CIniFileManagerProxy::SetArrayString(IniFileHandle handle, const WideString& key, int index,
+                                         WideString value)
+try
+{
+    if (IniFileInfo* known = m_data->Record(handle);
+        known != nullptr && index >= int(XNode::MaxArraySize) &&
+        !MemberData::HasElements(known, key, uint32_t(index) + 1))
+        return -1; // nothing changes
     IniFileInfo* record = nullptr;
     XNode* node = nullptr;
     if (int missing = m_data->Lookup(handle, key, XNode::FindCreate, record, node))
@@ -414,8 +546,13 @@ int CIniFileManagerProxy::SetArrayString(IniFileHandle handle, const WideString&
     record->dirty = true;
     return 0;
 }
+catch (...)
+{
+    return -1; // no operation throws
+}
 
 int CIniFileManagerProxy::RemoveArrayItem(IniFileHandle handle, const WideString& key, int index)
+try
 {
     IniFileInfo* record = m_data->Record(handle);
     if (record == nullptr)
@@ -430,6 +567,10 @@ int CIniFileManagerProxy::RemoveArrayItem(IniFileHandle handle, const WideString
     node->RemoveChild(element);
     record->dirty = true;
     return 0;
+}
+catch (...)
+{
+    return -1; // no operation throws
 }
 
 } // namespace SV

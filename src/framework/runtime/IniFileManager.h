@@ -4,15 +4,23 @@
 // ("1_0_0") under the document's root.
 //
 // Result codes: 0 success; 1 the file was already open; -1 the key is
-// missing, has the wrong type, the index is out of range, no document could
-// be built, or a save failed; -3 the handle is not an open file.
+// missing, has the wrong type, the index is out of range (arrays are never
+// grown beyond XNode::MaxArraySize elements), no document could be built, a
+// save failed, or memory ran out; -3 the handle is not an open file.  No
+// operation throws.
+//
+// Keys and values may hold any text: whatever a value holds, the saved file
+// stays readable and gives the same text back.
 //
 // A file reaches the disk only through SaveFile, CloseFile with save, or
 // SaveAll, and only when a value really changed since it was loaded or last
-// saved.  A save writes a temporary file and renames it over the old one, so
+// saved.  A save goes through WriteFileAtomically (AtomicFile.h): a settings
+// file that is a symbolic link is written through to the file it names, and
 // a failed save leaves the old file whole.  A file that cannot be parsed is
-// kept beside the new one with ".bad" appended when the new one is first
-// saved.
+// kept when the new one is first saved, beside the file it is (through a
+// link, the file the link names) as "<file>.bad", or "<file>.bad1",
+// "<file>.bad2" and so on when that name is taken: an earlier copy is never
+// overwritten.
 #pragma once
 
 #include "framework/objectbase/RefCountedObject.h"

@@ -17,7 +17,7 @@
 // distributors lock their own side.
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/runtime/NotificationDistributor.h"
 #include "framework/runtime/NotificationReceiver.h"
 

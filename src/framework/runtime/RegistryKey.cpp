@@ -1,6 +1,6 @@
 #include "framework/runtime/RegistryKey.h"
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/Variant.h"
 
 #include <new>

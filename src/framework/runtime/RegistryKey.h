@@ -18,7 +18,7 @@
 // (PackedVariantList.h).
 #pragma once
 
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Locks.h"
 #include "framework/objectbase/RefCountedObject.h"
 #include "framework/objectbase/String.h"

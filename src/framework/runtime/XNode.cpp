@@ -1,5 +1,7 @@
 #include "framework/runtime/XNode.h"
 
+#include "framework/runtime/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -180,12 +182,111 @@ std::string FormatReal(float value)
     return std::string(buffer, result.ptr);
 }
 
-std::string Escape(const std::string& text)
+// Text in the document.
+//
+// Key names and string and data values go out with the five entities of XML
+// ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;") and a carriage return as the
+// character reference "&#13;" (a raw one would read back as a line feed).
+//
+// Some text XML 1.0 cannot carry at all, not even as a character reference:
+// a control character other than tab, line feed and carriage return, bytes
+// that are no UTF-8 (an encoded surrogate included), U+FFFE and U+FFFF.  A
+// reader refuses the whole document for one of them, so such text is written
+// in an escape of our own instead: its element gets the attribute
+// escaped="true", each byte of such a character is written as "\xHH" (two
+// upper-case hexadecimal digits) and each backslash as "\\"; everything
+// else is written as usual.  The reader undoes the escape only in elements
+// that carry the attribute, so ordinary text is written exactly as it always
+// was (a backslash in it stays a single backslash) and the two forms cannot
+// be mistaken for each other.
+
+// The length of the character at text[at] when it is one XML 1.0 may carry,
+// else 0: strict UTF-8 (no overlong form, no surrogate, nothing above
+// U+10FFFF).
+size_t XmlCharLength(std::string_view text, size_t at)
 {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return (lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r') ? 1 : 0;
+    size_t length;
+    uint32_t code;
+    uint32_t lowest;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+        code = lead & 0x1Fu;
+        lowest = 0x80;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        code = lead & 0x0Fu;
+        lowest = 0x800;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        code = lead & 0x07u;
+        lowest = 0x10000;
+    }
+    else
+    {
+        return 0;
+    }
+    if (text.size() - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+    {
+        const unsigned char next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+        code == 0xFFFF)
+        return 0;
+    return length;
+}
+
+// Whether text needs the escape of our own.
+bool NeedsByteEscape(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t length = XmlCharLength(text, i);
+        if (length == 0)
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+const char kEscapedAttribute[] = " escaped=\"true\"";
+
+// The text as it goes into the document; byteEscape is NeedsByteEscape(text).
+std::string Escape(std::string_view text, bool byteEscape)
+{
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (char c : text)
+    for (size_t i = 0; i < text.size();)
     {
+        const size_t length = byteEscape ? XmlCharLength(text, i) : 1;
+        if (length == 0)
+        {
+            const unsigned char byte = static_cast<unsigned char>(text[i++]);
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+            continue;
+        }
+        if (length > 1)
+        {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        const char c = text[i++];
         switch (c)
         {
         case '&':
@@ -203,11 +304,73 @@ std::string Escape(const std::string& text)
         case '\'':
             out += "&apos;";
             break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\\':
+            out += byteEscape ? "\\\\" : "\\";
+            break;
         default:
             out += c;
             break;
         }
     }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Undoes the escape of our own: "\\" is a backslash, "\xHH" the byte HH; a
+// backslash followed by anything else stays as it is.
+std::string Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size())
+        {
+            if (text[i + 1] == '\\')
+            {
+                out += '\\';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 &&
+                HexValue(text[i + 3]) >= 0)
+            {
+                out += static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]));
+                i += 3;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// An element holding text: the opening tag with its attributes, the text and
+// the closing tag.
+std::string TextElement(const char* element, const std::string& attributes, std::string_view text)
+{
+    const bool byteEscape = NeedsByteEscape(text);
+    std::string out = std::string("<") + element + attributes;
+    if (byteEscape)
+        out += kEscapedAttribute;
+    out += '>';
+    out += Escape(text, byteEscape);
+    out += "</";
+    out += element;
+    out += '>';
     return out;
 }
 
@@ -531,10 +694,10 @@ void XNode::RemoveChild(XNode* child)
         MarkDirty(true);
 }
 
-void XNode::SetArraySize(uint32_t count)
+bool XNode::SetArraySize(uint32_t count)
 {
-    if (GetType() != TypeArray)
-        return;
+    if (GetType() != TypeArray || (count > MaxArraySize && count > m_children.size()))
+        return false;
     while (m_children.size() > count)
     {
         XNode* last = m_children.back();
@@ -552,6 +715,7 @@ void XNode::SetArraySize(uint32_t count)
     }
     if (m_children.size() < count)
         m_children.resize(count, nullptr);
+    return true;
 }
 
 void XNode::SetArrayItem(uint32_t index, XNode* node)
@@ -559,11 +723,9 @@ void XNode::SetArrayItem(uint32_t index, XNode* node)
     if (GetType() != TypeArray || node == nullptr)
         return;
     node->Hold(this);
-    if (index >= m_children.size())
-        SetArraySize(index + 1);
-    if (index >= m_children.size())
+    if (index >= m_children.size() && (index == UINT32_MAX || !SetArraySize(index + 1)))
     {
-        // Index 0xFFFFFFFF cannot be reached; give the holding back.
+        // Beyond the largest array: give the holding back.
         node->Unhold(this);
         return;
     }
@@ -578,11 +740,42 @@ void XNode::SetArrayItem(uint32_t index, XNode* node)
 // ---------------------------------------------------------------------------
 // Paths
 
+namespace
+{
+// The index of "[n]" with p just past the "[": decimal digits, wrapping
+// modulo 2^32; p is left on the first character after them.
+uint32_t ReadIndex(const char*& p)
+{
+    uint32_t index = 0;
+    while (*p >= '0' && *p <= '9')
+    {
+        index = index * 10u + uint32_t(*p - '0');
+        ++p;
+    }
+    return index;
+}
+
+bool HasIndexBeyond(const char* path, uint32_t largest)
+{
+    for (const char* p = path; *p != '\0';)
+    {
+        if (*p++ == '[' && ReadIndex(p) >= largest)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 XNode* XNode::FindPath(const char* path, uint32_t flags)
 {
     if (path == nullptr || *path == '\0')
         return this;
     const bool create = (flags & (FindCreate | FindCreateVolatile)) != 0;
+    // An index beyond the largest array can only name an element that exists
+    // already (in an array read that long): look for it first, so that a
+    // creating lookup that has to fail changes nothing on its way.
+    if (create && HasIndexBeyond(path, MaxArraySize) && FindPath(path, 0) == nullptr)
+        return nullptr;
     XNode* current = this;
     XNode* reachedFrom = nullptr;
     const char* p = path;
@@ -622,12 +815,7 @@ XNode* XNode::FindPath(const char* path, uint32_t flags)
         }
         // "[n]"
         ++p;
-        uint32_t index = 0;
-        while (*p >= '0' && *p <= '9')
-        {
-            index = index * 10u + uint32_t(*p - '0');
-            ++p;
-        }
+        const uint32_t index = ReadIndex(p);
         if (*p == ']')
             ++p;
         XNode* element = current->GetChild(index);
@@ -639,8 +827,8 @@ XNode* XNode::FindPath(const char* path, uint32_t flags)
                 current->ChangeType(TypeArray);
             if (index < current->GetChildCount())
                 return nullptr; // an empty slot
-            if (index == UINT32_MAX)
-                return nullptr; // no such slot can ever exist
+            if (index >= MaxArraySize)
+                return nullptr; // beyond the largest array
             XNode* added = nullptr;
             while (current->GetChildCount() <= index)
             {
@@ -702,6 +890,25 @@ void XNode::MarkDirty(bool dirty)
 // ---------------------------------------------------------------------------
 // Writer
 
+bool XNode::IsWritten(const XNode* node, bool all)
+{
+    return node != nullptr && (all || !node->IsVolatile()) &&
+           (node->GetType() != TypeNone || node->m_hasName);
+}
+
+uint32_t XNode::CountWritten(bool all) const
+{
+    if (!IsContainer())
+        return 0;
+    uint32_t count = 0;
+    for (XNode* child : m_children)
+    {
+        if (IsWritten(child, all))
+            ++count;
+    }
+    return count;
+}
+
 void XNode::WriteOpen(Output& out, int depth, const XNode* container, uint16_t flags) const
 {
     std::string attributes;
@@ -717,18 +924,33 @@ void XNode::WriteOpen(Output& out, int depth, const XNode* container, uint16_t f
             attributes += " dirty=\"true\"";
     }
 
-    std::string line(size_t(depth), '\t');
     const Type type = GetType();
+    const bool topWithHeader = depth == 0 && (flags & WriteHeader) != 0;
+    if (type == TypeNone)
+    {
+        // A key without a value: written as the key alone (with the node's
+        // attributes), which reads back as the same untyped entry.  The root
+        // under a header and an entry without a name leave no trace.
+        if (!m_hasName || topWithHeader)
+            return;
+        std::string line(size_t(depth), '\t');
+        line += TextElement("key", attributes, m_name);
+        line += '\n';
+        out.Write(line.data(), line.size());
+        return;
+    }
+
+    std::string line(size_t(depth), '\t');
     const bool containerIsArray = container != nullptr && container->GetType() == TypeArray;
-    if (type != TypeNone && m_hasName && !containerIsArray && (depth > 0 || (flags & WriteHeader) == 0))
-        line += "<key>" + Escape(m_name) + "</key>";
+    if (m_hasName && !containerIsArray && !topWithHeader)
+        line += TextElement("key", std::string(), m_name);
 
     switch (type)
     {
     case TypeNone:
         break;
     case TypeString:
-        line += "<string" + attributes + ">" + Escape(m_text) + "</string>\n";
+        line += TextElement("string", attributes, m_text) + "\n";
         break;
     case TypeBoolean:
         line += std::string("<") + (m_bool ? "true" : "false") + attributes + "/>\n";
@@ -741,13 +963,13 @@ void XNode::WriteOpen(Output& out, int depth, const XNode* container, uint16_t f
         break;
     case TypeData:
         // Data is escaped too, so that any text survives the round trip.
-        line += "<data" + attributes + ">" + Escape(m_text) + "</data>\n";
+        line += TextElement("data", attributes, m_text) + "\n";
         break;
     case TypeDictionary:
     case TypeArray:
     {
         const char* element = type == TypeDictionary ? "dict" : "array";
-        if (CountChildren((flags & WriteAll) != 0) == 0)
+        if (CountWritten((flags & WriteAll) != 0) == 0)
             line += std::string("<") + element + attributes + "/>\n";
         else
             line += std::string("<") + element + attributes + ">\n";
@@ -762,6 +984,20 @@ int XNode::Write(Output& out, uint16_t flags) const
     out.flags = flags;
     out.node = this;
     out.failure = 0;
+    try
+    {
+        WriteTree(out, flags);
+    }
+    catch (...)
+    {
+        if (out.failure == 0)
+            out.failure = ENOMEM;
+    }
+    return out.failure;
+}
+
+void XNode::WriteTree(Output& out, uint16_t flags) const
+{
     if ((flags & WriteHeader) != 0)
         out.Write(kHeader, sizeof(kHeader) - 1);
 
@@ -779,12 +1015,12 @@ int XNode::Write(Output& out, uint16_t flags) const
     {
         const XNode* node = levels[depth].node;
         bool descend = false;
-        if (node != nullptr && (!node->IsVolatile() || all))
+        if (IsWritten(node, all))
         {
             if (levels[depth].counter == 0)
             {
                 node->WriteOpen(out, depth, depth > 0 ? levels[depth - 1].node : nullptr, flags);
-                descend = node->IsContainer() && node->CountChildren(all) != 0;
+                descend = node->IsContainer() && node->CountWritten(all) != 0;
             }
             else
             {
@@ -823,46 +1059,25 @@ int XNode::Write(Output& out, uint16_t flags) const
 
     if ((flags & WriteHeader) != 0 && out.failure == 0)
         out.Write("</plist>\n", 9);
-    return out.failure;
 }
 
 int XNode::SaveFile(const char* path, uint16_t flags) const
 {
     if (path == nullptr || *path == '\0')
         return ENOENT;
-    std::string target(path);
-    std::string temp = target + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return errno != 0 ? errno : 5;
-    // Keep the permissions of the file being replaced, else the usual 0644.
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
-    else
-        fchmod(fd, 0644);
-    FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr)
+    int result;
+    OutputString out;
+    try
     {
-        int error = errno != 0 ? errno : 5;
-        close(fd);
-        unlink(temp.c_str());
-        return error;
+        result = Write(out, uint16_t(flags | WriteHeader));
     }
-    OutputFile out(stream);
-    errno = 0;
-    int result = Write(out, uint16_t(flags | WriteHeader));
-    if (result == 0 && std::fflush(stream) != 0)
-        result = errno != 0 ? errno : 5;
-    if (result == 0 && fsync(fileno(stream)) != 0)
-        result = errno != 0 ? errno : 5;
-    if (std::fclose(stream) != 0 && result == 0)
-        result = errno != 0 ? errno : 5;
-    if (result == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
-        result = errno != 0 ? errno : 5;
+    catch (...)
+    {
+        return ENOMEM;
+    }
     if (result != 0)
-        unlink(temp.c_str());
-    return result;
+        return result;
+    return WriteFileAtomically(path, out.text.data(), out.text.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -883,6 +1098,7 @@ struct ParseState
     {
         XNode* node = nullptr;
         bool open = false;
+        bool escaped = false; // the text is in the writer's own escape
         std::string text;
     };
     // One spare slot: the level below a container at the deepest level.
@@ -929,12 +1145,15 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
             level.text.clear();
         }
         XNode* node = level.node;
+        bool escaped = false;
         for (const XML_Char** a = attributes; a != nullptr && a[0] != nullptr; a += 2)
         {
             if (EqualsNoCase(a[0], "visible"))
                 node->SetVisible(EqualsNoCase(a[1], "true"));
             else if (EqualsNoCase(a[0], "locked"))
                 node->SetLocked(EqualsNoCase(a[1], "true"));
+            else if (EqualsNoCase(a[0], "escaped"))
+                escaped = EqualsNoCase(a[1], "true");
         }
         if (EqualsNoCase(name, "plist"))
         {
@@ -943,6 +1162,7 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
         else if (EqualsNoCase(name, "key"))
         {
             level.open = true;
+            level.escaped = escaped;
             level.text.clear();
         }
         else if (EqualsNoCase(name, "dict") || EqualsNoCase(name, "array"))
@@ -961,6 +1181,7 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
                                                               : XNode::TypeData;
             node->ChangeType(type);
             level.open = true;
+            level.escaped = escaped;
             level.text.clear();
         }
         else if (EqualsNoCase(name, "true"))
@@ -993,12 +1214,15 @@ void XMLCALL OnEnd(void* data, const XML_Char* name)
         ParseState::Level& level = state->levels[state->depth];
         if (level.open && level.node != nullptr)
         {
+            if (level.escaped)
+                level.text = Unescape(level.text);
             if (level.node->GetType() == XNode::TypeNone)
                 level.node->SetName(level.text.data(), level.text.size());
             else if (!level.text.empty())
                 level.node->SetTextBytes(level.text.data(), level.text.size());
         }
         level.open = false;
+        level.escaped = false;
         level.text.clear();
         if (level.node != nullptr && level.node->GetType() != XNode::TypeNone)
             level.node = nullptr;

@@ -3,7 +3,11 @@
 // A tree of typed nodes (string, boolean, integer, real, dictionary, array,
 // data) with an XML property-list writer and an Expat-based reader.  All text
 // in the tree is UTF-8, stored and compared byte by byte; names compare with
-// bit 5 forced (so ASCII letters ignore case).  Nodes are owned by the
+// bit 5 forced (so ASCII letters ignore case).  Any bytes at all may stand in
+// a name or a value: what XML cannot carry is written in an escape of the
+// writer's own that the reader undoes (described beside the writer), so a
+// written tree always reads back with the same names and texts, and writing
+// a tree read from a written document gives the same bytes again.  Nodes are owned by the
 // containers that hold them (holder count); a root is owned by whoever
 // parsed or created it and is freed with XNode::Destroy.
 #pragma once
@@ -61,6 +65,11 @@ public:
 
     // Failure code of a write that met a tree deeper than MaxDepth.
     static constexpr int WriteTooDeep = -2;
+
+    // The most elements an array is ever grown to by SetArraySize, by
+    // SetArrayItem or by a creating FindPath; a larger size or index is
+    // refused and changes nothing.  (A document may list more.)
+    static constexpr uint32_t MaxArraySize = 65536;
 
     // The sink the writer writes into.
     class Output
@@ -138,7 +147,9 @@ public:
     XNode* FindChild(const char* name, size_t length) const;
     void AddChild(XNode* child);
     void RemoveChild(XNode* child);
-    void SetArraySize(uint32_t count);
+    // False, changing nothing, when the node is no array or count would grow
+    // it beyond MaxArraySize.
+    bool SetArraySize(uint32_t count);
     void SetArrayItem(uint32_t index, XNode* node);
 
     XNode* FindPath(const char* path, uint32_t flags);
@@ -146,10 +157,13 @@ public:
 
     void MarkDirty(bool dirty);
 
+    // Writes the tree: the sink's failure code, 0 for success (ENOMEM when
+    // memory ran out).  An entry without a type is written as its key alone;
+    // one without a type and a name is left out.
     int Write(Output& output, uint16_t flags) const;
-    // Writes the tree to a temporary file beside path, flushes it and renames
-    // it over path, so a failure leaves the old file whole.  0 on success,
-    // else an errno value (5 when none is set).
+    // Writes the tree, with the header, through WriteFileAtomically
+    // (AtomicFile.h): a link is followed and stays, a failure leaves the old
+    // file whole.  0 on success, else an errno value (or WriteTooDeep).
     int SaveFile(const char* path, uint16_t flags) const;
 
     // length 0 means up to the terminating NUL.
@@ -181,7 +195,12 @@ private:
     void Hold(XNode* container);
     // Drops the holding by container; destroys the node when none is left.
     void Unhold(XNode* container);
+    // Whether the writer writes node: not null, not volatile unless all, and
+    // with a type or a name.
+    static bool IsWritten(const XNode* node, bool all);
+    uint32_t CountWritten(bool all) const;
     void WriteOpen(Output& out, int depth, const XNode* container, uint16_t flags) const;
+    void WriteTree(Output& out, uint16_t flags) const;
 
     int32_t m_holders = 0;
     std::vector<XNode*> m_parents;

@@ -5,7 +5,7 @@
 
 #include "framework/objectbase/StringOperations.h"
 #include "framework/runtime/File.h"
-#include "framework/runtime/TextConversion.h"
+#include "framework/objectbase/TextConversion.h"
 #include "framework/skin/ProgramResources.h"
 
 #include <expat.h>

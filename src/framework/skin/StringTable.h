@@ -11,7 +11,7 @@
 // once.
 #pragma once
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/containers/Pair.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/RefCountedObject.h"

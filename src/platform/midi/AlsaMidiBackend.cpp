@@ -7,6 +7,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -21,12 +23,172 @@
 namespace SV::Platform
 {
 
-std::string AlsaPortDisplayName(const std::string& clientName, const std::string& portName)
+// ---------------------------------------------------------------------------
+// Plain helpers
+
+std::size_t AlsaInputPoolCellsFor(std::size_t size, std::size_t eventSize)
 {
-    if (clientName.empty())
-        return portName;
-    return clientName + ":" + portName;
+    if (eventSize == 0)
+        eventSize = size;
+    std::size_t cells = 0;
+    for (std::size_t offset = 0; offset < size;)
+    {
+        const std::size_t length = std::min(eventSize, size - offset);
+        cells += 1 + (length + kAlsaSeqCellBytes - 1) / kAlsaSeqCellBytes;
+        offset += length;
+    }
+    return cells;
 }
+
+namespace
+{
+
+// The n-th input or output (from 1) of a kernel client, named as Windows
+// names the ports of a USB MIDI device.
+std::string KernelPortName(bool input, std::size_t position, const std::string& clientName)
+{
+    if (position == 1)
+        return clientName;
+    return std::string(input ? "MIDIIN" : "MIDIOUT") + std::to_string(position) + " (" + clientName + ")";
+}
+
+std::string ProgramPortName(const AlsaPortInfo& info)
+{
+    const std::string client = info.clientName.empty() ? std::to_string(info.client) : info.clientName;
+    const std::string port = info.portName.empty() ? std::to_string(info.port) : info.portName;
+    return client + ":" + port;
+}
+
+bool IsListed(const AlsaPortInfo& info)
+{
+    if (info.client < 0 || info.client == kAlsaSystemClient || info.port < 0)
+        return false;
+    if ((info.capabilities & kAlsaPortNoExport) != 0 || (info.capabilities & kAlsaPortMidi) == 0)
+        return false;
+    return (info.capabilities & (kAlsaPortCanRead | kAlsaPortCanWrite)) != 0;
+}
+
+} // namespace
+
+AlsaPortListing ListAlsaPorts(const std::vector<AlsaPortInfo>& ports)
+{
+    std::vector<const AlsaPortInfo*> listed;
+    for (const AlsaPortInfo& info : ports)
+        if (IsListed(info))
+            listed.push_back(&info);
+    std::stable_sort(listed.begin(), listed.end(), [](const AlsaPortInfo* a, const AlsaPortInfo* b) {
+        const bool aKernel = a->clientType == AlsaClientType::Kernel;
+        const bool bKernel = b->clientType == AlsaClientType::Kernel;
+        if (aKernel != bKernel)
+            return aKernel;
+        if (a->client != b->client)
+            return a->client < b->client;
+        return a->port < b->port;
+    });
+
+    AlsaPortListing listing;
+    int client = -1;
+    std::size_t inputsOfClient = 0;
+    std::size_t outputsOfClient = 0;
+    for (const AlsaPortInfo* info : listed)
+    {
+        if (info->client != client)
+        {
+            client = info->client;
+            inputsOfClient = 0;
+            outputsOfClient = 0;
+        }
+        // A kernel client without a name is named like a program's.
+        const bool kernel = info->clientType == AlsaClientType::Kernel && !info->clientName.empty();
+        AlsaListedPort entry;
+        entry.client = info->client;
+        entry.port = info->port;
+        entry.clientName = info->clientName;
+        entry.portName = info->portName;
+        if ((info->capabilities & kAlsaPortCanRead) != 0)
+        {
+            ++inputsOfClient;
+            entry.name = kernel ? KernelPortName(true, inputsOfClient, info->clientName) : ProgramPortName(*info);
+            listing.inputs.push_back(entry);
+        }
+        if ((info->capabilities & kAlsaPortCanWrite) != 0)
+        {
+            ++outputsOfClient;
+            entry.name = kernel ? KernelPortName(false, outputsOfClient, info->clientName) : ProgramPortName(*info);
+            listing.outputs.push_back(entry);
+        }
+    }
+    return listing;
+}
+
+std::uint32_t AlsaInputRouter::NextSerial()
+{
+    ++lastSerial_;
+    if (lastSerial_ == 0)
+        ++lastSerial_; // 0 stands for "no marker yet"
+    return lastSerial_;
+}
+
+bool AlsaInputRouter::Reached(std::uint32_t serial) const
+{
+    // Serials wrap around: compare by distance.
+    return static_cast<std::int32_t>(confirmed_ - serial) >= 0;
+}
+
+void AlsaInputRouter::Add(MidiHandle handle, int localPort, int sourceClient, int sourcePort, std::uint32_t serial)
+{
+    Remove(handle);
+    Entry entry;
+    entry.handle = handle;
+    entry.localPort = localPort;
+    entry.sourceClient = sourceClient;
+    entry.sourcePort = sourcePort;
+    entry.serial = serial;
+    entries_.push_back(entry);
+}
+
+void AlsaInputRouter::Remove(MidiHandle handle)
+{
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [handle](const Entry& entry) { return entry.handle == handle; }),
+                   entries_.end());
+}
+
+void AlsaInputRouter::OnMarker(std::uint32_t serial)
+{
+    // Only a marker that was handed out, and newer than the last one back.
+    if (serial == 0 || static_cast<std::int32_t>(lastSerial_ - serial) < 0)
+        return;
+    if (confirmed_ == 0 || static_cast<std::int32_t>(serial - confirmed_) > 0)
+        confirmed_ = serial;
+}
+
+bool AlsaInputRouter::Armed(const Entry& entry) const
+{
+    return entry.serial == 0 || (confirmed_ != 0 && Reached(entry.serial));
+}
+
+bool AlsaInputRouter::AwaitingMarker() const
+{
+    for (const Entry& entry : entries_)
+        if (!Armed(entry))
+            return true;
+    return false;
+}
+
+MidiHandle AlsaInputRouter::Route(int destPort, int sourceClient, int sourcePort) const
+{
+    for (const Entry& entry : entries_)
+    {
+        if (entry.localPort == destPort && entry.sourceClient == sourceClient && entry.sourcePort == sourcePort &&
+            Armed(entry))
+            return entry.handle;
+    }
+    return kNoMidiHandle;
+}
+
+// ---------------------------------------------------------------------------
+// The backend
 
 namespace
 {
@@ -35,30 +197,26 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kClientName = "Velunar Pro 49 Editor";
 constexpr auto kRetryInterval = std::chrono::seconds(1);
-// The longest the kernel may keep us waiting for one event.
-constexpr auto kAlsaOutputStallLimit = std::chrono::milliseconds(2000);
+// Room for the bytes of one event other than system exclusive: a 14-bit
+// controller or a parameter number decodes into several messages.
+constexpr std::size_t kDecodeBufferSize = 32;
+// Poll descriptors of the reading client that the reader watches.
+constexpr std::size_t kMaxPollDescriptors = 8;
+// How often the reader wakes without input; sooner while a marker has to be
+// sent again.
+constexpr int kReaderPollMs = 500;
+constexpr int kReaderRetryMs = 20;
 
-struct PortAddress
+// Reports without ever throwing (a report may need memory that is not there).
+void Report(const char* text) noexcept
 {
-    int client = -1;
-    int port = -1;
-    std::string name;
-
-    bool operator==(const PortAddress& other) const
+    try
     {
-        return client == other.client && port == other.port && name == other.name;
+        ReportThreadProblem(text);
     }
-};
-
-struct PortLists
-{
-    std::vector<PortAddress> inputs;
-    std::vector<PortAddress> outputs;
-};
-
-void ReportException(const char* what)
-{
-    ReportThreadProblem(std::string("ALSA MIDI: an exception escaped ") + what);
+    catch (...)
+    {
+    }
 }
 
 void CallDone(const MidiSendDone& done, int result)
@@ -78,14 +236,33 @@ std::uint32_t MillisecondsSince(Clock::time_point start)
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// One event for the callback, made on the reader thread.
-struct Delivery
+SysExSendPacer::Micros PacerNow()
 {
-    MidiInputType type = MidiInputType::Short;
-    std::vector<std::uint8_t> bytes;
-    bool complete = false;
-    std::uint32_t timestamp = 0;
-};
+    return std::chrono::duration_cast<SysExSendPacer::Micros>(Clock::now().time_since_epoch());
+}
+
+unsigned CapabilitiesOf(unsigned caps, unsigned type)
+{
+    const unsigned readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+    const unsigned writable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+    unsigned result = 0;
+    if ((caps & readable) == readable)
+        result |= kAlsaPortCanRead;
+    if ((caps & writable) == writable)
+        result |= kAlsaPortCanWrite;
+    if ((caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0)
+        result |= kAlsaPortNoExport;
+    if ((type & (SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_APPLICATION)) != 0)
+        result |= kAlsaPortMidi;
+    return result;
+}
+
+bool IsRetryable(int alsaResult)
+{
+    // The sequencer, or the device's buffer behind it, cannot take the event
+    // now.
+    return alsaResult == -EAGAIN || alsaResult == -ENOMEM;
+}
 
 } // namespace
 
@@ -93,14 +270,13 @@ struct AlsaMidiBackend::Impl
 {
     struct Input
     {
-        PortAddress source;
+        AlsaListedPort source;
         int localPort = -1;
         MidiInputCallback callback;
         bool started = false;
         bool closing = false;
         Clock::time_point startTime;
-        SysExAssembler assembler{kMidiMaxSysExMessageSize};
-        snd_midi_event_t* decoder = nullptr;
+        MidiInputDecoder decoder{kMidiMaxSysExMessageSize};
         int busy = 0;
         std::thread::id thread;
     };
@@ -114,16 +290,16 @@ struct AlsaMidiBackend::Impl
 
     struct Output
     {
-        PortAddress destination;
+        AlsaListedPort destination;
         int localPort = -1;
         snd_midi_event_t* encoder = nullptr;
         std::mutex mutex;
         std::condition_variable wake;
         std::deque<Job> queue;
-        bool sending = false;   // the sender works on a job
+        bool sending = false;    // the sender works on a job
         bool directSend = false; // SendShort sends on the caller's thread
         bool stopping = false;
-        bool detached = false;  // closed from its own completion: the sender frees it
+        bool detached = false;   // closed from its own completion: the sender frees it
         std::thread sender;
         SysExSendPacer pacer{kAlsaSysExBytesPerSecond, kAlsaSysExInFlightBudget};
     };
@@ -133,31 +309,39 @@ struct AlsaMidiBackend::Impl
     // --- sequencer ---
     bool Ensure();
     void Shutdown();
-    PortLists Enumerate();
-    bool PortStillThere(const PortAddress& address);
-    void ReaderLoop();
-    void HandleEvent(snd_seq_event_t* event);
-    void InputOverrun();
-    void Deliver(MidiHandle handle, Input& input, std::vector<Delivery>& deliveries, std::unique_lock<std::mutex>& lock);
-    void WaitWhileBusy(std::unique_lock<std::mutex>& lock, Input& input);
+    AlsaPortListing Enumerate();
+    bool PortStillThere(const AlsaListedPort& address);
+    int CheckPort(const AlsaListedPort* address, std::string* name);
     Input* FindOpenInput(MidiHandle handle);
-    void EraseInput(MidiHandle handle, Input& input);
+    void EraseInput(MidiHandle handle);
     Output* FindOutput(MidiHandle handle);
-    int CheckPort(const PortAddress* address, std::string* name);
+    void WaitWhileBusy(std::unique_lock<std::mutex>& lock, Input& input);
+
+    // --- input ---
+    int SendMarker(std::uint32_t serial);
+    void ReaderLoop() noexcept;
+    void ReadPending() noexcept;
+    void SendLostMarker(int& pollTimeout) noexcept;
+    void HandleEvent(const snd_seq_event_t* event);
+    void InputOverrun() noexcept;
+    void Deliver(MidiHandle handle, Input& input, const MidiInputPiece* pieces, std::size_t count, bool lost,
+                 std::uint32_t timestamp, std::unique_lock<std::mutex>& lock);
 
     // --- output ---
-    int SendEvent(Output& output, snd_seq_event_t& event, bool waitForDelivery);
-    int SendShortNow(Output& output, const std::uint8_t* bytes, std::size_t size);
+    bool Stopping(Output& output);
+    int WriteEvent(Output& output, snd_seq_event_t& event, Clock::time_point deadline, bool stoppable);
+    int SendShortNow(Output& output, const std::uint8_t* bytes, std::size_t size, bool stoppable);
     int SendLongNow(Output& output, const Job& job);
-    void SenderLoop(Output* output);
+    void SenderLoop(Output* output) noexcept;
 
-    std::mutex mutex;           // handles, sequencer set-up
-    std::mutex outMutex;        // everything written to seqOut
+    std::mutex mutex;            // handles, routing, sequencer set-up
+    std::mutex outMutex;         // every call on seqOut (none of them waits)
     snd_seq_t* seqIn = nullptr;  // reading (non-blocking), input ports
-    snd_seq_t* seqOut = nullptr; // writing (non-blocking, bounded waits), output ports, queries
+    snd_seq_t* seqOut = nullptr; // writing (non-blocking), output ports, queries
     int clientIn = -1;
     int clientOut = -1;
-    bool everOpened = false;
+    int markerPort = -1;                   // our reading client's port for markers
+    snd_midi_event_t* readerDecoder = nullptr; // the reader thread's
     Clock::time_point lastAttempt;
     bool attempted = false;
 
@@ -169,9 +353,11 @@ struct AlsaMidiBackend::Impl
     std::map<MidiHandle, std::unique_ptr<Input>> inputs;
     std::map<MidiHandle, std::unique_ptr<Output>> outputs;
     MidiHandle nextHandle = 1;
+    AlsaInputRouter router;
+    bool markerLost = false; // the last marker has to be sent again
 
     std::uint32_t generation = 1;
-    PortLists lastLists;
+    AlsaPortListing lastListing;
 };
 
 bool AlsaMidiBackend::Impl::Ensure()
@@ -189,31 +375,58 @@ bool AlsaMidiBackend::Impl::Ensure()
 
     snd_seq_t* in = nullptr;
     snd_seq_t* out = nullptr;
-    if (snd_seq_open(&in, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0)
+    snd_midi_event_t* decoder = nullptr;
+    const auto fail = [&] {
+        if (in != nullptr)
+            snd_seq_close(in);
+        if (out != nullptr)
+            snd_seq_close(out);
+        if (decoder != nullptr)
+            snd_midi_event_free(decoder);
         return false;
+    };
+    if (snd_seq_open(&in, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0)
+    {
+        in = nullptr;
+        return fail();
+    }
     if (snd_seq_open(&out, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0)
     {
-        snd_seq_close(in);
-        return false;
+        out = nullptr;
+        return fail();
     }
     snd_seq_set_client_name(in, kClientName);
     snd_seq_set_client_name(out, kClientName);
-    // Room for a whole paced piece and the events around it.
-    snd_seq_set_output_buffer_size(out, 4096);
     snd_seq_set_input_buffer_size(in, 65536);
+    // The kernel's default input pool does not hold a whole DAW dump
+    // (AlsaInputPoolCellsFor); ask for room for several, before any port
+    // exists (a resize drops what is queued).  Without it input still works,
+    // only less patiently.
+    snd_seq_set_client_pool_input(in, kAlsaInputPoolCells);
+    const int marker = snd_seq_create_simple_port(in, "Marker", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                  SND_SEQ_PORT_TYPE_APPLICATION);
+    if (marker < 0)
+        return fail();
+    if (snd_midi_event_new(kDecodeBufferSize, &decoder) < 0)
+    {
+        decoder = nullptr;
+        return fail();
+    }
+    snd_midi_event_no_status(decoder, 1);
 
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) < 0)
     {
         wakePipe[0] = wakePipe[1] = -1;
-        snd_seq_close(in);
-        snd_seq_close(out);
-        return false;
+        return fail();
     }
     seqIn = in;
     seqOut = out;
     clientIn = snd_seq_client_id(in);
     clientOut = snd_seq_client_id(out);
-    everOpened = true;
+    markerPort = marker;
+    readerDecoder = decoder;
+    router = AlsaInputRouter();
+    markerLost = false;
     stopping = false;
     try
     {
@@ -222,7 +435,7 @@ bool AlsaMidiBackend::Impl::Ensure()
     catch (...)
     {
         // No reader: inputs stay silent, outputs still work.
-        ReportThreadProblem("ALSA MIDI: the input thread could not be started");
+        Report("ALSA MIDI: the input thread could not be started");
     }
     return true;
 }
@@ -240,11 +453,12 @@ void AlsaMidiBackend::Impl::Shutdown()
     {
         std::deque<Job> cancelled;
         {
-            std::lock_guard<std::mutex> lock(output->mutex);
+            std::unique_lock<std::mutex> lock(output->mutex);
             output->stopping = true;
             cancelled.swap(output->queue);
+            output->wake.notify_all();
+            output->wake.wait(lock, [&output] { return !output->directSend; });
         }
-        output->wake.notify_all();
         if (output->sender.joinable())
             output->sender.join();
         for (auto& job : cancelled)
@@ -262,10 +476,11 @@ void AlsaMidiBackend::Impl::Shutdown()
     if (reader.joinable())
         reader.join();
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& [id, input] : inputs)
-        if (input->decoder != nullptr)
-            snd_midi_event_free(input->decoder);
     inputs.clear();
+    router = AlsaInputRouter();
+    if (readerDecoder != nullptr)
+        snd_midi_event_free(readerDecoder);
+    readerDecoder = nullptr;
     if (seqIn != nullptr)
         snd_seq_close(seqIn);
     if (seqOut != nullptr)
@@ -279,58 +494,49 @@ void AlsaMidiBackend::Impl::Shutdown()
     }
 }
 
-PortLists AlsaMidiBackend::Impl::Enumerate()
+AlsaPortListing AlsaMidiBackend::Impl::Enumerate()
 {
     // mutex held, sequencer open
-    PortLists lists;
-    snd_seq_client_info_t* client = nullptr;
-    snd_seq_port_info_t* port = nullptr;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    std::lock_guard<std::mutex> outLock(outMutex);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(seqOut, client) >= 0)
+    std::vector<AlsaPortInfo> ports;
     {
-        const int clientId = snd_seq_client_info_get_client(client);
-        if (clientId == SND_SEQ_CLIENT_SYSTEM || clientId == clientIn || clientId == clientOut)
-            continue;
-        const std::string clientName = snd_seq_client_info_get_name(client);
-        snd_seq_port_info_set_client(port, clientId);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(seqOut, port) >= 0)
+        snd_seq_client_info_t* client = nullptr;
+        snd_seq_port_info_t* port = nullptr;
+        snd_seq_client_info_alloca(&client);
+        snd_seq_port_info_alloca(&port);
+        std::lock_guard<std::mutex> outLock(outMutex);
+        snd_seq_client_info_set_client(client, -1);
+        while (snd_seq_query_next_client(seqOut, client) >= 0)
         {
-            const unsigned caps = snd_seq_port_info_get_capability(port);
-            const unsigned type = snd_seq_port_info_get_type(port);
-            if ((caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0)
+            const int clientId = snd_seq_client_info_get_client(client);
+            if (clientId == clientIn || clientId == clientOut)
                 continue;
-            if ((type & (SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_APPLICATION)) == 0)
-                continue;
-            PortAddress address;
-            address.client = clientId;
-            address.port = snd_seq_port_info_get_port(port);
-            address.name = AlsaPortDisplayName(clientName, snd_seq_port_info_get_name(port));
-            const unsigned readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-            const unsigned writable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-            if ((caps & readable) == readable)
-                lists.inputs.push_back(address);
-            if ((caps & writable) == writable)
-                lists.outputs.push_back(address);
+            AlsaPortInfo info;
+            info.client = clientId;
+            info.clientName = snd_seq_client_info_get_name(client);
+            info.clientType = snd_seq_client_info_get_type(client) == SND_SEQ_KERNEL_CLIENT ? AlsaClientType::Kernel
+                                                                                              : AlsaClientType::User;
+            snd_seq_port_info_set_client(port, clientId);
+            snd_seq_port_info_set_port(port, -1);
+            while (snd_seq_query_next_port(seqOut, port) >= 0)
+            {
+                info.port = snd_seq_port_info_get_port(port);
+                info.portName = snd_seq_port_info_get_name(port);
+                info.capabilities =
+                    CapabilitiesOf(snd_seq_port_info_get_capability(port), snd_seq_port_info_get_type(port));
+                ports.push_back(info);
+            }
         }
     }
-    const auto order = [](const PortAddress& a, const PortAddress& b) {
-        return a.client != b.client ? a.client < b.client : a.port < b.port;
-    };
-    std::stable_sort(lists.inputs.begin(), lists.inputs.end(), order);
-    std::stable_sort(lists.outputs.begin(), lists.outputs.end(), order);
-    if (!(lists.inputs == lastLists.inputs) || !(lists.outputs == lastLists.outputs))
+    AlsaPortListing listing = ListAlsaPorts(ports);
+    if (!(listing == lastListing))
     {
         ++generation;
-        lastLists = lists;
+        lastListing = listing;
     }
-    return lists;
+    return listing;
 }
 
-bool AlsaMidiBackend::Impl::PortStillThere(const PortAddress& address)
+bool AlsaMidiBackend::Impl::PortStillThere(const AlsaListedPort& address)
 {
     if (seqOut == nullptr)
         return false;
@@ -343,8 +549,10 @@ bool AlsaMidiBackend::Impl::PortStillThere(const PortAddress& address)
         return false;
     if (snd_seq_get_any_port_info(seqOut, address.client, address.port, port) < 0)
         return false;
-    // A client number may be reused by another device: the name must still fit.
-    return AlsaPortDisplayName(snd_seq_client_info_get_name(client), snd_seq_port_info_get_name(port)) == address.name;
+    // A client number may be reused by another device: the names must still
+    // fit.
+    return address.clientName == snd_seq_client_info_get_name(client) &&
+           address.portName == snd_seq_port_info_get_name(port);
 }
 
 void AlsaMidiBackend::Impl::WaitWhileBusy(std::unique_lock<std::mutex>& lock, Input& input)
@@ -360,11 +568,10 @@ AlsaMidiBackend::Impl::Input* AlsaMidiBackend::Impl::FindOpenInput(MidiHandle ha
     return it == inputs.end() || it->second->closing ? nullptr : it->second.get();
 }
 
-void AlsaMidiBackend::Impl::EraseInput(MidiHandle handle, Input& input)
+void AlsaMidiBackend::Impl::EraseInput(MidiHandle handle)
 {
     // mutex held; no callback of the input in progress.
-    if (input.decoder != nullptr)
-        snd_midi_event_free(input.decoder);
+    router.Remove(handle);
     inputs.erase(handle);
 }
 
@@ -375,7 +582,7 @@ AlsaMidiBackend::Impl::Output* AlsaMidiBackend::Impl::FindOutput(MidiHandle hand
     return it == outputs.end() ? nullptr : it->second.get();
 }
 
-int AlsaMidiBackend::Impl::CheckPort(const PortAddress* address, std::string* name)
+int AlsaMidiBackend::Impl::CheckPort(const AlsaListedPort* address, std::string* name)
 {
     // mutex held; address is that of a handle's port, null for no handle.
     if (address == nullptr)
@@ -383,37 +590,78 @@ int AlsaMidiBackend::Impl::CheckPort(const PortAddress* address, std::string* na
     if (!PortStillThere(*address))
         return kMidiErrNoDevice;
     if (name != nullptr)
-        *name = address->name;
+    {
+        try
+        {
+            *name = address->name;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return kMidiErrNoMemory;
+        }
+    }
     return kMidiOk;
 }
 
-void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, std::vector<Delivery>& deliveries,
-                                    std::unique_lock<std::mutex>& lock)
+// --- input -----------------------------------------------------------------
+
+int AlsaMidiBackend::Impl::SendMarker(std::uint32_t serial)
+{
+    // A direct event from our writing client to our reading client: the
+    // sequencer puts it into our input queue before the write returns, behind
+    // every event queued there so far.
+    snd_seq_event_t event;
+    snd_seq_ev_clear(&event);
+    event.type = SND_SEQ_EVENT_USR0;
+    snd_seq_ev_set_fixed(&event);
+    event.data.raw32.d[0] = serial;
+    snd_seq_ev_set_dest(&event, clientIn, markerPort);
+    snd_seq_ev_set_direct(&event);
+    std::lock_guard<std::mutex> outLock(outMutex);
+    if (seqOut == nullptr || markerPort < 0)
+        return -ENODEV;
+    return snd_seq_event_output_direct(seqOut, &event);
+}
+
+void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, const MidiInputPiece* pieces, std::size_t count,
+                                    bool lost, std::uint32_t timestamp, std::unique_lock<std::mutex>& lock)
 {
     // lock held on entry and on return; the callback runs without it.
-    if (deliveries.empty())
+    // Allocates nothing.
+    if (count == 0 && !lost)
         return;
     ++input.busy;
     input.thread = std::this_thread::get_id();
     lock.unlock();
-    for (const Delivery& d : deliveries)
-    {
-        MidiInputEvent event;
-        event.type = d.type;
-        event.data = d.bytes.empty() ? nullptr : d.bytes.data();
-        event.size = d.bytes.size();
-        event.complete = d.complete;
-        event.timestamp = d.timestamp;
-        if (d.type == MidiInputType::Short)
-            event.packed = PackShortMessage(d.bytes.data(), d.bytes.size());
+    const auto call = [&input](const MidiInputEvent& event) {
         try
         {
             input.callback(event);
         }
         catch (...)
         {
-            ReportException("an input callback");
+            Report("ALSA MIDI: an exception escaped an input callback");
         }
+    };
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const MidiInputPiece& piece = pieces[i];
+        MidiInputEvent event;
+        event.type = piece.type;
+        event.data = piece.bytes.empty() ? nullptr : piece.bytes.data();
+        event.size = piece.bytes.size();
+        event.complete = piece.complete;
+        event.timestamp = piece.timestamp;
+        if (piece.type == MidiInputType::Short)
+            event.packed = PackShortMessage(piece.bytes.data(), piece.bytes.size());
+        call(event);
+    }
+    if (lost)
+    {
+        MidiInputEvent event;
+        event.type = MidiInputType::SysExError;
+        event.timestamp = timestamp;
+        call(event);
     }
     lock.lock();
     --input.busy;
@@ -421,116 +669,168 @@ void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, std::vector
     {
         input.thread = std::thread::id();
         if (input.closing)
-            EraseInput(handle, input);
+            EraseInput(handle);
     }
     callbackDone.notify_all();
 }
 
-void AlsaMidiBackend::Impl::HandleEvent(snd_seq_event_t* ev)
+void AlsaMidiBackend::Impl::HandleEvent(const snd_seq_event_t* ev)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    MidiHandle handle = kNoMidiHandle;
-    Input* input = nullptr;
-    for (auto& [id, record] : inputs)
-        if (record->localPort == ev->dest.port)
+    // Reader thread only.
+    if (ev->type == SND_SEQ_EVENT_USR0)
+    {
+        if (ev->dest.port == markerPort && ev->source.client == clientOut)
         {
-            handle = id;
-            input = record.get();
-            break;
+            std::lock_guard<std::mutex> lock(mutex);
+            router.OnMarker(ev->data.raw32.d[0]);
         }
-    // Deliveries run on this thread only, so no delivery of this input is
-    // in progress.
-    if (input == nullptr || !input->started || input->closing)
         return;
+    }
 
-    std::vector<Delivery> deliveries;
-    const std::uint32_t timestamp = MillisecondsSince(input->startTime);
-    input->assembler.SetSinks(
-        [&deliveries, timestamp](const std::vector<std::uint8_t>& message) {
-            Delivery d;
-            d.type = MidiInputType::SysEx;
-            d.bytes = message;
-            d.complete = true;
-            d.timestamp = timestamp;
-            deliveries.push_back(std::move(d));
-        },
-        [&deliveries, timestamp] {
-            Delivery d;
-            d.type = MidiInputType::SysExError;
-            d.timestamp = timestamp;
-            deliveries.push_back(std::move(d));
-        });
-
+    // The event's bytes, before the lock: decoding needs nothing shared.
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    bool sysex = false;
+    std::uint8_t buffer[kDecodeBufferSize];
     if (ev->type == SND_SEQ_EVENT_SYSEX)
     {
-        input->assembler.Feed(static_cast<const std::uint8_t*>(ev->data.ext.ptr), ev->data.ext.len);
+        data = static_cast<const std::uint8_t*>(ev->data.ext.ptr);
+        size = ev->data.ext.len;
+        sysex = true;
     }
-    else if (input->decoder != nullptr)
+    else
     {
-        std::uint8_t buffer[16];
-        snd_midi_event_reset_decode(input->decoder);
-        const long count = snd_midi_event_decode(input->decoder, buffer, sizeof buffer, ev);
-        std::size_t i = 0;
-        while (count > 0 && i < static_cast<std::size_t>(count))
-        {
-            const std::uint8_t status = buffer[i];
-            if (status < 0x80)
-            {
-                ++i; // stray data byte
-                continue;
-            }
-            const std::size_t length = std::min(ShortMessageLength(status), static_cast<std::size_t>(count) - i);
-            input->assembler.FeedStatus(status);
-            Delivery d;
-            d.type = MidiInputType::Short;
-            d.bytes.assign(buffer + i, buffer + i + length);
-            d.timestamp = timestamp;
-            deliveries.push_back(std::move(d));
-            i += length;
-        }
+        if (readerDecoder == nullptr)
+            return;
+        snd_midi_event_reset_decode(readerDecoder);
+        const long count = snd_midi_event_decode(readerDecoder, buffer, sizeof buffer, ev);
+        if (count <= 0)
+            return; // no MIDI (a notice of the sequencer)
+        data = buffer;
+        size = static_cast<std::size_t>(count);
     }
-    input->assembler.SetSinks(nullptr, nullptr);
-    Deliver(handle, *input, deliveries, lock);
-}
 
-void AlsaMidiBackend::Impl::InputOverrun()
-{
-    // The sequencer dropped input: every message in progress is broken.
     std::unique_lock<std::mutex> lock(mutex);
-    std::vector<MidiHandle> handles;
-    for (auto& [id, record] : inputs)
-        handles.push_back(id);
-    for (MidiHandle id : handles)
+    const MidiHandle handle = router.Route(ev->dest.port, ev->source.client, ev->source.port);
+    Input* input = FindOpenInput(handle);
+    // Deliveries run on this thread only, so no delivery of this input is in
+    // progress.
+    if (input == nullptr || !input->started)
+        return;
+    const std::uint32_t timestamp = MillisecondsSince(input->startTime);
+    std::vector<MidiInputPiece> pieces;
+    bool lost = false;
+    try
     {
-        const auto it = inputs.find(id);
-        if (it == inputs.end() || !it->second->started || it->second->closing)
-            continue;
-        Input& input = *it->second;
-        const bool broken = input.assembler.InMessage();
-        input.assembler.InputError();
-        std::vector<Delivery> deliveries(broken ? 1 : 0);
-        if (broken)
-        {
-            deliveries[0].type = MidiInputType::SysExError;
-            deliveries[0].timestamp = MillisecondsSince(input.startTime);
-        }
-        Deliver(id, input, deliveries, lock);
+        if (sysex)
+            input->decoder.FeedSysEx(data, size, timestamp, pieces);
+        else
+            input->decoder.FeedMessages(data, size, timestamp, pieces);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Bytes are lost: the message in progress cannot be whole.  What was
+        // decoded before still goes out, then a SysExError.
+        input->decoder.InputError();
+        lost = true;
+    }
+    Deliver(handle, *input, pieces.data(), pieces.size(), lost, timestamp, lock);
+    if (lost)
+    {
+        lock.unlock();
+        Report("ALSA MIDI: no memory for MIDI input; the message in progress was dropped");
     }
 }
 
-void AlsaMidiBackend::Impl::ReaderLoop()
+void AlsaMidiBackend::Impl::InputOverrun() noexcept
 {
-    const int count = snd_seq_poll_descriptors_count(seqIn, POLLIN);
-    std::vector<pollfd> fds(static_cast<std::size_t>(count > 0 ? count : 0) + 1);
+    // The sequencer dropped every event queued for us: every message in
+    // progress is broken, and a marker an input waits for is gone too.
+    try
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (router.AwaitingMarker())
+            markerLost = true;
+        MidiHandle last = kNoMidiHandle;
+        for (;;)
+        {
+            const auto it = inputs.upper_bound(last);
+            if (it == inputs.end())
+                break;
+            last = it->first;
+            Input& input = *it->second;
+            if (!input.started || input.closing)
+                continue;
+            if (input.decoder.InputError())
+                Deliver(last, input, nullptr, 0, true, MillisecondsSince(input.startTime), lock);
+        }
+    }
+    catch (...)
+    {
+        Report("ALSA MIDI: an exception escaped the input thread");
+    }
+}
+
+void AlsaMidiBackend::Impl::SendLostMarker(int& pollTimeout) noexcept
+{
+    pollTimeout = kReaderPollMs;
+    try
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!markerLost)
+            return;
+        if (SendMarker(router.LastSerial()) >= 0)
+            markerLost = false;
+        else
+            pollTimeout = kReaderRetryMs;
+    }
+    catch (...)
+    {
+        pollTimeout = kReaderRetryMs;
+    }
+}
+
+void AlsaMidiBackend::Impl::ReadPending() noexcept
+{
+    for (;;)
+    {
+        snd_seq_event_t* event = nullptr;
+        const int result = snd_seq_event_input(seqIn, &event);
+        if (result == -ENOSPC)
+        {
+            InputOverrun();
+            continue;
+        }
+        if (result < 0 || event == nullptr)
+            break;
+        try
+        {
+            HandleEvent(event);
+        }
+        catch (...)
+        {
+            Report("ALSA MIDI: an exception escaped the input thread");
+        }
+    }
+}
+
+void AlsaMidiBackend::Impl::ReaderLoop() noexcept
+{
+    std::array<pollfd, kMaxPollDescriptors + 1> fds{};
     fds[0].fd = wakePipe[0];
     fds[0].events = POLLIN;
+    int count = snd_seq_poll_descriptors_count(seqIn, POLLIN);
+    count = std::clamp(count, 0, static_cast<int>(kMaxPollDescriptors));
     if (count > 0)
-        snd_seq_poll_descriptors(seqIn, fds.data() + 1, static_cast<unsigned>(count), POLLIN);
+        count = snd_seq_poll_descriptors(seqIn, fds.data() + 1, static_cast<unsigned>(count), POLLIN);
+    const nfds_t used = static_cast<nfds_t>(1 + std::max(count, 0));
     while (!stopping)
     {
+        int timeout = kReaderPollMs;
+        SendLostMarker(timeout);
         for (auto& fd : fds)
             fd.revents = 0;
-        const int ready = poll(fds.data(), static_cast<nfds_t>(fds.size()), 500);
+        const int ready = poll(fds.data(), used, timeout);
         if (stopping)
             break;
         if (ready < 0 && errno != EINTR)
@@ -540,88 +840,50 @@ void AlsaMidiBackend::Impl::ReaderLoop()
         }
         if (ready <= 0)
             continue;
-        for (;;)
-        {
-            snd_seq_event_t* event = nullptr;
-            const int result = snd_seq_event_input(seqIn, &event);
-            if (result == -ENOSPC)
-            {
-                InputOverrun();
-                continue;
-            }
-            if (result < 0 || event == nullptr)
-                break;
-            try
-            {
-                HandleEvent(event);
-            }
-            catch (...)
-            {
-                ReportException("the input thread");
-            }
-        }
+        ReadPending();
     }
 }
 
-int AlsaMidiBackend::Impl::SendEvent(Output& output, snd_seq_event_t& event, bool waitForDelivery)
+// --- output ----------------------------------------------------------------
+
+bool AlsaMidiBackend::Impl::Stopping(Output& output)
+{
+    std::lock_guard<std::mutex> lock(output.mutex);
+    return output.stopping;
+}
+
+int AlsaMidiBackend::Impl::WriteEvent(Output& output, snd_seq_event_t& event, Clock::time_point deadline,
+                                      bool stoppable)
 {
     snd_seq_ev_set_source(&event, static_cast<unsigned char>(output.localPort));
     snd_seq_ev_set_subs(&event);
     snd_seq_ev_set_direct(&event);
-    const auto stopped = [&output] {
-        std::lock_guard<std::mutex> lock(output.mutex);
-        return output.stopping;
-    };
-    std::lock_guard<std::mutex> outLock(outMutex);
-    if (seqOut == nullptr)
-        return kMidiErrNoDriver;
-    int result = snd_seq_event_output_buffer(seqOut, &event);
-    if (result < 0)
-    {
-        snd_seq_drop_output_buffer(seqOut);
-        return kMidiErrError;
-    }
-    // Hand the event to the kernel, and (for a piece of a long message) wait
-    // until the kernel has passed it on, so that it no longer needs our pool.
-    // Both waits are bounded: a receiver that does not read makes the send
-    // fail instead of hanging.
-    const Clock::time_point deadline = Clock::now() + kAlsaOutputStallLimit;
+    // Each event is written on its own, straight to the sequencer, which
+    // hands it to the device before the write returns; nothing of ours
+    // waits in a shared buffer.  outMutex is held for one write at a time,
+    // never while waiting.
     for (;;)
     {
-        result = snd_seq_drain_output(seqOut);
-        if (result == 0)
-            break;
-        if (result < 0 && result != -EAGAIN)
+        int result = 0;
         {
-            snd_seq_drop_output(seqOut);
-            return result == -ENOMEM ? kMidiErrNoMemory : kMidiErrError;
+            std::lock_guard<std::mutex> outLock(outMutex);
+            if (seqOut == nullptr)
+                return kMidiErrNoDriver;
+            result = snd_seq_event_output_direct(seqOut, &event);
         }
-        if (Clock::now() >= deadline || stopped())
-        {
-            snd_seq_drop_output(seqOut);
-            return Clock::now() >= deadline ? kMidiErrNotReady : kMidiErrCancelled;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!waitForDelivery)
-        return kMidiOk;
-    snd_seq_client_pool_t* pool = nullptr;
-    snd_seq_client_pool_alloca(&pool);
-    for (;;)
-    {
-        if (snd_seq_get_client_pool(seqOut, pool) < 0)
-            return kMidiOk; // cannot tell; the pacing still holds
-        if (snd_seq_client_pool_get_output_free(pool) >= snd_seq_client_pool_get_output_pool(pool))
+        if (result >= 0)
             return kMidiOk;
-        if (Clock::now() >= deadline)
-            return kMidiErrNotReady;
-        if (stopped())
+        if (!IsRetryable(result))
+            return kMidiErrError;
+        if (stoppable && Stopping(output))
             return kMidiErrCancelled;
+        if (Clock::now() >= deadline)
+            return result == -ENOMEM ? kMidiErrNoMemory : kMidiErrNotReady;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-int AlsaMidiBackend::Impl::SendShortNow(Output& output, const std::uint8_t* bytes, std::size_t size)
+int AlsaMidiBackend::Impl::SendShortNow(Output& output, const std::uint8_t* bytes, std::size_t size, bool stoppable)
 {
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
@@ -635,40 +897,44 @@ int AlsaMidiBackend::Impl::SendShortNow(Output& output, const std::uint8_t* byte
     }
     if (used != 1 || event.type == SND_SEQ_EVENT_NONE)
         return kMidiErrInvalidParam;
-    return SendEvent(output, event, false);
+    return WriteEvent(output, event, Clock::now() + kAlsaOutputStallLimit, stoppable);
 }
 
 int AlsaMidiBackend::Impl::SendLongNow(Output& output, const Job& job)
 {
-    const auto origin = Clock::time_point();
-    for (const auto& [offset, length] : SplitIntoPieces(job.bytes.size(), kAlsaSysExEventSize))
-    {
-        // Wait until the piece fits behind what is still on its way.
-        for (;;)
+    const auto sendPiece = [this, &output](const std::uint8_t* data, std::size_t size, SysExPiece kind) -> int {
+        const bool part = kind == SysExPiece::Part;
+        if (part)
         {
-            const auto now = std::chrono::duration_cast<SysExSendPacer::Micros>(Clock::now() - origin);
-            const auto delay = output.pacer.DelayBefore(length, now);
-            if (delay.count() <= 0)
-                break;
-            std::unique_lock<std::mutex> lock(output.mutex);
-            if (output.stopping)
-                return kMidiErrCancelled;
-            output.wake.wait_for(lock, delay);
-            if (output.stopping)
-                return kMidiErrCancelled;
+            // Wait until the piece fits behind what is still on its way.
+            for (;;)
+            {
+                const auto delay = output.pacer.DelayBefore(size, PacerNow());
+                if (delay.count() <= 0)
+                    break;
+                std::unique_lock<std::mutex> lock(output.mutex);
+                if (output.stopping)
+                    return kMidiErrCancelled;
+                output.wake.wait_for(lock, delay);
+                if (output.stopping)
+                    return kMidiErrCancelled;
+            }
         }
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
-        snd_seq_ev_set_sysex(&event, static_cast<unsigned>(length), const_cast<std::uint8_t*>(job.bytes.data() + offset));
-        const int result = SendEvent(output, event, true);
-        if (result != kMidiOk)
-            return result;
-        output.pacer.OnSent(length, std::chrono::duration_cast<SysExSendPacer::Micros>(Clock::now() - origin));
-    }
-    return kMidiOk;
+        snd_seq_ev_set_sysex(&event, static_cast<unsigned>(size), const_cast<std::uint8_t*>(data));
+        // The F7 that ends a message cut short goes out also while the
+        // handle closes, within a short limit of its own.
+        const auto limit = part ? kAlsaOutputStallLimit : kAlsaTerminatorStallLimit;
+        const int result = WriteEvent(output, event, Clock::now() + limit, part);
+        if (result == kMidiOk)
+            output.pacer.OnSent(size, PacerNow());
+        return result;
+    };
+    return SendSysExInPieces(job.bytes.data(), job.bytes.size(), kAlsaSysExEventSize, sendPiece);
 }
 
-void AlsaMidiBackend::Impl::SenderLoop(Output* output)
+void AlsaMidiBackend::Impl::SenderLoop(Output* output) noexcept
 {
     std::unique_lock<std::mutex> lock(output->mutex);
     for (;;)
@@ -677,33 +943,47 @@ void AlsaMidiBackend::Impl::SenderLoop(Output* output)
             return output->stopping || (!output->queue.empty() && !output->directSend);
         });
         if (output->stopping)
-        {
-            const bool detached = output->detached;
-            lock.unlock();
-            if (detached)
-                delete output;
-            return;
-        }
+            break;
         Job job = std::move(output->queue.front());
         output->queue.pop_front();
         output->sending = true;
         lock.unlock();
         int result = kMidiOk;
-        if (job.isLong)
+        try
         {
-            result = SendLongNow(*output, job);
-            if (result == kMidiOk && !PortStillThere(output->destination))
-                result = kMidiErrNoDevice;
+            if (job.isLong)
+            {
+                result = SendLongNow(*output, job);
+                // A device that has gone may still take events (nobody
+                // receives them) or refuse them: either way it has gone.
+                if (result != kMidiErrCancelled && !PortStillThere(output->destination))
+                    result = kMidiErrNoDevice;
+            }
+            else
+            {
+                SendShortNow(*output, job.bytes.data(), job.bytes.size(), true);
+            }
         }
-        else
+        catch (const std::bad_alloc&)
         {
-            SendShortNow(*output, job.bytes.data(), job.bytes.size());
+            result = kMidiErrNoMemory;
+            Report("ALSA MIDI: no memory for a send; it was dropped");
+        }
+        catch (...)
+        {
+            result = kMidiErrError;
+            Report("ALSA MIDI: an exception escaped the output thread");
         }
         if (job.isLong)
             CallDone(job.done, result);
+        job = Job();
         lock.lock();
         output->sending = false;
     }
+    const bool detached = output->detached;
+    lock.unlock();
+    if (detached)
+        delete output;
 }
 
 // ---------------------------------------------------------------------------
@@ -728,30 +1008,54 @@ const char* AlsaMidiBackend::GetName() const
 int AlsaMidiBackend::ListInputs(std::vector<std::string>& names)
 {
     names.clear();
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (!impl_->Ensure())
-        return kMidiErrNoDriver;
-    for (const PortAddress& address : impl_->Enumerate().inputs)
-        names.push_back(address.name);
-    return kMidiOk;
+    try
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (!impl_->Ensure())
+            return kMidiErrNoDriver;
+        for (const AlsaListedPort& address : impl_->Enumerate().inputs)
+            names.push_back(address.name);
+        return kMidiOk;
+    }
+    catch (const std::bad_alloc&)
+    {
+        names.clear();
+        return kMidiErrNoMemory;
+    }
 }
 
 int AlsaMidiBackend::ListOutputs(std::vector<std::string>& names)
 {
     names.clear();
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (!impl_->Ensure())
-        return kMidiErrNoDriver;
-    for (const PortAddress& address : impl_->Enumerate().outputs)
-        names.push_back(address.name);
-    return kMidiOk;
+    try
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (!impl_->Ensure())
+            return kMidiErrNoDriver;
+        for (const AlsaListedPort& address : impl_->Enumerate().outputs)
+            names.push_back(address.name);
+        return kMidiOk;
+    }
+    catch (const std::bad_alloc&)
+    {
+        names.clear();
+        return kMidiErrNoMemory;
+    }
 }
 
 std::uint32_t AlsaMidiBackend::GetDevicesGeneration()
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (impl_->Ensure())
-        impl_->Enumerate();
+    try
+    {
+        if (impl_->Ensure())
+            impl_->Enumerate();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Say "changed": the caller reads the lists again.
+        ++impl_->generation;
+    }
     return impl_->generation;
 }
 
@@ -763,32 +1067,55 @@ int AlsaMidiBackend::OpenInput(std::size_t index, MidiInputCallback callback, Mi
     std::lock_guard<std::mutex> lock(impl_->mutex);
     if (!impl_->Ensure())
         return kMidiErrNoDriver;
-    const PortLists lists = impl_->Enumerate();
-    if (index >= lists.inputs.size())
-        return kMidiErrBadDeviceId;
-    auto input = std::make_unique<Impl::Input>();
-    input->source = lists.inputs[index];
-    input->callback = std::move(callback);
-    if (snd_midi_event_new(16, &input->decoder) < 0)
+    int port = -1;
+    MidiHandle made = kNoMidiHandle;
+    try
+    {
+        const AlsaPortListing listing = impl_->Enumerate();
+        if (index >= listing.inputs.size())
+            return kMidiErrBadDeviceId;
+        auto input = std::make_unique<Impl::Input>();
+        input->source = listing.inputs[index];
+        input->callback = std::move(callback);
+
+        // The marker goes before the port exists: whatever is read before it
+        // came back was queued for an older port, perhaps of the same number.
+        std::uint32_t serial = impl_->router.NextSerial();
+        const int marked = impl_->SendMarker(serial);
+        if (marked < 0 && IsRetryable(marked))
+        {
+            impl_->markerLost = true; // our queue is full: it overruns, and the reader sends it again
+        }
+        else if (marked < 0)
+        {
+            // Never seen; rather an input without this guard than none.
+            Report("ALSA MIDI: no marker could be sent; events of a closed port may reach a new one");
+            serial = 0;
+        }
+
+        port = snd_seq_create_simple_port(impl_->seqIn, "Input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        if (port < 0)
+            return kMidiErrError;
+        if (snd_seq_connect_from(impl_->seqIn, port, input->source.client, input->source.port) < 0)
+        {
+            snd_seq_delete_simple_port(impl_->seqIn, port);
+            return kMidiErrError;
+        }
+        input->localPort = port;
+        made = impl_->nextHandle++;
+        impl_->router.Add(made, port, input->source.client, input->source.port, serial);
+        impl_->inputs.emplace(made, std::move(input));
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (made != kNoMidiHandle)
+            impl_->router.Remove(made);
+        if (port >= 0)
+            snd_seq_delete_simple_port(impl_->seqIn, port);
         return kMidiErrNoMemory;
-    snd_midi_event_no_status(input->decoder, 1);
-    const int port = snd_seq_create_simple_port(impl_->seqIn, "Input",
-                                                SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (port < 0)
-    {
-        snd_midi_event_free(input->decoder);
-        return kMidiErrError;
     }
-    if (snd_seq_connect_from(impl_->seqIn, port, input->source.client, input->source.port) < 0)
-    {
-        snd_seq_delete_simple_port(impl_->seqIn, port);
-        snd_midi_event_free(input->decoder);
-        return kMidiErrError;
-    }
-    input->localPort = port;
-    handle = impl_->nextHandle++;
-    impl_->inputs.emplace(handle, std::move(input));
+    handle = made;
     return kMidiOk;
 }
 
@@ -800,7 +1127,7 @@ int AlsaMidiBackend::StartInput(MidiHandle handle)
         return kMidiErrInvalidHandle;
     if (!input->started)
     {
-        input->assembler.Reset();
+        input->decoder.Reset();
         input->startTime = Clock::now();
         input->started = true;
     }
@@ -815,7 +1142,7 @@ int AlsaMidiBackend::StopInput(MidiHandle handle)
         return kMidiErrInvalidHandle;
     input->started = false;
     impl_->WaitWhileBusy(lock, *input);
-    input->assembler.Reset();
+    input->decoder.Reset();
     return kMidiOk;
 }
 
@@ -826,6 +1153,9 @@ int AlsaMidiBackend::CloseInput(MidiHandle handle)
     if (input == nullptr)
         return kMidiErrInvalidHandle;
     input->started = false;
+    // Nothing more is routed to it; events still queued for its port are
+    // dropped when they are read.
+    impl_->router.Remove(handle);
     if (impl_->seqIn != nullptr && input->localPort >= 0)
         snd_seq_delete_simple_port(impl_->seqIn, input->localPort);
     input->localPort = -1;
@@ -835,7 +1165,7 @@ int AlsaMidiBackend::CloseInput(MidiHandle handle)
         input->closing = true; // closed from its own callback: freed when it returns
         return kMidiOk;
     }
-    impl_->EraseInput(handle, *input);
+    impl_->EraseInput(handle);
     return kMidiOk;
 }
 
@@ -852,11 +1182,19 @@ int AlsaMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
     std::lock_guard<std::mutex> lock(impl_->mutex);
     if (!impl_->Ensure())
         return kMidiErrNoDriver;
-    const PortLists lists = impl_->Enumerate();
-    if (index >= lists.outputs.size())
-        return kMidiErrBadDeviceId;
-    auto output = std::make_unique<Impl::Output>();
-    output->destination = lists.outputs[index];
+    std::unique_ptr<Impl::Output> output;
+    try
+    {
+        const AlsaPortListing listing = impl_->Enumerate();
+        if (index >= listing.outputs.size())
+            return kMidiErrBadDeviceId;
+        output = std::make_unique<Impl::Output>();
+        output->destination = listing.outputs[index];
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kMidiErrNoMemory;
+    }
     if (snd_midi_event_new(16, &output->encoder) < 0)
         return kMidiErrNoMemory;
     int port = -1;
@@ -879,19 +1217,31 @@ int AlsaMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
     output->localPort = port;
     Impl::Output* raw = output.get();
     Impl* impl = impl_.get();
+    const MidiHandle made = impl_->nextHandle++;
     try
     {
-        output->sender = std::thread([impl, raw] { impl->SenderLoop(raw); });
+        // The map's node first: once the sender runs, nothing may fail.
+        auto [it, inserted] = impl_->outputs.emplace(made, nullptr);
+        (void)inserted;
+        try
+        {
+            output->sender = std::thread([impl, raw] { impl->SenderLoop(raw); });
+        }
+        catch (...)
+        {
+            impl_->outputs.erase(it);
+            throw;
+        }
+        it->second = std::move(output);
     }
     catch (...)
     {
         std::lock_guard<std::mutex> outLock(impl_->outMutex);
         snd_seq_delete_simple_port(impl_->seqOut, port);
-        snd_midi_event_free(output->encoder);
+        snd_midi_event_free(raw->encoder);
         return kMidiErrNoMemory;
     }
-    handle = impl_->nextHandle++;
-    impl_->outputs.emplace(handle, std::move(output));
+    handle = made;
     return kMidiOk;
 }
 
@@ -901,7 +1251,7 @@ int AlsaMidiBackend::SendShort(MidiHandle handle, std::uint32_t packed)
     const std::size_t length = UnpackShortMessageToSend(packed, bytes);
     if (length == 0)
         return kMidiErrInvalidParam;
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::unique_lock<std::mutex> lock(impl_->mutex);
     Impl::Output* found = impl_->FindOutput(handle);
     const int checked = impl_->CheckPort(found != nullptr ? &found->destination : nullptr, nullptr);
     if (checked != kMidiOk)
@@ -911,22 +1261,32 @@ int AlsaMidiBackend::SendShort(MidiHandle handle, std::uint32_t packed)
     if (output.sending || output.directSend || !output.queue.empty())
     {
         // Never inside a system-exclusive message on its way: after it.
-        Impl::Job job;
-        job.bytes.assign(bytes, bytes + length);
-        output.queue.push_back(std::move(job));
-        outputLock.unlock();
+        try
+        {
+            Impl::Job job;
+            job.bytes.assign(bytes, bytes + length);
+            output.queue.push_back(std::move(job));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return kMidiErrNoMemory;
+        }
         output.wake.notify_all();
         return kMidiOk;
     }
-    // Nothing on its way: send at once; the sender holds back meanwhile.
+    // Nothing on its way: send at once; the sender holds back meanwhile, and
+    // CloseOutput waits for the send before it frees the output.  No lock is
+    // held while the event goes out.
     output.directSend = true;
     outputLock.unlock();
-    const int result = impl_->SendShortNow(output, bytes, length);
+    lock.unlock();
+    const int result = impl_->SendShortNow(output, bytes, length, true);
     outputLock.lock();
     output.directSend = false;
-    outputLock.unlock();
     output.wake.notify_all();
-    return result;
+    outputLock.unlock();
+    // Cut short by a close of the handle.
+    return result == kMidiErrCancelled ? kMidiErrInvalidHandle : result;
 }
 
 int AlsaMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, std::size_t size, MidiSendDone done)
@@ -939,22 +1299,20 @@ int AlsaMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, std::
     if (checked != kMidiOk)
         return checked;
     Impl::Output& output = *found;
-    Impl::Job job;
-    job.isLong = true;
-    job.done = std::move(done);
     try
     {
+        Impl::Job job;
+        job.isLong = true;
         job.bytes.assign(data, data + size);
+        job.done = std::move(done);
+        std::lock_guard<std::mutex> outputLock(output.mutex);
+        output.queue.push_back(std::move(job));
+        output.wake.notify_all();
     }
     catch (const std::bad_alloc&)
     {
         return kMidiErrNoMemory;
     }
-    {
-        std::lock_guard<std::mutex> outputLock(output.mutex);
-        output.queue.push_back(std::move(job));
-    }
-    output.wake.notify_all();
     return kMidiOk;
 }
 
@@ -971,11 +1329,14 @@ int AlsaMidiBackend::CloseOutput(MidiHandle handle)
     }
     std::deque<Impl::Job> cancelled;
     {
-        std::lock_guard<std::mutex> outputLock(output->mutex);
+        std::unique_lock<std::mutex> outputLock(output->mutex);
         output->stopping = true;
         cancelled.swap(output->queue);
+        output->wake.notify_all();
+        // A short message on its way on another thread ends (or gives up)
+        // first.
+        output->wake.wait(outputLock, [&output] { return !output->directSend; });
     }
-    output->wake.notify_all();
     if (output->sender.joinable())
     {
         if (output->sender.get_id() == std::this_thread::get_id())

@@ -45,7 +45,14 @@ void CallMidiSendDone(const MidiSendDone& done, int result, const char* backend)
     }
     catch (...)
     {
-        ReportThreadProblem(std::string(backend) + " MIDI: an exception escaped a send completion");
+        try
+        {
+            ReportThreadProblem(std::string(backend) + " MIDI: an exception escaped a send completion");
+        }
+        catch (...)
+        {
+            // No memory even for the report: it is dropped, the thread goes on.
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/midi/SysExStream.h"
 
+#include <algorithm>
+#include <new>
+
 namespace SV::Platform
 {
 
@@ -99,6 +102,139 @@ void SysExAssembler::Reset()
     state_ = State::Idle;
 }
 
+MidiInputDecoder::MidiInputDecoder(std::size_t maxSysExSize) : assembler_(maxSysExSize)
+{
+    assembler_.SetSinks(
+        [this](const std::vector<std::uint8_t>& message) {
+            MidiInputPiece piece;
+            piece.type = MidiInputType::SysEx;
+            piece.bytes = message;
+            piece.complete = true;
+            Append(std::move(piece));
+        },
+        [this] {
+            MidiInputPiece piece;
+            piece.type = MidiInputType::SysExError;
+            Append(std::move(piece));
+        });
+}
+
+void MidiInputDecoder::Append(MidiInputPiece&& piece)
+{
+    if (out_ == nullptr)
+        return;
+    piece.timestamp = timestamp_;
+    out_->push_back(std::move(piece));
+}
+
+void MidiInputDecoder::FeedAssembler(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 0)
+        assembler_.Feed(data, size);
+}
+
+namespace
+{
+// Points the decoder's sinks at out for one feed, and away again however
+// the feed ends.
+class FeedScope
+{
+public:
+    FeedScope(std::vector<MidiInputPiece>*& slot, std::uint32_t& stamp, std::vector<MidiInputPiece>& out,
+              std::uint32_t timestamp)
+        : slot_(slot)
+    {
+        slot_ = &out;
+        stamp = timestamp;
+    }
+    ~FeedScope() { slot_ = nullptr; }
+
+    FeedScope(const FeedScope&) = delete;
+    FeedScope& operator=(const FeedScope&) = delete;
+
+private:
+    std::vector<MidiInputPiece>*& slot_;
+};
+
+MidiInputPiece ShortPiece(const std::uint8_t* bytes, std::size_t count)
+{
+    MidiInputPiece piece;
+    piece.type = MidiInputType::Short;
+    piece.bytes.assign(bytes, bytes + count);
+    return piece;
+}
+} // namespace
+
+void MidiInputDecoder::FeedSysExBytes(const std::uint8_t* data, std::size_t size)
+{
+    // Real-time bytes are messages of their own, delivered where they come.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        if (data[i] < 0xF8)
+            continue;
+        FeedAssembler(data + start, i - start);
+        Append(ShortPiece(data + i, 1));
+        start = i + 1;
+    }
+    FeedAssembler(data + start, size - start);
+}
+
+void MidiInputDecoder::FeedSysEx(const std::uint8_t* data, std::size_t size, std::uint32_t timestamp,
+                                 std::vector<MidiInputPiece>& out)
+{
+    if (data == nullptr)
+        return;
+    FeedScope scope(out_, timestamp_, out, timestamp);
+    FeedSysExBytes(data, size);
+}
+
+void MidiInputDecoder::FeedMessages(const std::uint8_t* data, std::size_t size, std::uint32_t timestamp,
+                                    std::vector<MidiInputPiece>& out)
+{
+    if (data == nullptr)
+        return;
+    FeedScope scope(out_, timestamp_, out, timestamp);
+    std::size_t i = 0;
+    while (i < size)
+    {
+        const std::uint8_t status = data[i];
+        if (status < 0x80)
+        {
+            ++i; // a stray data byte
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7)
+        {
+            // System-exclusive bytes where messages were expected: the rest
+            // is taken as system-exclusive data.
+            FeedSysExBytes(data + i, size - i);
+            return;
+        }
+        const std::size_t length = std::min(ShortMessageLength(status), size - i);
+        if (status < 0xF8)
+            assembler_.FeedStatus(status); // breaks a message in progress off
+        Append(ShortPiece(data + i, length));
+        i += length;
+    }
+}
+
+bool MidiInputDecoder::InputError() noexcept
+{
+    const bool inMessage = assembler_.InMessage();
+    // No sink during the drop: the caller reports it, without allocating.
+    std::vector<MidiInputPiece>* const saved = out_;
+    out_ = nullptr;
+    assembler_.InputError();
+    out_ = saved;
+    return inMessage;
+}
+
+void MidiInputDecoder::Reset() noexcept
+{
+    assembler_.Reset();
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> SplitIntoPieces(std::size_t size, std::size_t maxPiece)
 {
     std::vector<std::pair<std::size_t, std::size_t>> pieces;
@@ -113,6 +249,57 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitIntoPieces(std::size_t siz
         pieces.emplace_back(offset, length);
     }
     return pieces;
+}
+
+int SendSysExInPieces(const std::uint8_t* data, std::size_t size, std::size_t maxPiece,
+                      const SysExPieceSender& send) noexcept
+{
+    if (data == nullptr || size == 0)
+        return kMidiErrInvalidParam;
+    if (maxPiece == 0)
+        maxPiece = size;
+    const auto call = [&send](const std::uint8_t* bytes, std::size_t count, SysExPiece kind) noexcept -> int {
+        try
+        {
+            return send ? send(bytes, count, kind) : kMidiErrError;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return kMidiErrNoMemory;
+        }
+        catch (...)
+        {
+            return kMidiErrError;
+        }
+    };
+    // Whether what went out so far leaves the receiver inside system
+    // exclusive: after an F0 until F7 or another status byte (real-time
+    // bytes change nothing).
+    bool insideSysEx = false;
+    for (std::size_t offset = 0; offset < size;)
+    {
+        const std::size_t length = size - offset < maxPiece ? size - offset : maxPiece;
+        const int result = call(data + offset, length, SysExPiece::Part);
+        if (result != kMidiOk)
+        {
+            if (insideSysEx)
+            {
+                static const std::uint8_t end = 0xF7;
+                call(&end, 1, SysExPiece::Terminator);
+            }
+            return result;
+        }
+        for (std::size_t i = offset; i < offset + length; ++i)
+        {
+            const std::uint8_t b = data[i];
+            if (b == 0xF0)
+                insideSysEx = true;
+            else if (b >= 0x80 && b < 0xF8)
+                insideSysEx = false;
+        }
+        offset += length;
+    }
+    return kMidiOk;
 }
 
 SysExSendPacer::SysExSendPacer(std::uint32_t bytesPerSecond, std::size_t inFlightBudget)

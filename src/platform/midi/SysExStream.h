@@ -1,8 +1,12 @@
 // Plain helpers for moving system-exclusive messages in pieces: joining a
 // byte stream (or the pieces a MIDI system hands over) into whole messages,
-// splitting a message into pieces, and pacing the pieces of a send.  No MIDI
-// system is needed; the ALSA backend and the emulated keyboard use them.
+// decoding a MIDI system's input events into pieces for the input callback,
+// splitting a message into pieces and sending it piece by piece, and pacing
+// the pieces of a send.  No MIDI system is needed; the ALSA backend and the
+// emulated keyboard use them.
 #pragma once
+
+#include "platform/midi/MidiBackend.h"
 
 #include <chrono>
 #include <cstddef>
@@ -66,9 +70,92 @@ private:
     DropSink onDrop_;
 };
 
+// One piece of input for a backend's input callback (see MidiInputEvent),
+// with bytes of its own.
+struct MidiInputPiece
+{
+    MidiInputType type = MidiInputType::Short;
+    std::vector<std::uint8_t> bytes; // empty for SysExError
+    bool complete = false;           // SysEx: the piece ends the message
+    std::uint32_t timestamp = 0;
+};
+
+// Turns what a MIDI system hands over as events into input pieces: the data
+// of system-exclusive events, which may be whole messages or pieces of one,
+// and the bytes of every other event, one or more complete messages each
+// with its own status byte.
+//   - System-exclusive data is joined by a SysExAssembler into whole
+//     messages (one complete SysEx piece each); a message that is dropped
+//     (broken off, over-long, restarted) gives a SysExError.
+//   - A real-time byte (F8..FF) is a short message of its own wherever it
+//     comes, also from inside system-exclusive data; it never breaks a
+//     message off.
+//   - Any other status byte from another event breaks a message in progress
+//     off (SysExError) and is delivered as its short message; a status byte
+//     inside system-exclusive data breaks the message off as well.
+// Every piece is appended to out in arrival order.  A failed allocation
+// (std::bad_alloc from out or the message being joined) leaves the decoder
+// inside a message whose bytes are no longer whole: the caller then calls
+// InputError, which drops it.
+class MidiInputDecoder
+{
+public:
+    explicit MidiInputDecoder(std::size_t maxSysExSize);
+
+    void FeedSysEx(const std::uint8_t* data, std::size_t size, std::uint32_t timestamp,
+                   std::vector<MidiInputPiece>& out);
+    void FeedMessages(const std::uint8_t* data, std::size_t size, std::uint32_t timestamp,
+                      std::vector<MidiInputPiece>& out);
+    // Input was lost (an overrun, no memory): drops the message in progress
+    // and ignores system-exclusive data up to the next F0.  True when a
+    // message was in progress, so that a SysExError is due.
+    bool InputError() noexcept;
+    // Forgets a message in progress without reporting it.
+    void Reset() noexcept;
+
+    bool InMessage() const { return assembler_.InMessage(); }
+
+    MidiInputDecoder(const MidiInputDecoder&) = delete;
+    MidiInputDecoder& operator=(const MidiInputDecoder&) = delete;
+
+private:
+    void FeedAssembler(const std::uint8_t* data, std::size_t size);
+    void FeedSysExBytes(const std::uint8_t* data, std::size_t size);
+    void Append(MidiInputPiece&& piece);
+
+    SysExAssembler assembler_;
+    // Where the assembler's sinks put their pieces during a feed; null
+    // outside a feed.
+    std::vector<MidiInputPiece>* out_ = nullptr;
+    std::uint32_t timestamp_ = 0;
+};
+
 // (offset, length) of the pieces of a message of size bytes, each at most
 // maxPiece bytes, in order; none for size 0.  maxPiece 0 means one piece.
 std::vector<std::pair<std::size_t, std::size_t>> SplitIntoPieces(std::size_t size, std::size_t maxPiece);
+
+// What a piece sender is asked to send (SendSysExInPieces).
+enum class SysExPiece : std::uint8_t
+{
+    Part,       // the next piece of the message
+    Terminator, // a lone F7 that ends a message cut short
+};
+// Sends size bytes (data, size) of kind; kMidiOk when they went out whole,
+// else an error (nothing of them went out).  May throw.
+using SysExPieceSender = std::function<int(const std::uint8_t* data, std::size_t size, SysExPiece kind)>;
+
+// Sends a message (normally one system-exclusive message, F0 to F7) through
+// send in pieces of at most maxPiece bytes (0: one piece), in order, and
+// stops at the first piece that fails; an exception from send counts as a
+// failure (kMidiErrNoMemory for std::bad_alloc, else kMidiErrError).  When
+// the bytes that did go out leave the receiver inside a system-exclusive
+// message (an F0 not yet ended by F7 or another status byte), send is asked
+// once more for a Terminator, a lone F7, so that the receiver is not left
+// waiting for the rest; its result does not change the outcome.  Result:
+// kMidiOk, the failure of the piece that failed, or kMidiErrInvalidParam
+// for no bytes.  Allocates nothing.
+int SendSysExInPieces(const std::uint8_t* data, std::size_t size, std::size_t maxPiece,
+                      const SysExPieceSender& send) noexcept;
 
 // Paces the pieces of a send.  It models the wire behind the MIDI system's
 // output buffer: every piece handed over keeps the wire busy for its wire

@@ -212,11 +212,13 @@ TEST_F(MidiManager, ALateReplyIsNotStoredAfterAFailure)
 // returns, never stored behind a reported failure.
 TEST_F(MidiManager, AReplyStoredDuringTheLastWaitIsTheOutcome)
 {
+    // The wait leaves the reply ample time to arrive (also on a slow or
+    // instrumented build); its storing then lasts well beyond the wait.
     options.requestAttempts = 1;
-    options.replyWaitMs = 5;
+    options.replyWaitMs = 400;
     MakeManager();
     SelectKind(SV::kPresetKindGlobal);
-    host->firstStoreDelayMs = 150;
+    host->firstStoreDelayMs = 800;
     EXPECT_EQ(manager->GetPresetFromMidiDevice(0), S_OK);
     EXPECT_EQ(host->Stores(), 12);
     EXPECT_EQ(host->Joined(9010, 12), keyboard->GetGlobalSettings());
@@ -520,6 +522,52 @@ TEST_F(MidiManager, UnplugMidTransferFailsAndTheReplugRecovers)
     ASSERT_TRUE(PumpUntil([&] { return manager->IsConnected(); }));
     EXPECT_EQ(manager->GetPresetFromMidiDevice(0), S_OK);
     EXPECT_EQ(host->Joined(3880, 5130), keyboard->GetDawPreset());
+}
+
+// The program makes its manager with Create(host) alone: every timing is the
+// default then, and the other tests shorten them all.  So the real values are
+// pinned here, as a manager made that way carries them.
+TEST_F(MidiManager, TheProgramsManagerRunsOnTheRealTimings)
+{
+    // The program's comm takes the process-wide backend.
+    struct InstalledBackend
+    {
+        explicit InstalledBackend(std::shared_ptr<LoopbackMidiBackend> loopback)
+        {
+            SV::Platform::SetMidiBackend(std::move(loopback));
+        }
+        ~InstalledBackend() { SV::Platform::SetMidiBackend(nullptr); }
+    } installed(backend);
+    manager = SV::LMidiManager::Create(SV::RCPtr<SV::IMidiManagerHost>(host));
+    ASSERT_TRUE(manager);
+    const SV::MidiManagerOptions& made = manager->GetOptions();
+    EXPECT_EQ(made.pollIntervalMs, 500u);
+    EXPECT_EQ(made.replyWaitMs, 500u);
+    EXPECT_EQ(made.requestAttempts, 10);
+    EXPECT_EQ(made.comm.sendTimeoutMs, 10000u);
+    EXPECT_FALSE(made.comm.backend);
+
+    const SV::RCPtr<SV::LMidiComm> comm = SV::DynamicCastRCPtr<SV::LMidiComm>(manager->GetMidiComm());
+    ASSERT_TRUE(comm);
+    EXPECT_EQ(comm->GetSendTimeout(), 10000u);
+    EXPECT_EQ(comm->GetBackend(), SV::Platform::GetMidiBackend());
+    EXPECT_TRUE(manager->IsConnected()) << "the keyboard's two ports by their real names";
+
+    // Polling waits the poll interval between checks while it runs, and
+    // for ever while it is stopped.
+    EXPECT_EQ(manager->GetPollWaitTime(), SV::INFINITE);
+    EXPECT_EQ(manager->ResumePolling(), S_OK);
+    EXPECT_EQ(manager->GetPollWaitTime(), 500u);
+    EXPECT_EQ(manager->PausePolling(), S_OK);
+    EXPECT_EQ(manager->GetPollWaitTime(), SV::INFINITE);
+
+    // A comm made without options, as the manager's is, has the same
+    // send time-out.
+    const SV::RCPtr<SV::LMidiComm> plain = SV::DynamicCastRCPtr<SV::LMidiComm>(SV::LMidiComm::Create());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetSendTimeout(), 10000u);
+
+    manager = nullptr;
 }
 
 TEST_F(MidiManager, ReleasingTheManagerStopsItsThreadAndClosesThePorts)

@@ -1,4 +1,4 @@
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "framework/containers/ArrayBuffer.h"
-#include "framework/containers/Buffer.h"
+#include "framework/objectbase/Buffer.h"
 
 #include <gtest/gtest.h>
 

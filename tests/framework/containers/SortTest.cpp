@@ -1,4 +1,4 @@
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/containers/ArrayBuffer.h"
 #include "framework/containers/ArrayUtils.h"
 #include "framework/containers/RCPtrArray.h"

@@ -1,4 +1,4 @@
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/containers/Pair.h"
 #include "framework/containers/SimpleFixedArray.h"
 #include "framework/containers/StringArray.h"

@@ -1,6 +1,6 @@
 #include "MidiTestSupport.h"
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/midi/MidiComm.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "platform/midi/EmulatedKeyboard.h"
@@ -113,6 +113,57 @@ TEST_F(MidiCommTest, NameLookupByEndAndByPart)
     EXPECT_EQ(middle.Get(), port.Get());
     RCPtr<LMidiCapturePort> missing;
     EXPECT_EQ(comm->OpenCapturePort(WideString(u"Nothing"), missing), E_FAIL);
+}
+
+// A device whose name only ends with the requested name is listed before the
+// device of that very name: the exact entry is the one opened, keyed and
+// shared, for inputs and outputs alike.
+TEST_F(MidiCommTest, AnExactNameOpensItsOwnDeviceBeforeALongerNameListedFirst)
+{
+    const int decoy = backend->AddPortPair("XMIDIIN4 (Velunar Pro 49)", "XMIDIOUT4 (Velunar Pro 49)");
+    const int keyboard = backend->AddPortPair("MIDIIN4 (Velunar Pro 49)", "MIDIOUT4 (Velunar Pro 49)");
+    RCPtr<LMidiComm> comm = MakeComm();
+
+    RCPtr<LMidiRenderPort> output;
+    ASSERT_EQ(comm->OpenRenderPort(WideString(u"MIDIOUT4 (Velunar Pro 49)"), output), S_OK);
+    EXPECT_EQ(backend->GetOpenOutputCount(keyboard), 1);
+    EXPECT_EQ(backend->GetOpenOutputCount(decoy), 0);
+    EXPECT_TRUE(output->GetDeviceName() == u"MIDIOUT4 (Velunar Pro 49)");
+    EXPECT_TRUE(output->GetListedName() == u"MIDIOUT4 (Velunar Pro 49)");
+
+    // A second open (any case) shares the port instead of opening again.
+    RCPtr<LMidiRenderPort> again;
+    ASSERT_EQ(comm->OpenRenderPort(WideString(u"midiout4 (velunar pro 49)"), again), S_OK);
+    EXPECT_EQ(again.Get(), output.Get());
+    EXPECT_EQ(comm->GetRenderPortCount(), 1);
+    EXPECT_EQ(backend->GetOpenOutputCount(keyboard), 1);
+
+    // The decoy's own name still opens the decoy, as a port of its own.
+    RCPtr<LMidiRenderPort> other;
+    ASSERT_EQ(comm->OpenRenderPort(WideString(u"XMIDIOUT4 (Velunar Pro 49)"), other), S_OK);
+    EXPECT_NE(other.Get(), output.Get());
+    EXPECT_EQ(backend->GetOpenOutputCount(decoy), 1);
+    EXPECT_EQ(backend->GetOpenOutputCount(keyboard), 1);
+
+    // Bytes sent go to the exact device.
+    EXPECT_EQ(comm->SendBytes(output, ToArray({0x90, 60, 100})), 3);
+    EXPECT_EQ(backend->GetSent(keyboard).size(), 1u);
+    EXPECT_TRUE(backend->GetSent(decoy).empty());
+
+    RCPtr<LMidiCapturePort> input;
+    ASSERT_EQ(comm->OpenCapturePort(WideString(u"MIDIIN4 (Velunar Pro 49)"), input), S_OK);
+    EXPECT_EQ(backend->GetOpenInputCount(keyboard), 1);
+    EXPECT_EQ(backend->GetOpenInputCount(decoy), 0);
+    EXPECT_TRUE(input->GetDeviceName() == u"MIDIIN4 (Velunar Pro 49)");
+    RCPtr<LMidiCapturePort> inputAgain;
+    ASSERT_EQ(comm->OpenCapturePort(WideString(u"MIDIIN4 (Velunar Pro 49)"), inputAgain), S_OK);
+    EXPECT_EQ(inputAgain.Get(), input.Get());
+    EXPECT_EQ(backend->GetOpenInputCount(keyboard), 1);
+
+    // A part of both names stays ambiguous.
+    RCPtr<LMidiRenderPort> part;
+    EXPECT_EQ(comm->OpenRenderPort(WideString(u"OUT4 (Velunar Pro 49)"), part), E_INVALIDARG);
+    EXPECT_FALSE(part);
 }
 
 TEST_F(MidiCommTest, APortLivesExactlyAsLongAsItsHolders)

@@ -1,6 +1,6 @@
 #include "framework/objectbase/ParamRecords.h"
 
-#include "framework/containers/Array.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/RefCountedObject.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,13 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <locale.h> // newlocale, uselocale
 
 using namespace SV;
 
@@ -20,23 +24,69 @@ std::string Utf8(const WideString& s)
     return std::string(s.ToNarrow().GetData());
 }
 
-// Runs body under LC_ALL=de_DE.UTF-8 (decimal comma) when that locale
-// exists, and under the current locale otherwise; restores the locale.
-template <typename Body>
-void UnderGermanLocale(Body body)
+// The snprintf of the C library in the "C" locale, whatever the process
+// locale is: the oracle of the formatting tests.
+std::string CFormat(const char* format, ...)
 {
-    const char* current = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = current != nullptr ? current : "C";
-    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    body();
-    std::setlocale(LC_ALL, saved.c_str());
-    if (!german)
-        GTEST_LOG_(INFO) << "de_DE.UTF-8 not installed; locale part ran under " << saved;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const locale_t previous = uselocale(cLocale);
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    uselocale(previous);
+    return text;
+}
+
+// Every suite of this file runs twice: in the "C" locale and with the process
+// locale switched to German (decimal comma, other character classes), since
+// the string operations must not depend on the process locale.  The locale is
+// restored after each test.
+class ProcessLocale : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        const char* current = std::setlocale(LC_ALL, nullptr);
+        mSaved = current != nullptr ? current : "C";
+        if (std::setlocale(LC_ALL, GetParam()) == nullptr)
+            GTEST_SKIP() << "The locale " << GetParam()
+                         << " is not installed (scripts/install-deps.sh generates it); skipped under it.";
+        if (std::strcmp(GetParam(), "C") != 0)
+        {
+            // The switch took effect: the C library now writes a decimal comma.
+            char probe[16];
+            std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+            ASSERT_STREQ(probe, "1,5") << "the process locale is not " << GetParam();
+        }
+    }
+
+    void TearDown() override { std::setlocale(LC_ALL, mSaved.c_str()); }
+
+private:
+    std::string mSaved;
+};
+
+std::string LocaleName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return std::strcmp(info.param, "C") == 0 ? "CLocale" : "GermanLocale";
 }
 
 } // namespace
 
-TEST(StringInsertTest, InsertsAtEveryPositionAndRefusesPastTheEnd)
+using StringCaseTest = ProcessLocale;
+using StringCompareTest = ProcessLocale;
+using StringFormatTest = ProcessLocale;
+using StringInsertTest = ProcessLocale;
+using StringNumberTest = ProcessLocale;
+using StringReplaceTest = ProcessLocale;
+using StringSearchTest = ProcessLocale;
+using StringSplitTest = ProcessLocale;
+using StringSubstringTest = ProcessLocale;
+using StringTrimTest = ProcessLocale;
+
+TEST_P(StringInsertTest, InsertsAtEveryPositionAndRefusesPastTheEnd)
 {
     struct Case
     {
@@ -67,7 +117,7 @@ TEST(StringInsertTest, InsertsAtEveryPositionAndRefusesPastTheEnd)
     EXPECT_EQ(Utf8(copy), "abc") << "a copy that shared the buffer keeps its text";
 }
 
-TEST(StringInsertTest, AppendAddsOneCharacterExceptNul)
+TEST_P(StringInsertTest, AppendAddsOneCharacterExceptNul)
 {
     WideString s(u"ab");
     EXPECT_EQ(s.Append(u'c'), S_OK);
@@ -76,7 +126,53 @@ TEST(StringInsertTest, AppendAddsOneCharacterExceptNul)
     EXPECT_EQ(s.GetLength(), 3u);
 }
 
-TEST(StringSubstringTest, MidLeftRightWindows)
+// A char added to a wide string is one byte of UTF-8 text: an ASCII byte is
+// that character, and a byte of 0x80 or above is no complete character and
+// adds nothing (never the code unit of its sign-extended value, U+FF80 and up).
+TEST_P(StringInsertTest, WideStringTakesACharAsOneByteOfUtf8)
+{
+    struct Case
+    {
+        char c;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {'x', "abx"}, {' ', "ab "}, {'\x01', "ab\x01"}, {'\x7F', "ab\x7F"}, {'\0', "ab"},
+        {'\x80', "ab"}, {'\xC3', "ab"}, {'\xE9', "ab"}, {'\xFF', "ab"},
+    };
+    for (const Case& c : cases)
+    {
+        const int code = static_cast<unsigned char>(c.c);
+        WideString plus(u"ab");
+        plus += c.c;
+        EXPECT_EQ(Utf8(plus), c.expected) << "+= " << code;
+        EXPECT_EQ(plus.GetLength(), static_cast<uint32_t>(std::strlen(c.expected))) << "+= " << code;
+
+        WideString appended(u"ab");
+        EXPECT_EQ(appended.Append(c.c), S_OK) << code;
+        EXPECT_EQ(Utf8(appended), c.expected) << "Append " << code;
+
+        // The narrow string keeps every byte as it is.
+        NarrowString narrow("ab");
+        narrow += c.c;
+        EXPECT_EQ(narrow.GetLength(), c.c == '\0' ? 2u : 3u) << code;
+        EXPECT_EQ(narrow.GetData()[2], c.c) << code;
+        NarrowString narrowAppended("ab");
+        narrowAppended.Append(c.c);
+        EXPECT_EQ(narrowAppended, narrow) << code;
+    }
+
+    // Code units still go in as they are, and an int is a code unit.
+    WideString units(u"a");
+    units += u'\u00E9';
+    units += char16_t(0xFFE9);
+    units.Append(u'\u20AC');
+    units.Append(0x41);
+    units += 0x42;
+    EXPECT_EQ(units, WideString(u"a\u00E9\uFFE9\u20ACAB"));
+}
+
+TEST_P(StringSubstringTest, MidLeftRightWindows)
 {
     struct Case
     {
@@ -115,7 +211,7 @@ TEST(StringSubstringTest, MidLeftRightWindows)
     EXPECT_STREQ(n.Right(3).GetData(), "def");
 }
 
-TEST(StringSearchTest, FindAndReverseFind)
+TEST_P(StringSearchTest, FindAndReverseFind)
 {
     const WideString s(u"abcabc");
     EXPECT_EQ(s.Find(WideString(u"bc")), 1);
@@ -139,7 +235,7 @@ TEST(StringSearchTest, FindAndReverseFind)
     EXPECT_EQ(n.FindLast('a'), 0);
 }
 
-TEST(StringCompareTest, EqualityAndOrder)
+TEST_P(StringCompareTest, EqualityAndOrder)
 {
     const WideString empty;
     const WideString abc(u"abc");
@@ -165,7 +261,7 @@ TEST(StringCompareTest, EqualityAndOrder)
     EXPECT_TRUE(NarrowString("z") == "z");
 }
 
-TEST(StringCaseTest, OnlyAsciiLettersChange)
+TEST_P(StringCaseTest, OnlyAsciiLettersChange)
 {
     const WideString s(u"ab1\u00E9Z");
     EXPECT_EQ(s.ToUpper(), WideString(u"AB1\u00E9Z"));
@@ -174,10 +270,10 @@ TEST(StringCaseTest, OnlyAsciiLettersChange)
     EXPECT_EQ(CompareNoCase(u"Hello", u"hELLO"), 0);
     EXPECT_LT(CompareNoCase(u"abc", u"ABD"), 0);
     EXPECT_NE(CompareNoCase(u"\u00E9", u"\u00C9"), 0);
-    UnderGermanLocale([] { EXPECT_EQ(WideString(u"i\u00E4").ToUpper(), WideString(u"I\u00E4")); });
+    EXPECT_EQ(WideString(u"i\u00E4").ToUpper(), WideString(u"I\u00E4"));
 }
 
-TEST(StringTrimTest, TrimLeftRightAndBoth)
+TEST_P(StringTrimTest, TrimLeftRightAndBoth)
 {
     struct Case
     {
@@ -208,7 +304,7 @@ TEST(StringTrimTest, TrimLeftRightAndBoth)
     EXPECT_EQ(Utf8(s.TrimLeft(WideString(u"xa"))), "yx");
 }
 
-TEST(StringSplitTest, TokensBetweenSeparators)
+TEST_P(StringSplitTest, TokensBetweenSeparators)
 {
     struct Case
     {
@@ -241,7 +337,7 @@ TEST(StringSplitTest, TokensBetweenSeparators)
     EXPECT_EQ(Utf8(fresh.GetItem(1)), "y");
 }
 
-TEST(StringReplaceTest, ReplaceAnyChangesInPlace)
+TEST_P(StringReplaceTest, ReplaceAnyChangesInPlace)
 {
     WideString s(u"a/b\\c");
     const WideString before = s;
@@ -254,8 +350,9 @@ TEST(StringReplaceTest, ReplaceAnyChangesInPlace)
     EXPECT_EQ(Utf8(s), "a_b_c");
 }
 
-// Numeric conversions agree with the C library's printf in the "C" locale.
-TEST(StringFormatTest, NumbersMatchTheCLibraryInTheCLocale)
+// Numeric conversions agree with the C library's printf in the "C" locale,
+// whatever the process locale is.
+TEST_P(StringFormatTest, NumbersMatchTheCLibraryInTheCLocale)
 {
     struct IntCase
     {
@@ -270,18 +367,16 @@ TEST(StringFormatTest, NumbersMatchTheCLibraryInTheCLocale)
     };
     for (const IntCase& c : ints)
     {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, c.format, static_cast<int>(c.value));
-        EXPECT_STREQ(NarrowString::Format(c.format, static_cast<int>(c.value)).GetData(), expected) << c.format;
+        const std::string expected = CFormat(c.format, static_cast<int>(c.value));
+        EXPECT_EQ(NarrowString::Format(c.format, static_cast<int>(c.value)).GetData(), expected) << c.format;
     }
     const long long wide[] = {0, -1, 9223372036854775807LL, -9223372036854775807LL - 1, 1234567890123LL};
     for (long long v : wide)
     {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%lld %llx %llu", v, v, static_cast<unsigned long long>(v));
-        EXPECT_STREQ(NarrowString::Format("%lld %llx %llu", v, v, v).GetData(), expected);
-        std::snprintf(expected, sizeof expected, "%lld|%llX", v, static_cast<unsigned long long>(v));
-        EXPECT_STREQ(NarrowString::Format("%I64d|%I64X", v, v).GetData(), expected);
+        EXPECT_EQ(NarrowString::Format("%lld %llx %llu", v, v, v).GetData(),
+                  CFormat("%lld %llx %llu", v, v, static_cast<unsigned long long>(v)));
+        EXPECT_EQ(NarrowString::Format("%I64d|%I64X", v, v).GetData(),
+                  CFormat("%lld|%llX", v, static_cast<unsigned long long>(v)));
     }
 
     const char* floatFormats[] = {"%f",   "%lf",   "%.3lf", "%.0f", "%#.0f", "%e",    "%.2E", "%g",   "%G",
@@ -291,15 +386,15 @@ TEST(StringFormatTest, NumbersMatchTheCLibraryInTheCLocale)
     for (const char* format : floatFormats)
         for (double v : values)
         {
-            char expected[512];
-            std::snprintf(expected, sizeof expected, format, v);
-            EXPECT_STREQ(NarrowString::Format(format, v).GetData(), expected) << format << " " << v;
+            const std::string expected = CFormat(format, v);
+            EXPECT_EQ(NarrowString::Format(format, v).GetData(), expected) << format << " " << v;
+            EXPECT_EQ(Utf8(WideString::Format(WideString(format).GetData(), v)), expected) << format << " " << v;
         }
     EXPECT_STREQ(NarrowString::Format("%f %F", HUGE_VAL, -HUGE_VAL).GetData(), "inf -INF");
     EXPECT_STREQ(NarrowString::Format("%5.1f|%e", std::nan(""), std::nan("")).GetData(), "  nan|nan");
 }
 
-TEST(StringFormatTest, TextCharactersAndWidths)
+TEST_P(StringFormatTest, TextCharactersAndWidths)
 {
     EXPECT_EQ(Utf8(WideString::Format(u"CH: %s", u"G")), "CH: G");
     EXPECT_EQ(Utf8(WideString::Format(u"Bank %d Knob %d", 2, 8)), "Bank 2 Knob 8");
@@ -322,7 +417,7 @@ TEST(StringFormatTest, TextCharactersAndWidths)
     EXPECT_EQ(NarrowString::Format(nullptr).GetLength(), 0u);
 }
 
-TEST(StringFormatTest, LongOutputIsCutAt16383Characters)
+TEST_P(StringFormatTest, LongOutputIsCutAt16383Characters)
 {
     const std::string big(20000, 'x');
     const NarrowString narrow = NarrowString::Format("%s!", big.c_str());
@@ -345,7 +440,7 @@ TEST(StringFormatTest, LongOutputIsCutAt16383Characters)
     EXPECT_EQ(buffer[0], 'q') << "capacity 0 writes nothing";
 }
 
-TEST(StringNumberTest, FromIntAndFromDouble)
+TEST_P(StringNumberTest, FromIntAndFromDouble)
 {
     struct Case
     {
@@ -375,7 +470,7 @@ TEST(StringNumberTest, FromIntAndFromDouble)
         EXPECT_EQ(Utf8(c.text), c.expected);
 }
 
-TEST(StringNumberTest, ToIntAndToDouble)
+TEST_P(StringNumberTest, ToIntAndToDouble)
 {
     struct IntCase
     {
@@ -397,19 +492,28 @@ TEST(StringNumberTest, ToIntAndToDouble)
         {u"1e400", HUGE_VAL}, {u"-1e400", -HUGE_VAL}, {u"1e-400", 0.0}, {u"0.0000000001e-400", 0.0},
         {u"12345678901234567890123", 12345678901234567890123.0},
     };
-    UnderGermanLocale([&] {
-        for (const IntCase& c : ints)
-            EXPECT_EQ(WideString(c.text).ToInt(), c.value) << Utf8(WideString(c.text));
-        for (const DoubleCase& c : doubles)
-            EXPECT_EQ(WideString(c.text).ToDouble(), c.value) << Utf8(WideString(c.text));
-        EXPECT_EQ(ParseLeadingInt64("9223372036854775808"), INT64_MAX);
-        EXPECT_EQ(ParseLeadingInt64(" -9223372036854775808"), INT64_MIN);
-        EXPECT_EQ(ParseLeadingInt64(static_cast<const char*>(nullptr)), 0);
-        EXPECT_EQ(ParseLeadingDouble(u"-0"), 0.0);
-        EXPECT_TRUE(std::signbit(ParseLeadingDouble(u"-0")));
+    for (const IntCase& c : ints)
+        EXPECT_EQ(WideString(c.text).ToInt(), c.value) << Utf8(WideString(c.text));
+    for (const DoubleCase& c : doubles)
+        EXPECT_EQ(WideString(c.text).ToDouble(), c.value) << Utf8(WideString(c.text));
+    EXPECT_EQ(ParseLeadingInt64("9223372036854775808"), INT64_MAX);
+    EXPECT_EQ(ParseLeadingInt64(" -9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(ParseLeadingInt64(static_cast<const char*>(nullptr)), 0);
+    EXPECT_EQ(ParseLeadingDouble(u"-0"), 0.0);
+    EXPECT_TRUE(std::signbit(ParseLeadingDouble(u"-0")));
 
-        // Formatting is locale-free too: a point, never a comma.
-        EXPECT_EQ(Utf8(WideString::FromDouble(2.5, 1)), "2.5");
-        EXPECT_STREQ(NarrowString::Format("%g|%e", 0.25, 1.5).GetData(), "0.25|1.500000e+00");
-    });
+    // Formatting is locale-free too: a point, never a comma.
+    EXPECT_EQ(Utf8(WideString::FromDouble(2.5, 1)), "2.5");
+    EXPECT_STREQ(NarrowString::Format("%g|%e", 0.25, 1.5).GetData(), "0.25|1.500000e+00");
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, StringCaseTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringCompareTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringFormatTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringInsertTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringNumberTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringReplaceTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringSearchTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringSplitTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringSubstringTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, StringTrimTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);

@@ -42,14 +42,28 @@ std::set<std::pair<int, int>> Box(int l, int t, int r, int b)
 
 TEST(GeometryConversions, RoundingAndSaturation)
 {
+    const double belowHalf = std::nextafter(0.5, 0.0); // 0.49999999999999994
+    const double inf = std::numeric_limits<double>::infinity();
     struct
     {
         double in;
         int32_t out;
-    } cases[] = {{2.5, 3},   {-2.5, -3}, {2.49, 2},         {-0.4, 0},         {3e9, INT32_MAX},
-                 {-3e9, INT32_MIN},      {std::nan(""), INT32_MIN}, {2147483646.6, INT32_MAX}};
+    } cases[] = {
+        // Halves go away from zero, everything else to the nearest integer.
+        {0.0, 0}, {-0.0, 0}, {0.5, 1}, {-0.5, -1}, {1.5, 2}, {-1.5, -2}, {2.5, 3}, {-2.5, -3},
+        {2.49, 2}, {-2.49, -2}, {-0.4, 0}, {2.51, 3}, {-2.51, -3},
+        // Just below a half (adding 0.5 to 0.49999999999999994 gives 1.0 in double arithmetic).
+        {belowHalf, 0}, {-belowHalf, 0}, {std::nextafter(1.5, 0.0), 1}, {std::nextafter(-1.5, 0.0), -1},
+        // Close to the limits of the 32-bit range.
+        {2147483646.4, 2147483646}, {2147483646.5, INT32_MAX}, {2147483646.6, INT32_MAX},
+        {2147483647.0, INT32_MAX}, {2147483647.4, INT32_MAX}, {-2147483647.4, -2147483647},
+        {-2147483647.5, INT32_MIN}, {-2147483648.0, INT32_MIN}, {-2147483648.4, INT32_MIN},
+        {-2147483648.6, INT32_MIN},
+        // Far outside it, and values that are no finite number.
+        {3e9, INT32_MAX}, {-3e9, INT32_MIN}, {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {inf, INT32_MAX},
+        {-inf, INT32_MIN}, {std::nan(""), 0}, {-std::nan(""), 0}};
     for (auto& c : cases)
-        EXPECT_EQ(c.out, RoundToInt32(c.in)) << c.in;
+        EXPECT_EQ(c.out, RoundToInt32(c.in)) << std::hexfloat << c.in;
     EXPECT_EQ(PointT<int32_t>(3, -3), PointT<int32_t>::Round(PointT<double>(2.5, -2.5)));
     EXPECT_EQ(RectL(1, 2, 3, -4), RectL::Round(RectD(0.5, 1.5, 2.6, -3.5)));
     EXPECT_EQ(RectD(1, 2, 3, 4), RectD::ToDouble(RectL(1, 2, 3, 4)));

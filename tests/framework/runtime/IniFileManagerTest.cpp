@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -233,4 +235,170 @@ TEST_F(IniFileManagerTest, FailedSaveIsReportedAndKeepsTheOldFile)
     std::filesystem::rename(dir, moved);
     EXPECT_EQ(-1, manager->SaveAll());
     std::filesystem::rename(moved, dir);
+}
+
+// Values and keys with text that XML cannot carry as it stands: the saved
+// file stays readable, so nothing falls back to its default, and every text
+// comes back as it was stored.
+TEST_F(IniFileManagerTest, AnyTextSurvivesASaveAndALoad)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"ControlInAFolderName", u"/home/u/\x01" u"Presets\x1F"},
+        {"Escape", u"\x1B[1mbold"},
+        {"CarriageReturns", u"a\r\nb\rc"},
+        {"Backslashes", u"C:\\x41\\\\ and \x02"},
+        {"LoneHighSurrogate", u"a\xD800z"},
+        {"LoneLowSurrogate", u"\xDC00"},
+        {"NonCharacters", u"\xFFFE\xFFFF"},
+        {"Entities", u"<&>\"'"},
+    };
+    IniFileHandle h = Open();
+    ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 3));
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        WideString value(c.text.c_str());
+        ASSERT_EQ(c.text.size(), value.GetLength()) << c.name;
+        const std::u16string name = u"Entry" + std::u16string(1, char16_t(u'A' + index++)) + c.text;
+        EXPECT_EQ(0, manager->SetString(h, WideString(name.c_str()), value)) << c.name;
+    }
+    ASSERT_EQ(0, manager->CloseFile(h, true));
+
+    testing::internal::CaptureStderr();
+    IniFileHandle again = Open();
+    const std::string parserMessages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", parserMessages);
+    int skin = -1;
+    EXPECT_EQ(0, manager->GetInt(again, W("CurrentSkinIndex"), 0, skin));
+    EXPECT_EQ(3, skin);
+    index = 0;
+    for (const Case& c : cases)
+    {
+        const std::u16string name = u"Entry" + std::u16string(1, char16_t(u'A' + index++)) + c.text;
+        WideString value;
+        EXPECT_EQ(0, manager->GetString(again, WideString(name.c_str()), W("default"), value)) << c.name;
+        EXPECT_EQ(c.text, std::u16string(value.GetData(), value.GetLength())) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+}
+
+TEST_F(IniFileManagerTest, EveryUnparsableFileIsKeptUnderItsOwnName)
+{
+    const std::string garbage[] = {"<dict><key>first", "second <", "<third>"};
+    for (const std::string& bytes : garbage)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testing::internal::CaptureStderr();
+        IniFileHandle h = Open();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 1));
+        ASSERT_EQ(0, manager->CloseFile(h, true));
+        EXPECT_NE(std::string::npos, ReadFile(path).find("<integer>1</integer>"));
+    }
+    EXPECT_EQ(garbage[0], ReadFile(path + ".bad"));
+    EXPECT_EQ(garbage[1], ReadFile(path + ".bad1"));
+    EXPECT_EQ(garbage[2], ReadFile(path + ".bad2"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad3"));
+
+    // A readable file is never copied aside.
+    IniFileHandle h = Open();
+    ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 2));
+    ASSERT_EQ(0, manager->CloseFile(h, true));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad3"));
+}
+
+TEST_F(IniFileManagerTest, LinkedSettingsFileIsWrittenThrough)
+{
+    // The settings file is a link into another folder, as a user who keeps
+    // the settings elsewhere would make it.
+    const std::string elsewhere = dir + "/kept";
+    std::filesystem::create_directory(elsewhere);
+    const std::string target = elsewhere + "/UserSettings.ini";
+    std::ofstream(target) << "unparsable <";
+    std::filesystem::create_symlink("kept/UserSettings.ini", path);
+
+    testing::internal::CaptureStderr();
+    IniFileHandle h = Open();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 5));
+    ASSERT_EQ(0, manager->SaveFile(h));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_NE(std::string::npos, ReadFile(target).find("<integer>5</integer>"));
+    // The unparsable copy is kept beside the file itself.
+    EXPECT_EQ("unparsable <", ReadFile(target + ".bad"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+
+    ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 6));
+    ASSERT_EQ(0, manager->CloseFile(h, true));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_NE(std::string::npos, ReadFile(target).find("<integer>6</integer>"));
+    // Only the link and the folder are left beside it: no temporary files.
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir), {}));
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(elsewhere), {}));
+}
+
+// Array sizes and indexes beyond the largest array are refused with -1 and
+// change nothing: no exception, no endless growth.
+TEST_F(IniFileManagerTest, HugeArraysAreRefusedWithoutThrowing)
+{
+    IniFileHandle h = Open();
+    const int largest = int(XNode::MaxArraySize);
+    struct Case
+    {
+        const char* name;
+        std::function<int()> call;
+    } cases[] = {
+        {"SetArrayCountIntMax", [&] { return manager->SetArrayCount(h, W("list"), INT_MAX); }},
+        {"SetArrayCountBeyond", [&] { return manager->SetArrayCount(h, W("list"), largest + 1); }},
+        {"SetArrayStringIntMax", [&] { return manager->SetArrayString(h, W("list"), INT_MAX, W("x")); }},
+        {"SetArrayStringBeyond", [&] { return manager->SetArrayString(h, W("list"), largest, W("x")); }},
+        {"SetIntHugeIndex", [&] { return manager->SetInt(h, W("list[2000000000]"), 1); }},
+        {"SetStringHugeIndex", [&] { return manager->SetString(h, W("a[4294967294].b"), W("x")); }},
+    };
+    for (const Case& c : cases)
+    {
+        int result = 0;
+        EXPECT_NO_THROW(result = c.call()) << c.name;
+        EXPECT_EQ(-1, result) << c.name;
+        EXPECT_FALSE(manager->KeyExists(h, W("list"))) << c.name;
+        EXPECT_FALSE(manager->KeyExists(h, W("a"))) << c.name;
+    }
+    EXPECT_EQ(0, manager->SaveFile(h));
+    EXPECT_FALSE(std::filesystem::exists(path)); // nothing changed, nothing written
+
+    // The largest array itself is allowed, and may be cut again.
+    EXPECT_EQ(0, manager->SetArrayCount(h, W("list"), largest));
+    int count = 0;
+    EXPECT_EQ(0, manager->GetArrayCount(h, W("list"), count));
+    EXPECT_EQ(largest, count);
+    EXPECT_EQ(0, manager->SetArrayString(h, W("list"), largest - 1, W("last")));
+    EXPECT_EQ(-1, manager->SetArrayString(h, W("list"), largest, W("x")));
+    EXPECT_EQ(0, manager->SetArrayCount(h, W("list"), 2));
+    EXPECT_EQ(0, manager->GetArrayCount(h, W("list"), count));
+    EXPECT_EQ(2, count);
+}
+
+// A longer array read from a file may be used and cut; it only never grows.
+TEST_F(IniFileManagerTest, ArrayReadLongerThanTheLargestStaysUsable)
+{
+    std::string document = "<dict><key>1_0_0</key><dict><key>list</key><array>";
+    for (uint32_t i = 0; i < XNode::MaxArraySize + 2; ++i)
+        document += "<string/>";
+    document += "</array></dict></dict>";
+    std::ofstream(path) << document;
+    IniFileHandle h = Open();
+    const int length = int(XNode::MaxArraySize) + 2;
+    EXPECT_EQ(0, manager->SetArrayString(h, W("list"), length - 1, W("last")));
+    WideString item;
+    EXPECT_EQ(0, manager->GetArrayString(h, W("list"), length - 1, item));
+    EXPECT_EQ("last", Utf8(item));
+    EXPECT_EQ(-1, manager->SetArrayCount(h, W("list"), length + 1));
+    EXPECT_EQ(0, manager->SetArrayCount(h, W("list"), length - 1));
+    int count = 0;
+    EXPECT_EQ(0, manager->GetArrayCount(h, W("list"), count));
+    EXPECT_EQ(length - 1, count);
 }

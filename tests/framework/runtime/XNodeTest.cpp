@@ -1,7 +1,10 @@
 #include "framework/runtime/XNode.h"
 
+#include "framework/runtime/UnprivilegedRun.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using SV::XNode;
@@ -184,6 +188,157 @@ TEST(XNodeDocument, LineFeedsInsideStringsBecomeCrLfAndReadBack)
     EXPECT_EQ("one\ntwo", back->FindPath("s", 0)->GetText());
 }
 
+TEST(XNodeDocument, CarriageReturnsAreWrittenAsReferencesAndReadBackUnchanged)
+{
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    root->FindPath("s", 1)->SetString("a\r\nb\rc");
+    const std::string text = WriteText(*root);
+    EXPECT_NE(std::string::npos, text.find("<string>a&#13;\r\nb&#13;c</string>"));
+    NodePtr back = ParseText(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ("a\r\nb\rc", back->FindPath("s", 0)->GetText());
+    EXPECT_EQ(text, WriteText(*back)); // saving again changes nothing
+}
+
+// Text that XML 1.0 cannot carry, in a key name, a string and a data value:
+// the document stays readable and gives back exactly the same bytes.
+struct AnyTextCase
+{
+    const char* name;
+    std::string text;
+    bool escaped;             // written in the writer's own escape
+    const char* writtenValue; // how the string value appears in the file
+};
+
+void PrintTo(const AnyTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XNodeAnyText : public ::testing::TestWithParam<AnyTextCase>
+{
+};
+
+TEST_P(XNodeAnyText, RoundTripsThroughTheDocument)
+{
+    const AnyTextCase& c = GetParam();
+    NodePtr root(new XNode(nullptr, XNode::TypeDictionary));
+    XNode* entry = new XNode(root.get(), XNode::TypeString);
+    entry->SetName(c.text.data(), c.text.size());
+    entry->SetString(c.text);
+    XNode* data = new XNode(root.get(), XNode::TypeData);
+    data->SetName("data");
+    data->SetTextBytes(c.text.data(), c.text.size());
+
+    const std::string text = WriteText(*root);
+    const std::string attribute = c.escaped ? " escaped=\"true\"" : "";
+    EXPECT_NE(std::string::npos, text.find("<string" + attribute + ">" + c.writtenValue + "</string>"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("<key" + attribute + ">" + c.writtenValue + "</key>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<data" + attribute + ">" + c.writtenValue + "</data>")) << text;
+
+    NodePtr back = ParseText(text);
+    ASSERT_TRUE(back) << text;
+    ASSERT_EQ(2u, back->GetChildCount());
+    EXPECT_EQ(c.text, back->GetChild(0)->GetName());
+    EXPECT_EQ(c.text, back->GetChild(0)->GetText());
+    EXPECT_EQ(XNode::TypeData, back->GetChild(1)->GetType());
+    EXPECT_EQ(c.text, back->GetChild(1)->GetText());
+    EXPECT_EQ(text, WriteText(*back));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XNodeAnyText,
+    ::testing::Values(
+        // Text XML carries as it stands: written exactly as ever.
+        AnyTextCase{"PlainText", "Presets", false, "Presets"},
+        AnyTextCase{"BackslashesInPlainText", "C:\\x41\\\\", false, "C:\\x41\\\\"},
+        AnyTextCase{"DeleteAndC1Controls", "a\x7F\xC2\x85" "b", false, "a\x7F\xC2\x85" "b"},
+        AnyTextCase{"LastCharacters", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF", false, "\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+        AnyTextCase{"TabAndCarriageReturn", "a\tb\rc", false, "a\tb&#13;c"},
+        // Text XML cannot carry: the escape of our own.
+        AnyTextCase{"ControlCharacter", "folder\x01name", true, "folder\\x01name"},
+        AnyTextCase{"Escape", "\x1B[0m", true, "\\x1B[0m"},
+        AnyTextCase{"Nul", std::string("a\0b", 3), true, "a\\x00b"},
+        AnyTextCase{"BackslashBesideAControl", "\\x01\x01\\", true, "\\\\x01\\x01\\\\"},
+        AnyTextCase{"EntitiesBesideAControl", "<&>\x02\r", true, "&lt;&amp;&gt;\\x02&#13;"},
+        AnyTextCase{"InvalidByte", "caf\xE9", true, "caf\\xE9"},
+        AnyTextCase{"OverlongForm", "\xC0\xAF", true, "\\xC0\\xAF"},
+        AnyTextCase{"LoneSurrogate", "a\xED\xA0\x80z", true, "a\\xED\\xA0\\x80z"},
+        AnyTextCase{"NonCharacterFFFE", "\xEF\xBF\xBE", true, "\\xEF\\xBF\\xBE"},
+        AnyTextCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80", true, "\\xF4\\x90\\x80\\x80"},
+        AnyTextCase{"CutSequence", "\xE2\x82", true, "\\xE2\\x82"},
+        AnyTextCase{"ValidCharacterBesideInvalid", "\xC3\xA9\xFF", true, "\xC3\xA9\\xFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XNodeReader, OwnEscapeIsUndoneOnlyWhereMarked)
+{
+    NodePtr root =
+        ParseText("<dict><key escaped=\"true\">k\\x01</key><string escaped=\"TRUE\">\\\\x01 \\q \\x4</string>"
+                  "<key>plain</key><string>\\x01\\\\</string></dict>");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(2u, root->GetChildCount());
+    EXPECT_EQ("k\x01", root->GetChild(0)->GetName());
+    // A backslash that starts no escape stays as it is.
+    EXPECT_EQ("\\x01 \\q \\x4", root->GetChild(0)->GetText());
+    EXPECT_EQ("\\x01\\\\", root->GetChild(1)->GetText());
+}
+
+// Documents whose tree, written, read and written again, gives the same bytes
+// both times; a document already in the written form comes out unchanged.
+struct RewriteCase
+{
+    const char* name;
+    const char* document;
+    bool writtenForm; // the document is exactly what the writer writes
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XNodeRewrite : public ::testing::TestWithParam<RewriteCase>
+{
+};
+
+TEST_P(XNodeRewrite, WritingAReadTreeGivesTheSameBytes)
+{
+    const RewriteCase& c = GetParam();
+    NodePtr first = ParseText(c.document);
+    ASSERT_TRUE(first);
+    const std::string written = WriteText(*first, 0);
+    if (c.writtenForm)
+    {
+        EXPECT_EQ(c.document, written);
+    }
+    NodePtr second = ParseText(written);
+    ASSERT_TRUE(second) << written;
+    EXPECT_EQ(written, WriteText(*second, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XNodeRewrite,
+    ::testing::Values(
+        RewriteCase{"KeyWithoutValueAtTheEnd",
+                    "<dict>\r\n\t<key>a</key><string>x</string>\r\n\t<key>b</key>\r\n</dict>\r\n", true},
+        RewriteCase{"OnlyAKeyWithoutValue", "<dict>\r\n\t<key>a</key>\r\n</dict>\r\n", true},
+        RewriteCase{"KeyWithoutValueInANestedDictionary",
+                    "<dict>\r\n\t<key>a</key><dict>\r\n\t\t<key>b</key>\r\n\t</dict>\r\n</dict>\r\n", true},
+        RewriteCase{"KeyWithoutValueInAnArray",
+                    "<array>\r\n\t<integer>1</integer>\r\n\t<key>k</key>\r\n</array>\r\n", true},
+        RewriteCase{"KeyWithoutValueKeepsItsMarkers",
+                    "<dict>\r\n\t<key visible=\"true\" locked=\"true\">a</key>\r\n</dict>\r\n", true},
+        RewriteCase{"EscapedKeyWithoutValue", "<dict>\r\n\t<key escaped=\"true\">\\x01</key>\r\n</dict>\r\n",
+                    true},
+        RewriteCase{"CarriageReturnReference", "<string>a&#13;\r\nb</string>\r\n", true},
+        RewriteCase{"UnknownElementLeavesAnEntryWithoutName", "<dict><unknown/></dict>", false},
+        RewriteCase{"NamedElementsOfAnArray", "<array><key>n</key><string>x</string></array>", false},
+        RewriteCase{"RawCarriageReturns", "<string>a\r\r\nb\rc</string>", false},
+        RewriteCase{"ForeignEncoding",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><string>caf\xE9</string>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(XNodeNames, LookupIgnoresLetterCaseAndTakesTheFirstMatch)
 {
     NodePtr root = ParseText("<dict><key>currentskinindex</key><integer>4</integer>"
@@ -249,9 +404,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FindPathCase{"EmptyPathIsTheNode", "<dict/>", "", 0, true, "<dict/>"},
         FindPathCase{"MissingWithoutCreate", "<dict/>", "a.b", 0, false, "<dict/>"},
-        FindPathCase{"CreatesNestedEntries", "<dict/>", "a.b", 1, true, "<dict><key>a</key><dict></dict></dict>"},
+        // An entry created without a value yet is written as its key alone.
+        FindPathCase{"CreatesNestedEntries", "<dict/>", "a.b", 1, true,
+                     "<dict><key>a</key><dict><key>b</key></dict></dict>"},
         FindPathCase{"IntegerBecomesDictionary", "<dict><key>x</key><integer>3</integer></dict>", "x.y", 1, true,
-                     "<dict><key>x</key><dict></dict></dict>"},
+                     "<dict><key>x</key><dict><key>y</key></dict></dict>"},
         FindPathCase{"IndexOnEmptyEntryMakesArray", "<dict><key>list</key><string/></dict>", "list[2]", 1, true,
                      "<dict><key>list</key><array><dict/><dict/><dict/></array></dict>"},
         FindPathCase{"ExistingElement", "<dict><key>l</key><array><integer>1</integer><integer>2</integer></array></dict>",
@@ -259,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindPathCase{"ElementBeyondEndWithoutCreate", "<dict><key>l</key><array><integer>1</integer></array></dict>",
                      "l[5]", 0, false, "<dict><key>l</key><array><integer>1</integer></array></dict>"},
         FindPathCase{"EntryInsideElement", "<dict><key>l</key><array><dict/></array></dict>", "l[0].name", 1, true,
-                     "<dict><key>l</key><array><dict></dict></array></dict>"},
+                     "<dict><key>l</key><array><dict><key>name</key></dict></array></dict>"},
         FindPathCase{"EmptyNamesAreSkipped", "<dict><key>a</key><dict><key>b</key><true/></dict></dict>", "a..b", 0,
                      true, "<dict><key>a</key><dict><key>b</key><true/></dict></dict>"},
         FindPathCase{"RemoveTakesTheNodeOut", "<dict><key>a</key><true/><key>b</key><false/></dict>", "a", 4, false,
@@ -304,6 +461,31 @@ TEST(XNodeArrays, SetArraySizeAndItemsKeepHolderCounts)
     root->SetArraySize(1);
     EXPECT_EQ(1u, root->GetChildCount());
     EXPECT_EQ(nullptr, root->GetChild(1));
+}
+
+TEST(XNodeArrays, GrowthStopsAtTheLargestArray)
+{
+    NodePtr array(new XNode(nullptr, XNode::TypeArray));
+    EXPECT_FALSE(array->SetArraySize(XNode::MaxArraySize + 1));
+    EXPECT_FALSE(array->SetArraySize(UINT32_MAX));
+    EXPECT_EQ(0u, array->GetChildCount());
+    EXPECT_TRUE(array->SetArraySize(XNode::MaxArraySize));
+    EXPECT_EQ(XNode::MaxArraySize, array->GetChildCount());
+    EXPECT_TRUE(array->SetArraySize(2)); // shrinking is always allowed
+    EXPECT_EQ(2u, array->GetChildCount());
+
+    XNode* refused = new XNode(nullptr, XNode::TypeString); // freed by the refusal
+    array->SetArrayItem(XNode::MaxArraySize, refused);
+    EXPECT_EQ(2u, array->GetChildCount());
+
+    NodePtr root = ParseText("<dict><key>l</key><array/></dict>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(nullptr, root->FindPath("l[65536]", XNode::FindCreate));
+    EXPECT_EQ(nullptr, root->FindPath("l[2000000000].x", XNode::FindCreate));
+    EXPECT_EQ(0u, root->FindPath("l", 0)->GetChildCount());
+    EXPECT_FALSE(root->IsDirty());
+    EXPECT_NE(nullptr, root->FindPath("l[3]", XNode::FindCreate));
+    EXPECT_EQ(4u, root->FindPath("l", 0)->GetChildCount());
 }
 
 TEST(XNodeArrays, SharedNodeLivesUntilItsLastHolderLetsGo)
@@ -556,14 +738,14 @@ TEST(XNodeFiles, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(before, ReadFile(path));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path), {}));
 
-    // An unwritable folder (root ignores permissions, so skip then).
-    if (geteuid() != 0)
-    {
-        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_NE(0, root->SaveFile(path.c_str(), 0));
-        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
-        EXPECT_EQ(before, ReadFile(path));
-    }
+    // An unwritable folder, tried as an ordinary user: root would ignore its
+    // permissions.
+    ASSERT_EQ(0, chmod(dir.path.c_str(), 0555));
+    const int error = SV::Testing::RunUnprivileged([&] { return root->SaveFile(path.c_str(), 0); });
+    ASSERT_EQ(0, chmod(dir.path.c_str(), 0700));
+    EXPECT_EQ(EACCES, error);
+    EXPECT_EQ(before, ReadFile(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path), {}));
     EXPECT_NE(0, root->SaveFile(dir.File("no/such/folder/file.ini").c_str(), 0));
 }
 

@@ -1,4 +1,4 @@
-#include "framework/containers/Buffer.h"
+#include "framework/objectbase/Buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/runtime/TextConversion.h"
+#include "framework/objectbase/TextConversion.h"
 
 #include <gtest/gtest.h>
 

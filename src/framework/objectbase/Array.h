@@ -5,7 +5,7 @@
 // The storage is a std::vector, so it grows with spare capacity and SetCount(0)
 // keeps the storage until the array is destroyed.
 //
-// Differences from the interface bodies (framework/containers/Iterable.h):
+// Differences from the interface bodies (framework/objectbase/Iterable.h):
 //   - GetItem checks the index and throws std::out_of_range with the text
 //     "invalid vector<T> subscript" for an index at or past the count; so do
 //     RemoveItem and RemoveLastItem (also on an empty array), before anything
@@ -20,7 +20,7 @@
 // changes the count.  GetData of an empty array is null.
 #pragma once
 
-#include "framework/containers/Iterable.h"
+#include "framework/objectbase/Iterable.h"
 #include "framework/objectbase/Exception.h"
 
 #include <initializer_list>

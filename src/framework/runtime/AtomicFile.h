@@ -1,0 +1,40 @@
+// The one routine that replaces a file the user owns: settings files,
+// presets, exports.  Everything that saves a whole file goes through
+// WriteFileAtomically (XNode::SaveFile and WriteWholeFile do), so that all of
+// them follow links, keep permissions and survive a crash alike.
+//
+// Paths are native byte paths.  Nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace SV
+{
+
+// The file that path names once the symbolic links of its last part are
+// followed: a link to a link is followed on (at most 40 links), a relative
+// link is taken from the folder of the link itself.  The file need not
+// exist: a link to a missing file names that missing file.  A path that is
+// no link names itself.  0, ELOOP when the links go round, or the error of
+// reading a link.
+int ResolveFileLink(const std::string& path, std::string& target);
+
+// Replaces the file at path by the size bytes at data:
+//  1. a link is followed to the file it names (ResolveFileLink), which is
+//     then replaced; the link stays as it is;
+//  2. the bytes go to a new temporary file in that file's folder, created
+//     with mode 0666 less the process umask, so a new file gets the user's
+//     usual permissions; when the file exists, the temporary file takes its
+//     permission bits (and, best effort, its owner and group);
+//  3. the temporary file is written whole, synced to disk and closed, then
+//     renamed over the file, and the folder is synced so that the rename
+//     itself lasts.
+// 0 on success; otherwise an errno value (EIO when the system named none),
+// with the old file untouched and no temporary file left behind.  A path
+// that names a folder or anything else that is no regular file is refused
+// (EISDIR, EINVAL).  Only a failure of the final folder sync is reported
+// after the new file is already in place.
+int WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+} // namespace SV
