@@ -98,6 +98,7 @@ case "$cmd" in
     configure_and_build asan
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0} G_SLICE=always-malloc
     rc=0
     run_ctest build/asan || rc=$?
     # Every fuzz target for a short while over its corpus, all at once, so a

@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libasound2-dev pkg-config python3 locales
+  libcairo2-dev libpango1.0-dev libpng-dev fonts-liberation2 fontconfig
 )
 
 missing=()

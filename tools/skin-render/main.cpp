@@ -1,0 +1,376 @@
+// skin-render: draws an image or a line of text the way the editor's
+// renderer does, headless, into a PNG file; or measures a text.
+//
+//   skin-render --image PATH [--resize stretch|tile|center] [--size WxH] --out FILE.png
+//               [--background 0xAARRGGBB]
+//   skin-render --text TEXT --font FACE:SIZE[:STYLE] [--color 0xAARRGGBB] [--at X,Y]
+//               --size WxH --out FILE.png [--background 0xAARRGGBB]
+//   skin-render --measure TEXT --font FACE:SIZE[:STYLE]
+//
+// --image and --text may be given together: the image fills the picture
+// (DrawBitmap into 0, 0, W, H), the text is drawn over it (DrawText at X,Y,
+// default 0,0, colour default opaque black).  Without --size an image's own
+// size is used.  The background (default transparent) replaces the
+// picture's pixels first.  The PNG is 8-bit RGBA with straight alpha, exactly
+// W x H.  SIZE is in points (96 dots per inch); STYLE adds 1 bold, 2 italic,
+// 4 underline, 8 strike-through.
+//
+// --measure prints one line: x y width height of MeasureText, then the
+// ascent and descent of GetFontMetrics.
+//
+// Exit status: 0 done, 2 usage, 3 an input cannot be loaded, 4 any other
+// failure (with a message on stderr).
+#include "framework/objectbase/String.h"
+#include "framework/render/Bitmap.h"
+#include "framework/render/Font.h"
+#include "framework/render/GDIRenderer.h"
+#include "framework/render/GDIRendererText.h"
+#include "framework/render/MeasuringRenderer.h"
+#include "framework/skin/SkinDescriptors.h"
+#include "platform/graphics/PixelImage.h"
+#include "platform/graphics/PngDecoder.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+using namespace SV;
+
+constexpr int kExitDone = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitCannotLoad = 3;
+constexpr int kExitFailure = 4;
+
+// The largest picture side the tool writes.
+constexpr int32_t kMaxSide = 16384;
+
+const char kUsage[] =
+    "usage:\n"
+    "  skin-render --image PATH [--resize stretch|tile|center] [--size WxH] --out FILE.png\n"
+    "              [--background 0xAARRGGBB]\n"
+    "  skin-render --text TEXT --font FACE:SIZE[:STYLE] [--color 0xAARRGGBB] [--at X,Y]\n"
+    "              --size WxH --out FILE.png [--background 0xAARRGGBB]\n"
+    "  skin-render --measure TEXT --font FACE:SIZE[:STYLE]\n";
+
+struct UsageError
+{
+    std::string message;
+};
+
+struct Options
+{
+    std::optional<std::string> image;
+    int32_t resizeType = kResizeStretch;
+    std::optional<std::string> text;
+    std::optional<std::string> measure;
+    std::optional<std::string> fontFace;
+    float fontSize = 0;
+    int32_t fontStyle = 0;
+    uint32_t color = 0xFF000000;
+    int32_t atX = 0, atY = 0;
+    int32_t width = 0, height = 0;
+    bool hasSize = false;
+    std::optional<std::string> out;
+    uint32_t background = 0;
+    bool hasRenderOptions = false; // any option that only a picture uses
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out)
+{
+    if (text.empty())
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        // A plain decimal number, no exponent or hexadecimal forms.
+        for (char c : text)
+            if (!((c >= '0' && c <= '9') || c == '.'))
+                return false;
+    }
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+' && !std::is_floating_point_v<T>)
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, out);
+    return error == std::errc() && end == last;
+}
+
+// "0xAARRGGBB" or "0xRRGGBB" (opaque); the "0x" may be left out.
+bool ParseColor(std::string_view text, uint32_t& out)
+{
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    if (text.size() != 6 && text.size() != 8)
+        return false;
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    out = text.size() == 6 ? (0xFF000000u | value) : value;
+    return true;
+}
+
+// "A<separator>B" of two integers.
+bool ParsePair(std::string_view text, char separator, int32_t& a, int32_t& b)
+{
+    const size_t at = text.find(separator);
+    return at != std::string_view::npos && ParseNumber(text.substr(0, at), a) && ParseNumber(text.substr(at + 1), b);
+}
+
+// "FACE:SIZE[:STYLE]"; the face may itself hold colons.
+bool ParseFont(std::string_view text, Options& options)
+{
+    const size_t last = text.rfind(':');
+    if (last == std::string_view::npos)
+        return false;
+    const size_t before = last == 0 ? std::string_view::npos : text.rfind(':', last - 1);
+    float size = 0;
+    int32_t style = 0;
+    if (before != std::string_view::npos && ParseNumber(text.substr(before + 1, last - before - 1), size) &&
+        ParseNumber(text.substr(last + 1), style))
+    {
+        options.fontFace = std::string(text.substr(0, before));
+    }
+    else if (ParseNumber(text.substr(last + 1), size))
+    {
+        style = 0;
+        options.fontFace = std::string(text.substr(0, last));
+    }
+    else
+    {
+        return false;
+    }
+    if (!(size > 0) || size > 10000 || style < 0 || style > 15 || options.fontFace->empty())
+        return false;
+    options.fontSize = size;
+    options.fontStyle = style;
+    return true;
+}
+
+Options ParseArguments(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view name = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc)
+                throw UsageError{std::string(name) + " needs a value"};
+            return argv[++i];
+        };
+        if (name == "--image")
+        {
+            options.image = std::string(value());
+        }
+        else if (name == "--resize")
+        {
+            const std::string_view type = value();
+            if (type == "stretch")
+                options.resizeType = kResizeStretch;
+            else if (type == "tile")
+                options.resizeType = kResizeTile;
+            else if (type == "center")
+                options.resizeType = kResizeCenter;
+            else
+                throw UsageError{"--resize takes stretch, tile or center"};
+            options.hasRenderOptions = true;
+        }
+        else if (name == "--text")
+        {
+            options.text = std::string(value());
+        }
+        else if (name == "--measure")
+        {
+            options.measure = std::string(value());
+        }
+        else if (name == "--font")
+        {
+            if (!ParseFont(value(), options))
+                throw UsageError{"--font takes FACE:SIZE[:STYLE] (SIZE above 0, STYLE 0 to 15)"};
+        }
+        else if (name == "--color")
+        {
+            if (!ParseColor(value(), options.color))
+                throw UsageError{"--color takes 0xAARRGGBB"};
+            options.hasRenderOptions = true;
+        }
+        else if (name == "--at")
+        {
+            if (!ParsePair(value(), ',', options.atX, options.atY))
+                throw UsageError{"--at takes X,Y"};
+            options.hasRenderOptions = true;
+        }
+        else if (name == "--size")
+        {
+            if (!ParsePair(value(), 'x', options.width, options.height) || options.width < 1 ||
+                options.height < 1 || options.width > kMaxSide || options.height > kMaxSide)
+                throw UsageError{"--size takes WxH, each 1 to 16384"};
+            options.hasSize = true;
+            options.hasRenderOptions = true;
+        }
+        else if (name == "--out")
+        {
+            options.out = std::string(value());
+            options.hasRenderOptions = true;
+        }
+        else if (name == "--background")
+        {
+            if (!ParseColor(value(), options.background))
+                throw UsageError{"--background takes 0xAARRGGBB"};
+            options.hasRenderOptions = true;
+        }
+        else
+        {
+            throw UsageError{"unknown option " + std::string(name)};
+        }
+    }
+
+    if (options.measure)
+    {
+        if (options.image || options.text || options.hasRenderOptions)
+            throw UsageError{"--measure takes only --font"};
+        if (!options.fontFace)
+            throw UsageError{"--measure needs --font"};
+        return options;
+    }
+    if (!options.image && !options.text)
+        throw UsageError{"nothing to draw: give --image, --text or --measure"};
+    if (options.text && !options.fontFace)
+        throw UsageError{"--text needs --font"};
+    if (!options.out)
+        throw UsageError{"--out is missing"};
+    if (!options.hasSize && !options.image)
+        throw UsageError{"--size is missing"};
+    return options;
+}
+
+std::string FormatNumber(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+RCPtr<LFont> FontOf(const Options& options)
+{
+    return LFont::GetFont(WideString(options.fontFace->c_str()), options.fontSize, options.fontStyle);
+}
+
+int Measure(const Options& options)
+{
+    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LFont> font = FontOf(options);
+    const RectF box = renderer->MeasureText(WideString(options.measure->c_str()), font);
+    int32_t height = 0, ascent = 0, descent = 0;
+    if (renderer->GetFontMetrics(font, height, ascent, descent) < 0)
+    {
+        std::fprintf(stderr, "skin-render: the font cannot be measured\n");
+        return kExitFailure;
+    }
+    const std::string line = FormatNumber(box.x) + " " + FormatNumber(box.y) + " " + FormatNumber(box.width) + " " +
+                              FormatNumber(box.height) + " " + std::to_string(ascent) + " " +
+                              std::to_string(descent) + "\n";
+    std::fputs(line.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
+}
+
+int Render(Options& options)
+{
+    RCPtr<LBitmap> bitmap;
+    if (options.image)
+    {
+        bitmap = LBitmap::GetBitmap(WideString(options.image->c_str()));
+        if (bitmap.IsNull())
+        {
+            std::fprintf(stderr, "skin-render: cannot load the image %s\n", options.image->c_str());
+            return kExitCannotLoad;
+        }
+        if (!options.hasSize)
+        {
+            options.width = bitmap->GetWidth();
+            options.height = bitmap->GetHeight();
+            if (options.width < 1 || options.height < 1 || options.width > kMaxSide || options.height > kMaxSide)
+            {
+                std::fprintf(stderr, "skin-render: the image is too large; give --size\n");
+                return kExitFailure;
+            }
+        }
+    }
+
+    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LRenderContextInfo> made;
+    if (renderer->InitRenderContextInfo(RectL(0, 0, options.width, options.height), nullptr, true, made) < 0)
+    {
+        std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", options.width, options.height);
+        return kExitFailure;
+    }
+    RCPtr<LGDIRenderContextInfo> context(dynamic_cast<LGDIRenderContextInfo*>(made.Get()));
+    if (context.IsNull() || context->front->GetCanvas().GetWidth() != options.width ||
+        context->front->GetCanvas().GetHeight() != options.height)
+    {
+        std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", options.width, options.height);
+        return kExitFailure;
+    }
+
+    const RectL whole(0, 0, options.width, options.height);
+    renderer->RenderStart(made);
+    renderer->FillRect(whole, RGBAColor::FromARGB(options.background), false);
+    if (!bitmap.IsNull())
+        renderer->DrawBitmap(bitmap, whole, options.resizeType);
+    if (options.text)
+        renderer->DrawText(WideString(options.text->c_str()), FontOf(options), PointT<int32_t>(options.atX, options.atY),
+                           RGBAColor::FromARGB(options.color));
+    renderer->RenderFinish(made);
+
+    Platform::PixelImage picture;
+    context->front->GetCanvas().ToPixelImage(picture);
+    if (!Platform::EncodePng(picture, *options.out))
+    {
+        std::fprintf(stderr, "skin-render: cannot write %s\n", options.out->c_str());
+        return kExitFailure;
+    }
+    return kExitDone;
+}
+
+int Run(int argc, char** argv)
+{
+    Options options;
+    try
+    {
+        options = ParseArguments(argc, argv);
+    }
+    catch (const UsageError& error)
+    {
+        std::fprintf(stderr, "skin-render: %s\n%s", error.message.c_str(), kUsage);
+        return kExitUsage;
+    }
+    return options.measure ? Measure(options) : Render(options);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int status = kExitFailure;
+    try
+    {
+        status = Run(argc, argv);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "skin-render: %s\n", e.what());
+        status = kExitFailure;
+    }
+    // Let go of what the text engine and the measuring renderer keep.
+    SV::ReleaseMeasuringRenderer();
+    SV::ReleaseGDITextFonts();
+    return status;
+}
