@@ -1,11 +1,19 @@
 // skin-render: draws an image or a line of text the way the editor's
-// renderer does, headless, into a PNG file; or measures a text.
+// renderer does, headless, into a PNG file; or measures a text; or draws a
+// part or a look of a skin, answers its colours at points, or lists the
+// skin's names.
 //
 //   skin-render --image PATH [--resize stretch|tile|center] [--size WxH] --out FILE.png
 //               [--background 0xAARRGGBB]
 //   skin-render --text TEXT --font FACE:SIZE[:STYLE] [--color 0xAARRGGBB] [--at X,Y]
 //               --size WxH --out FILE.png [--background 0xAARRGGBB]
 //   skin-render --measure TEXT --font FACE:SIZE[:STYLE]
+//   skin-render [--folder DIR] --part NAME [--size WxH] [--probe X,Y]... [--out FILE.png]
+//               [--background 0xAARRGGBB]
+//   skin-render [--folder DIR] (--look NAME | --look-list NAME --index N) --size WxH
+//               [--label TEXT [--font FACE:SIZE[:STYLE]] [--wrap] [--text-offset X,Y]]
+//               [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]
+//   skin-render [--folder DIR] --list parts|looks|look-lists
 //
 // --image and --text may be given together: the image fills the picture
 // (DrawBitmap into 0, 0, W, H), the text is drawn over it (DrawText at X,Y,
@@ -17,6 +25,18 @@
 //
 // --measure prints one line: x y width height of MeasureText, then the
 // ascent and descent of GetFontMetrics.
+//
+// Skins: --folder names a folder holding Skins.xml with the images it names
+// beside it (and the string tables, when present); without it the skin is
+// the program's embedded resources.  A part is drawn at --size (default:
+// its own size) as a look draws it; a look (or entry N of a look list) is
+// laid out for --size and drawn as a control draws it: client part, docked
+// parts, then the label.  --label gives the label's text, in --font (default:
+// the skin's font), wrapped with --wrap, drawn less --text-offset.  Each
+// --probe prints the colour at X,Y as 0xAARRGGBB on a line of its own, in the
+// order given: for a part at a point of floats, for a look at whole pixels.
+// --list prints the names one a line.  A name the skin does not define, and
+// a part that cannot be built, exit with 3.
 //
 // Exit status: 0 done, 2 usage, 3 an input cannot be loaded, 4 any other
 // failure (with a message on stderr).
@@ -30,6 +50,8 @@
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
 
+#include "SkinMode.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +60,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -58,7 +81,13 @@ const char kUsage[] =
     "              [--background 0xAARRGGBB]\n"
     "  skin-render --text TEXT --font FACE:SIZE[:STYLE] [--color 0xAARRGGBB] [--at X,Y]\n"
     "              --size WxH --out FILE.png [--background 0xAARRGGBB]\n"
-    "  skin-render --measure TEXT --font FACE:SIZE[:STYLE]\n";
+    "  skin-render --measure TEXT --font FACE:SIZE[:STYLE]\n"
+    "  skin-render [--folder DIR] --part NAME [--size WxH] [--probe X,Y]... [--out FILE.png]\n"
+    "              [--background 0xAARRGGBB]\n"
+    "  skin-render [--folder DIR] (--look NAME | --look-list NAME --index N) --size WxH\n"
+    "              [--label TEXT [--font FACE:SIZE[:STYLE]] [--wrap] [--text-offset X,Y]]\n"
+    "              [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]\n"
+    "  skin-render [--folder DIR] --list parts|looks|look-lists\n";
 
 struct UsageError
 {
@@ -81,6 +110,13 @@ struct Options
     std::optional<std::string> out;
     uint32_t background = 0;
     bool hasRenderOptions = false; // any option that only a picture uses
+    bool hasBackground = false;
+
+    // The skin mode.
+    SkinRender::SkinRequest skin;
+    bool hasIndex = false;
+    bool hasTextOffset = false;
+    std::vector<std::string> probes; // as given; read once the mode is known
 };
 
 template <class T>
@@ -118,6 +154,34 @@ bool ParseColor(std::string_view text, uint32_t& out)
     return true;
 }
 
+// A decimal number with an optional sign, no exponent.
+bool ParseSignedReal(std::string_view text, double& out)
+{
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+    {
+        if (!ParseSignedReal(text.substr(1), out) || (text.size() > 1 && (text[1] == '-' || text[1] == '+')))
+            return false;
+        if (text[0] == '-')
+            out = -out;
+        return true;
+    }
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            return false;
+    if (text.empty() || text == ".")
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// "X,Y" of two such numbers.
+bool ParseRealPair(std::string_view text, double& x, double& y)
+{
+    const size_t at = text.find(',');
+    return at != std::string_view::npos && ParseSignedReal(text.substr(0, at), x) &&
+           ParseSignedReal(text.substr(at + 1), y);
+}
+
 // "A<separator>B" of two integers.
 bool ParsePair(std::string_view text, char separator, int32_t& a, int32_t& b)
 {
@@ -153,6 +217,58 @@ bool ParseFont(std::string_view text, Options& options)
     options.fontSize = size;
     options.fontStyle = style;
     return true;
+}
+
+// Checks and completes the skin mode's request.
+void ParseSkinRequest(Options& options, int skinTargets)
+{
+    SkinRender::SkinRequest& skin = options.skin;
+    if (skinTargets != 1)
+        throw UsageError{"give one of --part, --look, --look-list and --list"};
+    if (options.image || options.text || options.measure || options.resizeType != kResizeStretch ||
+        options.color != 0xFF000000 || options.atX != 0 || options.atY != 0)
+        throw UsageError{"--image, --text, --measure, --resize, --color and --at do not go with a skin"};
+    if (skin.list)
+    {
+        if (options.hasRenderOptions || skin.label || skin.wrap || options.hasTextOffset || options.hasIndex ||
+            options.fontFace || !options.probes.empty())
+            throw UsageError{"--list takes only --folder"};
+        return;
+    }
+    if (bool(skin.lookList) != options.hasIndex)
+        throw UsageError{"--look-list and --index go together"};
+    const bool isLook = !skin.part;
+    if (!isLook && (skin.label || skin.wrap || options.hasTextOffset || options.fontFace))
+        throw UsageError{"--label, --font, --wrap and --text-offset are for a look"};
+    if (!skin.label && (skin.wrap || options.hasTextOffset))
+        throw UsageError{"--wrap and --text-offset need --label"};
+    if (isLook && !options.hasSize)
+        throw UsageError{"a look needs --size"};
+    if (!options.out && options.probes.empty())
+        throw UsageError{"nothing to do: give --out or --probe"};
+    if (!options.out && options.hasBackground)
+        throw UsageError{"--background needs --out"};
+    for (const std::string& probe : options.probes)
+    {
+        double x = 0, y = 0;
+        if (!ParseRealPair(probe, x, y))
+            throw UsageError{"--probe takes X,Y"};
+        if (isLook && (x != double(int32_t(x)) || y != double(int32_t(y)) || x < -2147483648.0 ||
+                       x > 2147483647.0 || y < -2147483648.0 || y > 2147483647.0))
+            throw UsageError{"--probe of a look takes whole pixels"};
+        skin.probes.emplace_back(x, y);
+    }
+    if (options.fontFace)
+    {
+        skin.fontFace = options.fontFace;
+        skin.fontSize = options.fontSize;
+        skin.fontStyle = options.fontStyle;
+    }
+    skin.hasSize = options.hasSize;
+    skin.width = options.width;
+    skin.height = options.height;
+    skin.background = options.background;
+    skin.out = options.out;
 }
 
 Options ParseArguments(int argc, char** argv)
@@ -226,12 +342,71 @@ Options ParseArguments(int argc, char** argv)
             if (!ParseColor(value(), options.background))
                 throw UsageError{"--background takes 0xAARRGGBB"};
             options.hasRenderOptions = true;
+            options.hasBackground = true;
+        }
+        else if (name == "--folder")
+        {
+            options.skin.folder = std::string(value());
+        }
+        else if (name == "--part")
+        {
+            options.skin.part = std::string(value());
+        }
+        else if (name == "--look")
+        {
+            options.skin.look = std::string(value());
+        }
+        else if (name == "--look-list")
+        {
+            options.skin.lookList = std::string(value());
+        }
+        else if (name == "--index")
+        {
+            if (!ParseNumber(value(), options.skin.index))
+                throw UsageError{"--index takes a whole number"};
+            options.hasIndex = true;
+        }
+        else if (name == "--list")
+        {
+            const std::string_view what = value();
+            if (what != "parts" && what != "looks" && what != "look-lists")
+                throw UsageError{"--list takes parts, looks or look-lists"};
+            options.skin.list = std::string(what);
+        }
+        else if (name == "--label")
+        {
+            options.skin.label = std::string(value());
+        }
+        else if (name == "--wrap")
+        {
+            options.skin.wrap = true;
+        }
+        else if (name == "--text-offset")
+        {
+            if (!ParseRealPair(value(), options.skin.textOffsetX, options.skin.textOffsetY))
+                throw UsageError{"--text-offset takes X,Y"};
+            options.hasTextOffset = true;
+        }
+        else if (name == "--probe")
+        {
+            options.probes.push_back(std::string(value()));
         }
         else
         {
             throw UsageError{"unknown option " + std::string(name)};
         }
     }
+
+    const int skinTargets = int(bool(options.skin.part)) + int(bool(options.skin.look)) +
+                            int(bool(options.skin.lookList)) + int(bool(options.skin.list));
+    if (skinTargets > 0 || options.skin.folder)
+    {
+        ParseSkinRequest(options, skinTargets);
+        return options;
+    }
+    if (options.skin.label || options.skin.wrap || options.hasTextOffset || options.hasIndex ||
+        !options.probes.empty())
+        throw UsageError{"--label, --wrap, --text-offset, --index and --probe need a --part, --look or --look-list"};
 
     if (options.measure)
     {
@@ -352,6 +527,8 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "skin-render: %s\n%s", error.message.c_str(), kUsage);
         return kExitUsage;
     }
+    if (options.skin.part || options.skin.look || options.skin.lookList || options.skin.list)
+        return SkinRender::RunSkinMode(options.skin);
     return options.measure ? Measure(options) : Render(options);
 }
 

@@ -61,20 +61,6 @@ void Normalize(RectD& r)
     r.height = bottom - r.y;
 }
 
-float FloorFloat(float s)
-{
-    // A whole number is its own floor (every float from 2^23 up is one, and
-    // adding the relative tolerance there would step past it); any other
-    // value goes up to the next whole number when it lies within the
-    // tolerance below it.  Worked in double, without roundings of its own.
-    const double value = s;
-    const double down = std::floor(value);
-    if (down == value || !std::isfinite(value))
-        return s;
-    const double up = down + 1.0;
-    return float(up - value <= std::fabs(value) * kFloatEpsilon ? up : down);
-}
-
 void Normalize(RectF& r)
 {
     if (r.width < 0)

@@ -19,7 +19,24 @@ int32_t RoundToInt32(double value);
 // Rounds down, a value less than a relative 2^-23 below a whole number
 // counting as that number (single precision's tolerance); a value that is not
 // a number stays so.
-float FloorFloat(float value);
+inline float FloorFloat(float s)
+{
+    // A whole number is its own floor (every float from 2^23 up is one, and
+    // adding the relative tolerance there would step past it); any other
+    // value goes up to the next whole number when it lies within the
+    // tolerance below it.  Worked in double, without roundings of its own.
+    if (!(s < 8388608.0f && s > -8388608.0f)) // 2^23; NaN and the infinities too
+        return s;
+    const double value = s;
+    double down = static_cast<double>(static_cast<int64_t>(value)); // toward zero
+    if (down > value)
+        down -= 1.0;
+    if (down == value)
+        return s;
+    const double up = down + 1.0;
+    const double magnitude = value < 0 ? -value : value;
+    return static_cast<float>(up - value <= magnitude * 1.1920928955078125e-7 ? up : down);
+}
 
 template <typename T> struct PointT
 {

@@ -1,0 +1,53 @@
+// skin-render's skin mode: loads a skin document (from a folder or from the
+// program's resources) and draws one of its parts or looks, lists its names,
+// or answers the colour at points.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SkinRender
+{
+
+struct SkinRequest
+{
+    // The folder holding Skins.xml, the images it names and, when present,
+    // the string tables; empty: the program's resources.
+    std::optional<std::string> folder;
+
+    // What to draw or ask (exactly one of part, look, lookList, list).
+    std::optional<std::string> part;
+    std::optional<std::string> look;
+    std::optional<std::string> lookList;
+    int32_t index = 0;               // with lookList
+    std::optional<std::string> list; // "parts", "looks" or "look-lists"
+
+    // The label of a look.
+    std::optional<std::string> label;    // UTF-8
+    std::optional<std::string> fontFace; // empty: the skin's font
+    float fontSize = 0;
+    int32_t fontStyle = 0;
+    bool wrap = false;
+    double textOffsetX = 0;
+    double textOffsetY = 0;
+
+    // Points whose colour is printed, in order.
+    std::vector<std::pair<double, double>> probes;
+
+    // The picture.
+    bool hasSize = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t background = 0;
+    std::optional<std::string> out;
+};
+
+// Exit status as the tool's: 0 done, 3 a name that is not defined or an
+// input that cannot be loaded, 4 any other failure (with a message on
+// standard error).  Usage errors are found before this runs.
+int RunSkinMode(const SkinRequest& request);
+
+} // namespace SkinRender
