@@ -1,11 +1,24 @@
 // The skin reader on arbitrary bytes: a skin document loaded as the
 // program's skin resource, after string tables that make font translations
-// apply, and the loaded descriptors walked.
+// apply, and the loaded descriptors walked.  Then every top-level control of
+// every skin loaded is built with its tree (every class as a plain control),
+// laid out as a window's root control, painted into a small back buffer,
+// hit-tested and torn down; no control may outlive its tree.
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/controlbase/WindowOSServices.h"
+#include "framework/render/Font.h"
+#include "framework/render/GDIRenderer.h"
 #include "framework/skin/ControlFactory.h"
 #include "framework/skin/ProgramResources.h"
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace SV;
 
@@ -56,6 +69,189 @@ void Walk(const LControlDescriptor& descriptor, int depth)
     }
 }
 
+// ---------------------------------------------------------------------------
+// The control trees
+
+class FuzzControl : public LControl
+{
+public:
+    FuzzControl(const RCPtr<LControl>& parent, const WideString& name) : LControl(parent, name) {}
+
+protected:
+    ~FuzzControl() override = default;
+};
+
+class FuzzApp : public LFrameworkApp
+{
+public:
+    explicit FuzzApp(const RCPtr<LControlFactory>& factory) : LFrameworkApp(factory, nullptr, NarrowString("fuzz")) {}
+
+    WideString GetCompanyName() override { return WideString(u"Fuzz"); }
+    WideString GetProductName() override { return WideString(u"Fuzz"); }
+    WideString GetVersionString() override { return WideString(u"1"); }
+    WideString GetSettingsVersion() override { return WideString(u"1"); }
+    WideString GetApplicationName() override { return WideString(u"FuzzApp"); }
+    WideString GetMainControlName() override { return WideString(u"mainControl"); }
+    CursorHandle LoadCursor(const WideString&) override { return 0; }
+    int32_t GetLanguageId() override { return 0x0409; }
+    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
+    {
+        face = WideString(u"Arial");
+        size = 9.0f;
+        style = 0;
+        return S_OK;
+    }
+    RectL GetWorkArea() override { return RectL(0, 0, 1920, 1080); }
+    WideString GetFolder(int32_t) override { return WideString(); }
+    double GetTime() override { return 0; }
+    uint32_t GetTickCount() override { return 0; }
+    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
+    void GetKeyState(int32_t, bool& down, bool& toggled) override { down = toggled = false; }
+    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
+    IIniFileManager* GetIniFileManager() const override { return nullptr; }
+    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
+    RCPtr<LControl> CreateControl(const WideString& name) override
+    {
+        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
+    }
+    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
+    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return E_FAIL; }
+    void ShowCursor(bool) override {}
+    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return E_FAIL; }
+    int32_t GetRendererType() override { return kRendererTypeGDI; }
+    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
+    SVRESULT CreateMainWindow(int32_t) override { return E_FAIL; }
+    SVRESULT RunMessageLoop() override { return S_OK; }
+
+protected:
+    ~FuzzApp() override = default;
+};
+
+constexpr int32_t kWidth = 64;
+constexpr int32_t kHeight = 48;
+
+class FuzzWindow : public IWindowOSServices
+{
+public:
+    SVRESULT SetTitle(const WideString&) override { return S_OK; }
+    SVRESULT InvalidateAll() override { return S_OK; }
+    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    SVRESULT GetClientRect(RectL& rect) override
+    {
+        rect = RectL(0, 0, kWidth, kHeight);
+        return S_OK;
+    }
+    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return p; }
+    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return p; }
+    SVRESULT SetClientRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    bool Show(int32_t) override { return true; }
+    SVRESULT UpdateNow() override { return S_OK; }
+    SVRESULT BringToTop() override { return S_OK; }
+    SVRESULT SetTopMost(bool) override { return S_OK; }
+    SVRESULT EndModal(int32_t) override { return S_OK; }
+    int32_t RunModalLoop() override { return 0; }
+    bool IsModal() override { return false; }
+    bool IsActive() override { return true; }
+    bool HasFocus() override { return true; }
+    SVRESULT SetFocus() override { return S_OK; }
+    CursorHandle SetCursor(CursorHandle cursor) override { return cursor; }
+    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(kWidth / 2, kHeight / 2); }
+    uint32_t GetMouseButtons() override { return 0; }
+    void* GetHWND() override { return nullptr; }
+    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
+};
+
+void CollectClasses(const LControlDescriptor& descriptor, std::set<std::u16string>& out)
+{
+    std::vector<const LControlDescriptor*> pending{&descriptor};
+    while (!pending.empty())
+    {
+        const LControlDescriptor* d = pending.back();
+        pending.pop_back();
+        out.insert(std::u16string(d->GetTypeName().GetData(), d->GetTypeName().GetLength()));
+        const ControlDescriptorArray& children = d->GetChildren();
+        for (int i = 0; i < children.GetCount(); ++i)
+            if (const LControlDescriptor* child = children.GetItem(unsigned(i)).Get())
+                pending.push_back(child);
+    }
+}
+
+void PaintTrees(const RCPtr<LControlFactory>& factory)
+{
+    const ControlDescriptorArray& skins = factory->GetSkinSet();
+    std::set<std::u16string> classes;
+    for (int i = 0; i < skins.GetCount(); ++i)
+        if (const LControlDescriptor* skin = skins.GetItem(unsigned(i)).Get())
+            CollectClasses(*skin, classes);
+    for (const std::u16string& type : classes)
+        factory->RegisterControl(WideString(type.c_str()), &CreateControlOfClass<FuzzControl>);
+
+    const int64_t alive = LControl::GetLiveCount();
+    {
+        RCPtr<FuzzApp> app(new FuzzApp(factory));
+        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
+        RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+        RCPtr<LRenderContextInfo> context;
+        renderer->InitRenderContextInfo(RectL(0, 0, kWidth, kHeight), nullptr, false, context);
+        FuzzWindow platform;
+        RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(renderer), &platform);
+        for (int i = 0; i < skins.GetCount(); ++i)
+        {
+            factory->SetCurrentSkinIndex(i);
+            const ControlDescriptorArray& tops = skins.GetItem(unsigned(i))->GetChildren();
+            for (int t = 0; t < tops.GetCount(); ++t)
+            {
+                const RCPtr<LControlDescriptor>& top = tops.GetItem(unsigned(t));
+                if (!top)
+                    continue;
+                try
+                {
+                    window->SetRootControlByName(top->GetName());
+                }
+                catch (const std::exception&)
+                {
+                    // A tree the program refuses to build.
+                    continue;
+                }
+                const RCPtr<LControl> root = window->GetRootControl();
+                if (!root)
+                    continue;
+                // Twice: the whole window, then the part a control dirties.
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    RectRegion region;
+                    window->TakeUpdateRegion(region);
+                    context->updateRegion = region;
+                    renderer->RenderStart(context);
+                    window->PaintRegion(region);
+                    renderer->RenderFinish(context);
+                    if (!context->savedStates.empty())
+                        __builtin_trap();
+                    if (root->GetChildCount() > 0)
+                    {
+                        const RCPtr<LControl>& child = root->GetChild(0);
+                        child->SetLookIndex(child->GetCurrentLookIndex() + 1, true);
+                    }
+                }
+                const PointT<int32_t> points[] = {{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1},
+                                                  {-1, -1}, {7, 41}};
+                for (const PointT<int32_t>& p : points)
+                {
+                    PointT<int32_t> local;
+                    const RCPtr<LControl> found = window->GetControlAtPoint(p, local, true);
+                    if (found && !found->IsVisible(true))
+                        __builtin_trap();
+                }
+            }
+        }
+        window->SetRootControl(nullptr);
+        window = nullptr;
+        app = nullptr;
+    }
+    if (LControl::GetLiveCount() != alive)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -94,5 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // text when they hold a zero byte.
     if (size > 0 && std::memchr(data, 0, size) != nullptr)
         factory->ParseXML(data, 0);
+
+    PaintTrees(factory);
     return 0;
 }

@@ -24,6 +24,9 @@ struct SkinRequest
     std::optional<std::string> lookList;
     int32_t index = 0;               // with lookList
     std::optional<std::string> list; // "parts", "looks" or "look-lists"
+    // A top-level control of the skin, built with its tree and painted as
+    // the root control of a window of the picture's size (ControlMode.cpp).
+    std::optional<std::string> control;
 
     // The label of a look.
     std::optional<std::string> label;    // UTF-8
@@ -49,5 +52,10 @@ struct SkinRequest
 // input that cannot be loaded, 4 any other failure (with a message on
 // standard error).  Usage errors are found before this runs.
 int RunSkinMode(const SkinRequest& request);
+
+// The same for request.control: the picture, and for each probe a line with
+// the name of the control under the point ("-" for none) and the colour of
+// the picture there.
+int RunControlMode(const SkinRequest& request);
 
 } // namespace SkinRender

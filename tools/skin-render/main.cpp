@@ -14,6 +14,8 @@
 //               [--label TEXT [--font FACE:SIZE[:STYLE]] [--wrap] [--text-offset X,Y]]
 //               [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]
 //   skin-render [--folder DIR] --list parts|looks|look-lists
+//   skin-render [--folder DIR] --control NAME --size WxH [--label TEXT] [--probe X,Y]...
+//               [--out FILE.png] [--background 0xAARRGGBB]
 //
 // --image and --text may be given together: the image fills the picture
 // (DrawBitmap into 0, 0, W, H), the text is drawn over it (DrawText at X,Y,
@@ -37,6 +39,13 @@
 // order given: for a part at a point of floats, for a look at whole pixels.
 // --list prints the names one a line.  A name the skin does not define, and
 // a part that cannot be built, exit with 3.
+//
+// --control builds the named top-level control of the skin with its whole
+// tree (every class as a plain control), makes it the root control of a
+// window of --size and paints it as the editor's window does; --label gives
+// the root control's label text.  Each --probe prints the name of the
+// control under X,Y (whole pixels; "-" for none) and the picture's colour
+// there.
 //
 // Exit status: 0 done, 2 usage, 3 an input cannot be loaded, 4 any other
 // failure (with a message on stderr).
@@ -87,7 +96,9 @@ const char kUsage[] =
     "  skin-render [--folder DIR] (--look NAME | --look-list NAME --index N) --size WxH\n"
     "              [--label TEXT [--font FACE:SIZE[:STYLE]] [--wrap] [--text-offset X,Y]]\n"
     "              [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]\n"
-    "  skin-render [--folder DIR] --list parts|looks|look-lists\n";
+    "  skin-render [--folder DIR] --list parts|looks|look-lists\n"
+    "  skin-render [--folder DIR] --control NAME --size WxH [--label TEXT] [--probe X,Y]...\n"
+    "              [--out FILE.png] [--background 0xAARRGGBB]\n";
 
 struct UsageError
 {
@@ -224,7 +235,7 @@ void ParseSkinRequest(Options& options, int skinTargets)
 {
     SkinRender::SkinRequest& skin = options.skin;
     if (skinTargets != 1)
-        throw UsageError{"give one of --part, --look, --look-list and --list"};
+        throw UsageError{"give one of --part, --look, --look-list, --list and --control"};
     if (options.image || options.text || options.measure || options.resizeType != kResizeStretch ||
         options.color != 0xFF000000 || options.atX != 0 || options.atY != 0)
         throw UsageError{"--image, --text, --measure, --resize, --color and --at do not go with a skin"};
@@ -235,6 +246,8 @@ void ParseSkinRequest(Options& options, int skinTargets)
             throw UsageError{"--list takes only --folder"};
         return;
     }
+    if (skin.control && (skin.wrap || options.hasTextOffset || options.fontFace))
+        throw UsageError{"--font, --wrap and --text-offset are not for a control"};
     if (bool(skin.lookList) != options.hasIndex)
         throw UsageError{"--look-list and --index go together"};
     const bool isLook = !skin.part;
@@ -243,7 +256,7 @@ void ParseSkinRequest(Options& options, int skinTargets)
     if (!skin.label && (skin.wrap || options.hasTextOffset))
         throw UsageError{"--wrap and --text-offset need --label"};
     if (isLook && !options.hasSize)
-        throw UsageError{"a look needs --size"};
+        throw UsageError{skin.control ? "a control needs --size" : "a look needs --size"};
     if (!options.out && options.probes.empty())
         throw UsageError{"nothing to do: give --out or --probe"};
     if (!options.out && options.hasBackground)
@@ -255,7 +268,8 @@ void ParseSkinRequest(Options& options, int skinTargets)
             throw UsageError{"--probe takes X,Y"};
         if (isLook && (x != double(int32_t(x)) || y != double(int32_t(y)) || x < -2147483648.0 ||
                        x > 2147483647.0 || y < -2147483648.0 || y > 2147483647.0))
-            throw UsageError{"--probe of a look takes whole pixels"};
+            throw UsageError{skin.control ? "--probe of a control takes whole pixels"
+                                          : "--probe of a look takes whole pixels"};
         skin.probes.emplace_back(x, y);
     }
     if (options.fontFace)
@@ -373,6 +387,10 @@ Options ParseArguments(int argc, char** argv)
                 throw UsageError{"--list takes parts, looks or look-lists"};
             options.skin.list = std::string(what);
         }
+        else if (name == "--control")
+        {
+            options.skin.control = std::string(value());
+        }
         else if (name == "--label")
         {
             options.skin.label = std::string(value());
@@ -398,7 +416,8 @@ Options ParseArguments(int argc, char** argv)
     }
 
     const int skinTargets = int(bool(options.skin.part)) + int(bool(options.skin.look)) +
-                            int(bool(options.skin.lookList)) + int(bool(options.skin.list));
+                            int(bool(options.skin.lookList)) + int(bool(options.skin.list)) +
+                            int(bool(options.skin.control));
     if (skinTargets > 0 || options.skin.folder)
     {
         ParseSkinRequest(options, skinTargets);
@@ -406,7 +425,8 @@ Options ParseArguments(int argc, char** argv)
     }
     if (options.skin.label || options.skin.wrap || options.hasTextOffset || options.hasIndex ||
         !options.probes.empty())
-        throw UsageError{"--label, --wrap, --text-offset, --index and --probe need a --part, --look or --look-list"};
+        throw UsageError{
+            "--label, --wrap, --text-offset, --index and --probe need a --part, --look, --look-list or --control"};
 
     if (options.measure)
     {
@@ -527,6 +547,8 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "skin-render: %s\n%s", error.message.c_str(), kUsage);
         return kExitUsage;
     }
+    if (options.skin.control)
+        return SkinRender::RunControlMode(options.skin);
     if (options.skin.part || options.skin.look || options.skin.lookList || options.skin.list)
         return SkinRender::RunSkinMode(options.skin);
     return options.measure ? Measure(options) : Render(options);

@@ -3,6 +3,7 @@
 // look drawn, colours at points, the label options, and the exit codes.
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
+#include "framework/render/SkinRenderToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,8 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Testing::RunTool;
+using Testing::ToolRun;
 
 std::vector<std::string> LinesOf(const std::string& text)
 {
@@ -85,29 +73,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    ToolRun Run(const std::vector<std::string>& arguments)
-    {
-        std::string command = Quote(SV_SKIN_RENDER_PATH);
-        for (const std::string& a : arguments)
-            command += " " + Quote(a);
-        const fs::path errFile = dir / "stderr.txt";
-        command += " 2>" + Quote(errFile.string());
-        ToolRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char buffer[256];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream errStream(errFile);
-        std::stringstream text;
-        text << errStream.rdbuf();
-        run.err = text.str();
-        return run;
-    }
+    ToolRun Run(const std::vector<std::string>& arguments) { return RunTool(SV_SKIN_RENDER_PATH, arguments, dir); }
 
     // The tests' skin document with the images it names beside it: its two
     // images under the names the skin uses, and a made-up "strip.png".

@@ -1,0 +1,470 @@
+// The control tree of a generated skin: 4,610 sub-controls (half of the
+// editor's 9,220 in its two skins) under one top control, plain controls
+// and probe controls (a control class of its own that counts how often it is
+// laid out), with looks whose client areas are inset, placements against the
+// parent, its client area and siblings, anchors, docked and unclipped
+// controls, minimums by children and maximums.  The document holds the tree
+// twice, as two skins that differ in their sizes, like the editor's.
+//
+//   BM_LoadGeneratedSkin        reading the document (the reference)
+//   BM_BuildTree                building the tree and installing it in a
+//                               window of 1200 x 850 (release not timed)
+//   BM_RelayoutAfterRootResize  the window's client area changes size and the
+//                               root control lays the tree out again
+//   BM_RelayoutPending          the relayout a paint runs when one is pending
+//                               (the whole tree, nothing changing)
+//   BM_ReapplySkin              switching the live tree to the other skin
+//
+// Everything runs headless: a platform window that only answers its size and
+// a minimal application.
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/controlbase/WindowOSServices.h"
+#include "framework/skin/ControlFactory.h"
+#include "framework/skin/ProgramResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace SV;
+
+namespace
+{
+
+constexpr int kSubControls = 4610;
+constexpr int kPanels = 12;
+constexpr int kGroupsPerPanel = 12;
+constexpr int kLeavesPerGroup = 31;
+
+std::string Number(long value)
+{
+    return std::to_string(value);
+}
+
+std::string Fraction(double value)
+{
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+struct TreeWriter
+{
+    int skin = 0; // 0 or 1: the second skin's sizes differ a little
+    int made = 0;
+    std::string out;
+
+    void Open(const std::string& type, const std::string& name, const std::string& attributes, int lookList)
+    {
+        ++made;
+        out += "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + ">\n<Skin Name=\"s\"" +
+               (lookList >= 0 ? " LookList=\"list" + Number(lookList) + "\"" : std::string()) + ">\n";
+    }
+    void Close() { out += "</Skin>\n</SubControl>\n"; }
+
+    std::string LeafAttributes(int k) const
+    {
+        std::string a;
+        const int column = k % 4;
+        const int row = k / 4;
+        if (k % 5 == 0)
+            a += "XPlacementAnchor=\"0.5\" XPositionRel=\"" + Fraction(column * 0.25 + 0.125) +
+                 "\" XSizeAbs=\"" + Number(30 + skin * 4) + "\"";
+        else
+            a += "XPositionRel=\"" + Fraction(column * 0.25) + "\" XSizeToControl=\"Client\" XSizeRel=\"" +
+                 Fraction((column + 1) * 0.25) + "\" XSizeAbs=\"-2\"";
+        if (k % 7 == 0)
+            a += " XMaxSizeAbs=\"" + Number(40 + skin * 6) + "\"";
+        if (k % 4 != 0 && k % 3 == 0)
+        {
+            // Next to the leaf before it in the same row.
+            a += " YPositionToControl=\"leaf" + Number(k - 1) + "\" YPositionRel=\"0\"";
+        }
+        else
+            a += " YPositionAbs=\"" + Number(row * (16 + skin * 2)) + "\"";
+        a += " YSizeAbs=\"" + Number(14 + skin * 2) + "\"";
+        if (k % 11 == 0)
+            a += " YIsDocked=\"True\"";
+        if (k % 13 == 0)
+            a += " ClipToParent=\"False\" Z_Order=\"" + Number(k) + "\"";
+        return a;
+    }
+
+    void Tree()
+    {
+        Open("Bench.Plain", "main", "", 0);
+        for (int p = 0; p < kPanels && made < kSubControls; ++p)
+        {
+            Open("Bench.Plain", "panel" + Number(p),
+                 "XPositionRel=\"" + Fraction(double(p) / kPanels) + "\" XSizeToControl=\"Client\" XSizeRel=\"" +
+                     Fraction(double(p + 1) / kPanels) + "\" XSizeAbs=\"-2\" YPositionAbs=\"" + Number(4 + skin) +
+                     "\" YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"-8\"",
+                 1 + p % 3);
+            for (int g = 0; g < kGroupsPerPanel && made < kSubControls; ++g)
+            {
+                std::string y = g == 0 ? "YPositionAbs=\"2\""
+                                       : "YPositionToControl=\"group" + Number(g - 1) +
+                                             "\" YPositionRel=\"1\" YPositionAbs=\"" + Number(2 + skin) + "\"";
+                Open("Bench.Plain", "group" + Number(g),
+                     "XPositionAbs=\"2\" XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"-4\" " + y +
+                         " YSizeAbs=\"20\" YMinSizeToControl=\"Children\" YMinSizeRel=\"1\"",
+                     4 + g % 2);
+                for (int k = 0; k < kLeavesPerGroup && made < kSubControls; ++k)
+                {
+                    Open(k % 3 == 0 ? "Bench.Probe" : "Bench.Plain", "leaf" + Number(k), LeafAttributes(k),
+                         k % 2 == 0 ? 6 + k % 4 : -1);
+                    Close();
+                }
+                Close();
+            }
+            Close();
+        }
+        Close();
+    }
+};
+
+std::string GenerateSkins()
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions>\n"
+                      "<Application Name=\"Bench\">\n<Colorizers>\n";
+    for (int i = 0; i < 8; ++i)
+        out += "<Colorizer Name=\"color" + Number(i) + "\" ColorType=\"SolidFill\" Color=\"0xFF" +
+               std::string(i % 2 ? "1A2B3C" : "C0D0E0") + "\"/>\n";
+    out += "</Colorizers>\n<Parts>\n";
+    for (int i = 0; i < 8; ++i)
+        out += "<Part Name=\"part" + Number(i) + "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"color" +
+               Number(i) + "\"/>\n";
+    out += "</Parts>\n<Looks>\n";
+    for (int i = 0; i < 12; ++i)
+    {
+        const int inset = 1 + i % 3;
+        out += "<Look Name=\"look" + Number(i) + "\">\n<ClientPart Name=\"part" + Number(i % 8) + "\" OffsetLeft=\"" +
+               Number(inset) + "\" OffsetTop=\"" + Number(inset) + "\" OffsetRight=\"-" + Number(inset) +
+               "\" OffsetBottom=\"-" + Number(inset) + "\"/>\n";
+        if (i % 3 == 0)
+            out += "<TextProperties TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" TextRightAbs=\"-4\" "
+                   "TextHAlign=\"0.5\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" "
+                   "TextVAlign=\"0.5\" TextForegroundPart=\"part" +
+                   Number(i % 8) + "\"/>\n";
+        out += "</Look>\n";
+    }
+    out += "</Looks>\n<LookLists>\n";
+    for (int i = 0; i < 10; ++i)
+    {
+        const int count = 1 + i % 3;
+        out += "<LookList Name=\"list" + Number(i) + "\" NumLooks=\"" + Number(count) + "\">\n";
+        for (int k = 0; k < count; ++k)
+            out += "<Look Name=\"look" + Number((i + k * 5) % 12) + "\" Index=\"" + Number(k) + "\"/>\n";
+        out += "</LookList>\n";
+    }
+    out += "</LookLists>\n<Skins>\n";
+    for (int skin = 0; skin < 2; ++skin)
+    {
+        out += "<Skin Name=\"Skin" + Number(skin) + "\" FontName=\"Arial\" FontSize=\"" +
+               std::string(skin == 0 ? "8.25" : "9") + "\" FontStyle=\"0\">\n";
+        TreeWriter writer;
+        writer.skin = skin;
+        writer.Tree();
+        out += writer.out + "</Skin>\n";
+    }
+    out += "</Skins>\n</Application>\n</Sorvane_Skin_Definitions>\n";
+    return out;
+}
+
+struct Document
+{
+    std::string skins = GenerateSkins();
+    ProgramResource resource;
+    ProgramResourceTable table{&resource, 1};
+
+    Document()
+    {
+        const auto* begin = reinterpret_cast<const unsigned char*>(skins.data());
+        resource = ProgramResource{"SVXML", "BENCH_CONTROL_SKINS", begin, begin + skins.size()};
+        RegisterProgramResources(table);
+    }
+};
+
+const Document& GetDocument()
+{
+    static Document document;
+    return document;
+}
+
+// ---------------------------------------------------------------------------
+// Controls, window and application
+
+// Counts its layouts.
+class ProbeControl : public LControl
+{
+public:
+    ProbeControl(const RCPtr<LControl>& parent, const WideString& name) : LControl(parent, name) {}
+
+    static int64_t& LayoutCount()
+    {
+        static int64_t count = 0;
+        return count;
+    }
+
+    SVRESULT OnRectChanged(int32_t width, int32_t height) override
+    {
+        ++LayoutCount();
+        return LControl::OnRectChanged(width, height);
+    }
+
+protected:
+    ~ProbeControl() override = default;
+};
+
+class PlainControl : public LControl
+{
+public:
+    PlainControl(const RCPtr<LControl>& parent, const WideString& name) : LControl(parent, name) {}
+
+protected:
+    ~PlainControl() override = default;
+};
+
+// A platform window that only has a size.
+class HeadlessWindow : public IWindowOSServices
+{
+public:
+    RectL client{0, 0, 1200, 850};
+
+    SVRESULT SetTitle(const WideString&) override { return S_OK; }
+    SVRESULT InvalidateAll() override { return S_OK; }
+    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    SVRESULT GetClientRect(RectL& rect) override
+    {
+        rect = RectL(0, 0, client.width, client.height);
+        return S_OK;
+    }
+    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return PointT<int32_t>(p.x - 40, p.y - 30); }
+    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return PointT<int32_t>(p.x + 40, p.y + 30); }
+    SVRESULT SetClientRect(int32_t, int32_t, int32_t w, int32_t h) override
+    {
+        client = RectL(0, 0, w, h);
+        return S_OK;
+    }
+    bool Show(int32_t) override { return true; }
+    SVRESULT UpdateNow() override { return S_OK; }
+    SVRESULT BringToTop() override { return S_OK; }
+    SVRESULT SetTopMost(bool) override { return S_OK; }
+    SVRESULT EndModal(int32_t) override { return S_OK; }
+    int32_t RunModalLoop() override { return 0; }
+    bool IsModal() override { return false; }
+    bool IsActive() override { return true; }
+    bool HasFocus() override { return false; }
+    SVRESULT SetFocus() override { return S_OK; }
+    CursorHandle SetCursor(CursorHandle) override { return 0; }
+    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(0, 0); }
+    uint32_t GetMouseButtons() override { return 0; }
+    void* GetHWND() override { return this; }
+    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
+};
+
+class BenchApp : public LFrameworkApp
+{
+public:
+    explicit BenchApp(const RCPtr<LControlFactory>& factory) : LFrameworkApp(factory, nullptr, NarrowString("bench"))
+    {
+    }
+
+    WideString GetCompanyName() override { return WideString(u"Sorvane"); }
+    WideString GetProductName() override { return WideString(u"Bench"); }
+    WideString GetVersionString() override { return WideString(u"1.0"); }
+    WideString GetSettingsVersion() override { return WideString(u"1"); }
+    WideString GetApplicationName() override { return WideString(u"Bench"); }
+    WideString GetMainControlName() override { return WideString(u"main"); }
+    CursorHandle LoadCursor(const WideString&) override { return 0; }
+    int32_t GetLanguageId() override { return 0x0409; }
+    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
+    {
+        face = WideString(u"Arial");
+        size = 9.0f;
+        style = 0;
+        return S_OK;
+    }
+    RectL GetWorkArea() override { return RectL(0, 0, 1920, 1040); }
+    WideString GetFolder(int32_t) override { return WideString(u"/tmp"); }
+    double GetTime() override { return 0; }
+    uint32_t GetTickCount() override { return 0; }
+    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
+    void GetKeyState(int32_t, bool& down, bool& toggled) override
+    {
+        down = false;
+        toggled = false;
+    }
+    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
+    IIniFileManager* GetIniFileManager() const override { return nullptr; }
+    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
+    RCPtr<LControl> CreateControl(const WideString& name) override
+    {
+        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
+    }
+    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
+    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return S_OK; }
+    void ShowCursor(bool) override {}
+    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return S_OK; }
+    int32_t GetRendererType() override { return 1; }
+    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
+    SVRESULT CreateMainWindow(int32_t) override { return S_OK; }
+    SVRESULT RunMessageLoop() override { return S_OK; }
+
+    using LFrameworkApp::GetIniFileManager;
+
+protected:
+    ~BenchApp() override = default;
+};
+
+RCPtr<LControlFactory> LoadFactory()
+{
+    GetDocument();
+    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"Bench"));
+    factory->LoadSkins(WideString(u"::BENCH_CONTROL_SKINS"));
+    factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<PlainControl>);
+    factory->RegisterControl(WideString(u"Bench.Probe"), &CreateControlOfClass<ProbeControl>);
+    return factory;
+}
+
+// The application, a window of 1200 x 850 and (when built) the tree in it.
+struct Scene
+{
+    RCPtr<LControlFactory> factory = LoadFactory();
+    RCPtr<BenchApp> app{new BenchApp(factory)};
+    HeadlessWindow platformWindow;
+    RCPtr<LRootWindow> window = LRootWindow::Create(nullptr, &platformWindow);
+
+    Scene()
+    {
+        app->AddRootWindow(window);
+        factory->SetCurrentSkinIndex(0);
+    }
+    ~Scene()
+    {
+        window->SetRootControl(nullptr);
+        app->RemoveRootWindow(window);
+        window = nullptr;
+        app = nullptr;
+    }
+
+    void Build()
+    {
+        RCPtr<LControl> main = factory->CreateNamedControl(WideString(u"main"), RCPtr<LRootWindow>());
+        window->SetRootControl(main);
+    }
+};
+
+int64_t CountTree(const LControl& control)
+{
+    int64_t count = 1;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        count += CountTree(*control.GetChild(i));
+    return count;
+}
+
+// Controls of the tree without width or height (a check on the skin: a
+// handful of anchored leaves, no more).
+int64_t CountEmpty(const LControl& control)
+{
+    int64_t count = control.GetFrameRect().width > 0 && control.GetFrameRect().height > 0 ? 0 : 1;
+    for (int32_t i = 0; i < control.GetChildCount(); ++i)
+        count += CountEmpty(*control.GetChild(i));
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+
+void BM_LoadGeneratedSkin(benchmark::State& state)
+{
+    GetDocument();
+    for (auto _ : state)
+    {
+        RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"Bench"));
+        if (factory->LoadSkins(WideString(u"::BENCH_CONTROL_SKINS")) != S_OK)
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        factory = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(GetDocument().skins.size());
+}
+BENCHMARK(BM_LoadGeneratedSkin)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTree(benchmark::State& state)
+{
+    Scene scene;
+    int64_t controls = 0;
+    int64_t aliveAfterRelease = 0;
+    const int64_t aliveBefore = LControl::GetLiveCount();
+    for (auto _ : state)
+    {
+        scene.Build();
+        state.PauseTiming();
+        controls = CountTree(*scene.window->GetRootControl());
+        scene.window->SetRootControl(nullptr);
+        aliveAfterRelease = LControl::GetLiveCount() - aliveBefore;
+        state.ResumeTiming();
+    }
+    state.counters["controls"] = double(controls);
+    state.counters["alive_after_release"] = double(aliveAfterRelease);
+}
+BENCHMARK(BM_BuildTree)->Unit(benchmark::kMillisecond);
+
+void BM_RelayoutAfterRootResize(benchmark::State& state)
+{
+    Scene scene;
+    scene.Build();
+    bool wide = false;
+    const int64_t probesBefore = ProbeControl::LayoutCount();
+    for (auto _ : state)
+    {
+        // The user drags the window's corner: 1200 x 850 <-> 1100 x 780.
+        wide = !wide;
+        const int32_t width = wide ? 1100 : 1200;
+        const int32_t height = wide ? 780 : 850;
+        scene.platformWindow.client = RectL(0, 0, width, height);
+        scene.window->OnResize(width, height);
+    }
+    state.counters["controls"] = double(CountTree(*scene.window->GetRootControl()));
+    state.counters["empty"] = double(CountEmpty(*scene.window->GetRootControl()));
+    state.counters["probe_layouts_per_resize"] =
+        double(ProbeControl::LayoutCount() - probesBefore) / double(state.iterations());
+}
+BENCHMARK(BM_RelayoutAfterRootResize)->Unit(benchmark::kMillisecond);
+
+void BM_RelayoutPending(benchmark::State& state)
+{
+    Scene scene;
+    scene.Build();
+    RectRegion region;
+    for (auto _ : state)
+    {
+        scene.window->SetRelayoutPending(true);
+        scene.window->RunPendingRelayout();
+    }
+}
+BENCHMARK(BM_RelayoutPending)->Unit(benchmark::kMillisecond);
+
+void BM_ReapplySkin(benchmark::State& state)
+{
+    Scene scene;
+    scene.Build();
+    int32_t skin = 0;
+    for (auto _ : state)
+    {
+        skin = 1 - skin;
+        scene.factory->SetCurrentSkinIndex(skin);
+        if (scene.factory->ApplySkinToControl(scene.window->GetRootControl()) != S_OK)
+            state.SkipWithError("re-apply failed");
+    }
+    state.counters["controls"] = double(CountTree(*scene.window->GetRootControl()));
+}
+BENCHMARK(BM_ReapplySkin)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,352 @@
+// LFrameworkApp: the process-wide application object.
+#include "framework/controlbase/FrameworkApp.h"
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/HotKeys.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/render/Font.h"
+#include "framework/render/Renderer.h"
+#include "framework/runtime/NotificationCenter.h"
+#include "framework/skin/ControlFactory.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace SV
+{
+
+namespace
+{
+
+LFrameworkApp* gApplication = nullptr;
+
+// Never destroyed: no behaviour depends on the order of static destruction.
+RCPtr<LMeasurementRenderer>& FallbackRenderer()
+{
+    static RCPtr<LMeasurementRenderer>* const renderer = new RCPtr<LMeasurementRenderer>();
+    return *renderer;
+}
+
+RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
+{
+    return RCPtr<LRefCountedObject>(LKeyParam::Create(code, 1));
+}
+
+} // namespace
+
+LFrameworkApp* GetFrameworkApp() noexcept
+{
+    return gApplication;
+}
+
+LControlFactory* GetAppControlFactory() noexcept
+{
+    return gApplication != nullptr ? gApplication->GetControlFactory().Get() : nullptr;
+}
+
+void LFrameworkApp::SetFallbackRenderer(const RCPtr<LMeasurementRenderer>& renderer)
+{
+    FallbackRenderer() = renderer;
+}
+
+LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& strings,
+                             const NarrowString& arguments)
+    : controlFactory(factory), commandLine(arguments), frameworkStrings(strings)
+{
+    gApplication = this;
+    exiting = 0;
+    const RCPtr<LNotificationCenter> center = GetNotificationCenter();
+    RCPtr<LNotificationReceiver> receiver;
+    if (center)
+        receiver = center->GetPostingReceiver();
+    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &MakeKeyParam);
+    // The clipboard service comes with the clipboard code (SetClipboard).
+    if (controlFactory)
+        applicationStrings = controlFactory->GetApplicationStringTable();
+}
+
+LFrameworkApp::~LFrameworkApp()
+{
+    UnregisterAllNotifications();
+    LNotificationCenterManager::ReleaseInstance();
+    SetNotificationPooling(false);
+    if (gApplication == this)
+        gApplication = nullptr;
+    clipboard = nullptr;
+    hotKeyManager = nullptr;
+    defaultFont = nullptr;
+    applicationStrings = nullptr;
+    frameworkStrings = nullptr;
+    rootWindows.RemoveAll();
+    commandLine = NarrowString();
+    controlFactory = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+int LFrameworkApp::ReceiveNotification(const RCPtr<LNotificationDistributor>&,
+                                       const RCPtr<LNotification>& notification)
+{
+    static const NotificationId exitRequest = InternNotificationId(u"NID_APP_EXIT_REQ");
+    if (!notification || notification->GetId() != exitRequest)
+        return 0;
+    exiting = 1;
+    for (int32_t i = rootWindows.GetCount() - 1; i >= 1; --i)
+    {
+        if (const RCPtr<LRootWindow> window = rootWindows.GetItem(unsigned(i)))
+            window->RequestClose(0);
+    }
+    return 0;
+}
+
+int LFrameworkApp::UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
+                                          const char16_t* idText)
+{
+    return LNotificationClient::UnregisterNotification(distributor, idText);
+}
+
+SVRESULT LFrameworkApp::PreStartup(const NarrowString&)
+{
+    return S_OK;
+}
+
+SVRESULT LFrameworkApp::PostStartup(const NarrowString&)
+{
+    return S_OK;
+}
+
+SVRESULT LFrameworkApp::ProcessCommandLine(const WideString&)
+{
+    return S_OK;
+}
+
+bool LFrameworkApp::Startup()
+{
+    if (rootWindows.GetCount() > 0)
+    {
+        if (const RCPtr<LRootWindow> first = rootWindows.GetItem(0))
+            first->RedrawNow();
+    }
+    OnBeforeMessageLoop();
+    ProcessNotifications(true);
+    try
+    {
+        RunMessageLoop();
+    }
+    catch (...)
+    {
+        WideString text;
+        WideString caption;
+        if (frameworkStrings)
+        {
+            frameworkStrings->GetString(u"STARTUP_ERROR", text);
+            frameworkStrings->GetString(u"STARTUP_ERROR_CAPTION", caption);
+        }
+        MessageBox(text, caption, 0x10);
+        if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
+            center->PostNotification(u"NID_APP_EXIT_REQ");
+    }
+    return ProcessNotifications(true);
+}
+
+bool LFrameworkApp::IsExiting()
+{
+    return exiting != 0;
+}
+
+RCPtr<LControl> LFrameworkApp::GetStatusBar()
+{
+    return RCPtr<LControl>();
+}
+
+RCPtr<LMeasurementRenderer> LFrameworkApp::GetRenderer()
+{
+    if (rootWindows.GetCount() > 0)
+    {
+        if (const RCPtr<LRootWindow>& first = rootWindows.GetItem(0))
+            return RCPtr<LMeasurementRenderer>(first->GetRenderer());
+    }
+    return FallbackRenderer();
+}
+
+int32_t LFrameworkApp::GetCurrentSkinIndex()
+{
+    const IniFileHandle file = GetIniFile(1);
+    IIniFileManager* manager = file != nullptr ? GetIniFileManager() : nullptr;
+    if (manager == nullptr)
+        return 0;
+    int index = 0;
+    manager->GetInt(file, u"CurrentSkinIndex", 0, index);
+    return index;
+}
+
+SVRESULT LFrameworkApp::SetSkin(int32_t skinIndex)
+{
+    WideString face;
+    float size = 0;
+    int32_t style = 0;
+    const SVRESULT fontResult = GetSystemFont(face, size, style);
+    if (IsFailedResult(fontResult))
+        SV_THROW_FAILED_RESULT(fontResult, "SV::LFrameworkApp::SetSkin");
+    if (controlFactory)
+    {
+        controlFactory->SetCurrentSkinIndex(skinIndex);
+        controlFactory->GetSkinFont(face, size, style);
+    }
+    defaultFont = LFont::GetFont(face, size, style);
+    const RCPtrArray<LRootWindow, 1, 0> windows(rootWindows);
+    for (int32_t i = 0; i < windows.GetCount(); ++i)
+    {
+        const RCPtr<LRootWindow>& window = windows.GetItem(unsigned(i));
+        if (!window)
+            continue;
+        // Dropping and restoring the window's focus around the change comes
+        // with the windowing code.
+        if (controlFactory && window->GetRootControl())
+            controlFactory->ApplySkinToControl(window->GetRootControl());
+        const RectL client = window->GetClientRectOnScreen();
+        window->Invalidate(RectL(0, 0, client.width, client.height));
+    }
+    const IniFileHandle file = GetIniFile(1);
+    if (file != nullptr)
+    {
+        if (IIniFileManager* manager = GetIniFileManager())
+            manager->SetInt(file, u"CurrentSkinIndex", skinIndex);
+    }
+    return S_OK;
+}
+
+int32_t LFrameworkApp::AddRootWindow(const RCPtr<LRootWindow>& window)
+{
+    const int32_t index = FindRootWindow(window);
+    if (index >= 0)
+        return index;
+    return rootWindows.AddItem(window);
+}
+
+SVRESULT LFrameworkApp::RemoveRootWindow(const RCPtr<LRootWindow>& window)
+{
+    const int32_t index = FindRootWindow(window);
+    if (index < 0)
+        return index;
+    const int removed = rootWindows.RemoveItems(unsigned(index), 1);
+    return removed < 0 ? SVRESULT(removed) : S_OK;
+}
+
+IIniFileManager* LFrameworkApp::GetIniFileManager()
+{
+    return static_cast<const LFrameworkApp*>(this)->GetIniFileManager();
+}
+
+PointT<int32_t> LFrameworkApp::GetCursorPosition()
+{
+    if (const RCPtr<LRootWindow> active = GetActiveRootWindow())
+    {
+        IWindowOSServices* services = active->GetOSServices();
+        return services->ClientToScreen(active->GetCursorPosition());
+    }
+    // No active window: the pointer as the first window with a platform
+    // window sees it, in screen coordinates.
+    for (int32_t i = 0; i < rootWindows.GetCount(); ++i)
+    {
+        const RCPtr<LRootWindow>& window = rootWindows.GetItem(unsigned(i));
+        if (window && window->GetOSServices() != nullptr)
+        {
+            IWindowOSServices* services = window->GetOSServices();
+            return services->ClientToScreen(services->GetCursorPos());
+        }
+    }
+    return PointT<int32_t>(0, 0);
+}
+
+uint32_t LFrameworkApp::GetMouseButtons()
+{
+    if (const RCPtr<LRootWindow> active = GetActiveRootWindow())
+        return active->GetMouseButtons();
+    uint32_t buttons = 0;
+    bool down = false;
+    bool toggled = false;
+    GetKeyState(kVKLeftButton, down, toggled);
+    if (down)
+        buttons |= 1u;
+    GetKeyState(kVKMiddleButton, down, toggled);
+    if (down)
+        buttons |= 2u;
+    GetKeyState(kVKRightButton, down, toggled);
+    if (down)
+        buttons |= 4u;
+    return buttons;
+}
+
+bool LFrameworkApp::ProcessNotifications(bool idle)
+{
+    bool result = LNotificationCenterManager::GetInstance()->ProcessAll(idle);
+    const RCPtrArray<LRootWindow, 1, 0> windows(rootWindows);
+    for (int32_t i = windows.GetCount() - 1; i >= 0; --i)
+    {
+        if (const RCPtr<LRootWindow>& window = windows.GetItem(unsigned(i)))
+        {
+            if (window->ProcessQueuedInput(idle))
+                result = true;
+        }
+    }
+    return result;
+}
+
+SVRESULT LFrameworkApp::RunApplicationStartup()
+{
+    try
+    {
+        SetNotificationPooling(true);
+        // The framework's control types are registered by the standard
+        // controls, which bind their class create functions to the type
+        // names with LControlFactory::RegisterControl.
+        if (hotKeyManager)
+            hotKeyManager->GetTable().Load(applicationStrings.Get(), u"GHK");
+        const int32_t skinCount = controlFactory ? controlFactory->GetSkinSet().GetCount() : 0;
+        SetSkin(std::min(skinCount - 1, GetCurrentSkinIndex()));
+    }
+    catch (const std::exception&)
+    {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void LFrameworkApp::OnBeforeMessageLoop() {}
+
+SVRESULT LFrameworkApp::RunApplicationShutdown()
+{
+    controlFactory = nullptr;
+    hotKeyManager = nullptr;
+    clipboard = nullptr;
+    return S_OK;
+}
+
+RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow()
+{
+    for (int32_t i = rootWindows.GetCount() - 1; i >= 0; --i)
+    {
+        const RCPtr<LRootWindow>& window = rootWindows.GetItem(unsigned(i));
+        if (window && window->GetOSServices() != nullptr && window->GetOSServices()->IsActive())
+            return window;
+    }
+    return RCPtr<LRootWindow>();
+}
+
+int32_t LFrameworkApp::FindRootWindow(const RCPtr<LRootWindow>& window) const
+{
+    for (int32_t i = rootWindows.GetCount() - 1; i >= 0; --i)
+    {
+        if (rootWindows.GetItem(unsigned(i)).Get() == window.Get())
+            return i;
+    }
+    return -1;
+}
+
+void LFrameworkApp::SetDefaultFont(const RCPtr<LFont>& font)
+{
+    defaultFont = font;
+}
+
+} // namespace SV

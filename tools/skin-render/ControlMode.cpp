@@ -1,0 +1,346 @@
+// skin-render's control mode: builds a top-level control of a skin with its
+// whole tree, makes it the root control of a headless window of the
+// picture's size, lays it out and paints it as the editor's window does.
+//
+// Every control class the skin names is built as a plain control (the
+// program's own classes add behaviour, not looks), so any skin can be drawn.
+#include "SkinMode.h"
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/controlbase/WindowOSServices.h"
+#include "framework/objectbase/String.h"
+#include "framework/render/Font.h"
+#include "framework/render/GDIRenderer.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "framework/skin/ControlFactory.h"
+#include "framework/skin/SkinDescriptors.h"
+#include "platform/graphics/PixelImage.h"
+#include "platform/graphics/PngDecoder.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace SkinRender
+{
+
+namespace
+{
+
+using namespace SV;
+namespace fs = std::filesystem;
+
+constexpr int kExitDone = 0;
+constexpr int kExitCannotLoad = 3;
+constexpr int kExitFailure = 4;
+
+constexpr int32_t kLocale = 0x0409;
+
+std::string Narrow(const WideString& text)
+{
+    const NarrowString narrow = NarrowFromWide(text);
+    return std::string(narrow.GetData(), narrow.GetLength());
+}
+
+WideString Wide(const std::string& text)
+{
+    return WideFromNarrow(NarrowString(text.c_str()));
+}
+
+// The application a control tree needs: the control factory, the default
+// font and a few answers about the desktop.
+class ToolApp : public LFrameworkApp
+{
+public:
+    ToolApp(const RCPtr<LControlFactory>& factory, const RectL& workArea)
+        : LFrameworkApp(factory, nullptr, NarrowString("skin-render")), mWorkArea(workArea)
+    {
+    }
+
+    WideString GetCompanyName() override { return WideString(u"skin-render"); }
+    WideString GetProductName() override { return WideString(u"skin-render"); }
+    WideString GetVersionString() override { return WideString(u"1"); }
+    WideString GetSettingsVersion() override { return WideString(u"1"); }
+    WideString GetApplicationName() override { return GetControlFactory()->GetApplicationName(); }
+    WideString GetMainControlName() override { return WideString(); }
+    CursorHandle LoadCursor(const WideString&) override { return 0; }
+    int32_t GetLanguageId() override { return kLocale; }
+    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
+    {
+        face = WideString(u"Arial");
+        size = 8.25f;
+        style = 0;
+        return S_OK;
+    }
+    RectL GetWorkArea() override { return mWorkArea; }
+    WideString GetFolder(int32_t) override { return WideString(); }
+    double GetTime() override { return 0; }
+    uint32_t GetTickCount() override { return 0; }
+    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
+    void GetKeyState(int32_t, bool& down, bool& toggled) override { down = toggled = false; }
+    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
+    IIniFileManager* GetIniFileManager() const override { return nullptr; }
+    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
+    RCPtr<LControl> CreateControl(const WideString& name) override
+    {
+        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
+    }
+    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
+    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return E_FAIL; }
+    void ShowCursor(bool) override {}
+    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return E_FAIL; }
+    int32_t GetRendererType() override { return kRendererTypeGDI; }
+    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
+    SVRESULT CreateMainWindow(int32_t) override { return E_FAIL; }
+    SVRESULT RunMessageLoop() override { return S_OK; }
+
+protected:
+    ~ToolApp() override = default;
+
+private:
+    RectL mWorkArea;
+};
+
+// A window that is only a client area of a fixed size at 0, 0 of the screen.
+class HeadlessWindow : public IWindowOSServices
+{
+public:
+    HeadlessWindow(int32_t width, int32_t height) : mClient(0, 0, width, height) {}
+
+    SVRESULT SetTitle(const WideString&) override { return S_OK; }
+    SVRESULT InvalidateAll() override { return S_OK; }
+    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    SVRESULT GetClientRect(RectL& rect) override
+    {
+        rect = mClient;
+        return S_OK;
+    }
+    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return p; }
+    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return p; }
+    // The picture keeps its size whatever the controls ask.
+    SVRESULT SetClientRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    bool Show(int32_t) override { return true; }
+    SVRESULT UpdateNow() override { return S_OK; }
+    SVRESULT BringToTop() override { return S_OK; }
+    SVRESULT SetTopMost(bool) override { return S_OK; }
+    SVRESULT EndModal(int32_t) override { return S_OK; }
+    int32_t RunModalLoop() override { return 0; }
+    bool IsModal() override { return false; }
+    bool IsActive() override { return false; }
+    bool HasFocus() override { return false; }
+    SVRESULT SetFocus() override { return E_FAIL; }
+    CursorHandle SetCursor(CursorHandle cursor) override { return cursor; }
+    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(-1, -1); }
+    uint32_t GetMouseButtons() override { return 0; }
+    void* GetHWND() override { return nullptr; }
+    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
+
+private:
+    RectL mClient;
+};
+
+class PlainControl : public LControl
+{
+public:
+    PlainControl(const RCPtr<LControl>& parent, const WideString& name) : LControl(parent, name) {}
+
+protected:
+    ~PlainControl() override = default;
+};
+
+// Loads the skin as the skin mode does: a folder with Skins.xml (and the
+// string tables when both are there), else the program's resources.
+bool LoadSkin(const SkinRequest& request, LControlFactory& factory)
+{
+    SVRESULT result = E_FAIL;
+    if (!request.folder)
+    {
+        result = factory.Load(WideString(LControlFactory::kResourceFolder), kLocale);
+    }
+    else
+    {
+        const fs::path folder(*request.folder);
+        std::error_code error;
+        if (!fs::is_regular_file(folder / "Skins.xml", error))
+        {
+            std::fprintf(stderr, "skin-render: %s holds no Skins.xml\n", request.folder->c_str());
+            return false;
+        }
+        if (fs::is_regular_file(folder / "StringTables.xml", error) &&
+            fs::is_regular_file(folder / "FrameworkStrings.xml", error))
+        {
+            result = factory.Load(Wide(*request.folder), kLocale);
+        }
+        else
+        {
+            if (::chdir(request.folder->c_str()) != 0)
+            {
+                std::fprintf(stderr, "skin-render: cannot enter %s\n", request.folder->c_str());
+                return false;
+            }
+            result = factory.LoadSkins(WideString(u"Skins.xml"));
+        }
+    }
+    if (result < 0)
+    {
+        std::fprintf(stderr, "skin-render: cannot read the skin%s%s\n", factory.GetLastErrorText().IsEmpty() ? "" : ": ",
+                     Narrow(factory.GetLastErrorText()).c_str());
+        return false;
+    }
+    return true;
+}
+
+// Every class name below descriptor, itself included.
+void CollectClasses(const LControlDescriptor& descriptor, std::set<std::u16string>& out)
+{
+    std::vector<const LControlDescriptor*> pending{&descriptor};
+    while (!pending.empty())
+    {
+        const LControlDescriptor* d = pending.back();
+        pending.pop_back();
+        out.insert(std::u16string(d->GetTypeName().GetData(), d->GetTypeName().GetLength()));
+        const ControlDescriptorArray& children = d->GetChildren();
+        for (int32_t i = 0; i < children.GetCount(); ++i)
+        {
+            if (const LControlDescriptor* child = children.GetItem(unsigned(i)).Get())
+                pending.push_back(child);
+        }
+    }
+}
+
+// The font of the current skin, else Arial 8.25.
+RCPtr<LFont> SkinFont(const LControlFactory& factory)
+{
+    WideString face(u"Arial");
+    float size = 8.25f;
+    int32_t style = 0;
+    const ControlDescriptorArray& skins = factory.GetSkinSet();
+    const int32_t current = factory.GetCurrentSkinIndex();
+    if (current >= 0 && current < skins.GetCount())
+    {
+        const RCPtr<LControlDescriptor>& root = skins.GetItem(unsigned(current));
+        if (root && root->GetSkin())
+        {
+            const LSkinDescriptor& skin = *root->GetSkin();
+            if (!skin.GetFontName().IsEmpty())
+                face = skin.GetFontName();
+            if (skin.GetFontSize() >= 1.0f)
+                size = skin.GetFontSize();
+            if (skin.GetFontStyle() >= 0)
+                style = skin.GetFontStyle();
+        }
+    }
+    return LFont::GetFont(factory.TranslateFontName(face), size, style);
+}
+
+int Draw(const SkinRequest& request, const RCPtr<LControlFactory>& factory)
+{
+    const int32_t width = request.width;
+    const int32_t height = request.height;
+    const WideString name = Wide(*request.control);
+    if (!factory->FindSkinDescriptor(name))
+    {
+        std::fprintf(stderr, "skin-render: the skin has no top-level control %s\n", request.control->c_str());
+        return kExitCannotLoad;
+    }
+    const ControlDescriptorArray& skins = factory->GetSkinSet();
+    for (int32_t i = 0; i < skins.GetCount(); ++i)
+    {
+        if (const LControlDescriptor* skin = skins.GetItem(unsigned(i)).Get())
+        {
+            std::set<std::u16string> classes;
+            CollectClasses(*skin, classes);
+            for (const std::u16string& type : classes)
+                factory->RegisterControl(WideString(type.c_str()), &CreateControlOfClass<PlainControl>);
+        }
+    }
+
+    RCPtr<ToolApp> app(new ToolApp(factory, RectL(0, 0, width, height)));
+    app->SetDefaultFont(SkinFont(*factory));
+    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LRenderContextInfo> context;
+    if (renderer->InitRenderContextInfo(RectL(0, 0, width, height), nullptr, false, context) < 0 || !context)
+    {
+        std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", width, height);
+        return kExitFailure;
+    }
+    HeadlessWindow platform(width, height);
+    RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(renderer), &platform);
+    int status = kExitDone;
+    window->SetRootControlByName(name);
+    const RCPtr<LControl> root = window->GetRootControl();
+    if (!root)
+    {
+        std::fprintf(stderr, "skin-render: the control %s cannot be built\n", request.control->c_str());
+        status = kExitCannotLoad;
+    }
+    else
+    {
+        if (request.label)
+            root->SetLabelText(Wide(*request.label), true);
+
+        RectRegion region;
+        window->Invalidate(RectL(0, 0, width, height));
+        window->TakeUpdateRegion(region);
+        context->updateRegion = region;
+        renderer->RenderStart(context);
+        renderer->FillRect(RectL(0, 0, width, height), RGBAColor::FromARGB(request.background), false);
+        window->PaintRegion(region);
+        renderer->RenderFinish(context);
+
+        const Platform::Canvas& canvas = static_cast<LGDIRenderContextInfo*>(context.Get())->front->GetCanvas();
+        for (const auto& probe : request.probes)
+        {
+            const PointT<int32_t> point(int32_t(probe.first), int32_t(probe.second));
+            PointT<int32_t> local;
+            const RCPtr<LControl> found = window->GetControlAtPoint(point, local, false);
+            std::printf("%s 0x%08" PRIX32 "\n", found ? Narrow(found->GetName()).c_str() : "-",
+                        canvas.GetPixel(point.x, point.y));
+        }
+        if (std::fflush(stdout) != 0)
+            status = kExitFailure;
+        if (request.out)
+        {
+            Platform::PixelImage picture;
+            canvas.ToPixelImage(picture);
+            if (!Platform::EncodePng(picture, *request.out))
+            {
+                std::fprintf(stderr, "skin-render: cannot write %s\n", request.out->c_str());
+                status = kExitFailure;
+            }
+        }
+    }
+    window->SetRootControl(nullptr);
+    window = nullptr;
+    app = nullptr;
+    return status;
+}
+
+} // namespace
+
+int RunControlMode(const SkinRequest& given)
+{
+    // Loading a folder's skin may enter the folder: the picture's path is
+    // made absolute first.
+    SkinRequest request = given;
+    if (request.out)
+    {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(*request.out, error);
+        if (!error)
+            request.out = absolute.string();
+    }
+    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"skin-render"));
+    if (!LoadSkin(request, *factory))
+        return kExitCannotLoad;
+    return Draw(request, factory);
+}
+
+} // namespace SkinRender
