@@ -18,9 +18,8 @@
 // Everything runs headless: a platform window that only answers its size and
 // a minimal application.
 #include "framework/controlbase/Control.h"
-#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controlbase/WindowOSServices.h"
 #include "framework/skin/ControlFactory.h"
 #include "framework/skin/ProgramResources.h"
 
@@ -230,96 +229,27 @@ protected:
     ~PlainControl() override = default;
 };
 
-// A platform window that only has a size.
-class HeadlessWindow : public IWindowOSServices
+// The application, as the benchmarks see it.
+RCPtr<LHeadlessApp> MakeApp(const RCPtr<LControlFactory>& factory)
 {
-public:
-    RectL client{0, 0, 1200, 850};
+    return RCPtr<LHeadlessApp>(new LHeadlessApp(factory, {.commandLine = NarrowString("bench"),
+                                                          .companyName = u"Sorvane",
+                                                          .productName = u"Bench",
+                                                          .applicationName = u"Bench",
+                                                          .mainControlName = u"main",
+                                                          .versionString = u"1.0"}));
+}
 
-    SVRESULT SetTitle(const WideString&) override { return S_OK; }
-    SVRESULT InvalidateAll() override { return S_OK; }
-    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    SVRESULT GetClientRect(RectL& rect) override
-    {
-        rect = RectL(0, 0, client.width, client.height);
-        return S_OK;
-    }
-    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return PointT<int32_t>(p.x - 40, p.y - 30); }
-    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return PointT<int32_t>(p.x + 40, p.y + 30); }
-    SVRESULT SetClientRect(int32_t, int32_t, int32_t w, int32_t h) override
-    {
-        client = RectL(0, 0, w, h);
-        return S_OK;
-    }
-    bool Show(int32_t) override { return true; }
-    SVRESULT UpdateNow() override { return S_OK; }
-    SVRESULT BringToTop() override { return S_OK; }
-    SVRESULT SetTopMost(bool) override { return S_OK; }
-    SVRESULT EndModal(int32_t) override { return S_OK; }
-    int32_t RunModalLoop() override { return 0; }
-    bool IsModal() override { return false; }
-    bool IsActive() override { return true; }
-    bool HasFocus() override { return false; }
-    SVRESULT SetFocus() override { return S_OK; }
-    CursorHandle SetCursor(CursorHandle) override { return 0; }
-    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(0, 0); }
-    uint32_t GetMouseButtons() override { return 0; }
-    void* GetHWND() override { return this; }
-    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
-};
-
-class BenchApp : public LFrameworkApp
+// A platform window of 1200 x 850 that takes any size it is given, with its
+// client area at 40, 30 on the screen.
+struct BenchWindow : NullWindowServices
 {
-public:
-    explicit BenchApp(const RCPtr<LControlFactory>& factory) : LFrameworkApp(factory, nullptr, NarrowString("bench"))
+    BenchWindow() : NullWindowServices(1200, 850)
     {
+        resizable = true;
+        screenOrigin = PointT<int32_t>(40, 30);
+        focused = false;
     }
-
-    WideString GetCompanyName() override { return WideString(u"Sorvane"); }
-    WideString GetProductName() override { return WideString(u"Bench"); }
-    WideString GetVersionString() override { return WideString(u"1.0"); }
-    WideString GetSettingsVersion() override { return WideString(u"1"); }
-    WideString GetApplicationName() override { return WideString(u"Bench"); }
-    WideString GetMainControlName() override { return WideString(u"main"); }
-    CursorHandle LoadCursor(const WideString&) override { return 0; }
-    int32_t GetLanguageId() override { return 0x0409; }
-    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
-    {
-        face = WideString(u"Arial");
-        size = 9.0f;
-        style = 0;
-        return S_OK;
-    }
-    RectL GetWorkArea() override { return RectL(0, 0, 1920, 1040); }
-    WideString GetFolder(int32_t) override { return WideString(u"/tmp"); }
-    double GetTime() override { return 0; }
-    uint32_t GetTickCount() override { return 0; }
-    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
-    void GetKeyState(int32_t, bool& down, bool& toggled) override
-    {
-        down = false;
-        toggled = false;
-    }
-    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
-    IIniFileManager* GetIniFileManager() const override { return nullptr; }
-    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
-    RCPtr<LControl> CreateControl(const WideString& name) override
-    {
-        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
-    }
-    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
-    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return S_OK; }
-    void ShowCursor(bool) override {}
-    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return S_OK; }
-    int32_t GetRendererType() override { return 1; }
-    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
-    SVRESULT CreateMainWindow(int32_t) override { return S_OK; }
-    SVRESULT RunMessageLoop() override { return S_OK; }
-
-    using LFrameworkApp::GetIniFileManager;
-
-protected:
-    ~BenchApp() override = default;
 };
 
 RCPtr<LControlFactory> LoadFactory()
@@ -336,8 +266,8 @@ RCPtr<LControlFactory> LoadFactory()
 struct Scene
 {
     RCPtr<LControlFactory> factory = LoadFactory();
-    RCPtr<BenchApp> app{new BenchApp(factory)};
-    HeadlessWindow platformWindow;
+    RCPtr<LHeadlessApp> app = MakeApp(factory);
+    BenchWindow platformWindow;
     RCPtr<LRootWindow> window = LRootWindow::Create(nullptr, &platformWindow);
 
     Scene()

@@ -21,9 +21,8 @@
 //   BM_PaintWholeWindow/1         the whole window at 1200 x 850: at most 16 ms;
 //   BM_PaintWholeWindow/2         at 2400 x 1700: at most 33 ms.
 #include "framework/controlbase/Control.h"
-#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controlbase/WindowOSServices.h"
 #include "framework/render/Font.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/skin/ControlFactory.h"
@@ -52,89 +51,20 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------
 // The application and the platform window, as small as the framework allows.
 
-class BenchApp : public LFrameworkApp
+RCPtr<LHeadlessApp> MakeApp(const RCPtr<LControlFactory>& factory)
 {
-public:
-    explicit BenchApp(const RCPtr<LControlFactory>& factory) : LFrameworkApp(factory, nullptr, NarrowString("bench"))
-    {
-    }
+    return RCPtr<LHeadlessApp>(new LHeadlessApp(factory, {.commandLine = NarrowString("bench"),
+                                                          .companyName = u"Sorvane",
+                                                          .productName = u"Bench",
+                                                          .applicationName = u"BenchApp",
+                                                          .mainControlName = u"root",
+                                                          .workArea = RectL(0, 0, 3840, 2160)}));
+}
 
-    WideString GetCompanyName() override { return WideString(u"Sorvane"); }
-    WideString GetProductName() override { return WideString(u"Bench"); }
-    WideString GetVersionString() override { return WideString(u"1"); }
-    WideString GetSettingsVersion() override { return WideString(u"1"); }
-    WideString GetApplicationName() override { return WideString(u"BenchApp"); }
-    WideString GetMainControlName() override { return WideString(u"root"); }
-    CursorHandle LoadCursor(const WideString&) override { return 1; }
-    int32_t GetLanguageId() override { return 0x0409; }
-    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
-    {
-        face = WideString(u"Arial");
-        size = 9.0f;
-        style = 0;
-        return S_OK;
-    }
-    RectL GetWorkArea() override { return RectL(0, 0, 3840, 2160); }
-    WideString GetFolder(int32_t) override { return WideString(u"/tmp"); }
-    double GetTime() override { return 0; }
-    uint32_t GetTickCount() override { return 0; }
-    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
-    void GetKeyState(int32_t, bool& down, bool& toggled) override { down = toggled = false; }
-    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
-    IIniFileManager* GetIniFileManager() const override { return nullptr; }
-    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
-    RCPtr<LControl> CreateControl(const WideString& name) override
-    {
-        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
-    }
-    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
-    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return S_OK; }
-    void ShowCursor(bool) override {}
-    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return S_OK; }
-    int32_t GetRendererType() override { return 1; }
-    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
-    SVRESULT CreateMainWindow(int32_t) override { return S_OK; }
-    SVRESULT RunMessageLoop() override { return S_OK; }
-
-protected:
-    ~BenchApp() override = default;
-};
-
-class BenchWindow : public IWindowOSServices
+// A window of 1200 x 850 that takes any size it is given.
+struct BenchWindow : NullWindowServices
 {
-public:
-    RectL client{0, 0, 1200, 850};
-
-    SVRESULT SetTitle(const WideString&) override { return S_OK; }
-    SVRESULT InvalidateAll() override { return S_OK; }
-    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    SVRESULT GetClientRect(RectL& rect) override
-    {
-        rect = client;
-        return S_OK;
-    }
-    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return p; }
-    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return p; }
-    SVRESULT SetClientRect(int32_t, int32_t, int32_t w, int32_t h) override
-    {
-        client = RectL(0, 0, w, h);
-        return S_OK;
-    }
-    bool Show(int32_t) override { return true; }
-    SVRESULT UpdateNow() override { return S_OK; }
-    SVRESULT BringToTop() override { return S_OK; }
-    SVRESULT SetTopMost(bool) override { return S_OK; }
-    SVRESULT EndModal(int32_t) override { return S_OK; }
-    int32_t RunModalLoop() override { return 0; }
-    bool IsModal() override { return false; }
-    bool IsActive() override { return true; }
-    bool HasFocus() override { return true; }
-    SVRESULT SetFocus() override { return S_OK; }
-    CursorHandle SetCursor(CursorHandle c) override { return c; }
-    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(0, 0); }
-    uint32_t GetMouseButtons() override { return 0; }
-    void* GetHWND() override { return this; }
-    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
+    BenchWindow() : NullWindowServices(1200, 850) { resizable = true; }
 };
 
 class PlainControl : public LControl
@@ -256,7 +186,7 @@ public:
         std::error_code ignored;
         fs::remove(file, ignored);
         factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<PlainControl>);
-        app = RCPtr<BenchApp>(new BenchApp(factory));
+        app = MakeApp(factory);
         app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
         platform.client = RectL(0, 0, width, height);
         renderer = LGDIRenderer::Create();
@@ -320,7 +250,7 @@ public:
     }
 
     RCPtr<LControlFactory> factory;
-    RCPtr<BenchApp> app;
+    RCPtr<LHeadlessApp> app;
     BenchWindow platform;
     RCPtr<LGDIRenderer> renderer;
     RCPtr<LRenderContextInfo> context;

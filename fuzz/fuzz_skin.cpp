@@ -5,9 +5,8 @@
 // laid out as a window's root control, painted into a small back buffer,
 // hit-tested and torn down; no control may outlive its tree.
 #include "framework/controlbase/Control.h"
-#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controlbase/WindowOSServices.h"
 #include "framework/render/Font.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/skin/ControlFactory.h"
@@ -81,85 +80,8 @@ protected:
     ~FuzzControl() override = default;
 };
 
-class FuzzApp : public LFrameworkApp
-{
-public:
-    explicit FuzzApp(const RCPtr<LControlFactory>& factory) : LFrameworkApp(factory, nullptr, NarrowString("fuzz")) {}
-
-    WideString GetCompanyName() override { return WideString(u"Fuzz"); }
-    WideString GetProductName() override { return WideString(u"Fuzz"); }
-    WideString GetVersionString() override { return WideString(u"1"); }
-    WideString GetSettingsVersion() override { return WideString(u"1"); }
-    WideString GetApplicationName() override { return WideString(u"FuzzApp"); }
-    WideString GetMainControlName() override { return WideString(u"mainControl"); }
-    CursorHandle LoadCursor(const WideString&) override { return 0; }
-    int32_t GetLanguageId() override { return 0x0409; }
-    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
-    {
-        face = WideString(u"Arial");
-        size = 9.0f;
-        style = 0;
-        return S_OK;
-    }
-    RectL GetWorkArea() override { return RectL(0, 0, 1920, 1080); }
-    WideString GetFolder(int32_t) override { return WideString(); }
-    double GetTime() override { return 0; }
-    uint32_t GetTickCount() override { return 0; }
-    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
-    void GetKeyState(int32_t, bool& down, bool& toggled) override { down = toggled = false; }
-    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
-    IIniFileManager* GetIniFileManager() const override { return nullptr; }
-    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
-    RCPtr<LControl> CreateControl(const WideString& name) override
-    {
-        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
-    }
-    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
-    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return E_FAIL; }
-    void ShowCursor(bool) override {}
-    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return E_FAIL; }
-    int32_t GetRendererType() override { return kRendererTypeGDI; }
-    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
-    SVRESULT CreateMainWindow(int32_t) override { return E_FAIL; }
-    SVRESULT RunMessageLoop() override { return S_OK; }
-
-protected:
-    ~FuzzApp() override = default;
-};
-
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;
-
-class FuzzWindow : public IWindowOSServices
-{
-public:
-    SVRESULT SetTitle(const WideString&) override { return S_OK; }
-    SVRESULT InvalidateAll() override { return S_OK; }
-    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    SVRESULT GetClientRect(RectL& rect) override
-    {
-        rect = RectL(0, 0, kWidth, kHeight);
-        return S_OK;
-    }
-    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return p; }
-    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return p; }
-    SVRESULT SetClientRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    bool Show(int32_t) override { return true; }
-    SVRESULT UpdateNow() override { return S_OK; }
-    SVRESULT BringToTop() override { return S_OK; }
-    SVRESULT SetTopMost(bool) override { return S_OK; }
-    SVRESULT EndModal(int32_t) override { return S_OK; }
-    int32_t RunModalLoop() override { return 0; }
-    bool IsModal() override { return false; }
-    bool IsActive() override { return true; }
-    bool HasFocus() override { return true; }
-    SVRESULT SetFocus() override { return S_OK; }
-    CursorHandle SetCursor(CursorHandle cursor) override { return cursor; }
-    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(kWidth / 2, kHeight / 2); }
-    uint32_t GetMouseButtons() override { return 0; }
-    void* GetHWND() override { return nullptr; }
-    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
-};
 
 void CollectClasses(const LControlDescriptor& descriptor, std::set<std::u16string>& out)
 {
@@ -188,12 +110,19 @@ void PaintTrees(const RCPtr<LControlFactory>& factory)
 
     const int64_t alive = LControl::GetLiveCount();
     {
-        RCPtr<FuzzApp> app(new FuzzApp(factory));
+        RCPtr<LHeadlessApp> app(new LHeadlessApp(factory, {.commandLine = NarrowString("fuzz"),
+                                                           .companyName = u"Fuzz",
+                                                           .productName = u"Fuzz",
+                                                           .applicationName = u"FuzzApp",
+                                                           .mainControlName = u"mainControl",
+                                                           .workArea = RectL(0, 0, 1920, 1080)}));
         app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
         RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
         RCPtr<LRenderContextInfo> context;
         renderer->InitRenderContextInfo(RectL(0, 0, kWidth, kHeight), nullptr, false, context);
-        FuzzWindow platform;
+        // Active and focused, with the pointer over the middle.
+        NullWindowServices platform(kWidth, kHeight);
+        platform.pointer = PointT<int32_t>(kWidth / 2, kHeight / 2);
         RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(renderer), &platform);
         for (int i = 0; i < skins.GetCount(); ++i)
         {

@@ -7,9 +7,8 @@
 #include "SkinMode.h"
 
 #include "framework/controlbase/Control.h"
-#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controlbase/WindowOSServices.h"
 #include "framework/objectbase/String.h"
 #include "framework/render/Font.h"
 #include "framework/render/GDIRenderer.h"
@@ -55,95 +54,36 @@ WideString Wide(const std::string& text)
 }
 
 // The application a control tree needs: the control factory, the default
-// font and a few answers about the desktop.
-class ToolApp : public LFrameworkApp
+// font and a work area of the picture's size.  It is called by the skin's
+// application name.
+class ToolApp : public LHeadlessApp
 {
 public:
     ToolApp(const RCPtr<LControlFactory>& factory, const RectL& workArea)
-        : LFrameworkApp(factory, nullptr, NarrowString("skin-render")), mWorkArea(workArea)
+        : LHeadlessApp(factory, {.commandLine = NarrowString("skin-render"),
+                                 .companyName = u"skin-render",
+                                 .productName = u"skin-render",
+                                 .workArea = workArea,
+                                 .systemFontSize = 8.25f})
     {
     }
 
-    WideString GetCompanyName() override { return WideString(u"skin-render"); }
-    WideString GetProductName() override { return WideString(u"skin-render"); }
-    WideString GetVersionString() override { return WideString(u"1"); }
-    WideString GetSettingsVersion() override { return WideString(u"1"); }
     WideString GetApplicationName() override { return GetControlFactory()->GetApplicationName(); }
-    WideString GetMainControlName() override { return WideString(); }
-    CursorHandle LoadCursor(const WideString&) override { return 0; }
-    int32_t GetLanguageId() override { return kLocale; }
-    SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
-    {
-        face = WideString(u"Arial");
-        size = 8.25f;
-        style = 0;
-        return S_OK;
-    }
-    RectL GetWorkArea() override { return mWorkArea; }
-    WideString GetFolder(int32_t) override { return WideString(); }
-    double GetTime() override { return 0; }
-    uint32_t GetTickCount() override { return 0; }
-    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
-    void GetKeyState(int32_t, bool& down, bool& toggled) override { down = toggled = false; }
-    int32_t MessageBox(const WideString&, const WideString&, uint32_t) override { return 1; }
-    IIniFileManager* GetIniFileManager() const override { return nullptr; }
-    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
-    RCPtr<LControl> CreateControl(const WideString& name) override
-    {
-        return GetControlFactory()->CreateNamedControl(name, RCPtr<LRootWindow>());
-    }
-    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
-    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return E_FAIL; }
-    void ShowCursor(bool) override {}
-    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return E_FAIL; }
-    int32_t GetRendererType() override { return kRendererTypeGDI; }
-    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
-    SVRESULT CreateMainWindow(int32_t) override { return E_FAIL; }
-    SVRESULT RunMessageLoop() override { return S_OK; }
 
 protected:
     ~ToolApp() override = default;
-
-private:
-    RectL mWorkArea;
 };
 
-// A window that is only a client area of a fixed size at 0, 0 of the screen.
-class HeadlessWindow : public IWindowOSServices
+// A window that is only a client area of a fixed size at 0, 0 of the screen,
+// neither active nor focused, with the pointer outside it.
+struct HeadlessWindow : NullWindowServices
 {
-public:
-    HeadlessWindow(int32_t width, int32_t height) : mClient(0, 0, width, height) {}
-
-    SVRESULT SetTitle(const WideString&) override { return S_OK; }
-    SVRESULT InvalidateAll() override { return S_OK; }
-    SVRESULT InvalidateRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    SVRESULT GetClientRect(RectL& rect) override
+    HeadlessWindow(int32_t width, int32_t height) : NullWindowServices(width, height)
     {
-        rect = mClient;
-        return S_OK;
+        active = false;
+        focused = false;
+        pointer = PointT<int32_t>(-1, -1);
     }
-    PointT<int32_t> ScreenToClient(const PointT<int32_t>& p) override { return p; }
-    PointT<int32_t> ClientToScreen(const PointT<int32_t>& p) override { return p; }
-    // The picture keeps its size whatever the controls ask.
-    SVRESULT SetClientRect(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    bool Show(int32_t) override { return true; }
-    SVRESULT UpdateNow() override { return S_OK; }
-    SVRESULT BringToTop() override { return S_OK; }
-    SVRESULT SetTopMost(bool) override { return S_OK; }
-    SVRESULT EndModal(int32_t) override { return S_OK; }
-    int32_t RunModalLoop() override { return 0; }
-    bool IsModal() override { return false; }
-    bool IsActive() override { return false; }
-    bool HasFocus() override { return false; }
-    SVRESULT SetFocus() override { return E_FAIL; }
-    CursorHandle SetCursor(CursorHandle cursor) override { return cursor; }
-    PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(-1, -1); }
-    uint32_t GetMouseButtons() override { return 0; }
-    void* GetHWND() override { return nullptr; }
-    SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
-
-private:
-    RectL mClient;
 };
 
 class PlainControl : public LControl

@@ -1,10 +1,11 @@
 // Helpers of the control-base tests: a fake platform window, a test
-// application with the pure operations and an injectable clock, a test
+// application (the headless one with an injectable clock), a test
 // control class that records its creation steps, and skins held in memory.
 #pragma once
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/WindowOSServices.h"
 #include "framework/objectbase/String.h"
@@ -146,14 +147,22 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// The test application: the pure operations, a clock the test sets, key
-// states the test sets, and a settings file kept in a map.
+// The test application: the headless application with a clock the test
+// sets, key states the test sets, a system font the test sets, and message
+// boxes and message loops it counts.
 
-class TestApp : public LFrameworkApp
+class TestApp : public LHeadlessApp
 {
 public:
     TestApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings = nullptr)
-        : LFrameworkApp(factory, frameworkStrings, NarrowString("test"))
+        : LHeadlessApp(factory,
+                       {.commandLine = NarrowString("test"),
+                        .companyName = u"Sorvane",
+                        .productName = u"Test",
+                        .applicationName = u"TestApp",
+                        .mainControlName = u"mainControl",
+                        .versionString = u"1.0"},
+                       frameworkStrings)
     {
     }
 
@@ -175,14 +184,6 @@ public:
     bool throwInMessageLoop = false;
     int messageLoops = 0;
 
-    WideString GetCompanyName() override { return WideString(u"Sorvane"); }
-    WideString GetProductName() override { return WideString(u"Test"); }
-    WideString GetVersionString() override { return WideString(u"1.0"); }
-    WideString GetSettingsVersion() override { return WideString(u"1"); }
-    WideString GetApplicationName() override { return WideString(u"TestApp"); }
-    WideString GetMainControlName() override { return WideString(u"mainControl"); }
-    CursorHandle LoadCursor(const WideString&) override { return 1; }
-    int32_t GetLanguageId() override { return 0x0409; }
     SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
     {
         face = systemFace;
@@ -190,11 +191,8 @@ public:
         style = systemStyle;
         return systemFontResult;
     }
-    RectL GetWorkArea() override { return RectL(0, 0, 1920, 1040); }
-    WideString GetFolder(int32_t) override { return WideString(u"/tmp"); }
     double GetTime() override { return GetTickCount() / 1000.0; }
     uint32_t GetTickCount() override { return clock ? clock() : ticks; }
-    void GetLocalTime(LocalTime& time) override { time = LocalTime(); }
     void GetKeyState(int32_t virtualKey, bool& down, bool& toggled) override
     {
         auto found = keysDown.find(virtualKey);
@@ -206,19 +204,6 @@ public:
         messageBoxes.push_back(U(caption) + u": " + U(text));
         return 1;
     }
-    IIniFileManager* GetIniFileManager() const override { return nullptr; }
-    IniFileHandle GetIniFile(int32_t) override { return nullptr; }
-    RCPtr<LControl> CreateControl(const WideString& skinName) override
-    {
-        return GetControlFactory()->CreateNamedControl(skinName, RCPtr<LRootWindow>());
-    }
-    int32_t DoModal(const RCPtr<LControl>&) override { return 0; }
-    SVRESULT OpenRootWindow(const RCPtr<LControl>&) override { return S_OK; }
-    void ShowCursor(bool) override {}
-    SVRESULT SetCursorPos(const PointT<int32_t>&) override { return S_OK; }
-    int32_t GetRendererType() override { return 1; }
-    SVRESULT OnPowerBroadcast(uintptr_t, intptr_t) override { return S_OK; }
-    SVRESULT CreateMainWindow(int32_t) override { return S_OK; }
     SVRESULT RunMessageLoop() override
     {
         ++messageLoops;
@@ -226,8 +211,6 @@ public:
             throw std::runtime_error("loop");
         return S_OK;
     }
-
-    using LFrameworkApp::GetIniFileManager;
 
 protected:
     ~TestApp() override = default;
