@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -83,30 +82,10 @@ protected:
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 48;
 
-void CollectClasses(const LControlDescriptor& descriptor, std::set<std::u16string>& out)
-{
-    std::vector<const LControlDescriptor*> pending{&descriptor};
-    while (!pending.empty())
-    {
-        const LControlDescriptor* d = pending.back();
-        pending.pop_back();
-        out.insert(std::u16string(d->GetTypeName().GetData(), d->GetTypeName().GetLength()));
-        const ControlDescriptorArray& children = d->GetChildren();
-        for (int i = 0; i < children.GetCount(); ++i)
-            if (const LControlDescriptor* child = children.GetItem(unsigned(i)).Get())
-                pending.push_back(child);
-    }
-}
-
 void PaintTrees(const RCPtr<LControlFactory>& factory)
 {
     const ControlDescriptorArray& skins = factory->GetSkinSet();
-    std::set<std::u16string> classes;
-    for (int i = 0; i < skins.GetCount(); ++i)
-        if (const LControlDescriptor* skin = skins.GetItem(unsigned(i)).Get())
-            CollectClasses(*skin, classes);
-    for (const std::u16string& type : classes)
-        factory->RegisterControl(WideString(type.c_str()), &CreateControlOfClass<FuzzControl>);
+    RegisterEverySkinClass(*factory, &CreateControlOfClass<FuzzControl>);
 
     const int64_t alive = LControl::GetLiveCount();
     {

@@ -21,10 +21,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace SkinRender
@@ -39,8 +37,6 @@ namespace fs = std::filesystem;
 constexpr int kExitDone = 0;
 constexpr int kExitCannotLoad = 3;
 constexpr int kExitFailure = 4;
-
-constexpr int32_t kLocale = 0x0409;
 
 std::string Narrow(const WideString& text)
 {
@@ -95,66 +91,6 @@ protected:
     ~PlainControl() override = default;
 };
 
-// Loads the skin as the skin mode does: a folder with Skins.xml (and the
-// string tables when both are there), else the program's resources.
-bool LoadSkin(const SkinRequest& request, LControlFactory& factory)
-{
-    SVRESULT result = E_FAIL;
-    if (!request.folder)
-    {
-        result = factory.Load(WideString(LControlFactory::kResourceFolder), kLocale);
-    }
-    else
-    {
-        const fs::path folder(*request.folder);
-        std::error_code error;
-        if (!fs::is_regular_file(folder / "Skins.xml", error))
-        {
-            std::fprintf(stderr, "skin-render: %s holds no Skins.xml\n", request.folder->c_str());
-            return false;
-        }
-        if (fs::is_regular_file(folder / "StringTables.xml", error) &&
-            fs::is_regular_file(folder / "FrameworkStrings.xml", error))
-        {
-            result = factory.Load(Wide(*request.folder), kLocale);
-        }
-        else
-        {
-            if (::chdir(request.folder->c_str()) != 0)
-            {
-                std::fprintf(stderr, "skin-render: cannot enter %s\n", request.folder->c_str());
-                return false;
-            }
-            result = factory.LoadSkins(WideString(u"Skins.xml"));
-        }
-    }
-    if (result < 0)
-    {
-        std::fprintf(stderr, "skin-render: cannot read the skin%s%s\n", factory.GetLastErrorText().IsEmpty() ? "" : ": ",
-                     Narrow(factory.GetLastErrorText()).c_str());
-        return false;
-    }
-    return true;
-}
-
-// Every class name below descriptor, itself included.
-void CollectClasses(const LControlDescriptor& descriptor, std::set<std::u16string>& out)
-{
-    std::vector<const LControlDescriptor*> pending{&descriptor};
-    while (!pending.empty())
-    {
-        const LControlDescriptor* d = pending.back();
-        pending.pop_back();
-        out.insert(std::u16string(d->GetTypeName().GetData(), d->GetTypeName().GetLength()));
-        const ControlDescriptorArray& children = d->GetChildren();
-        for (int32_t i = 0; i < children.GetCount(); ++i)
-        {
-            if (const LControlDescriptor* child = children.GetItem(unsigned(i)).Get())
-                pending.push_back(child);
-        }
-    }
-}
-
 // The font of the current skin, else Arial 8.25.
 RCPtr<LFont> SkinFont(const LControlFactory& factory)
 {
@@ -190,17 +126,7 @@ int Draw(const SkinRequest& request, const RCPtr<LControlFactory>& factory)
         std::fprintf(stderr, "skin-render: the skin has no top-level control %s\n", request.control->c_str());
         return kExitCannotLoad;
     }
-    const ControlDescriptorArray& skins = factory->GetSkinSet();
-    for (int32_t i = 0; i < skins.GetCount(); ++i)
-    {
-        if (const LControlDescriptor* skin = skins.GetItem(unsigned(i)).Get())
-        {
-            std::set<std::u16string> classes;
-            CollectClasses(*skin, classes);
-            for (const std::u16string& type : classes)
-                factory->RegisterControl(WideString(type.c_str()), &CreateControlOfClass<PlainControl>);
-        }
-    }
+    RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
 
     RCPtr<ToolApp> app(new ToolApp(factory, RectL(0, 0, width, height)));
     app->SetDefaultFont(SkinFont(*factory));
@@ -270,13 +196,7 @@ int RunControlMode(const SkinRequest& given)
     // Loading a folder's skin may enter the folder: the picture's path is
     // made absolute first.
     SkinRequest request = given;
-    if (request.out)
-    {
-        std::error_code error;
-        const fs::path absolute = fs::absolute(*request.out, error);
-        if (!error)
-            request.out = absolute.string();
-    }
+    MakeOutputAbsolute(request);
     RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"skin-render"));
     if (!LoadSkin(request, *factory))
         return kExitCannotLoad;

@@ -45,56 +45,6 @@ std::string Narrow(const WideString& text)
     return std::string(narrow.GetData(), narrow.GetLength());
 }
 
-// Loads the skin document.  From a folder: the string tables when both
-// files are there, then Skins.xml, images named relative to the folder.
-bool LoadSkin(const SkinRequest& request, LControlFactory& factory)
-{
-    if (!request.folder)
-    {
-        if (factory.Load(WideString(LControlFactory::kResourceFolder), kLocale) < 0)
-        {
-            std::fprintf(stderr, "skin-render: the program's resources hold no skin that can be read\n");
-            return false;
-        }
-        return true;
-    }
-
-    const fs::path folder(*request.folder);
-    std::error_code error;
-    if (!fs::is_regular_file(folder / "Skins.xml", error))
-    {
-        std::fprintf(stderr, "skin-render: %s holds no Skins.xml\n", request.folder->c_str());
-        return false;
-    }
-    SVRESULT result;
-    if (fs::is_regular_file(folder / "StringTables.xml", error) &&
-        fs::is_regular_file(folder / "FrameworkStrings.xml", error))
-    {
-        result = factory.Load(WideString(request.folder->c_str()), kLocale);
-    }
-    else
-    {
-        // Without the string tables the folder cannot be loaded as a whole:
-        // the skin alone, read from inside the folder, so that its image
-        // names (relative to the folder) resolve.  The picture's path was made
-        // absolute before.
-        if (::chdir(request.folder->c_str()) != 0)
-        {
-            std::fprintf(stderr, "skin-render: cannot enter %s\n", request.folder->c_str());
-            return false;
-        }
-        result = factory.LoadSkins(WideString(u"Skins.xml"));
-    }
-    if (result < 0)
-    {
-        std::fprintf(stderr, "skin-render: cannot read the skin in %s%s%s\n", request.folder->c_str(),
-                     factory.GetLastErrorText().IsEmpty() ? "" : ": ",
-                     Narrow(factory.GetLastErrorText()).c_str());
-        return false;
-    }
-    return true;
-}
-
 template <class Map> void ListNames(const Map& map)
 {
     for (const auto& entry : map)
@@ -248,17 +198,69 @@ int RenderLook(const SkinRequest& request, const RCPtr<LLookDescriptor>& descrip
 
 } // namespace
 
+bool LoadSkin(const SkinRequest& request, LControlFactory& factory)
+{
+    if (!request.folder)
+    {
+        if (factory.Load(WideString(LControlFactory::kResourceFolder), kLocale) < 0)
+        {
+            std::fprintf(stderr, "skin-render: the program's resources hold no skin that can be read\n");
+            return false;
+        }
+        return true;
+    }
+
+    const fs::path folder(*request.folder);
+    std::error_code error;
+    if (!fs::is_regular_file(folder / "Skins.xml", error))
+    {
+        std::fprintf(stderr, "skin-render: %s holds no Skins.xml\n", request.folder->c_str());
+        return false;
+    }
+    SVRESULT result;
+    if (fs::is_regular_file(folder / "StringTables.xml", error) &&
+        fs::is_regular_file(folder / "FrameworkStrings.xml", error))
+    {
+        result = factory.Load(WideString(request.folder->c_str()), kLocale);
+    }
+    else
+    {
+        // Without the string tables the folder cannot be loaded as a whole:
+        // the skin alone, read from inside the folder, so that its image
+        // names (relative to the folder) resolve.  The picture's path was made
+        // absolute before.
+        if (::chdir(request.folder->c_str()) != 0)
+        {
+            std::fprintf(stderr, "skin-render: cannot enter %s\n", request.folder->c_str());
+            return false;
+        }
+        result = factory.LoadSkins(WideString(u"Skins.xml"));
+    }
+    if (result < 0)
+    {
+        std::fprintf(stderr, "skin-render: cannot read the skin in %s%s%s\n", request.folder->c_str(),
+                     factory.GetLastErrorText().IsEmpty() ? "" : ": ",
+                     Narrow(factory.GetLastErrorText()).c_str());
+        return false;
+    }
+    return true;
+}
+
+void MakeOutputAbsolute(SkinRequest& request)
+{
+    if (!request.out)
+        return;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(*request.out, error);
+    if (!error)
+        request.out = absolute.string();
+}
+
+
 int RunSkinMode(const SkinRequest& given)
 {
     SkinRequest request = given;
-    if (request.out)
-    {
-        // Absolute before loading may change the working folder.
-        std::error_code error;
-        const fs::path absolute = fs::absolute(*request.out, error);
-        if (!error)
-            request.out = absolute.string();
-    }
+    MakeOutputAbsolute(request);
 
     RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"skin-render"));
     try

@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+namespace SV
+{
+class LControlFactory;
+}
+
 namespace SkinRender
 {
 
@@ -47,6 +52,16 @@ struct SkinRequest
     uint32_t background = 0;
     std::optional<std::string> out;
 };
+
+// Makes request.out absolute, so that loading a folder's skin (which may
+// enter the folder) does not move the picture.
+void MakeOutputAbsolute(SkinRequest& request);
+
+// Loads the skin document into the factory: from request.folder its string
+// tables when both files are there, then Skins.xml with images named relative
+// to the folder; without a folder, the program's resources.  False, with a
+// message on standard error, when it cannot be read.
+bool LoadSkin(const SkinRequest& request, SV::LControlFactory& factory);
 
 // Exit status as the tool's: 0 done, 3 a name that is not defined or an
 // input that cannot be loaded, 4 any other failure (with a message on

@@ -5,6 +5,8 @@
 #include "framework/render/Renderer.h"
 #include "framework/skin/ControlFactory.h"
 
+#include <vector>
+
 namespace SV
 {
 
@@ -60,5 +62,24 @@ int32_t LHeadlessApp::GetRendererType() { return kRendererTypeGDI; }
 SVRESULT LHeadlessApp::OnPowerBroadcast(uintptr_t, intptr_t) { return S_OK; }
 SVRESULT LHeadlessApp::CreateMainWindow(int32_t) { return E_FAIL; }
 SVRESULT LHeadlessApp::RunMessageLoop() { return S_OK; }
+
+void RegisterEverySkinClass(LControlFactory& factory, ControlCreateFunction create)
+{
+    const ControlDescriptorArray& skins = factory.GetSkinSet();
+    std::vector<const LControlDescriptor*> pending;
+    for (int32_t i = 0; i < skins.GetCount(); ++i)
+        if (const LControlDescriptor* skin = skins.GetItem(unsigned(i)).Get())
+            pending.push_back(skin);
+    while (!pending.empty())
+    {
+        const LControlDescriptor* d = pending.back();
+        pending.pop_back();
+        factory.RegisterControl(d->GetTypeName(), create);
+        const ControlDescriptorArray& children = d->GetChildren();
+        for (int32_t i = 0; i < children.GetCount(); ++i)
+            if (const LControlDescriptor* child = children.GetItem(unsigned(i)).Get())
+                pending.push_back(child);
+    }
+}
 
 } // namespace SV

@@ -19,6 +19,7 @@
 #include "framework/controlbase/WindowOSServices.h"
 #include "framework/objectbase/String.h"
 #include "framework/runtime/Geometry.h"
+#include "framework/skin/ControlFactory.h"
 
 #include <cstdint>
 
@@ -157,5 +158,11 @@ public:
     void* GetHWND() override { return nullptr; }
     SVRESULT SetTextInputActive(bool, LControl*) override { return S_OK; }
 };
+
+// Registers every class name that the factory's skins use with one create
+// function, so that any skin can be built without the classes' own code (the
+// skin-render tool and the skin fuzz target build every control as a plain
+// one).  Names already registered keep their function.
+void RegisterEverySkinClass(LControlFactory& factory, ControlCreateFunction create);
 
 } // namespace SV

@@ -325,22 +325,9 @@ void Canvas::FillPath(const CanvasPath& path, uint32_t argb, double scaleX, doub
 void Canvas::DrawImageStretched(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
                                 double dy, double dw, double dh)
 {
-    if (!(dw > 0) || !(dh > 0))
+    if (!(dw > 0) || !(dh > 0) || sw <= 0 || sh <= 0)
         return;
-    cairo_surface_t* source = MakeImageSurface(image, sx, sy, sw, sh);
-    if (source == nullptr)
-        return;
-    cairo_save(mContext);
-    cairo_new_path(mContext);
-    cairo_rectangle(mContext, dx, dy, dw, dh);
-    cairo_translate(mContext, dx, dy);
-    cairo_scale(mContext, dw / sw, dh / sh);
-    cairo_set_source_surface(mContext, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(mContext), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(cairo_get_source(mContext), CAIRO_EXTEND_PAD);
-    cairo_fill(mContext);
-    cairo_restore(mContext);
-    cairo_surface_destroy(source);
+    FillWithImage(image, sx, sy, sw, sh, dx, dy, dw, dh, dw / sw, dh / sh, CAIRO_EXTEND_PAD);
 }
 
 void Canvas::DrawImageTiled(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
@@ -348,30 +335,28 @@ void Canvas::DrawImageTiled(const PixelImage& image, int32_t sx, int32_t sy, int
 {
     if (!(dw > 0) || !(dh > 0))
         return;
-    cairo_surface_t* source = MakeImageSurface(image, sx, sy, sw, sh);
-    if (source == nullptr)
-        return;
-    cairo_save(mContext);
-    cairo_new_path(mContext);
-    cairo_rectangle(mContext, dx, dy, dw, dh);
-    cairo_set_source_surface(mContext, source, dx, dy);
-    cairo_pattern_set_filter(cairo_get_source(mContext), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(cairo_get_source(mContext), CAIRO_EXTEND_REPEAT);
-    cairo_fill(mContext);
-    cairo_restore(mContext);
-    cairo_surface_destroy(source);
+    FillWithImage(image, sx, sy, sw, sh, dx, dy, dw, dh, 1.0, 1.0, CAIRO_EXTEND_REPEAT);
 }
 
 void Canvas::DrawImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy)
+{
+    FillWithImage(image, sx, sy, sw, sh, dx, dy, sw, sh, 1.0, 1.0, CAIRO_EXTEND_NONE);
+}
+
+void Canvas::FillWithImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
+                           double dy, double dw, double dh, double scaleX, double scaleY, int extend)
 {
     cairo_surface_t* source = MakeImageSurface(image, sx, sy, sw, sh);
     if (source == nullptr)
         return;
     cairo_save(mContext);
     cairo_new_path(mContext);
-    cairo_rectangle(mContext, dx, dy, sw, sh);
-    cairo_set_source_surface(mContext, source, dx, dy);
+    cairo_rectangle(mContext, dx, dy, dw, dh);
+    cairo_translate(mContext, dx, dy);
+    cairo_scale(mContext, scaleX, scaleY);
+    cairo_set_source_surface(mContext, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(mContext), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(mContext), static_cast<cairo_extend_t>(extend));
     cairo_fill(mContext);
     cairo_restore(mContext);
     cairo_surface_destroy(source);

@@ -164,6 +164,11 @@ private:
     void Destroy() noexcept;
     void ApplyState();
     void SetSourceColor(uint32_t argb);
+    // Fills (dx, dy, dw, dh) with the image's rectangle (sx, sy, sw, sh) as a
+    // nearest-sampled pattern placed at (dx, dy) and scaled; extend is a
+    // cairo_extend_t.
+    void FillWithImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy,
+                       double dw, double dh, double scaleX, double scaleY, int extend);
 
     int32_t mWidth = 0;
     int32_t mHeight = 0;
