@@ -39,21 +39,20 @@ void LRefCountedObject::Undo()
 
 int32_t LRefCountedObject::AddRef() noexcept
 {
-    return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    return RefsOf(mCounts.fetch_add(1, std::memory_order_relaxed)) + 1;
 }
 
 int32_t LRefCountedObject::Release()
 {
-    const int32_t references = mRefCount.load(std::memory_order_acquire);
-    const int32_t selfReferences = mSelfRefCount.load(std::memory_order_acquire);
-    if (references - selfReferences == 1)
+    const uint64_t counts = mCounts.load(std::memory_order_acquire);
+    if (RefsOf(counts) - SelfRefsOf(counts) == 1)
     {
         int32_t expected = 0;
         if (mCanDestroyGuard.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
         {
-            if (mSelfRefCount.load(std::memory_order_acquire) > 0)
+            if (GetSelfRefCount() > 0)
                 (void)CanDestroy();
-            if (mRefCount.load(std::memory_order_acquire) != 1)
+            if (GetRefCount() != 1)
             {
                 expected = 1;
                 mCanDestroyGuard.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
@@ -61,7 +60,7 @@ int32_t LRefCountedObject::Release()
         }
     }
 
-    const int32_t remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const int32_t remaining = RefsOf(mCounts.fetch_sub(1, std::memory_order_acq_rel)) - 1;
     if (remaining == 0)
         delete this;
     return remaining;
@@ -69,9 +68,10 @@ int32_t LRefCountedObject::Release()
 
 SVRESULT LRefCountedObject::CanDestroy()
 {
-    if (mSelfRefCount.load(std::memory_order_acquire) != 0)
+    const uint64_t counts = mCounts.load(std::memory_order_acquire);
+    if (SelfRefsOf(counts) != 0)
         return E_FAIL;
-    return mRefCount.load(std::memory_order_acquire) == 1 ? S_OK : E_FAIL;
+    return RefsOf(counts) == 1 ? S_OK : E_FAIL;
 }
 
 ConstRCPtr<LRefCountedObject> LRefCountedObject::CreateCopy() const
@@ -81,7 +81,7 @@ ConstRCPtr<LRefCountedObject> LRefCountedObject::CreateCopy() const
 
 void LRefCountedObject::SetUnshareable(bool unshareable)
 {
-    if (unshareable && mRefCount.load(std::memory_order_acquire) > 1)
+    if (unshareable && GetRefCount() > 1)
         SV_THROW_RUNTIME_ERROR_NO_REASON("SV::LRefCountedObject::SetUnshareable");
     mShareable = !unshareable;
 }

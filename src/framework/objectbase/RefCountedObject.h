@@ -107,11 +107,12 @@ public:
     // Adds delta to the self-reference count; returns the previous value.
     int32_t AdjustSelfRefCount(int32_t delta) noexcept
     {
-        return mSelfRefCount.fetch_add(delta, std::memory_order_acq_rel);
+        const uint64_t step = static_cast<uint64_t>(static_cast<uint32_t>(delta)) << 32;
+        return SelfRefsOf(mCounts.fetch_add(step, std::memory_order_acq_rel));
     }
 
-    int32_t GetRefCount() const noexcept { return mRefCount.load(std::memory_order_acquire); }
-    int32_t GetSelfRefCount() const noexcept { return mSelfRefCount.load(std::memory_order_acquire); }
+    int32_t GetRefCount() const noexcept { return RefsOf(mCounts.load(std::memory_order_acquire)); }
+    int32_t GetSelfRefCount() const noexcept { return SelfRefsOf(mCounts.load(std::memory_order_acquire)); }
     bool IsShareable() const noexcept { return mShareable; }
 
     // True while Release is handling the last outside reference (and, when
@@ -119,8 +120,14 @@ public:
     bool IsCanDestroyGuardSet() const noexcept { return mCanDestroyGuard.load(std::memory_order_acquire) != 0; }
 
 private:
-    std::atomic<int32_t> mRefCount{0};
-    std::atomic<int32_t> mSelfRefCount{0};
+    // Both counts live in one word (references low, self-references high), so
+    // the test for the last outside reference reads them at one instant.
+    // Read apart, a registration on another thread could fall between the two
+    // reads and make a shared object look released.
+    static int32_t RefsOf(uint64_t counts) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(counts)); }
+    static int32_t SelfRefsOf(uint64_t counts) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(counts >> 32)); }
+
+    std::atomic<uint64_t> mCounts{0};
     std::atomic<int32_t> mCanDestroyGuard{0};
     bool mShareable = true;
 };

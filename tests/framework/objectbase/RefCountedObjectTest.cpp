@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace SV;
@@ -421,4 +423,57 @@ TEST(TextFormTest, ATextObjectIsItsText)
     RCPtr<LRefCountedObject> null;
     EXPECT_TRUE(ToString(null).IsEmpty());
     EXPECT_TRUE(LWrapperStringable::Create()->ToString().IsEmpty());
+}
+
+namespace
+{
+// Counts how often it was asked to drop what it holds on itself.
+class AskedToDrop : public virtual LRefCountedObject
+{
+public:
+    SVRESULT CanDestroy() override
+    {
+        mAsked.fetch_add(1, std::memory_order_relaxed);
+        return LRefCountedObject::CanDestroy();
+    }
+    std::atomic<int> mAsked{0};
+};
+} // namespace
+
+// One thread registers and unregisters the object with a stand-in bus (a
+// reference the bus holds, counted as a self-reference) while it keeps its own
+// reference; another thread keeps taking and dropping references, as a bus
+// delivering to it would.  Every release on the second thread happens while two
+// outside references exist, so the object must never be asked to drop its
+// registrations, however the two threads interleave.
+TEST(RefCountedObjectStressTest, RegistrationsOnOneThreadNeverLookLikeTheLastReleaseOnAnother)
+{
+    RCPtr<AskedToDrop> object(new AskedToDrop);
+    std::atomic<bool> stop{false};
+    std::thread registrar([&] {
+        for (int i = 0; i < 200000; ++i)
+        {
+            object->AddRef(); // the bus's reference
+            object->AdjustSelfRefCount(+1);
+            object->AddRef(); // a second registration
+            object->AdjustSelfRefCount(+1);
+            object->AdjustSelfRefCount(-1);
+            object->Release();
+            object->AdjustSelfRefCount(-1);
+            object->Release();
+        }
+        stop.store(true);
+    });
+    std::thread deliverer([&] {
+        while (!stop.load())
+        {
+            object->AddRef();
+            object->Release();
+        }
+    });
+    registrar.join();
+    deliverer.join();
+    EXPECT_EQ(object->mAsked.load(), 0);
+    EXPECT_EQ(object->GetRefCount(), 1);
+    EXPECT_EQ(object->GetSelfRefCount(), 0);
 }
