@@ -89,7 +89,7 @@ case "$cmd" in
     fi
     # The cross-thread stress tests again under ThreadSanitizer.
     cmake --preset tsan >/dev/null
-    cmake --build --preset tsan -j "$jobs" --target test_objectbase test_runtime test_device test_midi test_editor_midi
+    cmake --build --preset tsan -j "$jobs" --target test_objectbase test_runtime test_device test_midi test_editor_midi test_controlbase
     if ! TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
          run_ctest build/tsan -R 'Stress'; then
       echo "$summary"

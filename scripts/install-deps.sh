@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libasound2-dev pkg-config python3 locales
   libcairo2-dev libpango1.0-dev libpng-dev fonts-liberation2 fontconfig
+  libgtk-3-dev xvfb xauth libxtst-dev
 )
 
 missing=()

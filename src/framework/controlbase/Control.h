@@ -23,14 +23,22 @@
 // A control is never deleted by hand.
 //
 // Where the operations are defined:
-//   ControlBase.cpp      construction, members, conditions-free basics, value
+//   ControlBase.cpp      construction, members, the notification roles
 //   ControlTree.cpp      the child list, parent link, lookups, creation steps
 //                        (ApplyDescriptor, CreateChildren, Initialize, ...),
-//                        attach and detach, teardown, idle ticks and deferred
-//                        removals
+//                        attach and detach, teardown
+//   ControlValue.cpp     the value, its range and the mapping
+//   ControlMenus.cpp     edit targets, the menu-item updater, context menus
+//                        and tool tips
+//   ControlIdle.cpp      idle ticks, the idle handler and deferred removals
 //   ControlCreation.cpp  the control factory's creation operations
-//   ControlInput.cpp     the input, focus, drag, condition, edit, menu and
-//                        tool-tip operations (minimal bodies for now)
+//   ControlMouse.cpp     hover, presses and releases with the capture, the
+//                        drag threshold, clicks, the wheel, dropped files
+//   ControlDrag.cpp      drag modes, auto-scrolling, drop targets, flicks
+//                        and the animated scroll
+//   ControlFocus.cpp     the focus, key routing and tab order
+//   ControlConditions.cpp the condition mask, enabling, forced hover and the
+//                        hover cursor
 //   ControlLayout.cpp    layout and geometry (the solver, SetRect, scrolling,
 //                        geometry queries)
 //   ControlPaint.cpp     painting, invalidation, looks, label text, fonts and
@@ -49,6 +57,7 @@
 #include "framework/controlbase/HotKeys.h"
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/UITarget.h"
+#include "framework/controlbase/WindowOSServices.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/RefCountedObject.h"
 #include "framework/objectbase/String.h"
@@ -395,17 +404,26 @@ public:
     KeyCode GetLocalHotKey(const WideString& notificationId) const;
     bool HasLocalHotKey(const WideString& notificationId) const;
 
-    // Idle ticks and deferred removals.
+    // Idle ticks and deferred removals (ControlIdle.cpp).  The first request
+    // registers HandleIdle with the root window (a failed registration resets
+    // the count and is returned); the last release removes it (E_FAIL when
+    // no registration was held).  A release at 0 answers E_FAIL and changes
+    // nothing.
     SVRESULT RequestIdleTicks();
     SVRESULT ReleaseIdleTicks();
-    // Releases every outstanding idle-tick request.
+    // Stops the animated scrolls, then releases every outstanding idle-tick
+    // request.
     void ReleaseAllIdleTicks();
-    // E_INVALIDARG unless child's parent is this control; hides it and queues
-    // it for detaching on the next idle pass.
+    // E_INVALIDARG unless child's parent is this control; ends its capture,
+    // hides it and queues it (once) for detaching on the next idle pass; the
+    // first entry takes an idle-tick request.
     SVRESULT DeferRemoveChild(const RCPtr<LControl>& child);
-    // Detaches every queued child now and empties the queue.
+    // Empties the queue, then detaches each child it held that is still this
+    // control's child, and releases the queue's request.  Removals queued
+    // meanwhile wait for the next pass.
     void ProcessDeferredRemovals();
-    // The "NID_IDLE" handler.
+    // The "NID_IDLE" handler: the animated scroll of each active axis (x,
+    // then y), the deferred removals, then OnIdle.  Always 0.
     int HandleIdle(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
     // The "NID_SIBLING_KEY" handler.                               [input]
     int HandleSiblingKey(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
@@ -533,13 +551,41 @@ protected:
 public:
 
     // =========================================================================
-    // Input, focus, conditions, value (ControlInput.cpp).
+    // Input, focus, conditions, value (ControlMouse.cpp, ControlFocus.cpp,
+    // ControlConditions.cpp, ControlValue.cpp, ControlMenus.cpp).
 
     ControlConditions GetConditions() const;
     SVRESULT UpdateConditions();
     SVRESULT SetForcedHover(bool forced);
-    SVRESULT SetHoverCursor(uint32_t cursor);
+    // The cursor shown while the pointer is over the control (0: none; set
+    // while hovered, 0 shows the arrow).
+    SVRESULT SetHoverCursor(CursorHandle cursor);
+    CursorHandle GetHoverCursor() const noexcept { return hoverCursor; }
+    // E_INVALIDARG for a negative value (the threshold stays); else 0.
     SVRESULT SetDragThreshold(int32_t pixels);
+    int32_t GetDragThreshold() const noexcept { return dragThreshold; }
+
+    // --- Mouse capture, drags and animated scrolling (ControlMouse.cpp,
+    //     ControlDrag.cpp) ---
+    // The animated scroll of one axis (0 x, 1 y): the scroll offset moves at
+    // speed pixels per second (positive: towards larger offsets), kept within
+    // minimum and maximum, one step per idle pass; follower, when set, is a
+    // dragged control told about every step.  A running scroll takes the new
+    // values; a new one takes an idle-tick request.  E_INVALIDARG for another
+    // axis or a speed or limit that is not finite.
+    SVRESULT StartScroll(int32_t axis, double speed, double maximum, double minimum,
+                         const RCPtr<LControl>& follower);
+    // 0 when a scroll ran on the axis and was stopped, 1 when none ran.
+    SVRESULT StopFlickScroll(int32_t axis);
+    // One idle step of the axis' animated scroll and of a flick's slowing
+    // down (the idle handler calls it for x, then y); 1 when none runs.
+    SVRESULT StepAnimatedScroll(int32_t axis);
+    bool IsScrollAnimating(int32_t axis) const noexcept { return (axis == 0 || axis == 1) && flickActive[axis] != 0; }
+    double GetAnimatedScrollSpeed(int32_t axis) const noexcept { return axis == 0 || axis == 1 ? flickSpeed[axis] : 0.0; }
+    int32_t GetDragMode() const noexcept { return dragMode; }
+    uint32_t GetDragFlags() const noexcept { return dragFlags; }
+    const PointT<double>& GetDragOffset() const noexcept { return dragOffset; }
+    const PointT<double>& GetFlickVelocity() const noexcept { return flickVelocity; }
     // The layout's enabled flag; with recursive, also every ancestor's.
     bool IsEnabled(bool recursive = false) const;
     // Normalised value -> value in the range (linear or exponential).
@@ -547,9 +593,48 @@ public:
     // Value in the range -> normalised value (0 when min equals max).
     double GetNormalizedValue(double mapped) const;
     double GetValue() const noexcept { return value; }
+    // The "CONTEXT_MENU" entries of the string table as menus (one, or one
+    // per menu number in code-unit order of the group names); always 1.
     SVRESULT LoadContextMenu(RCPtrArray<LMenuDescriptor>& menus);
+    // Creates the skin's "contextMenu" control as a hidden child; 0.
     SVRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    // Whether the laid-out label is wider than the current look's text area
+    // at the frame's width (without a look: false; a look without label
+    // text: whether the label text is not empty).
+    bool IsLabelTruncated();
     SVRESULT SetContextMenu(const RCPtr<LMenuDescriptor>& menu);
+
+    // --- Focus and tab order (ControlFocus.cpp) ---
+    // The acceptance test of mouse and key input: visible with all
+    // ancestors, the own layout enabled, and the parent enabled with all its
+    // ancestors.
+    bool AcceptsInput() const;
+    // The control itself can take the focus: it accepts input, has no child
+    // that could take it instead (IsFocusable false), is not flagged not
+    // focusable, and no ancestor up to the nearest focus boundary is.
+    bool CanTakeFocus();
+    // Without recursive, the flag.  With recursive, walks up: true at the
+    // first flagged control, false at a top control or a focus boundary.
+    bool IsNotFocusable(bool recursive) const;
+    // CanTakeFocus or IsFocusable: the control or one of its descendants
+    // can take the focus.
+    bool CanReceiveFocus();
+    // The last child that has or contains the focus, or null.
+    RCPtr<LControl> GetFocusChild() const;
+    // The first (last) child in tab order that CanReceiveFocus, or null.
+    RCPtr<LControl> GetFirstFocusableChild();
+    RCPtr<LControl> GetLastFocusableChild();
+    // Records that the focus enters this control's subtree through child.
+    SVRESULT SetFocusPath(const RCPtr<LControl>& child);
+    // The handler of a context-menu item's notification whose id a hot-key
+    // table binds: posts the same id and parameter through that table's
+    // dispatcher (the window's first, else the application's).  1.
+    int HandleMenuCommand(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+    // The subtree leaves its tree: the focus flags of the subtree are
+    // cleared, and so is the contains-focus flag of every former ancestor
+    // (from oldParent up) that no longer leads to the focus.  The hover flag
+    // of a hovered control in the subtree is cleared too.
+    void DropInputState(LControl* oldParent);
 
     // =========================================================================
     // Readers.
@@ -695,8 +780,11 @@ protected:
     uint8_t flickDecelerating[2] = {0, 0};
     PointT<double> flickVelocity;
     double flickDeceleration = 1000.0;
-    uint32_t hoverCursor = 0;
-    uint32_t savedCursor = 0;
+    // A mode 1 drag has shown its first drop cursor.
+    uint8_t dropCursorShown = 0;
+    // Cursor handles are pointer-sized.
+    CursorHandle hoverCursor = 0;
+    CursorHandle savedCursor = 0;
     RCPtrArray<LControl> deferredRemovals;
     RCPtr<LMenuItemUpdater> menuItemUpdater;
     RCPtr<LNotificationCenter> notificationCenter;
@@ -733,6 +821,18 @@ private:
 
     // Set while ApplyDescriptor takes the children out to put them back.
     bool keepingChildren = false;
+
+    // The pointer move behind OnMouseMove; a move that reaches the drag
+    // threshold turns a press into a drag only when mayStartDrag is set.
+    SVRESULT HandleMouseMove(const RCPtr<LPointWithModifiersParam>& param, bool mayStartDrag);
+    // A left release at the end of a mode 6 drag: starts the flick on each
+    // enabled axis whose measured velocity is fast enough.
+    void StartFlickOnRelease();
+    // Mode 6 inside DragMove: measures the pointer's speed and scrolls the
+    // content with the pointer; raw is the raw drag offset.
+    void ScrollContentWithPointer(const PointT<double>& raw);
+    // Shows a named cursor in the control's root window.
+    void ShowDragCursor(const char16_t* cursorName);
 
     static std::atomic<int64_t> liveCount;
 };

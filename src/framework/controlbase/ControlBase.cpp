@@ -1,5 +1,4 @@
-// LControl: construction, destruction, the notification roles, the value and
-// its range, and the menu-item updater.
+// LControl: construction, destruction and the notification roles.
 #include "framework/controlbase/Control.h"
 
 #include "framework/controlbase/FrameworkApp.h"
@@ -24,22 +23,6 @@ const RCPtr<LControl>& GetNullControl()
     static const RCPtr<LControl> nullControl;
     return nullControl;
 }
-
-// ---------------------------------------------------------------------------
-
-LMenuItemUpdater::LMenuItemUpdater(LControl* controlToServe) : control(controlToServe) {}
-
-RCPtr<LMenuItemUpdater> LMenuItemUpdater::Create(LControl* control)
-{
-    return RCPtr<LMenuItemUpdater>(new LMenuItemUpdater(control));
-}
-
-void LMenuItemUpdater::ClearControl()
-{
-    control = nullptr;
-}
-
-LMenuItemUpdater::~LMenuItemUpdater() = default;
 
 // ---------------------------------------------------------------------------
 
@@ -102,80 +85,6 @@ int LControl::UnregisterNotification(const RCPtr<LNotificationDistributor>& dist
 RCPtr<LStringTable> LControl::GetStringTable()
 {
     return stringTable;
-}
-
-// ---------------------------------------------------------------------------
-// Value and range.
-
-double LControl::SetValue(double newValue)
-{
-    double clamped = newValue;
-    if (!(clamped >= 0.0))
-        clamped = 0.0; // below 0, and not a number
-    else if (clamped > 1.0)
-        clamped = 1.0;
-    if (clamped == value)
-        return value;
-    value = clamped;
-    OnValueChanged();
-    const RCPtr<LValueParam> param = LValueParam::Create(value, GetMappedValue(value));
-    Send(LNotification::Create(u"NID_VALUE_CHANGE", param));
-    return value;
-}
-
-SVRESULT LControl::OnValueChanged()
-{
-    return S_OK;
-}
-
-SVRESULT LControl::SetValueRange(double minimum, double maximum, int32_t mode)
-{
-    if (mode == 1)
-    {
-        if (!(minimum > 0.0) || !(maximum > 0.0))
-            return E_INVALIDARG;
-    }
-    else if (mode != 0)
-    {
-        return E_INVALIDARG;
-    }
-    rangeMin = minimum;
-    rangeMax = maximum;
-    rangeMode = mode;
-    return S_OK;
-}
-
-double LControl::GetMappedValue(double normalized) const
-{
-    if (rangeMode == 1)
-        return rangeMin * std::pow(rangeMax / rangeMin, normalized);
-    return rangeMin + (rangeMax - rangeMin) * normalized;
-}
-
-double LControl::GetNormalizedValue(double mapped) const
-{
-    const double low = std::min(rangeMin, rangeMax);
-    const double high = std::max(rangeMin, rangeMax);
-    double x = mapped;
-    if (x < low)
-        x = low;
-    if (x > high)
-        x = high;
-    if (rangeMin == rangeMax)
-        return 0.0;
-    if (rangeMode == 1)
-        return std::log(x / rangeMin) / std::log(rangeMax / rangeMin);
-    return (x - rangeMin) / (rangeMax - rangeMin);
-}
-
-const RCPtr<LMenuItemUpdater>& LControl::GetMenuItemUpdater()
-{
-    if (!menuItemUpdater)
-    {
-        menuItemUpdater = LMenuItemUpdater::Create(this);
-        AdjustSelfRefCount(1);
-    }
-    return menuItemUpdater;
 }
 
 } // namespace SV

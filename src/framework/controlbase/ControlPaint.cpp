@@ -564,7 +564,7 @@ bool LControl::SetVisible(bool visible)
         layout->SetVisible(visible);
         if (visible)
         {
-            if (parent && parent->hasFocus && IsFocusable())
+            if (parent && parent->hasFocus && CanReceiveFocus())
                 SetFocus(true);
             InvalidateFrame();
             if (unclippedDescendants > 0)
@@ -641,14 +641,24 @@ RCPtr<LControl> LControl::FindControlAtPoint(const PointT<int32_t>& point, bool 
             const bool inClient = Contains(client, point);
             const PointT<int32_t> childPoint(AddSaturated(point.x, int64_t(scroll.x) - client.x),
                                              AddSaturated(point.y, int64_t(scroll.y) - client.y));
+            // Unclipped controls below this one that the walk has not met
+            // yet.  Once none is left, a clipped child can only matter while
+            // nothing was found and the point is in the clip (or this control
+            // has a priority of its own), so the walk stops early: most
+            // controls asked during a pointer move are far from the pointer.
+            int32_t unclippedLeft = unclippedDescendants;
+            const bool clippedMatter = childInClip || ownPriority != INT_MIN;
             for (int32_t i = count - 1; i >= 0; --i)
             {
+                if (unclippedLeft <= 0 && (best || !clippedMatter))
+                    break;
                 LControl* child = children.GetAt(i, kChildOrderDrawing).Get();
                 if (child == nullptr)
                     continue;
+                const int32_t childUnclipped = CountUnclipped(child);
+                unclippedLeft -= childUnclipped;
                 const bool eligible = childInClip && (inClient || DockedAxes(child) == 2);
-                const bool search = (!best && (eligible || ownPriority != INT_MIN)) || !ClipsToParent(child) ||
-                                    child->unclippedDescendants > 0;
+                const bool search = (!best && (eligible || ownPriority != INT_MIN)) || childUnclipped > 0;
                 if (!search)
                     continue;
                 const PointT<int32_t> origin = PointT<int32_t>::Round(

@@ -1,7 +1,7 @@
 // LControl: the child list and its orders, the parent link, lookups by name,
 // the creation steps (ApplyDescriptor, CreateChildren, Initialize,
 // ReadCreateParams, AddChild, PostInitialize), attaching to and detaching from
-// a root window, idle ticks and deferred removals.
+// a root window.
 #include "framework/controlbase/Control.h"
 
 #include "framework/controlbase/FrameworkApp.h"
@@ -133,7 +133,20 @@ int32_t LControl::ChildControlList::Remove(LControl* child)
     if (!owner->keepingChildren)
     {
         if (const RCPtr<LRootWindow> window = owner->GetRootWindow())
+        {
             child->LeaveRootWindow(window.Get());
+            // Leaving runs handlers (the end of a capture, hover repair)
+            // that may have changed the list: the child's place is looked
+            // up again, and a child they removed is gone already.
+            index = -1;
+            for (int32_t i = items.GetCount() - 1; i >= 0 && index < 0; --i)
+            {
+                if (items.GetItem(unsigned(i)).Get() == child)
+                    index = i;
+            }
+            if (index < 0)
+                return -1;
+        }
     }
     const int32_t unclipped = CountUnclipped(child);
     if (unclipped != 0)
@@ -145,6 +158,9 @@ int32_t LControl::ChildControlList::Remove(LControl* child)
         byName.erase(named);
     items.RemoveItems(unsigned(index), 1);
     ++changeCount;
+    // No focus flags stay behind in the subtree or on the path to it.
+    if (!owner->keepingChildren)
+        child->DropInputState(owner);
     owner->OnChildRemoved(keep, index);
     return index;
 }
@@ -319,6 +335,28 @@ SVRESULT LControl::SetParent(const RCPtr<LControl>& newParent)
     {
         newParent->ProcessDeferredRemovals();
         newParent->children.Add(this);
+        // The subtree kept the idle-tick requests whose registrations it
+        // dropped when it left a window; joining a tree that has one
+        // registers them again (as OnAttachToRoot does for a top control).
+        const RCPtr<LRootWindow> window = parent.Get() == newParent.Get() ? GetRootWindow() : RCPtr<LRootWindow>();
+        std::vector<LControl*> pending;
+        if (window)
+            pending.push_back(this);
+        while (!pending.empty())
+        {
+            LControl* control = pending.back();
+            pending.pop_back();
+            if (control->idleTickRequests > 0 &&
+                !(control->notificationHandler && control->notificationHandler->HasHandler(window.Get(), u"NID_IDLE")) &&
+                IsFailedResult(control->GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE")))
+                control->idleTickRequests = 0;
+            const RCPtrArray<LControl>& items = control->children.GetItems();
+            for (int32_t i = 0; i < items.GetCount(); ++i)
+            {
+                if (LControl* child = items.GetItem(unsigned(i)).Get())
+                    pending.push_back(child);
+            }
+        }
     }
     return S_OK;
 }
@@ -457,6 +495,7 @@ SVRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& window)
     {
         const RCPtr<LRootWindow> oldWindow = rootWindow;
         LeaveRootWindow(oldWindow.Get());
+        DropInputState(nullptr);
     }
     rootWindow = window;
     if (window)
@@ -472,15 +511,40 @@ void LControl::LeaveRootWindow(LRootWindow* window)
     if (window == nullptr)
         return;
     window->ForgetControl(this);
+    // A control carried over a target in this subtree (the capture holder)
+    // lets go of it as a move away from it would: no drop can reach it.
+    if (const RCPtr<LControl> carried = window->GetCaptureControl())
+    {
+        if (const RCPtr<LControl> target = carried->dropTarget)
+        {
+            bool inside = false;
+            for (const LControl* c = target.Get(); c != nullptr && !inside; c = c->parent.Get())
+                inside = c == this;
+            if (inside)
+            {
+                carried->dropTarget = nullptr;
+                target->StopFlickScroll(0);
+                target->StopFlickScroll(1);
+                target->OnDragLeave(carried);
+            }
+        }
+    }
     // Idle registrations of the subtree with the window; the requests stay
-    // counted for a later attach.
+    // counted for a later attach.  A hovered control gets no OnMouseLeave
+    // from the window any more: its hover flag goes here.
     std::vector<LControl*> pending{this};
+    RCPtrArray<LControl> hovered;
     while (!pending.empty())
     {
         LControl* control = pending.back();
         pending.pop_back();
         if (control->idleTickRequests > 0)
             control->DropIdleRegistrations();
+        if (control->hover)
+        {
+            control->hover = 0;
+            hovered.AddItem(RCPtr<LControl>(control));
+        }
         const RCPtrArray<LControl>& items = control->children.GetItems();
         for (int32_t i = 0; i < items.GetCount(); ++i)
         {
@@ -488,17 +552,8 @@ void LControl::LeaveRootWindow(LRootWindow* window)
                 pending.push_back(child);
         }
     }
-}
-
-void LControl::DropIdleRegistrations()
-{
-    // Copy: unregistering changes the client's distributor list.
-    const Array<LNotificationDistributor*>& distributors = GetDistributors();
-    std::vector<RCPtr<LNotificationDistributor>> targets;
-    for (int i = 0; i < int(distributors.GetCount()); ++i)
-        targets.emplace_back(distributors.GetItem(unsigned(i)));
-    for (const RCPtr<LNotificationDistributor>& distributor : targets)
-        UnregisterNotification(distributor, u"NID_IDLE");
+    for (int32_t i = 0; i < hovered.GetCount(); ++i)
+        hovered.GetItem(unsigned(i))->UpdateConditions();
 }
 
 WideString LControl::GetStringTableText(const WideString& id) const
@@ -564,19 +619,23 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
         layout->SetVisible(true);
         if (created)
         {
-            const RectL client = rootWindow->GetCachedClientRect();
+            const RectL client = rootWindow->GetClientRectOnScreen();
             RectD rect(std::clamp(double(client.x), -kMaxCoordinate, kMaxCoordinate),
                        std::clamp(double(client.y), -kMaxCoordinate, kMaxCoordinate),
                        std::clamp(frameRect.width, -kMaxCoordinate, kMaxCoordinate),
                        std::clamp(frameRect.height, -kMaxCoordinate, kMaxCoordinate));
             if (OnAttachToWindow(rect) == 1)
                 rootWindow->SetClientRect(RectD::Round(rect));
+            // The rectangle is on the screen; the layout holds a top
+            // control's place in the window's client coordinates (taken as
+            // they stand, SetRect would move the window by its own offset).
+            const RectL origin = rootWindow->GetClientRectOnScreen();
             PositionSpec positions[2] = {layout->GetPosition(0), layout->GetPosition(1)};
             SizeSpec sizes[2] = {layout->GetSize(0), layout->GetSize(1)};
             positions[0].rel = 0;
-            positions[0].abs = rect.x;
+            positions[0].abs = rect.x - double(origin.x);
             positions[1].rel = 0;
-            positions[1].abs = rect.y;
+            positions[1].abs = rect.y - double(origin.y);
             sizes[0].rel = 0;
             sizes[0].abs = rect.width;
             sizes[1].rel = 0;
@@ -644,9 +703,14 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
 
     // 9. The children come out; on re-application those the new descriptor
     //    does not name leave the tree like any removed child.
+    //    Leaving runs handlers that may give this control new children:
+    //    the children are sorted again until none is left to drop (a few
+    //    rounds at most), so that every child that comes out below is one
+    //    that goes back.
     RCPtrArray<LControl> kept;
-    if (created)
+    for (int32_t round = 0; created && round < 8; ++round)
     {
+        kept.RemoveAll();
         const ControlDescriptorArray& childDescriptors = newDescriptor->GetChildren();
         RCPtrArray<LControl> dropped;
         const RCPtrArray<LControl>& items = children.GetItems();
@@ -666,6 +730,8 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
             else
                 dropped.AddItem(child);
         }
+        if (dropped.GetCount() == 0)
+            break;
         for (int32_t i = 0; i < dropped.GetCount(); ++i)
             dropped.GetItem(unsigned(i))->Detach();
     }
@@ -850,105 +916,14 @@ SVRESULT LControl::Detach()
     SetClipToParent(true);
     if (captured)
         EndMouseCapture();
+    // Children queued for removal leave now: the queue's idle-tick request
+    // goes below, and nothing else would ever process it.
+    ProcessDeferredRemovals();
+    // The animated scrolls hold idle-tick requests of their own.
     ReleaseAllIdleTicks();
     if (parent)
         return SetParent(RCPtr<LControl>());
     return SetRootWindow(RCPtr<LRootWindow>());
-}
-
-// ===========================================================================
-// Idle ticks and deferred removals
-
-SVRESULT LControl::RequestIdleTicks()
-{
-    if (idleTickRequests++ == 0)
-    {
-        if (const RCPtr<LRootWindow> window = GetRootWindow())
-        {
-            const SVRESULT result = GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE");
-            if (IsFailedResult(result))
-            {
-                idleTickRequests = 0;
-                return result;
-            }
-        }
-    }
-    return S_OK;
-}
-
-SVRESULT LControl::ReleaseIdleTicks()
-{
-    if (idleTickRequests <= 0)
-        return E_FAIL;
-    if (--idleTickRequests > 0)
-        return S_OK;
-    const RCPtr<LRootWindow> window = GetRootWindow();
-    if (!window)
-    {
-        // Registered with a window this control no longer reaches.
-        DropIdleRegistrations();
-        return S_OK;
-    }
-    const bool registered = notificationHandler && notificationHandler->HasHandler(window.Get(), u"NID_IDLE");
-    UnregisterNotification(window, u"NID_IDLE");
-    return registered ? S_OK : E_FAIL;
-}
-
-void LControl::ReleaseAllIdleTicks()
-{
-    while (idleTickRequests > 0)
-        ReleaseIdleTicks();
-}
-
-SVRESULT LControl::DeferRemoveChild(const RCPtr<LControl>& child)
-{
-    if (!child || child->parent.Get() != this)
-        return E_INVALIDARG;
-    if (child->captured)
-        child->EndMouseCapture();
-    child->SetVisible(false);
-    if (deferredRemovals.AddItem(child) < 0)
-        return E_INVALIDARG;
-    if (deferredRemovals.GetCount() == 1)
-        RequestIdleTicks();
-    return S_OK;
-}
-
-void LControl::ProcessDeferredRemovals()
-{
-    if (deferredRemovals.GetCount() == 0)
-        return;
-    RCPtrArray<LControl> queued(deferredRemovals);
-    deferredRemovals.RemoveAll();
-    for (int32_t i = 0; i < queued.GetCount(); ++i)
-    {
-        if (const RCPtr<LControl>& child = queued.GetItem(unsigned(i)))
-            child->Detach();
-    }
-    ReleaseIdleTicks();
-}
-
-int LControl::HandleIdle(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
-{
-    const RCPtr<LControl> keep(this);
-    if (deferredRemovals.GetCount() > 0)
-    {
-        while (deferredRemovals.GetCount() > 0)
-        {
-            const RCPtr<LControl> child = deferredRemovals.GetItem(0);
-            deferredRemovals.RemoveItems(0, 1);
-            if (child)
-                child->Detach();
-        }
-        ReleaseIdleTicks();
-    }
-    OnIdle();
-    return 0;
-}
-
-SVRESULT LControl::OnIdle()
-{
-    return S_OK;
 }
 
 } // namespace SV

@@ -1,9 +1,12 @@
 // LFrameworkApp: the process-wide application object.
 #include "framework/controlbase/FrameworkApp.h"
 
+#include "framework/controlbase/BusyCursor.h"
+#include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HotKeys.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/controlbase/StatusBar.h"
 #include "framework/render/Font.h"
 #include "framework/render/Renderer.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -31,6 +34,18 @@ RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
 {
     return RCPtr<LRefCountedObject>(LKeyParam::Create(code, 1));
 }
+
+// The framework's control types, registered at start-up in this order.
+// Each class adds its line when it exists.
+struct FrameworkControlType
+{
+    const char16_t* name;
+    ControlCreateFunction create;
+};
+
+const FrameworkControlType kFrameworkControlTypes[] = {
+    {kStatusBarTypeName, &CreateStatusBar},
+};
 
 } // namespace
 
@@ -60,7 +75,7 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory, const RCPtr<
     if (center)
         receiver = center->GetPostingReceiver();
     hotKeyManager = LGlobalHotKeyManager::Create(receiver, &MakeKeyParam);
-    // The clipboard service comes with the clipboard code (SetClipboard).
+    clipboard = LClipboard::Create();
     if (controlFactory)
         applicationStrings = controlFactory->GetApplicationStringTable();
 }
@@ -154,10 +169,7 @@ bool LFrameworkApp::IsExiting()
     return exiting != 0;
 }
 
-RCPtr<LControl> LFrameworkApp::GetStatusBar()
-{
-    return RCPtr<LControl>();
-}
+// GetStatusBar, SetStatusText and RefreshStatusText are in StatusBar.cpp.
 
 RCPtr<LMeasurementRenderer> LFrameworkApp::GetRenderer()
 {
@@ -182,31 +194,42 @@ int32_t LFrameworkApp::GetCurrentSkinIndex()
 
 SVRESULT LFrameworkApp::SetSkin(int32_t skinIndex)
 {
+    // Only a loaded skin can be made current (and remembered).
+    const int32_t skinCount = controlFactory ? controlFactory->GetSkinSet().GetCount() : 0;
+    if (skinIndex < 0 || skinIndex >= skinCount)
+        return E_INVALIDARG;
+
     WideString face;
     float size = 0;
     int32_t style = 0;
     const SVRESULT fontResult = GetSystemFont(face, size, style);
     if (IsFailedResult(fontResult))
         SV_THROW_FAILED_RESULT(fontResult, "SV::LFrameworkApp::SetSkin");
-    if (controlFactory)
-    {
-        controlFactory->SetCurrentSkinIndex(skinIndex);
-        controlFactory->GetSkinFont(face, size, style);
-    }
+    controlFactory->SetCurrentSkinIndex(skinIndex);
+    controlFactory->GetSkinFont(face, size, style);
     defaultFont = LFont::GetFont(face, size, style);
+
+    // The pump the busy indicator runs may add or remove windows: work on
+    // the list as it was.
     const RCPtrArray<LRootWindow, 1, 0> windows(rootWindows);
     for (int32_t i = 0; i < windows.GetCount(); ++i)
     {
-        const RCPtr<LRootWindow>& window = windows.GetItem(unsigned(i));
+        const RCPtr<LRootWindow> window = windows.GetItem(unsigned(i));
         if (!window)
             continue;
-        // Dropping and restoring the window's focus around the change comes
-        // with the windowing code.
-        if (controlFactory && window->GetRootControl())
+        BusyCursor busy(WideString(u"Loading Skin..."));
+        IWindowOSServices* services = window->GetOSServices();
+        const bool wasActive = services != nullptr && services->IsActive();
+        if (wasActive)
+            window->OnKillFocus();
+        if (window->GetRootControl())
             controlFactory->ApplySkinToControl(window->GetRootControl());
         const RectL client = window->GetClientRectOnScreen();
         window->Invalidate(RectL(0, 0, client.width, client.height));
+        if (wasActive)
+            window->RestoreFocus();
     }
+
     const IniFileHandle file = GetIniFile(1);
     if (file != nullptr)
     {
@@ -298,13 +321,24 @@ SVRESULT LFrameworkApp::RunApplicationStartup()
     try
     {
         SetNotificationPooling(true);
-        // The framework's control types are registered by the standard
-        // controls, which bind their class create functions to the type
-        // names with LControlFactory::RegisterControl.
+        if (controlFactory)
+        {
+            for (const FrameworkControlType& type : kFrameworkControlTypes)
+            {
+                const SVRESULT registered = controlFactory->RegisterControl(WideString(type.name), type.create);
+                if (IsFailedResult(registered))
+                    SV_THROW_FAILED_RESULT(registered, "SV::LFrameworkApp::RunApplicationStartup");
+            }
+        }
         if (hotKeyManager)
             hotKeyManager->GetTable().Load(applicationStrings.Get(), u"GHK");
+        if (clipboard)
+            clipboard->Initialize();
+        // The saved index may be stale (skins removed) or damaged: it is
+        // brought into the loaded skins.
         const int32_t skinCount = controlFactory ? controlFactory->GetSkinSet().GetCount() : 0;
-        SetSkin(std::min(skinCount - 1, GetCurrentSkinIndex()));
+        if (skinCount > 0)
+            SetSkin(std::clamp(GetCurrentSkinIndex(), 0, skinCount - 1));
     }
     catch (const std::exception&)
     {
@@ -342,6 +376,11 @@ int32_t LFrameworkApp::FindRootWindow(const RCPtr<LRootWindow>& window) const
             return i;
     }
     return -1;
+}
+
+void LFrameworkApp::SetClipboard(const RCPtr<LClipboard>& service)
+{
+    clipboard = service;
 }
 
 void LFrameworkApp::SetDefaultFont(const RCPtr<LFont>& font)

@@ -25,6 +25,7 @@
 namespace SV
 {
 
+class LClipboard;
 class LControl;
 class LControlFactory;
 class LFont;
@@ -89,7 +90,8 @@ public:
     virtual WideString GetApplicationName() = 0;
     virtual WideString GetMainControlName() = 0;
     virtual CursorHandle LoadCursor(const WideString& cursorName) = 0;
-    // The framework's status bar (a control), or null.
+    // The framework's status bar (a control), or null.  The framework's
+    // answer (StatusBar.cpp) is GetFrameworkStatusBar.
     virtual RCPtr<LControl> GetStatusBar();
     virtual int32_t GetLanguageId() = 0;
     // Face, size in points and style of the system font; negative on
@@ -147,6 +149,13 @@ public:
     // Index in the list (searching from the end); -1 when absent.
     int32_t FindRootWindow(const RCPtr<LRootWindow>& window) const;
 
+    // Status texts (StatusBar.cpp).  E_FAIL without root windows or without
+    // a status bar (GetStatusBar null or not an LStatusBar); otherwise the
+    // status bar's SetTextNow (immediate) or PostText, and its answer.
+    SVRESULT SetStatusText(const WideString& text, bool immediate);
+    // SetStatusText with the status bar's default text.
+    SVRESULT RefreshStatusText(bool immediate);
+
     const RCPtr<LControlFactory>& GetControlFactory() const noexcept { return controlFactory; }
     const NarrowString& GetCommandLine() const noexcept { return commandLine; }
     const RCPtrArray<LRootWindow, 1, 0>& GetRootWindows() const noexcept { return rootWindows; }
@@ -155,9 +164,10 @@ public:
     const RCPtr<LFont>& GetDefaultFont() const noexcept { return defaultFont; }
     void SetDefaultFont(const RCPtr<LFont>& font);
     const RCPtr<LGlobalHotKeyManager>& GetHotKeyManager() const noexcept { return hotKeyManager; }
-    // The clipboard service (its class comes with the clipboard code).
-    const RCPtr<LRefCountedObject>& GetClipboard() const noexcept { return clipboard; }
-    void SetClipboard(const RCPtr<LRefCountedObject>& service) { clipboard = service; }
+    // The clipboard service (made by the constructor, initialised by
+    // RunApplicationStartup, dropped by RunApplicationShutdown).
+    const RCPtr<LClipboard>& GetClipboard() const noexcept { return clipboard; }
+    void SetClipboard(const RCPtr<LClipboard>& service);
 
     // The renderer GetRenderer answers without root windows.
     static void SetFallbackRenderer(const RCPtr<LMeasurementRenderer>& renderer);
@@ -177,7 +187,7 @@ protected:
     uint8_t exiting = 0;
     RCPtr<LFont> defaultFont;
     RCPtr<LGlobalHotKeyManager> hotKeyManager;
-    RCPtr<LRefCountedObject> clipboard;
+    RCPtr<LClipboard> clipboard;
 };
 
 // The process-wide application; null when there is none.

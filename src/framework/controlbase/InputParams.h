@@ -8,6 +8,8 @@
 //   LKeyParam                 a KeyCode, its origin and the controls that
 //                             have seen it                         plain
 //   LMenuActivationParam      a menu and an item index             pool, 4
+//   LSiblingKeyParam          a key offered to local hot keys, its
+//                             originating control                  plain
 //   LConditionsParam          old and new condition mask, point    pool, 4
 //
 // All coordinates are 32-bit integers.  The pooled classes take their blocks
@@ -182,6 +184,34 @@ public:
 
 protected:
     ~LMenuActivationParam() override = default;
+};
+
+// The parameter of "NID_SIBLING_KEY": a key offered to a control's local hot
+// keys, with the control it comes from.  A receiver that uses the key sets
+// unhandled to 0.
+class LSiblingKeyParam : public virtual LRefCountedObject
+{
+public:
+    // The code and side words of key, the low byte of its data word, and
+    // the originating control; unhandled -1.
+    static RCPtr<LSiblingKeyParam> Create(const KeyCode& key, LControl* origin);
+
+    // The key rebuilt from the three key fields.
+    KeyCode GetKey() const noexcept { return KeyCode::FromWords(code, side, data); }
+    LControl* GetOrigin() const noexcept;
+
+    uint32_t code = 0;
+    uint32_t side = 0;
+    uint8_t data = 0;
+    int32_t unhandled = -1;
+
+protected:
+    LSiblingKeyParam(const KeyCode& key, LControl* origin);
+    // Releases the control reference.
+    ~LSiblingKeyParam() override;
+
+private:
+    RCPtr<LControl> origin;
 };
 
 // ---------------------------------------------------------------------------

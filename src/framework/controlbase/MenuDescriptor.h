@@ -1,24 +1,189 @@
-// LMenuDescriptor and LMenuItemDescriptor: a menu and its items (label, help
-// text, notification id, enabled flag, sub-items), as context menus and the
-// main menu are built from string tables.  The control base only holds and
-// hands on menu descriptors; the menus themselves fill these classes in.
+// LMenuDescriptor and LMenuItemDescriptor: a menu held in memory as a tree.
+//
+// A menu is a list of items; an item is itself a menu of sub-items (an item
+// with sub-items opens them and is never activated itself).  Descriptors
+// carry no presentation: the popup menu shows one, the main menu keeps one per
+// title, and an activated item travels to its receiver with the menu it
+// belongs to.
+//
+// Ownership: a menu owns its items through `items`; an item refers back to its
+// menu through `parent`, and while it does, the menu's self-reference count
+// is one higher (a menu kept alive only by its items' back references reaches
+// CanDestroy, which clears it, so the whole tree goes with the last outside
+// reference).
+//
+// Menus come from string tables in the menu key format (ParseMenuEntries) or
+// are built in code (Create, AddItem, InsertSeparator).  Parser keys:
+//     nn.ITEMKEY          an entry of the menu itself
+//     NAME.nn.ITEMKEY     an entry of the submenu list NAME (NAME does not
+//                         begin with a decimal digit)
+// nn is a decimal item number; the numbers of one list must run 0, 1, 2 ...
+// in the order given (a gap, a repeat, a missing number or one beyond 32 bits
+// drops the entry).  ITEMKEY is a notification id, "-" for a separator, or a
+// submenu name followed by "." for an item that opens that submenu list.  The
+// text is "label" or "label|help text", cut at the first '|', nothing trimmed.
+//
+// User-interface thread only (the counts are interlocked as everywhere).
 #pragma once
 
+#include "framework/containers/ContainerInstances.h"
+#include "framework/containers/RCPtrArray.h"
+#include "framework/objectbase/Exception.h"
 #include "framework/objectbase/RefCountedObject.h"
+#include "framework/objectbase/String.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
 
 namespace SV
 {
 
-class LMenuItemDescriptor : public virtual LRefCountedObject
+class LMenuItemDescriptor;
+
+// One item's changeable state, as it is read from a menu and offered to the
+// menu's owner.
+struct MenuItemState
 {
-protected:
-    ~LMenuItemDescriptor() override = default;
+    bool enabled = false;
+    bool checked = false;
+    WideString label;
+
+    // Both flags equal and the labels the same buffer or equal text (exact).
+    bool operator==(const MenuItemState& other) const;
+    bool operator!=(const MenuItemState& other) const { return !(*this == other); }
 };
 
-class LMenuDescriptor : public virtual LRefCountedObject
+// Submenu name -> its (item key, text) list, while a menu is parsed.
+using MenuEntryLists = std::map<WideString, StringTableEntries>;
+
+class LMenuDescriptor : public LTaggableObject
 {
+public:
+    // Submenus nest at most this deep when built from entries; deeper
+    // submenu items are skipped, so no string table can exhaust the stack.
+    static constexpr int32_t kMaxBuildDepth = 64;
+
+    // An empty menu.
+    static RCPtr<LMenuDescriptor> Create();
+
+    // Inserts the item before index (index == count appends) and makes this
+    // menu its parent.  The item's index; E_INVALIDARG for an index above the
+    // count, for a null item, and for an item that holds this menu at any
+    // depth (nothing inserted, no parent set).
+    int32_t InsertItem(int32_t index, const RCPtr<LMenuItemDescriptor>& item);
+    // A new command item (LMenuItemDescriptor::Create), inserted; the result
+    // of InsertItem.  The help text is set separately.
+    int32_t AddItem(int32_t index, const WideString& label, const WideString& notificationId, bool enabled,
+                    bool checked);
+    // A new separator, inserted; the result of InsertItem.
+    int32_t InsertSeparator(int32_t index);
+    // Resets state to false, false, "", then copies the item's enabled,
+    // checked and label; E_INVALIDARG for an index not below the count.
+    SVRESULT GetItemInfo(int32_t index, MenuItemState& state) const;
+    // Drops one self-reference of the old parent, stores the new one (null:
+    // none) and adds one self-reference to it.
+    void SetParent(const RCPtr<LMenuDescriptor>& menu);
+    // From the last item to the first: the item leaves this menu (its parent
+    // is cleared when it is this menu) and is removed; then this menu's own
+    // parent is cleared.  0.
+    SVRESULT Clear();
+    // A deep copy without parent: every item copied (LMenuItemDescriptor::
+    // Clone) in order, each with the copy as parent.
+    RCPtr<LMenuDescriptor> Clone() const;
+
+    // Builds a menu from string-table entries in the order given; an empty
+    // menu when no entry is accepted, null only when building fails.
+    static RCPtr<LMenuDescriptor> ParseMenuEntries(const StringTableEntries& entries);
+    // The second half of ParseMenuEntries: clears menu (or, when null, makes
+    // a new one and stores it there), then appends one item per (item key,
+    // text) pair of entries: an item key ending in '.' names a submenu list
+    // (its trailing dots removed) whose items fill a new submenu item (the
+    // pair is skipped when submenus has no such list), "-" a separator, any
+    // other key a command item with that notification id.  A submenu list
+    // that is being built already (it opens itself, directly or through
+    // others) is skipped, and so is any submenu item deeper than
+    // kMaxBuildDepth.  0.
+    static SVRESULT BuildMenu(const StringTableEntries& entries, const MenuEntryLists& submenus,
+                              RCPtr<LMenuDescriptor>& menu);
+
+    const RCPtrArray<LMenuItemDescriptor, 1, 0>& GetItems() const noexcept { return items; }
+    int32_t GetItemCount() const noexcept { return items.GetCount(); }
+    // The item at index, or null for an index out of range.
+    RCPtr<LMenuItemDescriptor> GetItem(int32_t index) const;
+    const RCPtr<LMenuDescriptor>& GetParent() const noexcept { return parent; }
+
+    // Clears the menu (its items are released through it); 0.
+    SVRESULT CanDestroy() override;
+
 protected:
-    ~LMenuDescriptor() override = default;
+    LMenuDescriptor() = default;
+    ~LMenuDescriptor() override;
+
+    LMenuDescriptor(const LMenuDescriptor&) = delete;
+    LMenuDescriptor& operator=(const LMenuDescriptor&) = delete;
+
+    // Appends copies of other's items (recursively), each with this menu as
+    // parent.
+    void CloneItemsFrom(const LMenuDescriptor& other);
+
+private:
+    // Appends the items of entries to this menu; building holds the names
+    // of the submenu lists on the way from the top list to this one.
+    SVRESULT AppendEntries(const StringTableEntries& entries, const MenuEntryLists& submenus,
+                           std::vector<WideString>& building);
+
+    RCPtrArray<LMenuItemDescriptor, 1, 0> items;
+    RCPtr<LMenuDescriptor> parent;
+};
+
+class LMenuItemDescriptor : public LMenuDescriptor
+{
+public:
+    // A command item: separator false, empty hot-key and help texts.
+    static RCPtr<LMenuItemDescriptor> Create(const WideString& label, const WideString& notificationId,
+                                             bool enabled, bool checked);
+    // Label and notification id empty, enabled, not checked, separator.
+    static RCPtr<LMenuItemDescriptor> CreateSeparator();
+
+    // A deep copy without parent: sub-items, the four texts and the three
+    // flags.
+    RCPtr<LMenuItemDescriptor> Clone() const;
+
+    // A copy of the label (the popup's rows show their items this way).
+    WideString ToString() const override;
+
+    // An item with sub-items opens them.
+    bool IsSubmenu() const noexcept { return GetItemCount() > 0; }
+
+    const WideString& GetLabel() const noexcept { return label; }
+    const WideString& GetHotKeyText() const noexcept { return hotKeyText; }
+    const WideString& GetHelpText() const noexcept { return helpText; }
+    const WideString& GetNotificationId() const noexcept { return notificationId; }
+    bool IsEnabled() const noexcept { return enabled; }
+    bool IsChecked() const noexcept { return checked; }
+    bool IsSeparator() const noexcept { return separator; }
+
+    void SetLabel(const WideString& text) { label = text; }
+    void SetHotKeyText(const WideString& text) { hotKeyText = text; }
+    void SetHelpText(const WideString& text) { helpText = text; }
+    void SetNotificationId(const WideString& id) { notificationId = id; }
+    void SetEnabled(bool value) noexcept { enabled = value; }
+    void SetChecked(bool value) noexcept { checked = value; }
+    void SetSeparator(bool value) noexcept { separator = value; }
+
+protected:
+    LMenuItemDescriptor() = default;
+    ~LMenuItemDescriptor() override;
+
+private:
+    WideString label;
+    WideString hotKeyText;
+    WideString helpText;
+    WideString notificationId;
+    bool enabled = false;
+    bool checked = false;
+    bool separator = false;
 };
 
 } // namespace SV

@@ -210,7 +210,15 @@ SVRESULT LRootWindow::SetHoverControl(const RCPtr<LControl>& control)
         hoverControl = nullptr;
         if (old->GetParent() || old->rootWindow)
             old->OnMouseLeave();
+        // A handler of the leave moved the hover on meanwhile (hover
+        // repair after a change it made): that newer choice stands.
+        if (hoverControl)
+            return S_OK;
     }
+    // The tool tip and the leave above run handlers that may have taken
+    // the target out of this window's tree.
+    if (target && target->GetRootWindow().Get() != this)
+        target = nullptr;
     hoverControl = target;
     if (target)
         target->OnMouseEnter();

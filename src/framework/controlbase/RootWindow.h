@@ -19,8 +19,8 @@
 //                        capture, focus bookkeeping, pointer state, teardown
 //   RootWindowPaint.cpp  client rectangle, invalidation, the update region
 //                        and the painting pass
-// Event entry points of the platform window (mouse, wheel, keys, focus,
-// drags, close) come with the windowing code.
+//   RootWindowInput.cpp  the platform window's events: mouse, wheel, keys,
+//                        focus, Tab between windows, file drags, closing
 //
 // User-interface thread only, except Invalidate (any thread, under
 // updateLock) and posting into the queue.
@@ -78,6 +78,44 @@ public:
     virtual RCPtr<LControl> GetControlAtPoint(const PointT<int32_t>& point, PointT<int32_t>& local,
                                               bool updateHover);
     SVRESULT SetHoverControl(const RCPtr<LControl>& control);
+
+    // --- Events from the platform window (RootWindowInput.cpp) ----------------
+    // Points are in client coordinates; modifiers is the mouse modifier word
+    // (Ctrl 0x01, Shift 0x08, Alt 0x40).
+
+    // action 0 press, 1 release, 2 double click; button 1 left, 2 middle,
+    // 4 right.
+    SVRESULT OnMouseButton(int32_t action, int32_t button, uint32_t modifiers, const PointT<int32_t>& point,
+                           int32_t pointerIndex = 0);
+    SVRESULT OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex = 0);
+    // direction 0 towards the user, 1 away, 2 left, 3 right.  A step the
+    // target answers 1 to goes on to the focus control (unless that is the
+    // target).
+    SVRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
+    SVRESULT DispatchKey(const RCPtr<LKeyParam>& key);
+    SVRESULT OnKillFocus();
+    SVRESULT RestoreFocus();
+    // The end of the Tab route: the focus wraps in the only window, or moves
+    // to the next (previous with Shift) root window.
+    SVRESULT OnTabKey(const RCPtr<LKeyParam>& key);
+    // A drag of files enters: keeps the names, forgets the last drag's target.
+    SVRESULT OnDragEnter(const RCPtr<LFileNameList>& files);
+    // Whether the control under the point takes the files (asked once per
+    // control it passes over).
+    bool OnDragOver(const PointT<int32_t>& point);
+    SVRESULT OnDragLeave();
+    // The files go to the drop target only when it accepted them: its
+    // answer; 1 when nothing was delivered.  The drag is over either way.
+    SVRESULT OnDrop();
+    // The window's close command: closes with code 0 on the next pump pass.
+    SVRESULT OnSystemClose();
+    SVRESULT SetTextInputActive(bool active, LControl* control);
+
+    // --- Cursors (BusyCursor.cpp) ----------------------------------------------
+
+    // Makes cursor the window's cursor (0: the arrow); the previous one.  0
+    // without a platform window.
+    CursorHandle SetCursor(CursorHandle cursor);
 
     // --- Controls' requests --------------------------------------------------
 

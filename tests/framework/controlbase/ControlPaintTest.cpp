@@ -414,7 +414,9 @@ TEST(ControlInvalidate, VisibilityChangesMoveTheFocus)
         kid->SetVisible(!c.show);
         box->SetFocusFlags(c.boxHasFocus, !c.boxHasFocus && (c.kidHasFocus || c.kidContainsFocus));
         kid->SetFocusFlags(c.kidHasFocus, c.kidContainsFocus);
+        // A leaf takes the focus itself unless it is flagged.
         kid->focusable = c.kidFocusable;
+        kid->SetNotFocusable(!c.kidFocusable);
         Journal().clear();
         EXPECT_EQ(c.show, kid->SetVisible(c.show));
         std::vector<std::string> focus;

@@ -183,6 +183,23 @@ public:
     SVRESULT systemFontResult = S_OK;
     bool throwInMessageLoop = false;
     int messageLoops = 0;
+    // The type of each message box shown.
+    std::vector<uint32_t> messageBoxTypes;
+    // Cursor name -> handle (LoadCursor); 0 for a name not listed.
+    std::map<std::u16string, CursorHandle> cursors;
+    // The user settings file (GetIniFile (1)) and its manager; none unless
+    // set.
+    IIniFileManager* settingsManager = nullptr;
+    IniFileHandle userSettings = nullptr;
+
+    CursorHandle LoadCursor(const WideString& name) override
+    {
+        auto found = cursors.find(U(name));
+        return found != cursors.end() ? found->second : 0;
+    }
+    using LFrameworkApp::GetIniFileManager;
+    IIniFileManager* GetIniFileManager() const override { return settingsManager; }
+    IniFileHandle GetIniFile(int32_t kind) override { return kind == 1 ? userSettings : nullptr; }
 
     SVRESULT GetSystemFont(WideString& face, float& size, int32_t& style) override
     {
@@ -199,9 +216,10 @@ public:
         down = found != keysDown.end() && found->second;
         toggled = false;
     }
-    int32_t MessageBox(const WideString& text, const WideString& caption, uint32_t) override
+    int32_t MessageBox(const WideString& text, const WideString& caption, uint32_t type) override
     {
         messageBoxes.push_back(U(caption) + u": " + U(text));
+        messageBoxTypes.push_back(type);
         return 1;
     }
     SVRESULT RunMessageLoop() override

@@ -429,7 +429,9 @@ TEST(ReapplyTest, DetachingAChildMakesTheWindowForgetItsSubtree)
     window->SetHoverControl(keep);
 
     EXPECT_EQ(S_OK, a->Detach());
-    EXPECT_FALSE(window->GetFocusControl());
+    // Hiding the subtree moved the focus out of it, to its sibling.
+    EXPECT_NE(a1.Get(), window->GetFocusControl().Get());
+    EXPECT_EQ(keep.Get(), window->GetFocusControl().Get());
     EXPECT_EQ(keep.Get(), window->GetHoverControl().Get());
     EXPECT_FALSE(window->HasClient(a1.Get()));
     // The request stays counted: attaching the subtree to a window later

@@ -1,0 +1,244 @@
+// LControl: edit targets, the menu-item updater, context menus and tool tips.
+#include "framework/controlbase/Control.h"
+
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/MenuDescriptor.h"
+#include "framework/render/FontText.h"
+#include "framework/render/Look.h"
+#include "framework/skin/ControlFactory.h"
+#include "framework/skin/SkinDescriptors.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace SV
+{
+
+namespace
+{
+
+const char16_t kContextMenuName[] = u"contextMenu";
+const char16_t kToolTipName[] = u"toolTip";
+const char16_t kContextMenuPrefix[] = u"CONTEXT_MENU";
+constexpr uint32_t kContextMenuPrefixLength = 12;
+
+// A control made on demand from a top-level descriptor of the current skin
+// as a child of parent (a context menu, a tool tip).  A child of that name
+// that is still there is queued for removal first; the new child's joining
+// flushes the queue, so the name is free again.  Null without the
+// descriptor, or when the new control did not become parent's child.
+RCPtr<LControl> CreateTransientChild(LControl& parent, const WideString& name)
+{
+    LControlFactory* factory = GetAppControlFactory();
+    if (factory == nullptr)
+        return RCPtr<LControl>();
+    const RCPtr<LControlDescriptor> descriptor = factory->FindSkinDescriptor(name);
+    if (!descriptor)
+        return RCPtr<LControl>();
+    if (const RCPtr<LControl> previous = parent.FindChildByName(name))
+        parent.DeferRemoveChild(previous);
+    RCPtr<LControl> control = factory->CreateControl(descriptor, RCPtr<LControl>(&parent));
+    if (!control || control->GetParent().Get() != &parent)
+        return RCPtr<LControl>();
+    return control;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The menu-item updater
+
+LMenuItemUpdater::LMenuItemUpdater(LControl* controlToServe) : control(controlToServe) {}
+
+RCPtr<LMenuItemUpdater> LMenuItemUpdater::Create(LControl* control)
+{
+    return RCPtr<LMenuItemUpdater>(new LMenuItemUpdater(control));
+}
+
+void LMenuItemUpdater::ClearControl()
+{
+    control = nullptr;
+}
+
+LMenuItemUpdater::~LMenuItemUpdater() = default;
+
+const RCPtr<LMenuItemUpdater>& LControl::GetMenuItemUpdater()
+{
+    if (!menuItemUpdater)
+    {
+        menuItemUpdater = LMenuItemUpdater::Create(this);
+        // The updater's reference must not keep the control alive.
+        AdjustSelfRefCount(1);
+    }
+    return menuItemUpdater;
+}
+
+SVRESULT LControl::GetMenuItemState(const RCPtr<LMenuDescriptor>&, const RCPtr<LMenuItemDescriptor>&,
+                                    NotificationId, bool&)
+{
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Edit targets
+
+bool LControl::IsEditTarget()
+{
+    return false;
+}
+
+RCPtr<LControl> LControl::GetEditTarget()
+{
+    if (IsEditTarget())
+        return RCPtr<LControl>(this);
+    if (parent)
+        return parent->GetEditTarget();
+    return RCPtr<LControl>();
+}
+
+bool LControl::CanPerformEdit(EditCode)
+{
+    return false;
+}
+
+SVRESULT LControl::PerformEdit(EditCode)
+{
+    SV_THROW_LOGIC_ERROR("LControl::PerformEdit must be overridden", "SV::LControl::PerformEdit");
+}
+
+// ---------------------------------------------------------------------------
+// Context menus
+
+RCPtr<LMenuDescriptor> LControl::GetContextMenu()
+{
+    return contextMenu;
+}
+
+SVRESULT LControl::PrepareContextMenu(const RCPtr<LPopupMenu>&)
+{
+    return S_OK;
+}
+
+SVRESULT LControl::LoadContextMenu(RCPtrArray<LMenuDescriptor>& menus)
+{
+    menus.RemoveAll();
+    const RCPtr<LStringTable> table = GetStringTable();
+    if (!table)
+        return 1;
+    StringTableEntries entries;
+    table->GetEntriesWithPrefix(WideString(kContextMenuPrefix), entries);
+
+    // "CONTEXT_MENU.": the table holds a single menu.
+    StringTableEntries single;
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+    {
+        const StringTableEntry& entry = entries.GetItem(unsigned(i));
+        if (entry.first.GetLength() > kContextMenuPrefixLength &&
+            entry.first.GetData()[kContextMenuPrefixLength] == u'.')
+            single.AddItem(StringTableEntry(entry.first.Mid(int32_t(kContextMenuPrefixLength) + 1), entry.second));
+    }
+    if (single.GetCount() > 0)
+    {
+        if (const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::ParseMenuEntries(single))
+            menus.AddItem(menu);
+        return 1;
+    }
+
+    // Otherwise one menu per group "CONTEXT_MENU<n>", the groups in code-unit
+    // order.  The entries keep their sorted order within each group.
+    std::vector<WideString> groups;
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+    {
+        const WideString& key = entries.GetItem(unsigned(i)).first;
+        const int32_t dot = key.Find('.');
+        if (dot > 0)
+            groups.push_back(key.Left(uint32_t(dot)));
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+
+    for (const WideString& group : groups)
+    {
+        const uint32_t length = group.GetLength();
+        StringTableEntries menuEntries;
+        for (int32_t i = 0; i < entries.GetCount(); ++i)
+        {
+            const StringTableEntry& entry = entries.GetItem(unsigned(i));
+            const WideString& key = entry.first;
+            if (key.GetLength() >= length && std::equal(group.GetData(), group.GetData() + length, key.GetData()))
+                menuEntries.AddItem(StringTableEntry(key.Mid(int32_t(length) + 1), entry.second));
+        }
+        if (const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::ParseMenuEntries(menuEntries))
+            menus.AddItem(menu);
+    }
+    return 1;
+}
+
+SVRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu)
+{
+    if (!menu)
+        return S_OK;
+    const RCPtr<LControl> keep(this);
+    const RCPtr<LControl> popup = CreateTransientChild(*this, WideString(kContextMenuName));
+    if (!popup)
+        return S_OK;
+    popup->SetVisible(false);
+    // The popup menu class then takes the menu (LPopupMenu::SetMenu), lets
+    // this control adjust it (PrepareContextMenu) and opens it at the
+    // pointer (LPopupMenu::Popup).
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Tool tips
+
+WideString LControl::GetTooltipText()
+{
+    return tooltipText;
+}
+
+SVRESULT LControl::ShowTooltip(bool show)
+{
+    const RCPtr<LControl> keep(this);
+    if (!show)
+    {
+        // A tool tip hides by leaving: hidden now, detached on the next idle
+        // pass.
+        if (const RCPtr<LControl> tip = FindChildByName(WideString(kToolTipName)))
+            DeferRemoveChild(tip);
+        return S_OK;
+    }
+    const WideString text = GetTooltipText();
+    if (text.IsEmpty())
+        return S_OK;
+    const RCPtr<LControl> tip = CreateTransientChild(*this, WideString(kToolTipName));
+    if (!tip)
+        return S_OK;
+    tip->SetText(text);
+    tip->SetVisible(true);
+    return S_OK;
+}
+
+bool LControl::IsLabelTruncated()
+{
+    const int32_t current = GetCurrentLookIndex();
+    if (current < 0)
+        return false;
+    LLook* look = looks.GetItem(unsigned(current)).Get();
+    LFontText* label = look->GetLabel().Get();
+    const LLookDescriptor* descriptor = look->GetDescriptor().Get();
+    if (label == nullptr || descriptor == nullptr)
+        return !labelText.IsEmpty();
+    // The text area at the frame's width, as the look lays it out.
+    const float width = static_cast<float>(frameRect.width);
+    const float left = static_cast<float>(descriptor->GetTextLeftAbs()) + descriptor->GetTextLeftRel() * width;
+    const float right = static_cast<float>(descriptor->GetTextRightAbs()) + descriptor->GetTextRightRel() * width;
+    const int32_t area = RoundToInt32(static_cast<double>(right - left));
+    label->GetLineCount();
+    int32_t textWidth = 0;
+    int32_t textHeight = 0;
+    label->GetBounds(textWidth, textHeight);
+    return area < textWidth;
+}
+
+} // namespace SV

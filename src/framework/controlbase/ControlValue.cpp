@@ -1,0 +1,74 @@
+// LControl: the value in 0..1, its range (linear or exponential) and the
+// mapping between the two.
+#include "framework/controlbase/Control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SV
+{
+
+double LControl::SetValue(double newValue)
+{
+    // A value that is not a number, or infinite, says nothing about where
+    // the control should stand.
+    if (!std::isfinite(newValue))
+        return value;
+    const double clamped = std::clamp(newValue, 0.0, 1.0);
+    if (clamped == value)
+        return value;
+    value = clamped;
+    OnValueChanged();
+    const RCPtr<LValueParam> param = LValueParam::Create(value, GetMappedValue(value));
+    Send(LNotification::Create(u"NID_VALUE_CHANGE", param));
+    return value;
+}
+
+SVRESULT LControl::OnValueChanged()
+{
+    return S_OK;
+}
+
+SVRESULT LControl::SetValueRange(double minimum, double maximum, int32_t mode)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum))
+        return E_INVALIDARG;
+    if (mode == 1)
+    {
+        if (!(minimum > 0.0) || !(maximum > 0.0))
+            return E_INVALIDARG;
+    }
+    else if (mode != 0)
+    {
+        return E_INVALIDARG;
+    }
+    rangeMin = minimum;
+    rangeMax = maximum;
+    rangeMode = mode;
+    return S_OK;
+}
+
+double LControl::GetMappedValue(double normalized) const
+{
+    if (rangeMode == 1)
+        return rangeMin * std::pow(rangeMax / rangeMin, normalized);
+    return rangeMin + (rangeMax - rangeMin) * normalized;
+}
+
+double LControl::GetNormalizedValue(double mapped) const
+{
+    const double low = std::min(rangeMin, rangeMax);
+    const double high = std::max(rangeMin, rangeMax);
+    double x = mapped;
+    if (x < low)
+        x = low;
+    if (x > high)
+        x = high;
+    if (rangeMin == rangeMax)
+        return 0.0;
+    if (rangeMode == 1)
+        return std::log(x / rangeMin) / std::log(rangeMax / rangeMin);
+    return (x - rangeMin) / (rangeMax - rangeMin);
+}
+
+} // namespace SV

@@ -1,0 +1,539 @@
+// The user-interface thread's event loop on GTK 3: the pump, the main loop
+// and the modal loops, posting from other threads, escaped exceptions.
+//
+// Sources:
+//   - the 33 ms timer keeps the loop turning while any loop runs; each tick
+//     counts as an event;
+//   - the idle source runs one idle period after each burst of events: the
+//     first pass with the idle flag, then further passes while the pump
+//     answers true, at most three; a new event during the period starts a
+//     new one;
+//   - the post source runs the jobs other threads posted, one at a time, in
+//     the order they were posted.
+// A modal loop opened by a handler that one of these sources called must see
+// the same sources run again, so all three may recurse.
+#include "platform/window/EventLoop.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace SV::Platform
+{
+
+namespace
+{
+
+constexpr guint kTimerPeriodMs = 33;
+constexpr int kMaxIdlePasses = 3;
+
+std::atomic<bool> gGtkInitialized{false};
+
+// The user-interface thread, fixed by the first ClaimUiThread.
+std::mutex gUiThreadLock;
+std::atomic<bool> gUiThreadKnown{false};
+std::thread::id gUiThread;
+
+void ClaimUiThread()
+{
+    std::lock_guard<std::mutex> guard(gUiThreadLock);
+    if (!gUiThreadKnown.load(std::memory_order_relaxed))
+    {
+        gUiThread = std::this_thread::get_id();
+        gUiThreadKnown.store(true, std::memory_order_release);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Posting from any thread: a queue and one source on the default context
+// that runs its jobs.
+
+struct PostQueue
+{
+    GSource base;
+};
+
+struct PostState
+{
+    std::mutex lock;
+    std::deque<std::function<void()>> jobs;
+    std::atomic<size_t> pending{0};
+    GSource* source = nullptr;
+};
+
+PostState& Posts();
+
+gboolean PostPrepare(GSource*, gint* timeout)
+{
+    *timeout = -1;
+    return Posts().pending.load(std::memory_order_acquire) != 0;
+}
+
+gboolean PostCheck(GSource*)
+{
+    return Posts().pending.load(std::memory_order_acquire) != 0;
+}
+
+// One job per dispatch, as a message loop takes one message at a time: a
+// loop that a job ended stops before the next job, which the loop around it
+// then runs.
+gboolean PostDispatch(GSource*, GSourceFunc, gpointer)
+{
+    PostState& posts = Posts();
+    std::function<void()> job;
+    {
+        std::lock_guard<std::mutex> guard(posts.lock);
+        if (posts.jobs.empty())
+            return G_SOURCE_CONTINUE;
+        job = std::move(posts.jobs.front());
+        posts.jobs.pop_front();
+        posts.pending.store(posts.jobs.size(), std::memory_order_release);
+    }
+    try
+    {
+        if (job)
+            job();
+    }
+    catch (...)
+    {
+        EventLoop::Get().CaptureException(std::current_exception());
+    }
+    // A posted message is an event like any other.
+    EventLoop::Get().NoteEvent();
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs gPostFuncs = {PostPrepare, PostCheck, PostDispatch, nullptr, nullptr, nullptr};
+
+// Never destroyed: posts may come from threads that outlive every loop.
+PostState& Posts()
+{
+    static PostState* const state = [] {
+        auto* s = new PostState();
+        s->source = g_source_new(&gPostFuncs, sizeof(PostQueue));
+        g_source_set_priority(s->source, G_PRIORITY_DEFAULT);
+        g_source_set_can_recurse(s->source, TRUE);
+        g_source_set_name(s->source, "SV posted jobs");
+        g_source_attach(s->source, nullptr);
+        return s;
+    }();
+    return *state;
+}
+
+// GDK's events pass here: GTK handles each, then the loop notes it.
+void EventHook(GdkEvent* event, gpointer)
+{
+    gtk_main_do_event(event);
+    EventLoop::Get().NoteEvent();
+}
+
+} // namespace
+
+bool InitializeGtk(std::string* error)
+{
+    if (gGtkInitialized.load())
+        return true;
+    ClaimUiThread();
+    // Whole pixels everywhere: one device pixel per logical pixel.
+    g_setenv("GDK_SCALE", "1", TRUE);
+    // The windows are one drawing area each; they offer nothing to the
+    // accessibility bus, so GTK need not connect to it.
+    g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    gdk_set_allowed_backends("x11");
+    gtk_disable_setlocale();
+    if (!gtk_init_check(nullptr, nullptr))
+    {
+        if (error != nullptr)
+        {
+            const char* display = g_getenv("DISPLAY");
+            *error = std::string("cannot open the X display") +
+                     (display != nullptr ? std::string(" \"") + display + "\"" : std::string(" (DISPLAY is not set)"));
+        }
+        return false;
+    }
+    gdk_event_handler_set(EventHook, nullptr, nullptr);
+    gGtkInitialized.store(true);
+    EventLoop::Get();
+    Posts();
+    return true;
+}
+
+bool IsGtkInitialized() noexcept
+{
+    return gGtkInitialized.load();
+}
+
+bool IsUiThread() noexcept
+{
+    // The thread is written once, before the flag.
+    return !gUiThreadKnown.load(std::memory_order_acquire) || gUiThread == std::this_thread::get_id();
+}
+
+// ---------------------------------------------------------------------------
+
+struct EventLoop::State
+{
+    struct Frame
+    {
+        const void* owner = nullptr;
+        GMainLoop* loop = nullptr;
+        int result = -1;
+        bool ended = false;
+    };
+
+    PumpFunction pump;
+    ExitingFunction isExiting;
+
+    GMainLoop* mainLoop = nullptr;
+    std::vector<Frame*> frames; // modal loops, innermost last
+    int runningLoops = 0;
+    bool quitPending = false;
+    int quitCode = 0;
+    std::exception_ptr error;
+
+    GSource* timer = nullptr;
+    GSource* idle = nullptr;
+    // Passes run in the current idle period; 0 when a new one is due.
+    int idlePass = 0;
+
+    void EndEveryLoop()
+    {
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        {
+            Frame& frame = **it;
+            if (!frame.ended)
+            {
+                frame.ended = true;
+                frame.result = -1;
+                g_main_loop_quit(frame.loop);
+            }
+        }
+        if (mainLoop != nullptr)
+            g_main_loop_quit(mainLoop);
+    }
+
+    void DropIdle()
+    {
+        if (idle != nullptr)
+        {
+            g_source_destroy(idle);
+            g_source_unref(idle);
+            idle = nullptr;
+        }
+    }
+
+    void EnterLoop()
+    {
+        if (runningLoops++ == 0 && timer == nullptr)
+        {
+            timer = g_timeout_source_new(kTimerPeriodMs);
+            g_source_set_callback(timer, &State::OnTimer, this, nullptr);
+            g_source_set_can_recurse(timer, TRUE);
+            g_source_set_name(timer, "SV pump timer");
+            g_source_attach(timer, nullptr);
+        }
+    }
+
+    void LeaveLoop()
+    {
+        if (--runningLoops == 0 && timer != nullptr)
+        {
+            g_source_destroy(timer);
+            g_source_unref(timer);
+            timer = nullptr;
+        }
+    }
+
+    static gboolean OnTimer(gpointer data)
+    {
+        static_cast<State*>(data)->NoteEvent();
+        return G_SOURCE_CONTINUE;
+    }
+
+    void NoteEvent()
+    {
+        idlePass = 0;
+        if (idle != nullptr)
+            return;
+        idle = g_idle_source_new();
+        g_source_set_priority(idle, G_PRIORITY_DEFAULT_IDLE);
+        g_source_set_callback(idle, &State::OnIdle, this, nullptr);
+        g_source_set_can_recurse(idle, TRUE);
+        g_source_set_name(idle, "SV idle pump");
+        g_source_attach(idle, nullptr);
+    }
+
+    static gboolean OnIdle(gpointer data)
+    {
+        State& state = *static_cast<State*>(data);
+        GSource* self = g_main_current_source();
+        if (state.idle != self)
+            return G_SOURCE_REMOVE;
+        // The main loop stops pumping once the application exits; modal
+        // loops pump to the end.
+        bool skip = !state.pump || state.error != nullptr;
+        if (!skip && state.frames.empty() && state.isExiting)
+        {
+            try
+            {
+                skip = state.isExiting();
+            }
+            catch (...)
+            {
+                EventLoop::Get().CaptureException(std::current_exception());
+                skip = true;
+            }
+        }
+        if (skip)
+        {
+            state.DropIdle();
+            return G_SOURCE_REMOVE;
+        }
+        const int pass = state.idlePass++;
+        bool more = false;
+        try
+        {
+            more = state.pump(pass == 0);
+        }
+        catch (...)
+        {
+            EventLoop::Get().CaptureException(std::current_exception());
+            more = false;
+        }
+        // A nested loop may have finished this source and made another.
+        if (state.idle != self)
+            return G_SOURCE_REMOVE;
+        // An event during the pass starts a new period.
+        if (state.error == nullptr && (state.idlePass == 0 || (more && state.idlePass < kMaxIdlePasses)))
+            return G_SOURCE_CONTINUE;
+        state.DropIdle();
+        return G_SOURCE_REMOVE;
+    }
+};
+
+EventLoop::EventLoop() : mState(new State())
+{
+    ClaimUiThread();
+}
+
+EventLoop::~EventLoop()
+{
+    delete mState;
+}
+
+EventLoop& EventLoop::Get()
+{
+    // Never destroyed: no behaviour depends on static destruction order.
+    static EventLoop* const loop = new EventLoop();
+    return *loop;
+}
+
+void EventLoop::SetPump(PumpFunction pump, ExitingFunction isExiting)
+{
+    mState->pump = std::move(pump);
+    mState->isExiting = std::move(isExiting);
+}
+
+int EventLoop::RunMain()
+{
+    State& s = *mState;
+    if (s.error != nullptr)
+    {
+        std::exception_ptr error = std::exchange(s.error, nullptr);
+        std::rethrow_exception(error);
+    }
+    if (s.mainLoop != nullptr)
+        throw std::logic_error("SV::Platform::EventLoop::RunMain: the main loop is already running");
+    if (!s.quitPending)
+    {
+        s.mainLoop = g_main_loop_new(nullptr, FALSE);
+        s.EnterLoop();
+        s.NoteEvent();
+        g_main_loop_run(s.mainLoop);
+        s.LeaveLoop();
+        g_main_loop_unref(s.mainLoop);
+        s.mainLoop = nullptr;
+    }
+    s.quitPending = false;
+    if (s.error != nullptr)
+    {
+        std::exception_ptr error = std::exchange(s.error, nullptr);
+        std::rethrow_exception(error);
+    }
+    return s.quitCode;
+}
+
+void EventLoop::Quit(int code)
+{
+    State& s = *mState;
+    s.quitCode = code;
+    s.quitPending = true;
+    s.EndEveryLoop();
+}
+
+bool EventLoop::IsRunning() const noexcept
+{
+    return mState->mainLoop != nullptr;
+}
+
+int EventLoop::RunModal(const void* owner)
+{
+    State& s = *mState;
+    if (s.quitPending || s.error != nullptr)
+        return -1;
+    State::Frame frame;
+    frame.owner = owner;
+    frame.loop = g_main_loop_new(nullptr, FALSE);
+    s.frames.push_back(&frame);
+    s.EnterLoop();
+    s.NoteEvent();
+    g_main_loop_run(frame.loop);
+    s.LeaveLoop();
+    s.frames.erase(std::find(s.frames.begin(), s.frames.end(), &frame));
+    g_main_loop_unref(frame.loop);
+    return frame.result;
+}
+
+bool EventLoop::EndModal(const void* owner, int result)
+{
+    State& s = *mState;
+    for (auto it = s.frames.rbegin(); it != s.frames.rend(); ++it)
+    {
+        State::Frame& frame = **it;
+        if (frame.owner == owner && !frame.ended)
+        {
+            frame.ended = true;
+            frame.result = result;
+            g_main_loop_quit(frame.loop);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EventLoop::IsModal(const void* owner) const noexcept
+{
+    for (const State::Frame* frame : mState->frames)
+    {
+        if (frame->owner == owner && !frame->ended)
+            return true;
+    }
+    return false;
+}
+
+bool EventLoop::AcceptsInput(const void* owner) const noexcept
+{
+    const std::vector<State::Frame*>& frames = mState->frames;
+    return frames.empty() || frames.back()->owner == owner;
+}
+
+void EventLoop::NoteEvent()
+{
+    mState->NoteEvent();
+}
+
+void EventLoop::CaptureException(std::exception_ptr error) noexcept
+{
+    if (error == nullptr)
+        return;
+    if (!IsUiThread())
+    {
+        try
+        {
+            PostToUiThread([error] { EventLoop::Get().CaptureException(error); });
+        }
+        catch (...)
+        {
+            // Out of memory while handing it over: nothing more can be done.
+        }
+        return;
+    }
+    State& s = *mState;
+    if (s.error != nullptr)
+        return;
+    s.error = error;
+    s.EndEveryLoop();
+}
+
+bool EventLoop::HasCapturedException() const noexcept
+{
+    return mState->error != nullptr;
+}
+
+int EventLoop::GetModalDepth() const noexcept
+{
+    return int(mState->frames.size());
+}
+
+bool EventLoop::IsQuitPending() const noexcept
+{
+    return mState->quitPending;
+}
+
+void EventLoop::Reset() noexcept
+{
+    mState->quitPending = false;
+    mState->quitCode = 0;
+    mState->error = nullptr;
+    mState->DropIdle();
+    mState->idlePass = 0;
+}
+
+void EventLoop::PostToUiThread(std::function<void()> job)
+{
+    PostState& posts = Posts();
+    {
+        std::lock_guard<std::mutex> guard(posts.lock);
+        posts.jobs.push_back(std::move(job));
+        posts.pending.store(posts.jobs.size(), std::memory_order_release);
+    }
+    g_main_context_wakeup(nullptr);
+}
+
+namespace
+{
+
+gboolean RunTimer(gpointer data)
+{
+    auto& job = *static_cast<std::function<bool()>*>(data);
+    try
+    {
+        return job() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }
+    catch (...)
+    {
+        EventLoop::Get().CaptureException(std::current_exception());
+        return G_SOURCE_REMOVE;
+    }
+}
+
+void DeleteTimerJob(gpointer data)
+{
+    delete static_cast<std::function<bool()>*>(data);
+}
+
+} // namespace
+
+unsigned EventLoop::AddTimer(uint32_t intervalMs, std::function<bool()> job)
+{
+    auto* held = new std::function<bool()>(std::move(job));
+    return g_timeout_add_full(G_PRIORITY_DEFAULT, intervalMs, RunTimer, held, DeleteTimerJob);
+}
+
+void EventLoop::RemoveTimer(unsigned id)
+{
+    if (id == 0)
+        return;
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, id))
+        g_source_destroy(source);
+}
+
+} // namespace SV::Platform

@@ -1,0 +1,1366 @@
+// OSWindow: the GTK window of one root window.
+#include "platform/window/OSWindow.h"
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/InputParams.h"
+#include "framework/runtime/NotificationCenter.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/PixelImage.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/EventLoop.h"
+#include "platform/window/KeyTranslator.h"
+#include "platform/window/KeyTranslatorGdk.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace SV::Platform
+{
+
+namespace
+{
+
+// Windows' ShowWindow commands.
+constexpr int32_t kShowHide = 0;
+constexpr int32_t kShowMinimized = 2;
+constexpr int32_t kShowMaximized = 3;
+constexpr int32_t kShowNoActivate = 4;
+constexpr int32_t kShowMinimize = 6;
+constexpr int32_t kShowMinNoActive = 7;
+constexpr int32_t kShowNA = 8;
+constexpr int32_t kShowRestore = 9;
+
+// Painting runs before GTK draws (GDK_PRIORITY_REDRAW is
+// G_PRIORITY_HIGH_IDLE + 20) and before the idle pump.
+constexpr int kPaintPriority = G_PRIORITY_HIGH_IDLE + 10;
+
+// Never destroyed: no behaviour depends on static destruction order.
+std::vector<OSWindow*>& LiveWindows()
+{
+    static auto* const windows = new std::vector<OSWindow*>();
+    return *windows;
+}
+
+std::vector<OSWindow*>& DestroyedWindows()
+{
+    static auto* const windows = new std::vector<OSWindow*>();
+    return *windows;
+}
+
+guint gReleaseSource = 0;
+
+// Runs body; an exception it throws goes to the event loop, which ends the
+// loops and rethrows it from RunMain.  Nothing crosses into GTK.
+template <class Body>
+void Guard(Body&& body) noexcept
+{
+    try
+    {
+        body();
+    }
+    catch (...)
+    {
+        EventLoop::Get().CaptureException(std::current_exception());
+    }
+}
+
+int32_t Floor(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int32_t(std::clamp(std::floor(value), -1.0e9, 1.0e9));
+}
+
+bool IsEmpty(const RectL& r)
+{
+    return r.width <= 0 || r.height <= 0;
+}
+
+RectL Union(const RectL& a, const RectL& b)
+{
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
+    const int32_t left = std::min(a.x, b.x);
+    const int32_t top = std::min(a.y, b.y);
+    const int32_t right = std::max(a.x + a.width, b.x + b.width);
+    const int32_t bottom = std::max(a.y + a.height, b.y + b.height);
+    return RectL(left, top, right - left, bottom - top);
+}
+
+std::string Utf8(const WideString& text)
+{
+    const NarrowString narrow = NarrowFromWide(text);
+    return std::string(narrow.GetData(), size_t(narrow.GetLength()));
+}
+
+GdkDevice* PointerDevice()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr)
+        return nullptr;
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+uint32_t ButtonsFromGdkState(guint state)
+{
+    uint32_t buttons = 0;
+    if ((state & GDK_BUTTON1_MASK) != 0)
+        buttons |= 1u;
+    if ((state & GDK_BUTTON2_MASK) != 0)
+        buttons |= 2u;
+    if ((state & GDK_BUTTON3_MASK) != 0)
+        buttons |= 4u;
+    return buttons;
+}
+
+gboolean ReleaseDestroyedLater(gpointer)
+{
+    gReleaseSource = 0;
+    OSWindow::ReleaseDestroyed();
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// The GTK signal handlers: each hands its event to the window's handler.
+struct OSWindowCallbacks
+{
+    static OSWindow* Of(gpointer data) { return static_cast<OSWindow*>(data); }
+
+    static gboolean ButtonPress(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleButtonPress(*event); });
+        return handled;
+    }
+    static gboolean ButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleButtonRelease(*event); });
+        return handled;
+    }
+    static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleMotion(*event); });
+        return handled;
+    }
+    static gboolean Scroll(GtkWidget*, GdkEventScroll* event, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleScroll(*event); });
+        return handled;
+    }
+    static gboolean Enter(GtkWidget*, GdkEventCrossing* event, gpointer data)
+    {
+        bool handled = false;
+        Guard([&] { handled = Of(data)->HandleEnter(*event); });
+        return handled;
+    }
+    static gboolean Leave(GtkWidget*, GdkEventCrossing* event, gpointer data)
+    {
+        bool handled = false;
+        Guard([&] { handled = Of(data)->HandleLeave(*event); });
+        return handled;
+    }
+    static gboolean Key(GtkWidget*, GdkEventKey* event, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleKey(*event); });
+        return handled;
+    }
+    static gboolean FocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleFocus(true); });
+        return FALSE;
+    }
+    static gboolean FocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleFocus(false); });
+        return FALSE;
+    }
+    static gboolean GrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleGrabBroken(); });
+        return FALSE;
+    }
+    static gboolean Delete(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleDelete(); });
+        // Never destroyed by the close box itself.
+        return TRUE;
+    }
+    static gboolean Configure(GtkWidget*, GdkEventConfigure* event, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleConfigure(*event); });
+        return FALSE;
+    }
+    static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleDraw(cr); });
+        return TRUE;
+    }
+    static void SizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleSizeAllocate(allocation->width, allocation->height); });
+    }
+    static gboolean DragMotion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleDragMotion(context, x, y, time); });
+        return handled;
+    }
+    static void DragLeave(GtkWidget*, GdkDragContext* context, guint, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleDragLeave(context); });
+    }
+    static gboolean DragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer data)
+    {
+        bool handled = true;
+        Guard([&] { handled = Of(data)->HandleDragDrop(context, x, y, time); });
+        return handled;
+    }
+    static void DragData(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* selection, guint,
+                         guint time, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleDragData(context, x, y, selection, time); });
+    }
+    static gboolean Paint(gpointer data)
+    {
+        OSWindow* window = Of(data);
+        window->mPaintSource = 0;
+        Guard([&] { window->Paint(); });
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean FinishLeave(gpointer data)
+    {
+        OSWindow* window = Of(data);
+        window->mLeaveSource = 0;
+        Guard([&] { window->FinishLeave(); });
+        return G_SOURCE_REMOVE;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Life
+
+OSWindow::OSWindow() : mAlive(std::make_shared<OSWindow*>(this)) {}
+
+OSWindow::~OSWindow()
+{
+    *mAlive = nullptr;
+    if (mRootWindow)
+    {
+        // The root window may outlive this object (someone may hold it): it
+        // is torn down now, and forgets this window.
+        const RCPtr<LRootWindow> root = std::move(mRootWindow);
+        root->CanDestroy();
+    }
+    mContext = nullptr;
+    mRenderer = nullptr;
+}
+
+OSWindow* OSWindow::Create(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setup)
+{
+    if (!IsGtkInitialized() || !renderer)
+        return nullptr;
+    OSWindow* window = new OSWindow();
+    if (!window->Build(renderer, setup))
+    {
+        window->Destroy();
+        ReleaseDestroyed();
+        return nullptr;
+    }
+    return window;
+}
+
+bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setup)
+{
+    const int32_t width = std::clamp(setup.clientRect.width, 1, Canvas::kMaxSide);
+    const int32_t height = std::clamp(setup.clientRect.height, 1, Canvas::kMaxSide);
+    mOwner = setup.owner != nullptr && !setup.owner->mDestroyed ? setup.owner : nullptr;
+
+    mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(mWindow);
+    gtk_window_set_title(window, Utf8(setup.title).c_str());
+    gtk_window_set_default_size(window, width, height);
+    gtk_window_set_resizable(window, setup.resizable ? TRUE : FALSE);
+    gtk_window_move(window, setup.clientRect.x, setup.clientRect.y);
+    mRequestedOrigin = PointT<int32_t>(setup.clientRect.x, setup.clientRect.y);
+    if (mOwner != nullptr && mOwner->mWindow != nullptr)
+        gtk_window_set_transient_for(window, GTK_WINDOW(mOwner->mWindow));
+
+    mArea = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(mArea, TRUE);
+    gtk_widget_add_events(mArea, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
+                                     GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                     GDK_FOCUS_CHANGE_MASK);
+    gtk_container_add(GTK_CONTAINER(mWindow), mArea);
+    gtk_widget_show(mArea);
+
+    // Files dropped from other programs.
+    static const GtkTargetEntry kUriList[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    gtk_drag_dest_set(mArea, GtkDestDefaults(0), kUriList, 1, GDK_ACTION_COPY);
+
+    Connect();
+    gtk_widget_realize(mArea);
+    gtk_widget_grab_focus(mArea);
+
+    mBackBuffer = std::make_unique<Canvas>(width, height);
+    mClientWidth.store(width);
+    mClientHeight.store(height);
+
+    mRenderer = renderer;
+    if (renderer->InitRenderContextInfo(RectL(0, 0, width, height), this, false, mContext) < 0 || !mContext)
+        return false;
+    mRootWindow = LRootWindow::Create(renderer, this);
+    LiveWindows().push_back(this);
+    if (const CursorHandle cursor = GetCurrentCursor())
+        ApplyCursor(cursor);
+    if (LFrameworkApp* app = GetFrameworkApp())
+        app->AddRootWindow(mRootWindow);
+    return true;
+}
+
+void OSWindow::Connect()
+{
+    using C = OSWindowCallbacks;
+    g_signal_connect(mWindow, "delete-event", G_CALLBACK(C::Delete), this);
+    g_signal_connect(mWindow, "key-press-event", G_CALLBACK(C::Key), this);
+    g_signal_connect(mWindow, "key-release-event", G_CALLBACK(C::Key), this);
+    g_signal_connect(mWindow, "focus-in-event", G_CALLBACK(C::FocusIn), this);
+    g_signal_connect(mWindow, "focus-out-event", G_CALLBACK(C::FocusOut), this);
+    g_signal_connect(mWindow, "configure-event", G_CALLBACK(C::Configure), this);
+
+    g_signal_connect(mArea, "draw", G_CALLBACK(C::Draw), this);
+    g_signal_connect(mArea, "size-allocate", G_CALLBACK(C::SizeAllocate), this);
+    g_signal_connect(mArea, "button-press-event", G_CALLBACK(C::ButtonPress), this);
+    g_signal_connect(mArea, "button-release-event", G_CALLBACK(C::ButtonRelease), this);
+    g_signal_connect(mArea, "motion-notify-event", G_CALLBACK(C::Motion), this);
+    g_signal_connect(mArea, "scroll-event", G_CALLBACK(C::Scroll), this);
+    g_signal_connect(mArea, "enter-notify-event", G_CALLBACK(C::Enter), this);
+    g_signal_connect(mArea, "leave-notify-event", G_CALLBACK(C::Leave), this);
+    g_signal_connect(mArea, "grab-broken-event", G_CALLBACK(C::GrabBroken), this);
+    g_signal_connect(mArea, "drag-motion", G_CALLBACK(C::DragMotion), this);
+    g_signal_connect(mArea, "drag-leave", G_CALLBACK(C::DragLeave), this);
+    g_signal_connect(mArea, "drag-drop", G_CALLBACK(C::DragDrop), this);
+    g_signal_connect(mArea, "drag-data-received", G_CALLBACK(C::DragData), this);
+}
+
+void OSWindow::Destroy()
+{
+    if (mDestroyed)
+        return;
+    mDestroyed = true;
+    CancelPaint();
+    if (mLeaveSource != 0)
+    {
+        g_source_remove(mLeaveSource);
+        mLeaveSource = 0;
+    }
+    EndDrag();
+    // A modal loop of this window ends with it.
+    EventLoop::Get().EndModal(this, -1);
+
+    std::vector<OSWindow*>& live = LiveWindows();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (OSWindow* other : live)
+    {
+        if (other->mOwner == this)
+            other->mOwner = nullptr;
+    }
+    if (mRootWindow)
+    {
+        if (LFrameworkApp* app = GetFrameworkApp())
+            app->RemoveRootWindow(mRootWindow);
+    }
+    if (mWindow != nullptr)
+    {
+        GtkWidget* window = std::exchange(mWindow, nullptr);
+        GtkWidget* area = std::exchange(mArea, nullptr);
+        g_signal_handlers_disconnect_by_data(area, this);
+        g_signal_handlers_disconnect_by_data(window, this);
+        gtk_widget_destroy(window);
+    }
+    mButtons = 0;
+    mPressCount = 0;
+    DestroyedWindows().push_back(this);
+    if (gReleaseSource == 0)
+        gReleaseSource = g_idle_add_full(G_PRIORITY_DEFAULT, ReleaseDestroyedLater, nullptr, nullptr);
+}
+
+void OSWindow::ReleaseDestroyed()
+{
+    if (gReleaseSource != 0)
+    {
+        g_source_remove(gReleaseSource);
+        gReleaseSource = 0;
+    }
+    // Deleting a window may tear down a control tree that destroys another
+    // window: repeat until none is left.
+    while (!DestroyedWindows().empty())
+    {
+        std::vector<OSWindow*> doomed;
+        doomed.swap(DestroyedWindows());
+        for (OSWindow* window : doomed)
+            delete window;
+    }
+}
+
+void OSWindow::DestroyAll()
+{
+    while (!LiveWindows().empty())
+        LiveWindows().back()->Destroy();
+    ReleaseDestroyed();
+}
+
+OSWindow* OSWindow::FromRootWindow(const LRootWindow* window) noexcept
+{
+    for (OSWindow* candidate : LiveWindows())
+    {
+        if (candidate->mRootWindow.Get() == window)
+            return candidate;
+    }
+    return nullptr;
+}
+
+std::vector<OSWindow*> OSWindow::GetWindows()
+{
+    return LiveWindows();
+}
+
+bool OSWindow::TakesInput() const noexcept
+{
+    return !mDestroyed && EventLoop::Get().AcceptsInput(this);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+SVRESULT OSWindow::InvalidateAll()
+{
+    return InvalidateRect(0, 0, mClientWidth.load(), mClientHeight.load());
+}
+
+SVRESULT OSWindow::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return S_OK;
+    const RectL rect(x, y, width, height);
+    if (IsUiThread())
+    {
+        InvalidateOnUiThread(rect);
+        return S_OK;
+    }
+    // Another thread: the rectangles gather here, and one post takes them
+    // to the user-interface thread.
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> guard(mCrossThreadLock);
+        mCrossThreadInvalid = Union(mCrossThreadInvalid, rect);
+        if (!mCrossThreadPosted)
+        {
+            mCrossThreadPosted = true;
+            post = true;
+        }
+    }
+    if (post)
+    {
+        std::weak_ptr<OSWindow*> alive = mAlive;
+        EventLoop::PostToUiThread([alive] {
+            const std::shared_ptr<OSWindow*> handle = alive.lock();
+            OSWindow* window = handle ? *handle : nullptr;
+            if (window == nullptr)
+                return;
+            RectL gathered;
+            {
+                std::lock_guard<std::mutex> guard(window->mCrossThreadLock);
+                gathered = std::exchange(window->mCrossThreadInvalid, RectL(0, 0, 0, 0));
+                window->mCrossThreadPosted = false;
+            }
+            window->InvalidateOnUiThread(gathered);
+        });
+    }
+    return S_OK;
+}
+
+void OSWindow::InvalidateOnUiThread(const RectL& rect)
+{
+    if (mDestroyed)
+        return;
+    RectL visible;
+    if (!Intersect(visible, rect, RectL(0, 0, mClientWidth.load(), mClientHeight.load())) || IsEmpty(visible))
+        return;
+    mInvalid = Union(mInvalid, visible);
+    SchedulePaint();
+}
+
+void OSWindow::SchedulePaint()
+{
+    if (mPaintSource == 0 && !mDestroyed)
+        mPaintSource = g_idle_add_full(kPaintPriority, OSWindowCallbacks::Paint, this, nullptr);
+}
+
+void OSWindow::CancelPaint()
+{
+    if (mPaintSource != 0)
+    {
+        g_source_remove(mPaintSource);
+        mPaintSource = 0;
+    }
+}
+
+bool OSWindow::IsOnScreen() const noexcept
+{
+    return mArea != nullptr && gtk_widget_get_mapped(mArea);
+}
+
+bool OSWindow::IsPaintPending() const noexcept
+{
+    return mPaintSource != 0 || !IsEmpty(mInvalid);
+}
+
+void OSWindow::PaintNow()
+{
+    Paint();
+}
+
+void OSWindow::Paint()
+{
+    if (mDestroyed || !mRootWindow || !mContext || !mRenderer)
+        return;
+    // A paint asked for while one runs waits for the next turn.
+    if (!mRenderer->GetActiveContexts().empty() &&
+        std::find(mRenderer->GetActiveContexts().begin(), mRenderer->GetActiveContexts().end(), mContext) !=
+            mRenderer->GetActiveContexts().end())
+    {
+        SchedulePaint();
+        return;
+    }
+    // The root window's region first: taking it may invalidate more (a
+    // pending full repaint), which this pass then covers.
+    RectRegion taken;
+    mRootWindow->TakeUpdateRegion(taken);
+    const RectL invalid = std::exchange(mInvalid, RectL(0, 0, 0, 0));
+    CancelPaint();
+
+    LRenderContextInfo& context = *mContext;
+    context.updateRegion.Clear();
+    context.updateRegion.AddRegion(taken);
+    if (!IsEmpty(invalid))
+        context.updateRegion.AddRect(invalid.x, invalid.y, invalid.x + invalid.width, invalid.y + invalid.height);
+    if (context.updateRegion.IsEmpty())
+        return;
+    const std::vector<RectL> rects = context.updateRegion.ToVector();
+    const bool whole = rects.size() == 1 && rects[0] == RectL(0, 0, context.targetRect.width, context.targetRect.height);
+
+    mRenderer->RenderStart(mContext);
+    try
+    {
+        mRootWindow->PaintRegion(whole ? context.updateRegion : taken);
+    }
+    catch (...)
+    {
+        // Leave the renderer as it was before the exception goes on.
+        try
+        {
+            mRenderer->RenderFinish(mContext);
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
+    mRenderer->RenderFinish(mContext);
+    if (mObserver != nullptr)
+        mObserver->OnPainted(context.updateRegion);
+}
+
+void OSWindow::Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (!mBackBuffer || width <= 0 || height <= 0)
+        return;
+    cairo_t* cr = mBackBuffer->NativeContext();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, front.NativeSurface(), 0, 0);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (mArea != nullptr)
+        gtk_widget_queue_draw_area(mArea, x, y, width, height);
+}
+
+void OSWindow::HandleDraw(cairo_t* cr)
+{
+    if (!mBackBuffer)
+        return;
+    cairo_surface_flush(mBackBuffer->NativeSurface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, mBackBuffer->NativeSurface(), 0, 0);
+    cairo_paint(cr);
+}
+
+uint32_t OSWindow::GetBackBufferPixel(int32_t x, int32_t y) const
+{
+    return mBackBuffer ? mBackBuffer->GetPixel(x, y) : 0;
+}
+
+void OSWindow::ReadBackBuffer(PixelImage& out) const
+{
+    if (mBackBuffer)
+        mBackBuffer->ToPixelImage(out);
+}
+
+void OSWindow::HandleSizeAllocate(int32_t width, int32_t height)
+{
+    width = std::clamp(width, 1, Canvas::kMaxSide);
+    height = std::clamp(height, 1, Canvas::kMaxSide);
+    if (mBackBuffer && mBackBuffer->GetWidth() == width && mBackBuffer->GetHeight() == height)
+        return;
+    ResizeClient(width, height);
+}
+
+void OSWindow::ResizeClient(int32_t width, int32_t height)
+{
+    mClientWidth.store(width);
+    mClientHeight.store(height);
+    // The back buffer keeps what it showed until the repaint below.
+    auto resized = std::make_unique<Canvas>(width, height);
+    if (mBackBuffer)
+    {
+        cairo_t* cr = resized->NativeContext();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, mBackBuffer->NativeSurface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    mBackBuffer = std::move(resized);
+    if (mContext)
+        mContext->targetRect = RectL(0, 0, width, height);
+    if (mRootWindow)
+    {
+        mRootWindow->OnResize(width, height);
+        mRootWindow->SetRelayoutPending(true);
+        mRootWindow->SetFullInvalidatePending(true);
+    }
+    InvalidateOnUiThread(RectL(0, 0, width, height));
+    Paint();
+}
+
+SVRESULT OSWindow::UpdateNow()
+{
+    if (mDestroyed)
+        return E_FAIL;
+    InvalidateOnUiThread(RectL(0, 0, mClientWidth.load(), mClientHeight.load()));
+    Paint();
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Services
+
+SVRESULT OSWindow::SetTitle(const WideString& title)
+{
+    if (mWindow == nullptr)
+        return E_FAIL;
+    gtk_window_set_title(GTK_WINDOW(mWindow), Utf8(title).c_str());
+    return S_OK;
+}
+
+SVRESULT OSWindow::GetClientRect(RectL& rect)
+{
+    rect = RectL(0, 0, mClientWidth.load(), mClientHeight.load());
+    return S_OK;
+}
+
+PointT<int32_t> OSWindow::ClientOrigin()
+{
+    if (!mOriginKnown && mArea != nullptr && gtk_widget_get_mapped(mArea))
+    {
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(mArea), &x, &y);
+        mOrigin = PointT<int32_t>(x, y);
+        mOriginKnown = true;
+    }
+    return mOriginKnown ? mOrigin : mRequestedOrigin;
+}
+
+PointT<int32_t> OSWindow::ScreenToClient(const PointT<int32_t>& point)
+{
+    const PointT<int32_t> origin = ClientOrigin();
+    return PointT<int32_t>(point.x - origin.x, point.y - origin.y);
+}
+
+PointT<int32_t> OSWindow::ClientToScreen(const PointT<int32_t>& point)
+{
+    const PointT<int32_t> origin = ClientOrigin();
+    return PointT<int32_t>(point.x + origin.x, point.y + origin.y);
+}
+
+SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (mWindow == nullptr)
+        return S_OK;
+    width = std::clamp(width, 1, Canvas::kMaxSide);
+    height = std::clamp(height, 1, Canvas::kMaxSide);
+    // The frame (if a window manager draws one) keeps its offset from the
+    // client area.
+    const PointT<int32_t> origin = ClientOrigin();
+    gint frameX = origin.x;
+    gint frameY = origin.y;
+    if (gtk_widget_get_mapped(mWindow))
+        gtk_window_get_position(GTK_WINDOW(mWindow), &frameX, &frameY);
+    gtk_window_move(GTK_WINDOW(mWindow), x - (origin.x - frameX), y - (origin.y - frameY));
+    gtk_window_resize(GTK_WINDOW(mWindow), width, height);
+    mRequestedOrigin = PointT<int32_t>(x, y);
+    mOrigin = mRequestedOrigin;
+    mOriginKnown = gtk_widget_get_mapped(mWindow);
+    // The client size answers at once, as on Windows; the back buffer and
+    // the render target follow when GTK allocates the size.
+    mClientWidth.store(width);
+    mClientHeight.store(height);
+    return S_OK;
+}
+
+void OSWindow::HandleConfigure(const GdkEventConfigure& event)
+{
+    const PointT<int32_t> origin(event.x, event.y);
+    const bool moved = !mOriginKnown || !(origin == mOrigin);
+    mOrigin = origin;
+    mOriginKnown = true;
+    if (!moved || !mRootWindow)
+        return;
+    // A window that reached beyond the work area lays its tree out again
+    // after the next move.
+    if (mOutside)
+    {
+        mRootWindow->SetRelayoutPending(true);
+        mOutside = false;
+    }
+    if (LFrameworkApp* app = GetFrameworkApp())
+    {
+        const RectL work = app->GetWorkArea();
+        mOutside = event.x < work.x || event.y < work.y || event.x + event.width > work.x + work.width ||
+                   event.y + event.height > work.y + work.height;
+    }
+}
+
+bool OSWindow::Show(int32_t showCommand)
+{
+    if (mWindow == nullptr)
+        return false;
+    GtkWindow* window = GTK_WINDOW(mWindow);
+    const bool wasVisible = gtk_widget_get_visible(mWindow);
+    switch (showCommand)
+    {
+    case kShowHide:
+        gtk_widget_hide(mWindow);
+        break;
+    case kShowMinimized:
+    case kShowMinimize:
+    case kShowMinNoActive:
+        gtk_widget_show(mWindow);
+        gtk_window_iconify(window);
+        break;
+    case kShowMaximized:
+        gtk_widget_show(mWindow);
+        gtk_window_maximize(window);
+        break;
+    case kShowNoActivate:
+    case kShowNA:
+        gtk_window_set_focus_on_map(window, FALSE);
+        gtk_widget_show(mWindow);
+        gtk_window_set_focus_on_map(window, TRUE);
+        break;
+    case kShowRestore:
+        gtk_window_deiconify(window);
+        gtk_window_unmaximize(window);
+        gtk_widget_show(mWindow);
+        break;
+    default:
+        gtk_widget_show(mWindow);
+        break;
+    }
+    return wasVisible;
+}
+
+SVRESULT OSWindow::BringToTop()
+{
+    if (mWindow == nullptr)
+        return E_FAIL;
+    gtk_window_present_with_time(GTK_WINDOW(mWindow), gtk_get_current_event_time());
+    return S_OK;
+}
+
+SVRESULT OSWindow::SetTopMost(bool topMost)
+{
+    if (mWindow == nullptr)
+        return E_FAIL;
+    gtk_window_set_keep_above(GTK_WINDOW(mWindow), topMost ? TRUE : FALSE);
+    return S_OK;
+}
+
+SVRESULT OSWindow::EndModal(int32_t result)
+{
+    if (EventLoop::Get().EndModal(this, result))
+        return S_OK;
+    // A modeless window ends by being destroyed.
+    Destroy();
+    return S_OK;
+}
+
+int32_t OSWindow::RunModalLoop()
+{
+    if (mDestroyed)
+        return -1;
+    if (!gtk_widget_get_visible(mWindow))
+        Show(1);
+    gtk_window_present_with_time(GTK_WINDOW(mWindow), gtk_get_current_event_time());
+    const int32_t result = EventLoop::Get().RunModal(this);
+    // The window it belonged to becomes active again.
+    if (IsActive() && mOwner != nullptr && mOwner->mWindow != nullptr)
+        gtk_window_present_with_time(GTK_WINDOW(mOwner->mWindow), gtk_get_current_event_time());
+    Destroy();
+    return result;
+}
+
+bool OSWindow::IsModal()
+{
+    return EventLoop::Get().IsModal(this);
+}
+
+// A window a press is activating counts as active at once, as it is on
+// Windows, although X tells it so only a little later.
+bool OSWindow::IsActive()
+{
+    return mWindow != nullptr && (mActivating || gtk_window_is_active(GTK_WINDOW(mWindow)));
+}
+
+bool OSWindow::HasFocus()
+{
+    return mWindow != nullptr &&
+           (mActivating || (gtk_window_has_toplevel_focus(GTK_WINDOW(mWindow)) && gtk_widget_has_focus(mArea)));
+}
+
+SVRESULT OSWindow::SetFocus()
+{
+    if (mWindow == nullptr)
+        return E_FAIL;
+    gtk_widget_grab_focus(mArea);
+    if (gtk_widget_get_mapped(mWindow) && !gtk_window_has_toplevel_focus(GTK_WINDOW(mWindow)))
+        gdk_window_focus(gtk_widget_get_window(mWindow), gtk_get_current_event_time());
+    return S_OK;
+}
+
+CursorHandle OSWindow::SetCursor(CursorHandle cursor)
+{
+    bool changed = false;
+    const CursorHandle previous = ExchangeCurrentCursor(cursor, changed);
+    if (changed)
+    {
+        for (OSWindow* window : LiveWindows())
+            window->ApplyCursor(cursor);
+    }
+    return previous;
+}
+
+void OSWindow::ApplyCursor(CursorHandle cursor)
+{
+    if (mArea != nullptr && gtk_widget_get_realized(mArea))
+        gdk_window_set_cursor(gtk_widget_get_window(mArea), reinterpret_cast<GdkCursor*>(cursor));
+}
+
+PointT<int32_t> OSWindow::GetCursorPos()
+{
+    // While a button is held or the pointer is over the window, the events
+    // tell where it is; otherwise the pointer is asked.
+    if (mPressCount > 0 || mPointerInside || mArea == nullptr || !gtk_widget_get_realized(mArea))
+        return mLastPoint;
+    if (GdkDevice* pointer = PointerDevice())
+    {
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_device_position(gtk_widget_get_window(mArea), pointer, &x, &y, nullptr);
+        mLastPoint = PointT<int32_t>(x, y);
+    }
+    return mLastPoint;
+}
+
+uint32_t OSWindow::GetMouseButtons()
+{
+    if (mPressCount > 0 || mPointerInside || mArea == nullptr || !gtk_widget_get_realized(mArea))
+        return mButtons;
+    GdkModifierType state = GdkModifierType(0);
+    if (GdkDevice* pointer = PointerDevice())
+        gdk_window_get_device_position(gtk_widget_get_window(mArea), pointer, nullptr, nullptr, &state);
+    return ButtonsFromGdkState(guint(state));
+}
+
+void* OSWindow::GetHWND()
+{
+    return mWindow;
+}
+
+SVRESULT OSWindow::SetTextInputActive(bool, LControl*)
+{
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Pointer
+
+void OSWindow::SendButton(int32_t action, int32_t button, uint32_t modifiers)
+{
+    if (mObserver != nullptr)
+        mObserver->OnMouseButton(action, button, modifiers, mLastPoint);
+    if (const RCPtr<LRootWindow> root = mRootWindow)
+        root->OnMouseButton(action, button, modifiers, mLastPoint);
+}
+
+void OSWindow::SendMove(uint32_t modifiers)
+{
+    if (mObserver != nullptr)
+        mObserver->OnMouseMove(mLastPoint, modifiers);
+    if (const RCPtr<LRootWindow> root = mRootWindow)
+        root->OnMouseMove(mLastPoint, modifiers);
+}
+
+bool OSWindow::HandleButtonPress(const GdkEventButton& event)
+{
+    // GTK reports a double press on its own as well; the window counts its
+    // own double clicks from the single presses.
+    if (event.type != GDK_BUTTON_PRESS)
+        return true;
+    const int32_t button = MouseButtonFromGdk(event.button);
+    if (button == 0)
+        return false;
+    if (!TakesInput())
+        return true;
+    mLastPoint = PointT<int32_t>(Floor(event.x), Floor(event.y));
+
+    // A press on a window without the keyboard focus gives it the focus
+    // (the window becomes active) before the press is delivered, as
+    // Windows' focus message comes first there.
+    GtkWindow* window = GTK_WINDOW(mWindow);
+    if (mRootWindow && !mRootWindow->GetFocusControl())
+    {
+        gtk_widget_grab_focus(mArea);
+        if (!gtk_window_has_toplevel_focus(window))
+        {
+            gtk_window_present_with_time(window, event.time);
+            mActivating = true;
+            mFocusRestoredAhead = true;
+            mRootWindow->RestoreFocus();
+        }
+    }
+    else if (!gtk_window_is_active(window))
+    {
+        gtk_window_present_with_time(window, event.time);
+        mActivating = true;
+    }
+    if (mDestroyed)
+        return true;
+
+    mButtons |= uint32_t(button);
+    ++mPressCount;
+    gint doubleClickTime = 400;
+    gint doubleClickDistance = 5;
+    g_object_get(gtk_widget_get_settings(mArea), "gtk-double-click-time", &doubleClickTime,
+                 "gtk-double-click-distance", &doubleClickDistance, nullptr);
+    const bool isDouble = mDoubleClicks.Press(button, mLastPoint.x, mLastPoint.y, event.time,
+                                              uint32_t(std::max(doubleClickTime, 0)), doubleClickDistance);
+    SendButton(isDouble ? 2 : 0, button, MouseModifiersFromGdkState(event.state));
+    return true;
+}
+
+bool OSWindow::HandleButtonRelease(const GdkEventButton& event)
+{
+    const int32_t button = MouseButtonFromGdk(event.button);
+    if (button == 0)
+        return false;
+    // The mask is cleared before the release is dispatched (GDK's state
+    // still shows the button).
+    const bool wasDown = (mButtons & uint32_t(button)) != 0;
+    mButtons &= ~uint32_t(button);
+    if (mButtons == 0)
+        mPressCount = 0;
+    if (!wasDown)
+        return true;
+    if (!TakesInput())
+    {
+        // A modal loop began after the press (a handler of it opened one):
+        // the release will not come, so the control that took the press
+        // loses its capture, as a disabled window loses it on Windows.
+        if (const RCPtr<LRootWindow> root = mRootWindow)
+        {
+            if (mObserver != nullptr)
+                mObserver->OnCaptureLost();
+            root->CancelCapture();
+        }
+        return true;
+    }
+    mLastPoint = PointT<int32_t>(Floor(event.x), Floor(event.y));
+    SendButton(1, button, MouseModifiersFromGdkState(event.state));
+    return true;
+}
+
+bool OSWindow::HandleMotion(const GdkEventMotion& event)
+{
+    if (!TakesInput())
+        return true;
+    mLastPoint = PointT<int32_t>(Floor(event.x), Floor(event.y));
+    SendMove(MouseModifiersFromGdkState(event.state));
+    return true;
+}
+
+bool OSWindow::HandleEnter(const GdkEventCrossing& event)
+{
+    if (event.mode == GDK_CROSSING_NORMAL || event.mode == GDK_CROSSING_UNGRAB)
+        mPointerInside = true;
+    return false;
+}
+
+bool OSWindow::HandleLeave(const GdkEventCrossing& event)
+{
+    if (event.detail == GDK_NOTIFY_INFERIOR)
+        return false;
+    if (event.mode != GDK_CROSSING_NORMAL && event.mode != GDK_CROSSING_UNGRAB)
+        return false;
+    mPointerInside = false;
+    if (!TakesInput() || mButtons != 0)
+        return false;
+    // Leaving with no button held: the root window sees the pointer once
+    // more, outside, so that hover and tool tips end.
+    const PointT<int32_t> point(Floor(event.x), Floor(event.y));
+    const bool outside = point.x < 0 || point.y < 0 || point.x >= mClientWidth.load() || point.y >= mClientHeight.load();
+    if (!outside)
+        return false;
+    mLastPoint = point;
+    SendMove(MouseModifiersFromGdkState(event.state));
+    return false;
+}
+
+bool OSWindow::HandleScroll(const GdkEventScroll& event)
+{
+    if (!TakesInput())
+        return true;
+    mLastPoint = PointT<int32_t>(Floor(event.x), Floor(event.y));
+    const uint32_t modifiers = MouseModifiersFromGdkState(event.state);
+    double vertical = 0.0;
+    double horizontal = 0.0;
+    switch (event.direction)
+    {
+    case GDK_SCROLL_UP:
+        vertical = WheelAccumulator::kStep;
+        break;
+    case GDK_SCROLL_DOWN:
+        vertical = -WheelAccumulator::kStep;
+        break;
+    case GDK_SCROLL_LEFT:
+        horizontal = -WheelAccumulator::kStep;
+        break;
+    case GDK_SCROLL_RIGHT:
+        horizontal = WheelAccumulator::kStep;
+        break;
+    case GDK_SCROLL_SMOOTH:
+        vertical = WheelAccumulator::VerticalFromSmooth(event.delta_y);
+        horizontal = WheelAccumulator::HorizontalFromSmooth(event.delta_x);
+        break;
+    default:
+        return true;
+    }
+    const std::pair<int, double> axes[] = {{WheelAccumulator::kVertical, vertical},
+                                           {WheelAccumulator::kHorizontal, horizontal}};
+    for (const auto& [axis, delta] : axes)
+    {
+        if (delta == 0.0 || mDestroyed)
+            continue;
+        const int32_t direction = mWheel.Add(axis, delta);
+        if (direction < 0)
+            continue;
+        if (mObserver != nullptr)
+            mObserver->OnMouseWheel(mLastPoint, modifiers, direction);
+        if (const RCPtr<LRootWindow> root = mRootWindow)
+            root->OnMouseWheel(mLastPoint, modifiers, direction);
+    }
+    return true;
+}
+
+void OSWindow::HandleGrabBroken()
+{
+    mPressCount = 0;
+    if (mObserver != nullptr)
+        mObserver->OnCaptureLost();
+    if (const RCPtr<LRootWindow> root = mRootWindow)
+        root->CancelCapture();
+}
+
+// ---------------------------------------------------------------------------
+// Keys, focus, closing
+
+bool OSWindow::HandleKey(const GdkEventKey& event)
+{
+    // The key state follows every key event, also those of a window that
+    // takes no input now.
+    std::vector<KeyCode> codes;
+    KeyTranslator::Shared().Translate(KeyEventFromGdk(&event), codes);
+    if (!TakesInput() || !mRootWindow)
+        return true;
+    const RCPtr<LRootWindow> root = mRootWindow;
+    for (const KeyCode& code : codes)
+    {
+        if (mDestroyed)
+            break;
+        if (mObserver != nullptr)
+            mObserver->OnKey(code);
+        root->DispatchKey(LKeyParam::Create(code, 1));
+    }
+    return true;
+}
+
+void OSWindow::HandleFocus(bool gained)
+{
+    mActivating = false;
+    if (mObserver != nullptr)
+        mObserver->OnFocus(gained);
+    const RCPtr<LRootWindow> root = mRootWindow;
+    if (gained)
+    {
+        if (std::exchange(mFocusRestoredAhead, false))
+            return;
+        if (root)
+            root->RestoreFocus();
+        return;
+    }
+    mFocusRestoredAhead = false;
+    mPressCount = 0;
+    KeyTranslator::Shared().Reset();
+    if (root)
+        root->OnKillFocus();
+}
+
+bool OSWindow::HandleDelete()
+{
+    if (!mRootWindow || !TakesInput())
+        return true;
+    LFrameworkApp* app = GetFrameworkApp();
+    const bool first = app != nullptr && app->FindRootWindow(mRootWindow) == 0;
+    if (mObserver != nullptr)
+        mObserver->OnClose(first);
+    if (first)
+    {
+        if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
+            center->PostNotification(u"NID_APP_EXIT_REQ");
+    }
+    else
+    {
+        const RCPtr<LRootWindow> root = mRootWindow;
+        root->OnSystemClose();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Files dropped from other programs
+//
+// GTK tells a drag's files only on request (the data arrive later), and it
+// sends drag-leave just before drag-drop.  So the files are asked for at the
+// first motion and handed to the root window when they arrive; a leave waits
+// for an idle moment and is forgotten when a drop follows it.
+
+bool OSWindow::OfferDrop(const PointT<int32_t>& point)
+{
+    const RCPtr<LRootWindow> root = mRootWindow;
+    const bool accepted = root && root->OnDragOver(point);
+    if (mObserver != nullptr)
+        mObserver->OnDragOver(point, accepted);
+    return accepted;
+}
+
+bool OSWindow::HandleDragMotion(GdkDragContext* context, int32_t x, int32_t y, uint32_t time)
+{
+    if (!mRootWindow || !TakesInput())
+    {
+        gdk_drag_status(context, GdkDragAction(0), time);
+        return true;
+    }
+    if (context != mDrag)
+    {
+        // A leave still waiting belongs to the drag before.
+        if (mLeaveSource != 0)
+        {
+            g_source_remove(mLeaveSource);
+            mLeaveSource = 0;
+            FinishLeave();
+        }
+        EndDrag();
+        mDrag = GDK_DRAG_CONTEXT(g_object_ref(context));
+    }
+    else if (mLeaveSource != 0)
+    {
+        // Back over the window before the leave was acted on.
+        g_source_remove(mLeaveSource);
+        mLeaveSource = 0;
+    }
+    mDragPoint = PointT<int32_t>(x, y);
+    if (!mDragDataAsked)
+    {
+        const GdkAtom target = gtk_drag_dest_find_target(mArea, context, nullptr);
+        gdk_drag_status(context, GdkDragAction(0), time);
+        if (target == GDK_NONE)
+            return true;
+        mDragDataAsked = true;
+        gtk_drag_get_data(mArea, context, target, time);
+        return true;
+    }
+    if (!mDragEntered)
+    {
+        gdk_drag_status(context, GdkDragAction(0), time);
+        return true;
+    }
+    const bool accepted = OfferDrop(mDragPoint);
+    const bool copy = (gdk_drag_context_get_actions(context) & GDK_ACTION_COPY) != 0;
+    gdk_drag_status(context, accepted && copy ? GDK_ACTION_COPY : GdkDragAction(0), time);
+    return true;
+}
+
+void OSWindow::HandleDragData(GdkDragContext* context, int32_t, int32_t, GtkSelectionData* selection, uint32_t time)
+{
+    if (context != mDrag || mDestroyed)
+        return;
+    const guchar* bytes = gtk_selection_data_get_data(selection);
+    const gint length = gtk_selection_data_get_length(selection);
+    std::vector<std::string> paths;
+    if (bytes != nullptr && length > 0)
+        paths = FilePathsFromUriList(std::string_view(reinterpret_cast<const char*>(bytes), size_t(length)));
+    if (!mDragEntered && !paths.empty() && mRootWindow)
+    {
+        RCPtr<LFileNameList> files = LFileNameList::Create();
+        for (const std::string& path : paths)
+            files->GetValue().AddItem(WideFromNarrow(NarrowString(path.c_str())));
+        mDragEntered = true;
+        if (mObserver != nullptr)
+            mObserver->OnDragEnter(*files);
+        const RCPtr<LRootWindow> root = mRootWindow;
+        root->OnDragEnter(files);
+    }
+    if (mDropPending)
+    {
+        mDropPending = false;
+        DeliverDrop(context, mDragPoint, mDropTime != 0 ? mDropTime : time);
+        return;
+    }
+    if (mDragEntered && mDrag == context)
+    {
+        const bool accepted = OfferDrop(mDragPoint);
+        const bool copy = (gdk_drag_context_get_actions(context) & GDK_ACTION_COPY) != 0;
+        gdk_drag_status(context, accepted && copy ? GDK_ACTION_COPY : GdkDragAction(0), time);
+    }
+}
+
+void OSWindow::HandleDragLeave(GdkDragContext* context)
+{
+    if (context != mDrag || mLeaveSource != 0)
+        return;
+    mLeaveSource = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, OSWindowCallbacks::FinishLeave, this, nullptr);
+}
+
+void OSWindow::FinishLeave()
+{
+    if (mDragEntered && mRootWindow)
+    {
+        if (mObserver != nullptr)
+            mObserver->OnDragLeave();
+        const RCPtr<LRootWindow> root = mRootWindow;
+        root->OnDragLeave();
+    }
+    EndDrag();
+}
+
+bool OSWindow::HandleDragDrop(GdkDragContext* context, int32_t x, int32_t y, uint32_t time)
+{
+    // The leave GTK sent just before is not one.
+    if (mLeaveSource != 0)
+    {
+        g_source_remove(mLeaveSource);
+        mLeaveSource = 0;
+    }
+    if (!mRootWindow || !TakesInput() || context != mDrag)
+    {
+        gtk_drag_finish(context, FALSE, FALSE, time);
+        if (context == mDrag)
+            EndDrag();
+        return true;
+    }
+    mDragPoint = PointT<int32_t>(x, y);
+    if (mDragEntered)
+    {
+        DeliverDrop(context, mDragPoint, time);
+        return true;
+    }
+    if (!mDragDataAsked)
+    {
+        const GdkAtom target = gtk_drag_dest_find_target(mArea, context, nullptr);
+        if (target == GDK_NONE)
+        {
+            gtk_drag_finish(context, FALSE, FALSE, time);
+            EndDrag();
+            return true;
+        }
+        mDragDataAsked = true;
+        gtk_drag_get_data(mArea, context, target, time);
+    }
+    // The files are on their way: the drop is delivered when they come.
+    mDropPending = true;
+    mDropTime = time;
+    return true;
+}
+
+void OSWindow::DeliverDrop(GdkDragContext* context, const PointT<int32_t>& point, uint32_t time)
+{
+    const bool accepted = mDragEntered && OfferDrop(point);
+    if (accepted)
+    {
+        if (mObserver != nullptr)
+            mObserver->OnDrop();
+        const RCPtr<LRootWindow> root = mRootWindow;
+        root->OnDrop();
+    }
+    else if (mDragEntered && mRootWindow)
+    {
+        // A refused drop ends the drag as a leave does.
+        if (mObserver != nullptr)
+            mObserver->OnDragLeave();
+        const RCPtr<LRootWindow> root = mRootWindow;
+        root->OnDragLeave();
+    }
+    gtk_drag_finish(context, accepted ? TRUE : FALSE, FALSE, time);
+    EndDrag();
+}
+
+void OSWindow::EndDrag()
+{
+    if (mDrag != nullptr)
+        g_object_unref(std::exchange(mDrag, nullptr));
+    mDragDataAsked = false;
+    mDragEntered = false;
+    mDropPending = false;
+    mDropTime = 0;
+}
+
+} // namespace SV::Platform

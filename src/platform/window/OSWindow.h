@@ -1,0 +1,283 @@
+// OSWindow: the platform window of one root window, on GTK 3 (X11).
+//
+// A GtkWindow holding one GtkDrawingArea.  The window
+//   - creates its root window (LRootWindow) with the renderer it is given
+//     and a render context that brings its pixels here (WindowTarget), and
+//     adds the root window to the application;
+//   - answers the root window's 22 service operations (IWindowOSServices);
+//   - paints: invalid areas are collected (from any thread: other threads'
+//     rectangles travel to the user-interface thread by a post), and before
+//     GTK next draws, the window takes the root window's update region and
+//     paints it between the renderer's RenderStart and RenderFinish; the
+//     finished rectangles land in the back buffer, a Cairo image the size of
+//     the client area, which the draw handler copies to the screen;
+//   - turns GDK's input into the root window's calls: buttons with its own
+//     button mask and its own double clicks, moves (and one move outside
+//     when the pointer leaves with no button held), wheel steps, keys through
+//     the key translator, focus, a broken grab, files dropped as
+//     "text/uri-list", and the close box;
+//   - runs a modal loop on the event loop (RunModalLoop, EndModal).
+// While a modal loop of another window runs, the window takes no input.
+//
+// Life: Create makes a hidden window.  Destroy (or EndModal outside a modal
+// loop, or the end of RunModalLoop) destroys the native window at once and
+// removes the root window from the application; the object itself goes
+// once the callbacks on the stack have returned (ReleaseDestroyed, run by
+// an idle callback, or DestroyAll at shut-down), and the root window is
+// torn down then, so that it never keeps a pointer to a deleted window.
+// Closing by the close box never destroys a window directly: the first root
+// window asks the application to exit ("NID_APP_EXIT_REQ"), any other asks
+// its root window (OnSystemClose).
+//
+// User-interface thread only, except InvalidateRect, InvalidateAll and
+// GetClientRect, which any thread may call.
+#pragma once
+
+#include "framework/controlbase/RootWindow.h"
+#include "framework/controlbase/UITarget.h"
+#include "framework/controlbase/WindowOSServices.h"
+#include "framework/objectbase/String.h"
+#include "framework/render/Renderer.h"
+#include "framework/runtime/Geometry.h"
+#include "platform/graphics/WindowTarget.h"
+#include "platform/window/WindowInputLogic.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct _GtkWidget;
+struct _GdkEventButton;
+struct _GdkEventMotion;
+struct _GdkEventScroll;
+struct _GdkEventCrossing;
+struct _GdkEventKey;
+struct _GdkEventFocus;
+struct _GdkEventConfigure;
+struct _GdkEventGrabBroken;
+struct _GdkDragContext;
+struct _GtkSelectionData;
+struct _cairo;
+
+namespace SV::Platform
+{
+
+class Canvas;
+struct PixelImage;
+
+// What the window hands its root window, as it hands it: for tests and for
+// tools that log a window's input.  Each call comes just before the root
+// window's own.
+class OSWindowObserver
+{
+public:
+    virtual ~OSWindowObserver() = default;
+    // action 0 press, 1 release, 2 double click; button 1, 2 or 4.
+    virtual void OnMouseButton(int32_t /*action*/, int32_t /*button*/, uint32_t /*modifiers*/,
+                               const PointT<int32_t>& /*point*/)
+    {
+    }
+    virtual void OnMouseMove(const PointT<int32_t>& /*point*/, uint32_t /*modifiers*/) {}
+    virtual void OnMouseWheel(const PointT<int32_t>& /*point*/, uint32_t /*modifiers*/, int32_t /*direction*/) {}
+    virtual void OnKey(const KeyCode& /*code*/) {}
+    virtual void OnFocus(bool /*gained*/) {}
+    virtual void OnCaptureLost() {}
+    virtual void OnDragEnter(const LFileNameList& /*files*/) {}
+    virtual void OnDragOver(const PointT<int32_t>& /*point*/, bool /*accepted*/) {}
+    virtual void OnDragLeave() {}
+    virtual void OnDrop() {}
+    // The close box: exit request true for the first root window.
+    virtual void OnClose(bool /*exitRequest*/) {}
+    // A painting pass brought these rectangles to the back buffer.
+    virtual void OnPainted(const RectRegion& /*region*/) {}
+};
+
+// What a new window looks like.
+struct OSWindowSetup
+{
+    WideString title;
+    // The client area in screen coordinates.
+    RectL clientRect{0, 0, 640, 480};
+    bool resizable = true;
+    // The window it belongs to (kept above it); null for a window of its
+    // own.
+    class OSWindow* owner = nullptr;
+};
+
+class OSWindow final : public IWindowOSServices, public WindowTarget
+{
+public:
+    // A hidden window with its root window (made with renderer), added to
+    // the application.  Null when GTK is not initialised or the renderer
+    // cannot make a context.
+    static OSWindow* Create(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setup);
+
+    // The window of a root window; null when it has none here.
+    static OSWindow* FromRootWindow(const LRootWindow* window) noexcept;
+    // Every window not yet destroyed, in the order they were made.
+    static std::vector<OSWindow*> GetWindows();
+    // Destroys every window and deletes them all (shut-down, tests).
+    static void DestroyAll();
+    // Deletes the windows destroyed so far (their callbacks have returned).
+    static void ReleaseDestroyed();
+
+    // Destroys the native window and removes the root window from the
+    // application; the object goes later (see above).  Idempotent.
+    void Destroy();
+    bool IsDestroyed() const noexcept { return mDestroyed; }
+
+    const RCPtr<LRootWindow>& GetRootWindow() const noexcept { return mRootWindow; }
+    _GtkWidget* GetGtkWindow() const noexcept { return mWindow; }
+    _GtkWidget* GetDrawingArea() const noexcept { return mArea; }
+    void SetObserver(OSWindowObserver* observer) noexcept { mObserver = observer; }
+
+    // The window is on the screen (shown and mapped).
+    bool IsOnScreen() const noexcept;
+
+    // Paints what is invalid into the back buffer now (nothing when nothing
+    // is invalid).
+    void PaintNow();
+    // A paint is scheduled or an invalid area waits.
+    bool IsPaintPending() const noexcept;
+    // The back buffer: what the screen shows of the client area.
+    uint32_t GetBackBufferPixel(int32_t x, int32_t y) const;
+    void ReadBackBuffer(PixelImage& out) const;
+
+    // The button mask the window keeps (bit 0 left, 1 middle, 2 right).
+    uint32_t GetButtonMask() const noexcept { return mButtons; }
+
+    // --- IWindowOSServices --------------------------------------------------
+    SVRESULT SetTitle(const WideString& title) override;
+    SVRESULT InvalidateAll() override;
+    SVRESULT InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    SVRESULT GetClientRect(RectL& rect) override;
+    PointT<int32_t> ScreenToClient(const PointT<int32_t>& point) override;
+    PointT<int32_t> ClientToScreen(const PointT<int32_t>& point) override;
+    SVRESULT SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    bool Show(int32_t showCommand) override;
+    SVRESULT UpdateNow() override;
+    SVRESULT BringToTop() override;
+    SVRESULT SetTopMost(bool topMost) override;
+    SVRESULT EndModal(int32_t result) override;
+    int32_t RunModalLoop() override;
+    bool IsModal() override;
+    bool IsActive() override;
+    bool HasFocus() override;
+    SVRESULT SetFocus() override;
+    CursorHandle SetCursor(CursorHandle cursor) override;
+    PointT<int32_t> GetCursorPos() override;
+    uint32_t GetMouseButtons() override;
+    void* GetHWND() override;
+    SVRESULT SetTextInputActive(bool active, LControl* control) override;
+
+    // --- WindowTarget ---------------------------------------------------------
+    void Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height) override;
+
+    OSWindow(const OSWindow&) = delete;
+    OSWindow& operator=(const OSWindow&) = delete;
+
+private:
+    OSWindow();
+    ~OSWindow() override;
+
+    bool Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setup);
+    void Connect();
+    bool TakesInput() const noexcept;
+
+    // Painting.
+    void InvalidateOnUiThread(const RectL& rect);
+    void SchedulePaint();
+    void CancelPaint();
+    void Paint();
+    void ResizeClient(int32_t width, int32_t height);
+
+    // GDK's events (each catches what its body throws).
+    bool HandleButtonPress(const _GdkEventButton& event);
+    bool HandleButtonRelease(const _GdkEventButton& event);
+    bool HandleMotion(const _GdkEventMotion& event);
+    bool HandleScroll(const _GdkEventScroll& event);
+    bool HandleLeave(const _GdkEventCrossing& event);
+    bool HandleEnter(const _GdkEventCrossing& event);
+    bool HandleKey(const _GdkEventKey& event);
+    void HandleFocus(bool gained);
+    void HandleGrabBroken();
+    bool HandleDelete();
+    void HandleConfigure(const _GdkEventConfigure& event);
+    void HandleDraw(_cairo* cr);
+    void HandleSizeAllocate(int32_t width, int32_t height);
+
+    // Drops.
+    bool HandleDragMotion(_GdkDragContext* context, int32_t x, int32_t y, uint32_t time);
+    void HandleDragLeave(_GdkDragContext* context);
+    bool HandleDragDrop(_GdkDragContext* context, int32_t x, int32_t y, uint32_t time);
+    void HandleDragData(_GdkDragContext* context, int32_t x, int32_t y, _GtkSelectionData* data, uint32_t time);
+    void FinishLeave();
+    void EndDrag();
+    bool OfferDrop(const PointT<int32_t>& point);
+    void DeliverDrop(_GdkDragContext* context, const PointT<int32_t>& point, uint32_t time);
+
+    void ApplyCursor(CursorHandle cursor);
+    void SendButton(int32_t action, int32_t button, uint32_t modifiers);
+    void SendMove(uint32_t modifiers);
+    PointT<int32_t> ClientOrigin();
+
+    friend struct OSWindowCallbacks;
+
+    // The native window.
+    _GtkWidget* mWindow = nullptr;
+    _GtkWidget* mArea = nullptr;
+    OSWindow* mOwner = nullptr;
+    bool mDestroyed = false;
+
+    // The root window, its renderer and render context.
+    RCPtr<LRootWindow> mRootWindow;
+    RCPtr<LRenderer> mRenderer;
+    RCPtr<LRenderContextInfo> mContext;
+    OSWindowObserver* mObserver = nullptr;
+
+    // The back buffer and the client size (the size also for other
+    // threads).
+    std::unique_ptr<Canvas> mBackBuffer;
+    std::atomic<int32_t> mClientWidth{0};
+    std::atomic<int32_t> mClientHeight{0};
+
+    // Painting: the bounding box of the invalid rectangles (Windows' update
+    // rectangle), the scheduled paint, and rectangles from other threads.
+    RectL mInvalid{0, 0, 0, 0};
+    unsigned mPaintSource = 0;
+    std::mutex mCrossThreadLock;
+    RectL mCrossThreadInvalid{0, 0, 0, 0};
+    bool mCrossThreadPosted = false;
+    // The window's liveness for posted jobs, cleared when it is deleted.
+    std::shared_ptr<OSWindow*> mAlive;
+
+    // Pointer state.
+    PointT<int32_t> mLastPoint{0, 0};
+    uint32_t mButtons = 0;
+    uint32_t mPressCount = 0;
+    bool mPointerInside = false;
+    bool mFocusRestoredAhead = false;
+    // A press asked for the focus, which X has not yet given.
+    bool mActivating = false;
+    WheelAccumulator mWheel;
+    DoubleClickDetector mDoubleClicks;
+
+    // Position.
+    bool mOriginKnown = false;
+    PointT<int32_t> mOrigin{0, 0};
+    PointT<int32_t> mRequestedOrigin{0, 0};
+    bool mOutside = false;
+
+    // A drag of files over the window.
+    _GdkDragContext* mDrag = nullptr;
+    bool mDragDataAsked = false;
+    bool mDragEntered = false;
+    bool mDropPending = false;
+    PointT<int32_t> mDragPoint{0, 0};
+    uint32_t mDropTime = 0;
+    unsigned mLeaveSource = 0;
+};
+
+} // namespace SV::Platform

@@ -1,0 +1,258 @@
+// The skinview tool run as a program on the display: its log of a click, a
+// key and files dragged in from this process, and its ways out (Alt+F4,
+// --quit-after, bad arguments).
+#include "WindowTestSupport.h"
+
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+
+#ifdef SV_SKINVIEW_PATH
+
+namespace
+{
+
+using namespace WindowTest;
+
+// skinview as a child process whose standard output is read line by line
+// while this process's loop runs.
+class SkinviewProcess
+{
+public:
+    explicit SkinviewProcess(std::vector<std::string> arguments)
+    {
+        std::vector<char*> argv;
+        std::string program = SV_SKINVIEW_PATH;
+        argv.push_back(program.data());
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        GError* error = nullptr;
+        gint out = -1;
+        mStarted = g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                                            nullptr, &mPid, nullptr, &out, nullptr, &error) != FALSE;
+        if (error != nullptr)
+        {
+            ADD_FAILURE() << "cannot start skinview: " << error->message;
+            g_error_free(error);
+        }
+        mOut = out;
+        if (mOut >= 0)
+            fcntl(mOut, F_SETFL, fcntl(mOut, F_GETFL) | O_NONBLOCK);
+    }
+
+    ~SkinviewProcess()
+    {
+        if (mStarted && !mExited)
+        {
+            kill(mPid, SIGTERM);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+        if (mOut >= 0)
+            close(mOut);
+    }
+
+    bool Started() const { return mStarted; }
+
+    // Reads what the program wrote so far.
+    void Read()
+    {
+        char buffer[4096];
+        for (;;)
+        {
+            const ssize_t n = read(mOut, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            mPending.append(buffer, size_t(n));
+        }
+        size_t end;
+        while ((end = mPending.find('\n')) != std::string::npos)
+        {
+            lines.push_back(mPending.substr(0, end));
+            mPending.erase(0, end + 1);
+        }
+    }
+
+    // Waits for a line that begins with prefix; the line, or empty.
+    std::string WaitForLine(const std::string& prefix, int timeoutMs = 20000)
+    {
+        std::string found;
+        PumpUntil(
+            [&] {
+                Read();
+                for (size_t i = mSearched; i < lines.size(); ++i)
+                {
+                    if (lines[i].compare(0, prefix.size(), prefix) == 0)
+                    {
+                        found = lines[i];
+                        mSearched = i + 1;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    // Waits for the program to end; its exit status, or -1.
+    int WaitForExit(int timeoutMs = 20000)
+    {
+        int status = 0;
+        PumpUntil(
+            [&] {
+                Read();
+                const pid_t done = waitpid(mPid, &status, WNOHANG);
+                if (done == mPid)
+                    mExited = true;
+                return mExited;
+            },
+            timeoutMs);
+        Read();
+        return mExited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    bool mStarted = false;
+    bool mExited = false;
+    GPid mPid = 0;
+    int mOut = -1;
+    std::string mPending;
+    size_t mSearched = 0;
+};
+
+class SkinviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+};
+
+TEST_F(SkinviewTest, LogsAClickAKeyAndDraggedFilesAndEndsOnAltF4)
+{
+    SkinviewProcess skinview({"--log", "--quit-after", "60000"});
+    ASSERT_TRUE(skinview.Started());
+    const std::string shown = skinview.WaitForLine("window ");
+    ASSERT_FALSE(shown.empty()) << "skinview never showed its window";
+    int x = 0, y = 0, width = 0, height = 0;
+    std::istringstream(shown.substr(7)) >> x >> y >> width >> height;
+    EXPECT_EQ(320, width) << "the control's own size";
+    EXPECT_EQ(240, height);
+
+    // A click on redBox (10, 10, 100 x 60): the press also makes the window
+    // active, so the key after it reaches it.
+    MovePointer(x + 25, y + 30);
+    Click(1);
+    EXPECT_EQ("down redBox 15 20 1 0", skinview.WaitForLine("down "));
+    EXPECT_EQ("up redBox 15 20 1 0", skinview.WaitForLine("up "));
+    EXPECT_EQ("click redBox", skinview.WaitForLine("click "));
+
+    Key(XK_a, true);
+    Key(XK_a, false);
+    EXPECT_EQ("key 0x20410000 VKEY_A", skinview.WaitForLine("key 0x20410000"));
+    EXPECT_EQ("key 0x00000061 [97]", skinview.WaitForLine("key 0x00000061"));
+
+    // Files dragged from a window of this process.
+    {
+        DragSourceWindow source(450, 300, 100, 100,
+                                "file:///tmp/skinview%20drag.vp49\r\nhttps://example.org/x\r\nfile:///tmp/b\r\n");
+        ASSERT_TRUE(source.IsShown());
+        size_t before = skinview.lines.size();
+        EXPECT_TRUE(DragTo(source, x + 60, y + 130, [&] {
+            skinview.Read();
+            return skinview.lines.size() >= before + 2;
+        }));
+        EXPECT_EQ("drag /tmp/skinview drag.vp49", skinview.WaitForLine("drag "));
+        EXPECT_EQ("drag /tmp/b", skinview.WaitForLine("drag "));
+    }
+
+    // Alt+F4 is the exit request.
+    MovePointer(x + 200, y + 200);
+    Click(1);
+    skinview.WaitForLine("click mainControl");
+    Key(XK_Alt_L, true);
+    Key(XK_F4, true);
+    Key(XK_F4, false);
+    Key(XK_Alt_L, false);
+    EXPECT_EQ(0, skinview.WaitForExit());
+}
+
+// Control input through the real window: a click is a press, a release and a
+// click, in that order, on the control under the pointer, which takes the
+// focus; Tab then moves the focus on to another control.
+TEST_F(SkinviewTest, AClickIsDownUpAndClickAndTabMovesTheFocus)
+{
+    SkinviewProcess skinview({"--log", "--quit-after", "60000"});
+    ASSERT_TRUE(skinview.Started());
+    const std::string shown = skinview.WaitForLine("window ");
+    ASSERT_FALSE(shown.empty()) << "skinview never showed its window";
+    int x = 0, y = 0;
+    std::istringstream(shown.substr(7)) >> x >> y;
+
+    // blueBox is at 130, 10 (100 x 60).
+    MovePointer(x + 150, y + 40);
+    Click(1);
+    ASSERT_FALSE(skinview.WaitForLine("click blueBox").empty());
+    std::vector<std::string> seen;
+    for (const std::string& line : skinview.lines)
+    {
+        if (line.rfind("down ", 0) == 0 || line.rfind("up ", 0) == 0 || line.rfind("click ", 0) == 0 ||
+            line.rfind("focus ", 0) == 0)
+            seen.push_back(line);
+    }
+    // The window gives its first control the focus when it opens.
+    const std::vector<std::string> expected = {"focus redBox", "focus blueBox", "down blueBox 20 30 1 0",
+                                               "up blueBox 20 30 1 0", "click blueBox"};
+    EXPECT_EQ(expected, seen);
+
+    Key(XK_Tab, true);
+    Key(XK_Tab, false);
+    const std::string moved = skinview.WaitForLine("focus ");
+    EXPECT_FALSE(moved.empty()) << "Tab moved no focus";
+    EXPECT_NE("focus blueBox", moved);
+}
+
+TEST_F(SkinviewTest, OtherSkinsControlsAndSizesAndTheWaysOut)
+{
+    {
+        SkinviewProcess skinview({"--log", "--control", "dialog", "--skin", "1", "--size", "250x90", "--quit-after",
+                                  "300"});
+        ASSERT_TRUE(skinview.Started());
+        const std::string shown = skinview.WaitForLine("window ");
+        EXPECT_EQ(" 250 90", shown.substr(shown.size() - 7));
+        EXPECT_EQ(0, skinview.WaitForExit()) << "--quit-after ends it as the close box does";
+    }
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+    } failures[] = {
+        {{"--size", "0x10"}, 2},
+        {{"--skin"}, 2},
+        {{"--colour", "red"}, 2},
+        {{"--skin", "2"}, 3},
+        {{"--control", "noSuchControl"}, 3},
+        {{"--folder", "/nonexistent/folder"}, 3},
+    };
+    for (const auto& failure : failures)
+    {
+        SkinviewProcess skinview(failure.arguments);
+        ASSERT_TRUE(skinview.Started());
+        EXPECT_EQ(failure.status, skinview.WaitForExit()) << failure.arguments[0];
+    }
+}
+
+} // namespace
+
+#endif

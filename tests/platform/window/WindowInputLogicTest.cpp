@@ -1,0 +1,242 @@
+// The display-free parts of the window's input: wheel steps, double clicks,
+// GDK's modifiers and buttons, dropped file names; and the cursor names.
+#include "platform/window/Cursors.h"
+#include "platform/window/WindowInputLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace SV::Platform;
+
+// ---------------------------------------------------------------------------
+// Wheel
+
+struct WheelCase
+{
+    const char* name;
+    std::vector<std::pair<int, double>> deltas; // axis, delta
+    std::vector<int32_t> directions;            // per delta, -1 for no call
+    double verticalLeft;
+    double horizontalLeft;
+};
+
+TEST(WheelAccumulatorTest, AddsUpPerAxisAndReportsOneCallPerDeltaWhateverTheSteps)
+{
+    constexpr int V = WheelAccumulator::kVertical;
+    constexpr int H = WheelAccumulator::kHorizontal;
+    const WheelCase cases[] = {
+        {"two halves make one step away", {{V, 60}, {V, 60}}, {-1, 1}, 0, 0},
+        {"three notches at once are one call", {{V, 360}}, {1}, 0, 0},
+        {"a notch towards the user", {{V, -120}}, {0}, 0, 0},
+        {"right and left", {{H, 120}, {H, -120}}, {3, 2}, 0, 0},
+        {"the rest stays", {{V, -250}}, {0}, -10, 0},
+        {"axes are apart", {{V, 100}, {H, 100}, {V, 20}, {H, 20}}, {-1, -1, 1, 3}, 0, 0},
+        {"opposite deltas cancel", {{V, 100}, {V, -100}, {V, 100}}, {-1, -1, -1}, 100, 0},
+        {"a delta beyond 16 bits is cut", {{V, 1.0e9}}, {1}, 32767 - 273 * 120, 0},
+        {"not a number adds nothing", {{H, std::nan("")}}, {-1}, 0, 0},
+    };
+    for (const WheelCase& c : cases)
+    {
+        WheelAccumulator wheel;
+        std::vector<int32_t> directions;
+        for (const auto& [axis, delta] : c.deltas)
+            directions.push_back(wheel.Add(axis, delta));
+        EXPECT_EQ(c.directions, directions) << c.name;
+        EXPECT_DOUBLE_EQ(c.verticalLeft, wheel.GetRemainder(V)) << c.name;
+        EXPECT_DOUBLE_EQ(c.horizontalLeft, wheel.GetRemainder(H)) << c.name;
+    }
+}
+
+TEST(WheelAccumulatorTest, SmoothDeltasScaleToNotchesWithGdksSigns)
+{
+    // GDK counts down and right as positive; one unit is one notch.
+    EXPECT_DOUBLE_EQ(-120.0, WheelAccumulator::VerticalFromSmooth(1.0));
+    EXPECT_DOUBLE_EQ(120.0, WheelAccumulator::VerticalFromSmooth(-1.0));
+    EXPECT_DOUBLE_EQ(120.0, WheelAccumulator::HorizontalFromSmooth(1.0));
+    EXPECT_DOUBLE_EQ(-32768.0, WheelAccumulator::VerticalFromSmooth(1.0e12));
+
+    // Ten smooth tenths of a notch make exactly one step, with nothing left
+    // over that a later delta would add to.
+    WheelAccumulator wheel;
+    int calls = 0;
+    int32_t last = -1;
+    for (int i = 0; i < 10; ++i)
+    {
+        const int32_t direction = wheel.Add(WheelAccumulator::kVertical, WheelAccumulator::VerticalFromSmooth(-0.1));
+        if (direction >= 0)
+        {
+            ++calls;
+            last = direction;
+        }
+    }
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1, last);
+    EXPECT_DOUBLE_EQ(0.0, wheel.GetRemainder(WheelAccumulator::kVertical));
+    EXPECT_EQ(-1, wheel.Add(WheelAccumulator::kVertical, 119));
+}
+
+// ---------------------------------------------------------------------------
+// Double clicks
+
+TEST(DoubleClickDetectorTest, PairsPressesOfOneButtonWithinTimeAndDistance)
+{
+    struct Press
+    {
+        int32_t button;
+        int32_t x;
+        int32_t y;
+        uint32_t time;
+        bool expectedDouble;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {"quick second press", {{1, 10, 10, 1000, false}, {1, 10, 10, 1300, true}}},
+        {"the limits themselves count", {{1, 10, 10, 1000, false}, {1, 15, 5, 1400, true}}},
+        {"too slow", {{1, 10, 10, 1000, false}, {1, 10, 10, 1401, false}}},
+        {"too far", {{1, 10, 10, 1000, false}, {1, 16, 10, 1100, false}}},
+        {"another button", {{1, 10, 10, 1000, false}, {4, 10, 10, 1100, false}, {4, 10, 10, 1200, true}}},
+        {"a third press starts afresh",
+         {{1, 10, 10, 1000, false}, {1, 10, 10, 1100, true}, {1, 10, 10, 1200, false}, {1, 10, 10, 1300, true}}},
+        {"the clock wraps", {{2, 0, 0, 0xFFFFFF00u, false}, {2, 0, 0, 0x00000010u, true}}},
+    };
+    for (const Case& c : cases)
+    {
+        DoubleClickDetector detector;
+        for (size_t i = 0; i < c.presses.size(); ++i)
+        {
+            const Press& p = c.presses[i];
+            EXPECT_EQ(p.expectedDouble, detector.Press(p.button, p.x, p.y, p.time, 400, 5))
+                << c.name << ", press " << i;
+        }
+    }
+}
+
+TEST(DoubleClickDetectorTest, ResetForgetsThePreviousPress)
+{
+    DoubleClickDetector detector;
+    EXPECT_FALSE(detector.Press(1, 0, 0, 100, 400, 5));
+    detector.Reset();
+    EXPECT_FALSE(detector.Press(1, 0, 0, 150, 400, 5));
+    EXPECT_TRUE(detector.Press(1, 0, 0, 200, 400, 5));
+}
+
+// ---------------------------------------------------------------------------
+// Modifiers and buttons
+
+TEST(MouseModifiersTest, CtrlShiftAltOnlyFromGdksState)
+{
+    const struct
+    {
+        uint32_t state;
+        uint32_t word;
+    } cases[] = {
+        {0, 0},
+        {GDK_CONTROL_MASK, 0x01},
+        {GDK_SHIFT_MASK, 0x08},
+        {GDK_MOD1_MASK, 0x40},
+        {GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK, 0x49},
+        // Buttons, Caps Lock, Super and AltGr's Mod5 are not modifiers here.
+        {GDK_BUTTON1_MASK | GDK_LOCK_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK | GDK_MOD5_MASK, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.word, MouseModifiersFromGdkState(c.state)) << std::hex << c.state;
+}
+
+TEST(MouseModifiersTest, ButtonsMapToTheFrameworksBits)
+{
+    EXPECT_EQ(1, MouseButtonFromGdk(1));
+    EXPECT_EQ(2, MouseButtonFromGdk(2));
+    EXPECT_EQ(4, MouseButtonFromGdk(3));
+    for (uint32_t other : {0u, 4u, 5u, 8u, 9u})
+        EXPECT_EQ(0, MouseButtonFromGdk(other)) << other;
+}
+
+// ---------------------------------------------------------------------------
+// Dropped files
+
+TEST(UriListTest, SplitsLinesAndLeavesOutCommentsAndBlanks)
+{
+    EXPECT_EQ((std::vector<std::string>{"file:///a", "file:///b c", "http://x/"}),
+              SplitUriList("# a comment\r\nfile:///a\r\n\r\n  file:///b c  \nhttp://x/\r\n"));
+    EXPECT_EQ((std::vector<std::string>{"file:///last"}), SplitUriList("file:///last"));
+    EXPECT_EQ((std::vector<std::string>{"file:///z"}), SplitUriList(std::string_view("file:///z\0junk\r\n", 16)));
+    EXPECT_TRUE(SplitUriList("").empty());
+    EXPECT_TRUE(SplitUriList("\r\n#only\r\n").empty());
+}
+
+TEST(UriListTest, LocalFileUrisBecomeFullPathsAndOthersAreLeftOut)
+{
+    const std::string longName(300, 'n');
+    const std::string list = "file:///tmp/plain.vp49\r\n"
+                             "file:///tmp/with%20blank%C3%A9.txt\r\n"
+                             "file://localhost/srv/x\r\n"
+                             "file://far.example.org/y\r\n"
+                             "http://example.org/z\r\n"
+                             "file:relative\r\n"
+                             "not a uri\r\n"
+                             "file:///tmp/bad%FFbyte\r\n"
+                             "file:///tmp/" +
+                             longName + "\r\n";
+    EXPECT_EQ((std::vector<std::string>{"/tmp/plain.vp49", "/tmp/with blank\xC3\xA9.txt", "/srv/x",
+                                        "/tmp/bad\xFF" "byte", "/tmp/" + longName}),
+              FilePathsFromUriList(list));
+}
+
+// ---------------------------------------------------------------------------
+// Cursor names
+
+TEST(CursorNamesTest, EveryFrameworkNameHasAGdkCursorAndOthersHaveNone)
+{
+    const char16_t* names[] = {
+        u"UI_CURSOR_APP_STARTING", u"UI_CURSOR_ARROW",     u"UI_CURSOR_IBEAM",     u"UI_CURSOR_WAIT",
+        u"UI_CURSOR_CROSS",        u"UI_CURSOR_UP_ARROW",  u"UI_CURSOR_SIZE_ALL",  u"UI_CURSOR_SIZE_NWSE",
+        u"UI_CURSOR_SIZE_NESW",    u"UI_CURSOR_SIZE_WE",   u"UI_CURSOR_SIZE_NS",   u"UI_CURSOR_HAND",
+        u"UI_CURSOR_HELP",         u"UI_CURSOR_NO_DROP",   u"UI_CURSOR_DROP_MOVE", u"UI_CURSOR_DROP_COPY",
+        u"UI_CURSOR_SPLIT_V",      u"UI_CURSOR_SPLIT_H",   u"UI_CURSOR_ROTATE",    u"UI_CURSOR_MAG",
+        u"UI_CURSOR_MAG_PLUS",     u"UI_CURSOR_MAG_MINUS",
+    };
+    for (const char16_t* name : names)
+        EXPECT_NE(nullptr, GdkCursorNameOf(SV::WideString(name))) << SV::NarrowFromWide(SV::WideString(name)).GetData();
+
+    const struct
+    {
+        const char16_t* ui;
+        const char* gdk;
+    } pinned[] = {{u"UI_CURSOR_ARROW", "default"}, {u"UI_CURSOR_IBEAM", "text"},  {u"UI_CURSOR_WAIT", "wait"},
+                  {u"UI_CURSOR_HAND", "pointer"},  {u"UI_CURSOR_SIZE_WE", "ew-resize"}, {u"UI_CURSOR_NO_DROP", "no-drop"},
+                  {u"UI_CURSOR_DROP_COPY", "copy"}};
+    for (const auto& p : pinned)
+        EXPECT_STREQ(p.gdk, GdkCursorNameOf(SV::WideString(p.ui)));
+
+    for (const char16_t* other : {u"", u"UI_CURSOR_arrow", u"UI_CURSOR_ARROW ", u"ARROW", u"UI_CURSOR_MAG_PLUS2"})
+        EXPECT_EQ(nullptr, GdkCursorNameOf(SV::WideString(other)));
+}
+
+TEST(CursorNamesTest, OneCurrentCursorForTheProcess)
+{
+    bool changed = false;
+    const SV::CursorHandle before = GetCurrentCursor();
+    ExchangeCurrentCursor(0x1000, changed);
+    EXPECT_EQ(before != 0x1000, changed);
+    EXPECT_EQ(0x1000u, ExchangeCurrentCursor(0x1000, changed));
+    EXPECT_FALSE(changed) << "the same cursor changes nothing";
+    EXPECT_EQ(0x1000u, ExchangeCurrentCursor(0x2000, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(0x2000u, GetCurrentCursor());
+    ExchangeCurrentCursor(before, changed);
+}
+
+} // namespace
