@@ -250,6 +250,10 @@ SVRESULT LControl::SetFocus(bool forward)
 {
     const RCPtr<LControl> keep(this);
     const RCPtr<LRootWindow> window = GetRootWindow();
+    // Outside every window there is no focus to take: flags set here would
+    // come back with the subtree into a tree whose focus is elsewhere.
+    if (!window)
+        return 1;
 
     // 1. The control that has the focus may refuse to give it up.
     if (!hasFocus && window)

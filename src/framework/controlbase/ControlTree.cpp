@@ -346,10 +346,14 @@ SVRESULT LControl::SetParent(const RCPtr<LControl>& newParent)
         {
             LControl* control = pending.back();
             pending.pop_back();
-            if (control->idleTickRequests > 0 &&
-                !(control->notificationHandler && control->notificationHandler->HasHandler(window.Get(), u"NID_IDLE")) &&
-                IsFailedResult(control->GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE")))
-                control->idleTickRequests = 0;
+            if (control->idleTickRequests > 0)
+            {
+                const bool registered = control->notificationHandler &&
+                                        control->notificationHandler->HasHandler(window.Get(), u"NID_IDLE");
+                if (!registered &&
+                    IsFailedResult(control->GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE")))
+                    control->idleTickRequests = 0;
+            }
             const RCPtrArray<LControl>& items = control->children.GetItems();
             for (int32_t i = 0; i < items.GetCount(); ++i)
             {
@@ -554,6 +558,10 @@ void LControl::LeaveRootWindow(LRootWindow* window)
     }
     for (int32_t i = 0; i < hovered.GetCount(); ++i)
         hovered.GetItem(unsigned(i))->UpdateConditions();
+    // Handlers that ran above (the end of the capture, the drag leaving,
+    // the hover's end) may have given the window references into the
+    // subtree again (a control shown and focused on the way out).
+    window->ForgetControl(this);
 }
 
 WideString LControl::GetStringTableText(const WideString& id) const
@@ -702,11 +710,11 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
         parent->AdjustUnclippedCounts(1);
 
     // 9. The children come out; on re-application those the new descriptor
-    //    does not name leave the tree like any removed child.
-    //    Leaving runs handlers that may give this control new children:
-    //    the children are sorted again until none is left to drop (a few
-    //    rounds at most), so that every child that comes out below is one
-    //    that goes back.
+    //    does not name leave the tree like any removed child.  Leaving runs
+    //    handlers that may give this control new children: the children are
+    //    sorted again until none is left to drop (a few rounds at most), so
+    //    that every child that comes out below is one that goes back.
+    const RCPtr<LRootWindow> windowBefore = created ? GetRootWindow() : RCPtr<LRootWindow>();
     RCPtrArray<LControl> kept;
     for (int32_t round = 0; created && round < 8; ++round)
     {
@@ -764,6 +772,14 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
         }
         layingOutChildren = 0;
         kept.RemoveAll();
+        // A handler that ran meanwhile may have taken this control out of
+        // its window while children were out of the list: the window
+        // forgets them too, and no focus flags stay behind.
+        if (windowBefore && GetRootWindow().Get() != windowBefore.Get())
+        {
+            LeaveRootWindow(windowBefore.Get());
+            DropInputState(nullptr);
+        }
         if (children.GetCount() > 0)
             UpdateLayout();
         UpdateConditions();

@@ -103,7 +103,9 @@ SVRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifie
         target = captureControl;
         local = ToControl(*target, point);
     }
-    if (!target)
+    // The hover update runs leave and enter handlers, which may have taken
+    // the control under the pointer out of this window.
+    if (!target || target->GetRootWindow().Get() != this)
         return 1;
     return target->OnMouseMove(LPointWithModifiersParam::Create(local, modifiers, pointerIndex));
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -211,10 +212,17 @@ TEST_F(SkinviewTest, AClickIsDownUpAndClickAndTabMovesTheFocus)
             line.rfind("focus ", 0) == 0)
             seen.push_back(line);
     }
-    // The window gives its first control the focus when it opens.
-    const std::vector<std::string> expected = {"focus redBox", "focus blueBox", "down blueBox 20 30 1 0",
-                                               "up blueBox 20 30 1 0", "click blueBox"};
-    EXPECT_EQ(expected, seen);
+    // The window gives its first control the focus when it opens (again each
+    // time the window manager hands the window the focus back, so that line
+    // may repeat); the click then moves it to blueBox before the press.
+    const auto firstBlue = std::find(seen.begin(), seen.end(), std::string("focus blueBox"));
+    ASSERT_NE(seen.end(), firstBlue) << "the click gave blueBox no focus";
+    ASSERT_NE(seen.begin(), firstBlue) << "the window gave no control the focus when it opened";
+    for (auto it = seen.begin(); it != firstBlue; ++it)
+        EXPECT_EQ("focus redBox", *it);
+    const std::vector<std::string> expected = {"focus blueBox", "down blueBox 20 30 1 0", "up blueBox 20 30 1 0",
+                                               "click blueBox"};
+    EXPECT_EQ(expected, std::vector<std::string>(firstBlue, seen.end()));
 
     Key(XK_Tab, true);
     Key(XK_Tab, false);
