@@ -16,6 +16,7 @@
 //
 // Everything runs headless: a platform window that only answers its size and
 // a minimal application; the skins and string tables are generated.
+#include "BenchScene.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/HotKeys.h"
@@ -114,44 +115,6 @@ std::string Strings()
     return out + "</Sorvane_StringTable_Definitions>\n";
 }
 
-struct Documents
-{
-    std::string skins = Skins();
-    std::string strings = Strings();
-    ProgramResource resources[2];
-    ProgramResourceTable table{resources, 2};
-
-    Documents()
-    {
-        const auto* s = reinterpret_cast<const unsigned char*>(skins.data());
-        const auto* t = reinterpret_cast<const unsigned char*>(strings.data());
-        resources[0] = ProgramResource{"SVXML", "BENCH_FOCUS_SKINS", s, s + skins.size()};
-        resources[1] = ProgramResource{"SVXML", "BENCH_FOCUS_STRINGS", t, t + strings.size()};
-        RegisterProgramResources(table);
-    }
-};
-
-const Documents& GetDocuments()
-{
-    static Documents documents;
-    return documents;
-}
-
-// Counts what it receives.
-class CountingListener : public LNotificationClient
-{
-public:
-    int ReceiveNotification(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override
-    {
-        ++received;
-        return 0;
-    }
-    int64_t received = 0;
-
-protected:
-    ~CountingListener() override = default;
-};
-
 // The application, a window of 800 x 600 and the named skin's tree in it.
 struct Scene
 {
@@ -163,17 +126,13 @@ struct Scene
     // skin: 0 keys, 1 tabs, 2 subtree.
     explicit Scene(int32_t skin)
     {
-        GetDocuments();
+        BenchScene::RegisterDocument("BENCH_FOCUS_SKINS", Skins());
+        BenchScene::RegisterDocument("BENCH_FOCUS_STRINGS", Strings());
         factory = LControlFactory::Create(WideString(u"Bench"));
         factory->LoadStringTables(WideString(u"::BENCH_FOCUS_STRINGS"), WideString(u"::BENCH_FOCUS_NONE"), 9);
         factory->LoadSkins(WideString(u"::BENCH_FOCUS_SKINS"));
         factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<PlainControl>);
-        app = RCPtr<LHeadlessApp>(new LHeadlessApp(factory, {.commandLine = NarrowString("bench"),
-                                                             .companyName = u"Sorvane",
-                                                             .productName = u"Bench",
-                                                             .applicationName = u"Bench",
-                                                             .mainControlName = u"root",
-                                                             .versionString = u"1.0"}));
+        app = BenchScene::CreateApp(factory, u"root");
         factory->SetCurrentSkinIndex(skin);
         window = LRootWindow::Create(nullptr, &platformWindow);
         app->AddRootWindow(window);
@@ -208,8 +167,8 @@ void BM_KeyPastSiblingsToAppHotKeys(benchmark::State& state)
     }
     const KeyCode f9(kVKF9, true, 0, 0);
     scene.app->GetHotKeyManager()->GetTable().Register(f9, u"NID_BENCH_APP");
-    CountingListener* counter = new CountingListener();
-    const RCPtr<CountingListener> listener(counter);
+    BenchScene::CountingListener* counter = new BenchScene::CountingListener();
+    const RCPtr<BenchScene::CountingListener> listener(counter);
     listener->RegisterNotification(RCPtr<LNotificationDistributor>(GetNotificationCenter()),
                                    u"NID_BENCH_APP");
 
@@ -265,8 +224,8 @@ void BM_DisableContainer(benchmark::State& state)
         state.SkipWithError("scene not as expected");
         return;
     }
-    CountingListener* counter = new CountingListener();
-    const RCPtr<CountingListener> listener(counter);
+    BenchScene::CountingListener* counter = new BenchScene::CountingListener();
+    const RCPtr<BenchScene::CountingListener> listener(counter);
     for (int32_t i = 0; i < descendants.GetCount(); ++i)
     {
         const RCPtr<LNotificationDistributor> control(descendants.GetItem(unsigned(i)));

@@ -9,6 +9,7 @@
 // cases; only the number that asked for ticks differs.  Each ticking control
 // counts its OnIdle calls, so the work of the hook itself is nothing.
 // Everything runs headless.
+#include "BenchScene.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
@@ -60,20 +61,6 @@ std::string Skins()
     return out;
 }
 
-struct Document
-{
-    std::string skins = Skins();
-    ProgramResource resource;
-    ProgramResourceTable table{&resource, 1};
-
-    Document()
-    {
-        const auto* begin = reinterpret_cast<const unsigned char*>(skins.data());
-        resource = ProgramResource{"SVXML", "BENCH_IDLE_SKINS", begin, begin + skins.size()};
-        RegisterProgramResources(table);
-    }
-};
-
 // The application, a window with the tree, and `ticking` of its children
 // holding one idle-tick request each.
 struct Scene
@@ -85,16 +72,11 @@ struct Scene
 
     explicit Scene(int ticking)
     {
-        static Document document;
+        BenchScene::RegisterDocument("BENCH_IDLE_SKINS", Skins());
         factory = LControlFactory::Create(WideString(u"Bench"));
         factory->LoadSkins(WideString(u"::BENCH_IDLE_SKINS"));
         factory->RegisterControl(WideString(u"Bench.Ticker"), &CreateControlOfClass<Ticker>);
-        app = RCPtr<LHeadlessApp>(new LHeadlessApp(factory, {.commandLine = NarrowString("bench"),
-                                                             .companyName = u"Sorvane",
-                                                             .productName = u"Bench",
-                                                             .applicationName = u"Bench",
-                                                             .mainControlName = u"main",
-                                                             .versionString = u"1.0"}));
+        app = BenchScene::CreateApp(factory, u"main");
         window = LRootWindow::Create(nullptr, &services);
         window->SetRootControlByName(WideString(u"main"));
         app->AddRootWindow(window);

@@ -12,6 +12,7 @@
 //                             are counted by this program's operator new.
 //
 // Everything runs headless, with the program's notification pooling on.
+#include "BenchScene.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
@@ -111,20 +112,6 @@ std::string Skins()
     return out;
 }
 
-struct Document
-{
-    std::string skins = Skins();
-    ProgramResource resource;
-    ProgramResourceTable table{&resource, 1};
-
-    Document()
-    {
-        const auto* begin = reinterpret_cast<const unsigned char*>(skins.data());
-        resource = ProgramResource{"SVXML", "BENCH_MOUSE_SKINS", begin, begin + skins.size()};
-        RegisterProgramResources(table);
-    }
-};
-
 class PlainControl : public LControl
 {
 public:
@@ -178,16 +165,11 @@ struct Scene
 
     Scene()
     {
-        static Document document;
+        BenchScene::RegisterDocument("BENCH_MOUSE_SKINS", Skins());
         factory = LControlFactory::Create(WideString(u"Bench"));
         factory->LoadSkins(WideString(u"::BENCH_MOUSE_SKINS"));
         factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<PlainControl>);
-        app = RCPtr<LHeadlessApp>(new LHeadlessApp(factory, {.commandLine = NarrowString("bench"),
-                                                             .companyName = u"Sorvane",
-                                                             .productName = u"Bench",
-                                                             .applicationName = u"Bench",
-                                                             .mainControlName = u"main",
-                                                             .versionString = u"1.0"}));
+        app = BenchScene::CreateApp(factory, u"main");
         window = LRootWindow::Create(nullptr, &services);
         app->AddRootWindow(window);
         window->SetRootControlByName(WideString(u"main"));

@@ -24,7 +24,9 @@
 //   focus NAME                   left clicks, a control taking the focus,
 //   value NAME V                 and value changes (V with three decimals)
 //
-// Every control class the skin names is built as a plain control;
+// The framework's control types are built as their classes (the
+// application's start-up registers them; the tool adds the scroll bar until
+// the framework does), every other class the skin names as a plain control;
 // "SkinView.Control" is registered as one.
 //
 // Exit status: 0 done, 1 no display, 2 usage, 3 the skin or the control
@@ -33,6 +35,7 @@
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/controls/Scrollbar.h"
 #include "framework/objectbase/String.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -404,7 +407,6 @@ int Run(const Options& options)
         return kExitCannotLoad;
     }
     factory->RegisterControl(WideString(u"SkinView.Control"), &CreateControlOfClass<PlainControl>);
-    RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
 
     const WideString controlName = Wide(options.control);
     RCPtr<SkinViewApp> app(new SkinViewApp(factory, controlName));
@@ -415,6 +417,10 @@ int Run(const Options& options)
             std::fprintf(stderr, "skinview: the application could not start\n");
             status = kExitFailure;
         }
+        // After the framework's own types: the first registration of a name
+        // is the one that counts.
+        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
+        RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
         if (status == kExitDone && options.skin)
             app->SetSkin(*options.skin);
         if (status == kExitDone && !factory->FindSkinDescriptor(controlName))

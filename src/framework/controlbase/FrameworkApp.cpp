@@ -2,11 +2,14 @@
 #include "framework/controlbase/FrameworkApp.h"
 
 #include "framework/controlbase/BusyCursor.h"
+#include "framework/controlbase/Button.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HotKeys.h"
+#include "framework/controlbase/Panel.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/StatusBar.h"
+#include "framework/controlbase/TabControl.h"
 #include "framework/render/Font.h"
 #include "framework/render/Renderer.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -36,7 +39,8 @@ RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
 }
 
 // The framework's control types, registered at start-up in this order.
-// Each class adds its line when it exists.
+// Each class adds its line at its place when it exists; the commented lines
+// hold the places of the classes still to come.
 struct FrameworkControlType
 {
     const char16_t* name;
@@ -44,7 +48,46 @@ struct FrameworkControlType
 };
 
 const FrameworkControlType kFrameworkControlTypes[] = {
+    {kButtonTypeName, &CreateButton},
+    // "Framework.OverlayButton"               LListBoxItem
+    // "Framework.ListBox"                     LListBox
+    // "Framework.listboxNoScroll"             LListBox
+    // "Framework.ListBoxItem"                 LListBoxItem
+    // "Framework.CheckedListBox"              LCheckedListBox
+    // "Framework.CheckedListBoxItem"          LCheckedListBoxItem
+    // "Framework.ListBoxWithIcons"            LCheckedListBox
+    // "Framework.listbox2ColumnSortable"      LMultiColumnListBox
+    // "Framework.ScrollBar"                   LScrollbar
+    {u"Framework.ScrollChannel", &CreatePanel},
+    // "Framework.ComboBox"                    LComboBox
+    // "Framework.ComboTextBox"                LComboBox
+    // "Framework.CheckedComboBox"             LCheckedComboBox
+    // "Framework.ComboBoxWithIcons"           LCheckedComboBox
+    // "Framework.ComboSlider"                 LComboSlider
+    {u"Framework.ComboSlider.DropDownPanel", &CreatePanel},
+    // "Framework.Slider"                      LSlider
+    // "Framework.Knob"                        LKnob
+    {kTabControlTypeName, &CreateTabControl},
+    // "Framework.Label"                       LLabel
+    // "Framework.TextBox"                     LTextBox
+    // "Framework.NumericUpDown"               LNumericUpDown
+    {kPanelTypeName, &CreatePanel},
+    // "Framework.ToolTip"                     LToolTip
+    // "Framework.PopupMenu"                   LPopupMenu
+    // "Framework.MenuItem"                    LMenuListBoxItem
+    // "Framework.ComboMenu"                   LComboMenu
+    // "Framework.MainMenu"                    LMainMenu
+    // "Framework.FileDropper"                 LFileDropper
     {kStatusBarTypeName, &CreateStatusBar},
+    // "Framework.SplitterH"                   LSplitterH
+    // "Framework.SplitterV"                   LSplitterV
+    // "Framework.LevelMeter"                  LLevelMeter
+    // "Framework.ProgressBar"                 LProgressBar
+    // "Framework.TreeView"                    LTreeView
+    // "Framework.TreeViewItem"                LTreeViewItem
+    // "Framework.Dropper"                     LDropper
+    // "Framework.CenteredSlider"              LCenteredSlider
+    {u"Framework.CenteredSliderBounds", &CreatePanel},
 };
 
 } // namespace
@@ -376,6 +419,11 @@ int32_t LFrameworkApp::FindRootWindow(const RCPtr<LRootWindow>& window) const
             return i;
     }
     return -1;
+}
+
+WideString LFrameworkApp::GetProgramFolder()
+{
+    return GetFolder(0);
 }
 
 void LFrameworkApp::SetClipboard(const RCPtr<LClipboard>& service)

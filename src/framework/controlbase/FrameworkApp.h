@@ -148,6 +148,8 @@ public:
     RCPtr<LRootWindow> GetActiveRootWindow();
     // Index in the list (searching from the end); -1 when absent.
     int32_t FindRootWindow(const RCPtr<LRootWindow>& window) const;
+    // The folder of the program's executable: GetFolder (0).
+    WideString GetProgramFolder();
 
     // Status texts (StatusBar.cpp).  E_FAIL without root windows or without
     // a status bar (GetStatusBar null or not an LStatusBar); otherwise the

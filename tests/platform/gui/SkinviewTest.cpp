@@ -148,8 +148,8 @@ TEST_F(SkinviewTest, LogsAClickAKeyAndDraggedFilesAndEndsOnAltF4)
     ASSERT_FALSE(shown.empty()) << "skinview never showed its window";
     int x = 0, y = 0, width = 0, height = 0;
     std::istringstream(shown.substr(7)) >> x >> y >> width >> height;
-    EXPECT_EQ(320, width) << "the control's own size";
-    EXPECT_EQ(240, height);
+    EXPECT_EQ(640, width) << "the control's own size";
+    EXPECT_EQ(410, height);
 
     // A click on redBox (10, 10, 100 x 60): the press also makes the window
     // active, so the key after it reaches it.
@@ -164,9 +164,9 @@ TEST_F(SkinviewTest, LogsAClickAKeyAndDraggedFilesAndEndsOnAltF4)
     EXPECT_EQ("key 0x20410000 VKEY_A", skinview.WaitForLine("key 0x20410000"));
     EXPECT_EQ("key 0x00000061 [97]", skinview.WaitForLine("key 0x00000061"));
 
-    // Files dragged from a window of this process.
+    // Files dragged from a window of this process, beside skinview's.
     {
-        DragSourceWindow source(450, 300, 100, 100,
+        DragSourceWindow source(700, 300, 100, 100,
                                 "file:///tmp/skinview%20drag.vp49\r\nhttps://example.org/x\r\nfile:///tmp/b\r\n");
         ASSERT_TRUE(source.IsShown());
         size_t before = skinview.lines.size();

@@ -1,0 +1,100 @@
+// The framework's control types: the application's start-up registers them,
+// and a skin then builds each name as its class.
+#include "ControlTestSupport.h"
+
+#include "framework/controlbase/Button.h"
+#include "framework/controlbase/Panel.h"
+#include "framework/controlbase/StatusBar.h"
+#include "framework/controlbase/TabControl.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+using namespace SV;
+using namespace ControlTest;
+
+// The class of a control, most derived first.
+std::string ClassOf(const RCPtr<LControl>& control)
+{
+    if (!control)
+        return "-";
+    LControl* c = control.Get();
+    if (dynamic_cast<LMultiStateButton*>(c) != nullptr)
+        return "LMultiStateButton";
+    if (dynamic_cast<LButton*>(c) != nullptr)
+        return "LButton";
+    if (dynamic_cast<LTabControl*>(c) != nullptr)
+        return "LTabControl";
+    if (dynamic_cast<LPanel*>(c) != nullptr)
+        return "LPanel";
+    if (dynamic_cast<LScrollView*>(c) != nullptr)
+        return "LScrollView";
+    if (dynamic_cast<LStatusBar*>(c) != nullptr)
+        return "LStatusBar";
+    if (dynamic_cast<TestControl*>(c) != nullptr)
+        return "TestControl";
+    return "LControl";
+}
+
+std::string FrameworkSub(const std::string& type, const std::string& name, const std::string& children = "")
+{
+    return Sub(name, children, "", type);
+}
+
+// One child of each framework type that exists so far, in the order of the
+// start-up's table; the tab control with one tab and its page.
+const std::string kEveryType = Skin(
+    "main",
+    Sub("top",
+        FrameworkSub("Framework.Button", "button") + FrameworkSub("Framework.ScrollChannel", "channel") +
+            FrameworkSub("Framework.ComboSlider.DropDownPanel", "dropDown") +
+            FrameworkSub("Framework.TabControl", "tabs",
+                         FrameworkSub("Framework.Panel", "buttonHolder", FrameworkSub("Framework.Button", "tab1")) +
+                             FrameworkSub("Framework.Panel", "pageHolder", FrameworkSub("Framework.Panel", "page1"))) +
+            FrameworkSub("Framework.Panel", "panel") +
+            FrameworkSub("Framework.StatusBar", "status", Sub("label1")) +
+            FrameworkSub("Framework.CenteredSliderBounds", "bounds")));
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheFrameworkClassesUnderTheirNames)
+{
+    Fixture fixture(kEveryType);
+    ASSERT_GE(fixture.loadResult, 0);
+    // Before start-up the names are unknown: building them throws.
+    EXPECT_THROW(fixture.Create(u"top"), std::exception);
+
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    std::string built;
+    for (int32_t i = 0; i < top->GetChildCount(); ++i)
+        built += (i != 0 ? " " : "") + ClassOf(top->GetChild(i));
+    EXPECT_EQ("LButton LPanel LPanel LTabControl LPanel LStatusBar LPanel", built);
+
+    // The tab control works as one: its first tab is selected.
+    const RCPtr<LTabControl> tabs = DynamicCastRCPtr<LTabControl>(top->FindChildByName(WideString(u"tabs")));
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(u"tab1", U(tabs->GetSelectedTabName()));
+    EXPECT_EQ("LButton", ClassOf(tabs->GetTabButtonAt(0)));
+    EXPECT_EQ("LPanel", ClassOf(tabs->GetPageAt(0)));
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, ANameTheApplicationRegisteredFirstKeepsItsClass)
+{
+    Fixture fixture(Skin("main", Sub("top", FrameworkSub("Framework.Panel", "panel") +
+                                                FrameworkSub("Framework.Button", "button"))));
+    fixture.factory->RegisterControl(WideString(kPanelTypeName), &CreateControlOfClass<TestControl>);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    EXPECT_EQ("TestControl", ClassOf(top->FindChildByName(WideString(u"panel"))));
+    EXPECT_EQ("LButton", ClassOf(top->FindChildByName(WideString(u"button"))));
+    top->Detach();
+}
+
+} // namespace
