@@ -68,8 +68,10 @@
 #include "framework/skin/ControlDescriptor.h"
 #include "framework/skin/StringTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,6 +98,24 @@ class LVisualPart;
 // Largest coordinate magnitude: values are clamped to +-2^52 wherever
 // integers become doubles.
 inline constexpr double kMaxCoordinate = 4503599627370496.0;
+
+// Rounds to a whole number, halves away from zero: add or subtract 0.5 by
+// sign, then truncate.  Values from 2^52 up are whole already (and a value
+// that is not a number stays so).
+inline double NearestCoordinate(double v)
+{
+    if (!(std::fabs(v) < kMaxCoordinate))
+        return v;
+    return std::trunc(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+// A coordinate held within +-2^52; not a number becomes 0.
+inline double ClampCoordinate(double v)
+{
+    if (std::isnan(v))
+        return 0.0;
+    return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
+}
 
 // The orders of ChildControlList::GetAt and IndexOf.
 inline constexpr int32_t kChildOrderInsertion = 0;

@@ -44,14 +44,6 @@ constexpr double kFlickMinimumSpeed = 1000.0;
 constexpr uint32_t kFlickReleaseWindow = 100;
 constexpr uint32_t kFlickConstantPhase = 1000;
 
-// Halves away from zero; values beyond 2^52 (and NaN) stay as they are.
-double Nearest(double v)
-{
-    if (!(std::fabs(v) < kMaxCoordinate))
-        return v;
-    return std::trunc(v < 0 ? v - 0.5 : v + 0.5);
-}
-
 double Clamp(double value, double low, double high)
 {
     if (high < low)
@@ -192,7 +184,7 @@ void MakeAxisRelative(LControl& control, int32_t axis)
     position.target = kPlaceToClient;
     position.controlName = WideString();
     position.rel = client > 0 ? float(at / client) : 0.0f;
-    position.abs = at - Nearest(double(position.rel) * client);
+    position.abs = at - NearestCoordinate(double(position.rel) * client);
     control.SetAxisPlacement(axis, position, size);
 }
 
@@ -778,7 +770,7 @@ SVRESULT LControl::StepAnimatedScroll(int32_t axis)
     // 1.  (A clock that went back moves nothing.)
     const double now = app->GetTime();
     const double elapsed = std::max(0.0, now - flickLastTime[axis]);
-    const double step = Nearest(flickSpeed[axis] * elapsed);
+    const double step = NearestCoordinate(flickSpeed[axis] * elapsed);
     flickLastTime[axis] = now;
 
     // 2.
@@ -804,7 +796,7 @@ SVRESULT LControl::StepAnimatedScroll(int32_t axis)
     if (flickActive[axis] && flickDecelerating[axis] &&
         app->GetTickCount() - releaseTick > kFlickConstantPhase)
     {
-        const double loss = Nearest(flickDeceleration * elapsed);
+        const double loss = NearestCoordinate(flickDeceleration * elapsed);
         const double speed = flickSpeed[axis];
         if (speed > 0 ? speed - loss <= 0 : speed + loss >= 0)
             StopFlickScroll(axis);

@@ -38,24 +38,6 @@ constexpr double kSizeEpsilon = 2.220446049250313e-15;
 // Text rectangles are held within the range of a float's whole numbers.
 constexpr double kTextLimit = 8388608.0;
 
-// Rounds to a whole number, halves away from zero: add or subtract 0.5 by
-// sign, then truncate.  Values from 2^52 up are whole already (and a value
-// that is not a number stays so).
-double Nearest(double v)
-{
-    if (!(std::fabs(v) < kMaxCoordinate))
-        return v;
-    return std::trunc(v < 0 ? v - 0.5 : v + 0.5);
-}
-
-// A coordinate held within +-2^52; not a number becomes 0.
-double Clamp(double v)
-{
-    if (std::isnan(v))
-        return 0.0;
-    return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
-}
-
 double Axis(const PointT<double>& p, int32_t axis)
 {
     return axis == 0 ? p.x : p.y;
@@ -153,7 +135,7 @@ SVRESULT LControl::GetMaxSize(double& width, double& height)
 SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
 {
     scrolling = 1;
-    const PointT<double> rounded(Clamp(Nearest(offset.x)), Clamp(Nearest(offset.y)));
+    const PointT<double> rounded(ClampCoordinate(NearestCoordinate(offset.x)), ClampCoordinate(NearestCoordinate(offset.y)));
     if (!(rounded == scrollOffset))
     {
         if (unclippedDescendants > 0)
@@ -182,8 +164,8 @@ SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
         {
             const PointT<int32_t> pointer = window->GetCursorPosition();
             const PointT<double> origin = GetRootRect();
-            const double x = pointer.x - Nearest(origin.x);
-            const double y = pointer.y - Nearest(origin.y);
+            const double x = pointer.x - NearestCoordinate(origin.x);
+            const double y = pointer.y - NearestCoordinate(origin.y);
             if (x >= 0 && y >= 0 && x < frameRect.width && y < frameRect.height)
             {
                 PointT<int32_t> local;
@@ -252,7 +234,7 @@ RectD LControl::GetClientArea(int32_t lookIndex)
     if (look == nullptr)
         return RectD(0, 0, frameRect.width, frameRect.height);
     const RectL& client = look->GetClientRect();
-    return RectD(Clamp(client.x), Clamp(client.y), Clamp(client.width), Clamp(client.height));
+    return RectD(ClampCoordinate(client.x), ClampCoordinate(client.y), ClampCoordinate(client.width), ClampCoordinate(client.height));
 }
 
 PointT<double> LControl::GetRootRect()
@@ -288,7 +270,7 @@ PointT<double> LControl::MapPointFromControl(const RCPtr<LControl>& other, const
         return point;
     const PointT<double> from = other->GetRootRect();
     const PointT<double> to = GetRootRect();
-    return PointT<double>(point.x + Nearest(from.x) - Nearest(to.x), point.y + Nearest(from.y) - Nearest(to.y));
+    return PointT<double>(point.x + NearestCoordinate(from.x) - NearestCoordinate(to.x), point.y + NearestCoordinate(from.y) - NearestCoordinate(to.y));
 }
 
 PointT<double> LControl::GetPositionInParent()
@@ -311,10 +293,10 @@ RectD LControl::GetChildrenBounds()
         if (child == nullptr || IsDocked(child->layout.Get(), 0) || IsDocked(child->layout.Get(), 1))
             continue;
         const RectD& r = child->frameRect;
-        const double l = Nearest(r.x);
-        const double t = Nearest(r.y);
-        const double rr = l + Nearest(r.width);
-        const double b = t + Nearest(r.height);
+        const double l = NearestCoordinate(r.x);
+        const double t = NearestCoordinate(r.y);
+        const double rr = l + NearestCoordinate(r.width);
+        const double b = t + NearestCoordinate(r.height);
         if (!any)
         {
             left = l;
@@ -447,15 +429,15 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         switch (p.target)
         {
         case kPlaceToParent:
-            pos = Nearest(p.rel * Axis(reference.parentSize, axis)) + p.abs + Axis(reference.parentOrigin, axis);
+            pos = NearestCoordinate(p.rel * Axis(reference.parentSize, axis)) + p.abs + Axis(reference.parentOrigin, axis);
             break;
         case kPlaceToClient:
-            pos = Nearest(p.rel * Axis(reference.clientSize, axis)) + p.abs;
+            pos = NearestCoordinate(p.rel * Axis(reference.clientSize, axis)) + p.abs;
             break;
         default: {
             double at = 0, extent = 0;
             sibling(p.controlName, at, extent);
-            pos = Nearest(p.rel * extent) + at + p.abs;
+            pos = NearestCoordinate(p.rel * extent) + at + p.abs;
             break;
         }
         }
@@ -468,14 +450,14 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         {
             double edge = 0;
             if (s.target == kPlaceToParent)
-                edge = Nearest(s.rel * Axis(reference.parentSize, axis)) + s.abs + Axis(reference.parentOrigin, axis);
+                edge = NearestCoordinate(s.rel * Axis(reference.parentSize, axis)) + s.abs + Axis(reference.parentOrigin, axis);
             else if (s.target == kPlaceToClient)
-                edge = Nearest(s.rel * Axis(reference.clientSize, axis)) + s.abs;
+                edge = NearestCoordinate(s.rel * Axis(reference.clientSize, axis)) + s.abs;
             else
             {
                 double at = 0, extent = 0;
                 sibling(s.controlName, at, extent);
-                edge = Nearest(s.rel * extent) + at + s.abs;
+                edge = NearestCoordinate(s.rel * extent) + at + s.abs;
             }
             const double d = edge - pos;
             if (d > 0 && a >= 0 && a < 1)
@@ -494,9 +476,9 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         size[axis] = sz;
     }
     // 5. Whole-pixel edges.
-    const double left = Nearest(position[0]);
-    const double top = Nearest(position[1]);
-    rect = RectD(left, top, Nearest(position[0] + size[0]) - left, Nearest(position[1] + size[1]) - top);
+    const double left = NearestCoordinate(position[0]);
+    const double top = NearestCoordinate(position[1]);
+    rect = RectD(left, top, NearestCoordinate(position[0] + size[0]) - left, NearestCoordinate(position[1] + size[1]) - top);
     return S_OK;
 }
 
@@ -552,7 +534,7 @@ SVRESULT LControl::ComputeAxisMinSize(int32_t axis, double& p, double& s, double
             }
             else if (axis == 1 && overflow == kTextOverflowExpand)
             {
-                const int32_t wrapWidth = int32_t(Nearest(std::clamp(textWidth, -kTextLimit, kTextLimit)));
+                const int32_t wrapWidth = int32_t(NearestCoordinate(std::clamp(textWidth, -kTextLimit, kTextLimit)));
                 const double extra = std::ceil(double(label->GetTextHeight(wrapWidth)) - textHeight);
                 if (extra > 0)
                 {
@@ -565,7 +547,7 @@ SVRESULT LControl::ComputeAxisMinSize(int32_t axis, double& p, double& s, double
         }
         if (m > s)
         {
-            p -= Nearest(a * (m - s));
+            p -= NearestCoordinate(a * (m - s));
             s = m;
         }
         return S_OK;
@@ -591,7 +573,7 @@ SVRESULT LControl::ComputeAxisMinSize(int32_t axis, double& p, double& s, double
     {
         if (!(a > 0 && a <= 1))
             return E_FAIL;
-        const double grow = Nearest((p - limit) / a);
+        const double grow = NearestCoordinate((p - limit) / a);
         p = limit;
         s += grow;
     }
@@ -599,9 +581,9 @@ SVRESULT LControl::ComputeAxisMinSize(int32_t axis, double& p, double& s, double
     {
         if (!(a >= 0 && a < 1))
             return E_FAIL;
-        const double shift = Nearest(a * (limit - (p + s)) / (1 - a));
+        const double shift = NearestCoordinate(a * (limit - (p + s)) / (1 - a));
         p -= shift;
-        s = Nearest(limit) - p;
+        s = NearestCoordinate(limit) - p;
     }
     return S_OK;
 }
@@ -619,7 +601,7 @@ SVRESULT LControl::ComputeAxisMaxSize(int32_t axis, double& p, double& s)
         // turn the control inside out).
         if (maximum.abs > 0 && s > maximum.abs)
         {
-            p -= Nearest(a * (maximum.abs - s));
+            p -= NearestCoordinate(a * (maximum.abs - s));
             s = maximum.abs;
         }
         return S_OK;
@@ -649,12 +631,12 @@ SVRESULT LControl::ComputeAxisMaxSize(int32_t axis, double& p, double& s)
     if (!(a >= 0 && a < 1))
         return E_FAIL;
     const double anchorPoint = p + a * s;
-    const double shift = Nearest(a * (limit - (p + s)) / (1 - a));
+    const double shift = NearestCoordinate(a * (limit - (p + s)) / (1 - a));
     double newPosition = p - shift;
-    double newSize = Nearest(limit) - newPosition;
+    double newSize = NearestCoordinate(limit) - newPosition;
     if (newSize < 0)
     {
-        newPosition = Nearest(anchorPoint);
+        newPosition = NearestCoordinate(anchorPoint);
         newSize = 0;
     }
     p = newPosition;
@@ -699,8 +681,8 @@ SVRESULT LControl::UpdateLayout()
     ComputeMinSize(rect);
     ComputeMaxSize(rect);
     Normalize(rect);
-    return SetRect(PointT<double>(Clamp(rect.x), Clamp(rect.y)),
-                   PointT<double>(Clamp(rect.width), Clamp(rect.height)));
+    return SetRect(PointT<double>(ClampCoordinate(rect.x), ClampCoordinate(rect.y)),
+                   PointT<double>(ClampCoordinate(rect.width), ClampCoordinate(rect.height)));
 }
 
 void LControl::UpdateLayoutTree()

@@ -20,22 +20,6 @@ constexpr double kExtentEpsilon = 2.220446049250313e-15;
 constexpr double kStepTolerance = 1e-7;
 
 constexpr char16_t kValueChange[] = u"NID_VALUE_CHANGE";
-
-// Rounds to a whole number, halves away from zero.
-double Nearest(double v)
-{
-    if (!(std::fabs(v) < kMaxCoordinate))
-        return v;
-    return std::trunc(v < 0 ? v - 0.5 : v + 0.5);
-}
-
-double ClampCoordinate(double v)
-{
-    if (std::isnan(v))
-        return 0.0;
-    return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
-}
-
 double Axis(const PointT<double>& p, int32_t axis)
 {
     return axis == 0 ? p.x : p.y;
@@ -223,7 +207,7 @@ int LScrollView::OnScrollBarValueChanged(const RCPtr<LNotificationDistributor>& 
             continue;
         const double mapped = bar->GetMappedValue(bar->GetValue());
         const double position =
-            IsStepScrolling(axis) ? WholeSteps(mapped) * (axis == 0 ? stepSizeX : stepSizeY) : Nearest(mapped);
+            IsStepScrolling(axis) ? WholeSteps(mapped) * (axis == 0 ? stepSizeX : stepSizeY) : NearestCoordinate(mapped);
         SetScrollOffset(WithAxis(scrollOffset, axis, position));
         break;
     }
@@ -441,7 +425,7 @@ void LScrollView::LayoutScrollBars()
             bar->UpdateThumb();
             bar->SetPageStep(page);
             bar->SetLineStep(double(page) / 10.0);
-            const double position = std::max(0.0, Nearest(range * bar->GetValue()));
+            const double position = std::max(0.0, NearestCoordinate(range * bar->GetValue()));
             if (position != Axis(scrollOffset, axis))
                 SetScrollOffset(WithAxis(scrollOffset, axis, position));
             continue;

@@ -10,14 +10,6 @@ namespace SV
 namespace
 {
 
-// Rounds to a whole number, halves away from zero.
-double Nearest(double v)
-{
-    if (!(std::fabs(v) < kMaxCoordinate))
-        return v;
-    return std::trunc(v < 0 ? v - 0.5 : v + 0.5);
-}
-
 double Along(const RectD& r, int32_t axis)
 {
     return axis == 0 ? r.x : r.y;
@@ -91,7 +83,7 @@ void LScrollbar::UpdateThumb()
     const int32_t axis = ScrollAxis();
     thumbLength = std::trunc(std::max(minThumbLength, (trackEnd - trackStart) * thumbProportion) + 0.5);
     SizeSpec size = thumbLayout->GetSize(axis);
-    const double length = Nearest(thumbLength);
+    const double length = NearestCoordinate(thumbLength);
     if (size.abs != length)
     {
         size.abs = length;
@@ -105,7 +97,7 @@ void LScrollbar::UpdateThumbPosition()
     if (!thumb || !thumb->GetLayout())
         return;
     const int32_t axis = ScrollAxis();
-    const double position = Nearest((trackEnd - trackStart - thumbLength) * GetValue() + trackStart);
+    const double position = NearestCoordinate((trackEnd - trackStart - thumbLength) * GetValue() + trackStart);
     if (position == Along(thumb->GetFrameRect(), axis))
         return;
     PositionSpec place = thumb->GetLayout()->GetPosition(axis);

@@ -424,17 +424,53 @@ public:
     Driver(uint64_t seed, int controls) : random(seed)
     {
         tree = GenerateTree(random, controls);
+        SetUp(PaintTest::Material() + "<Skins>" + SkinXml(tree, 0) + SkinXml(tree, 1) + "</Skins>",
+              StringTablesXml(tree), nullptr);
+    }
+
+    // A driver over skins the caller made: the material and the "<Skins>"
+    // element (two skins, each with "root", "toolTip" and "contextMenu"),
+    // the string tables, and the control types registered besides
+    // "Test.Drive".
+    Driver(uint64_t seed, const std::string& skins, const std::u16string& strings,
+           const std::function<void(LControlFactory&)>& registerTypes)
+        : random(seed)
+    {
+        SetUp(skins, strings, registerTypes);
+    }
+
+    ~Driver()
+    {
+        DriveControl::Meddler() = nullptr;
+        if (window)
+        {
+            window->SetRootControl(nullptr);
+            app->RemoveRootWindow(window);
+        }
+        // Detached subtrees go with the pool.
+        pool.RemoveAll();
+        window = nullptr;
+        app = nullptr;
+        factory = nullptr;
+    }
+
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    void SetUp(const std::string& skins, const std::u16string& strings,
+               const std::function<void(LControlFactory&)>& registerTypes)
+    {
         factory = LControlFactory::Create(WideString(u"TestApp"));
         {
             SkinTest::MemoryResources resources(
-                {{"SVXML", "RD_SKINS",
-                  SkinTest::SkinDocument(PaintTest::Material() + "<Skins>" + SkinXml(tree, 0) +
-                                         SkinXml(tree, 1) + "</Skins>")},
-                 {"SVXML", "RD_STRINGS", SkinTest::StringTableDocument(StringTablesXml(tree))}});
+                {{"SVXML", "RD_SKINS", SkinTest::SkinDocument(skins)},
+                 {"SVXML", "RD_STRINGS", SkinTest::StringTableDocument(strings)}});
             factory->LoadStringTables(WideString(u"::RD_STRINGS"), WideString(u"::RD_NONE"), 9);
             loadResult = factory->LoadSkins(WideString(u"::RD_SKINS"));
         }
         factory->RegisterControl(WideString(u"Test.Drive"), &CreateControlOfClass<DriveControl>);
+        if (registerTypes)
+            registerTypes(*factory);
         app = TestApp::Create(factory);
         app->cursors = {{u"UI_CURSOR_ARROW", 1},
                         {u"UI_CURSOR_WAIT", 2},
@@ -459,24 +495,6 @@ public:
         DriveControl::Meddler() = [this](DriveControl& control, const char* where)
         { Meddle(control, where); };
     }
-
-    ~Driver()
-    {
-        DriveControl::Meddler() = nullptr;
-        if (window)
-        {
-            window->SetRootControl(nullptr);
-            app->RemoveRootWindow(window);
-        }
-        // Detached subtrees go with the pool.
-        pool.RemoveAll();
-        window = nullptr;
-        app = nullptr;
-        factory = nullptr;
-    }
-
-    Driver(const Driver&) = delete;
-    Driver& operator=(const Driver&) = delete;
 
     // --- The tree ---
 
@@ -627,8 +645,15 @@ public:
         RCPtr<LControl> to = random.Percent(50) ? FirstParent(*head) : RCPtr<LControl>();
         if (!to || !InTree(to.Get()))
             to = PickLive(true);
+        if (homeOf)
+        {
+            // A control that may only go back where it came from.
+            if (const RCPtr<LControl> home = homeOf(*head))
+                to = InTree(home.Get()) ? home : RCPtr<LControl>();
+        }
         if (!to)
             return;
+        note += " (" + Name(head) + " to " + Name(to) + ")";
         head->SetParent(to);
         head->SetVisible(true);
     }
@@ -654,7 +679,7 @@ public:
     // A change made by a handler in the middle of an event: mostly to the
     // control itself or its parent, sometimes to any control of the tree.
     // Changes do not nest (a handler that runs during one makes none).
-    void Meddle(DriveControl& control, const char* where)
+    void Meddle(LControl& control, const char* where)
     {
         if (meddling)
             return;
@@ -965,7 +990,7 @@ public:
         {
             const RCPtr<LControl>& control = pool.GetItem(unsigned(i));
             DriveControl* drive = AsDrive(control);
-            if (drive != nullptr && drive->strayHotKeys != 0)
+            if (drive != nullptr && drive->strayHotKeys != 0 && checkStrayHotKeys)
                 problem("a hot key of " + Name(control) +
                         " fired for a key from a control that is no sibling");
             if (InTree(control.Get()))
@@ -1088,6 +1113,12 @@ public:
     std::string last;
     std::string note;
     bool meddling = false;
+    // Whether a local hot key may fire only for a key from a sibling (keys
+    // carried into sibling panels reach their children too).
+    bool checkStrayHotKeys = true;
+    // When set and answering a control for a detached head: the only parent
+    // the head may join again.
+    std::function<RCPtr<LControl>(const LControl& head)> homeOf;
     int64_t steps = 0;
     int64_t meddles = 0;
 };
