@@ -35,7 +35,6 @@
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controls/Scrollbar.h"
 #include "framework/objectbase/String.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -419,7 +418,6 @@ int Run(const Options& options)
         }
         // After the framework's own types: the first registration of a name
         // is the one that counts.
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
         RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
         if (status == kExitDone && options.skin)
             app->SetSkin(*options.skin);

@@ -3,6 +3,7 @@
 
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/MenuDescriptor.h"
+#include "framework/controls/ToolTip.h"
 #include "framework/render/FontText.h"
 #include "framework/render/Look.h"
 #include "framework/skin/ControlFactory.h"
@@ -205,7 +206,12 @@ SVRESULT LControl::ShowTooltip(bool show)
         // A tool tip hides by leaving: hidden now, detached on the next idle
         // pass.
         if (const RCPtr<LControl> tip = FindChildByName(WideString(kToolTipName)))
-            DeferRemoveChild(tip);
+        {
+            if (LToolTip* toolTip = dynamic_cast<LToolTip*>(tip.Get()))
+                toolTip->Hide();
+            else
+                DeferRemoveChild(tip);
+        }
         return S_OK;
     }
     const WideString text = GetTooltipText();
@@ -215,7 +221,12 @@ SVRESULT LControl::ShowTooltip(bool show)
     if (!tip)
         return S_OK;
     tip->SetText(text);
-    tip->SetVisible(true);
+    // A tool tip of its own class waits, shows and hides on its own timers;
+    // any other control named "toolTip" shows at once.
+    if (LToolTip* toolTip = dynamic_cast<LToolTip*>(tip.Get()))
+        toolTip->Start();
+    else
+        tip->SetVisible(true);
     return S_OK;
 }
 

@@ -10,6 +10,9 @@
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/StatusBar.h"
 #include "framework/controlbase/TabControl.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Scrollbar.h"
+#include "framework/controls/ToolTip.h"
 #include "framework/render/Font.h"
 #include "framework/render/Renderer.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -57,7 +60,7 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     // "Framework.CheckedListBoxItem"          LCheckedListBoxItem
     // "Framework.ListBoxWithIcons"            LCheckedListBox
     // "Framework.listbox2ColumnSortable"      LMultiColumnListBox
-    // "Framework.ScrollBar"                   LScrollbar
+    {u"Framework.ScrollBar", &CreateScrollbar},
     {u"Framework.ScrollChannel", &CreatePanel},
     // "Framework.ComboBox"                    LComboBox
     // "Framework.ComboTextBox"                LComboBox
@@ -68,11 +71,11 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     // "Framework.Slider"                      LSlider
     // "Framework.Knob"                        LKnob
     {kTabControlTypeName, &CreateTabControl},
-    // "Framework.Label"                       LLabel
+    {u"Framework.Label", &CreateLabel},
     // "Framework.TextBox"                     LTextBox
     // "Framework.NumericUpDown"               LNumericUpDown
     {kPanelTypeName, &CreatePanel},
-    // "Framework.ToolTip"                     LToolTip
+    {u"Framework.ToolTip", &CreateToolTip},
     // "Framework.PopupMenu"                   LPopupMenu
     // "Framework.MenuItem"                    LMenuListBoxItem
     // "Framework.ComboMenu"                   LComboMenu

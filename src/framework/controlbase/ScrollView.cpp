@@ -421,8 +421,8 @@ void LScrollView::LayoutScrollBars()
             }
             const double range = std::max(0.0, extent - view);
             bar->SetValueRange(0, range, 0);
-            bar->SetThumbProportion(proportion);
-            bar->UpdateThumb();
+            bar->SetPageProportion(proportion);
+            bar->UpdateThumbSize();
             bar->SetPageStep(page);
             bar->SetLineStep(double(page) / 10.0);
             const double position = std::max(0.0, NearestCoordinate(range * bar->GetValue()));
@@ -444,8 +444,8 @@ void LScrollView::LayoutScrollBars()
         const double page = std::min(1.0, visible * line);
         bar->SetLineStep(line);
         bar->SetPageStep(page);
-        bar->SetThumbProportion(proportion);
-        bar->UpdateThumb();
+        bar->SetPageProportion(proportion);
+        bar->UpdateThumbSize();
         const double at = WholeSteps(bar->GetMappedValue(bar->GetValue()));
         const double last = total > visible ? total - visible : 0.0;
         bar->SetValueRange(0, last, 0);

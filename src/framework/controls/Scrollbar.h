@@ -3,18 +3,26 @@
 //
 // Its parts are skin children found by name: "channel" (the track) with the
 // "thumb" inside it, and the arrow buttons "dec" and "inc", whose positions
-// tell a vertical bar from a horizontal one.  The bar moves and sizes the
+// tell a vertical bar from a horizontal one (a thumb or arrow that is not a
+// button still moves or tells the orientation; only buttons repeat).  The bar moves and sizes the
 // thumb through the thumb's layout: its length on the scroll axis is the
-// thumb proportion of the track (never below the minimum length), its
+// page proportion of the track (never below the minimum length), its
 // position follows the value.
 //
-// What exists so far is what a scroll view needs of it: the line and page
-// steps (fractions of the value range) and the thumb proportion the view
-// writes, UpdateThumb, and the thumb following the value.  Its value, range
-// and mapped values are the control's.
+// The arrows step the value by the line step while held (auto-repeat), a
+// press in the channel beside the thumb pages at once, after 0.4 s and then
+// every 0.2 s until the thumb reaches the pointer, dragging the thumb sets
+// the value, and the parent's sibling keys (arrows along the bar, Page
+// Up/Down on a vertical bar, Home, End; no modifiers) step it.  The bar never
+// takes the focus.  Values, pending values and bounds that are not finite
+// are refused.
 #pragma once
 
+#include "framework/controlbase/Button.h"
 #include "framework/controlbase/Control.h"
+#include "framework/runtime/NotificationHandler.h"
+
+#include <cmath>
 
 namespace SV
 {
@@ -27,19 +35,62 @@ public:
 
     double GetLineStep() const noexcept { return lineStep; }
     double GetPageStep() const noexcept { return pageStep; }
-    double GetThumbProportion() const noexcept { return thumbProportion; }
-    void SetLineStep(double step) noexcept { lineStep = step; }
-    void SetPageStep(double step) noexcept { pageStep = step; }
-    void SetThumbProportion(double proportion) noexcept { thumbProportion = proportion; }
+    double GetPageProportion() const noexcept { return pageProportion; }
+    // A step or proportion that is not finite is refused.
+    void SetLineStep(double step) noexcept
+    {
+        if (std::isfinite(step))
+            lineStep = step;
+    }
+    void SetPageStep(double step) noexcept
+    {
+        if (std::isfinite(step))
+            pageStep = step;
+    }
+    void SetPageProportion(double proportion) noexcept
+    {
+        if (std::isfinite(proportion))
+            pageProportion = proportion;
+    }
 
-    // Sizes the "thumb" child along the track from the thumb proportion,
+    // Sizes the "thumb" child along the track from the page proportion,
     // never below the thumb's minimum length, then places it.
-    virtual void UpdateThumb();
-    // Places the thumb along the track for the value.
+    void UpdateThumbSize();
+    // Places the thumb along the track for the value (not while dragging).
     void UpdateThumbPosition();
 
-    // Clamps to 0..1, stores as the control does, and moves the thumb.
+    // While the thumb is dragged: keeps the value as the pending value and
+    // returns the current one.  Otherwise clamps to 0..1, stores as the
+    // control does, and moves the thumb.  A value that is not finite changes
+    // nothing.
     double SetValue(double value) override;
+    // SetValue without the dragging test.
+    double ApplyValue(double value);
+    // The value from the thumb's position along the track; unchanged when
+    // the thumb fills the track.
+    void SetValueFromThumb();
+    // Keeps the mapped value where the new range allows.  E_INVALIDARG (the
+    // range kept) for a mode other than 0 and 1, a bound that is not finite,
+    // or mode 1 with a bound at or below 0.
+    SVRESULT SetValueRange(double minimum, double maximum, int32_t mode) override;
+    // E_INVALIDARG when bits above the lowest byte are set; the low byte is
+    // stored in any case.  Bit by bit: Up, Down, Left, Right, Page Up, Page
+    // Down, Home, End.
+    SVRESULT SetSiblingKeyMask(int32_t mask);
+    int32_t GetSiblingKeyMask() const noexcept { return siblingKeyMask; }
+    // 1 when c (along the axis, channel client coordinates) lies from the
+    // track start to the thumb's start, 2 from the thumb's end to the track
+    // end (bounds inclusive), else 0 (also without thumb).
+    int32_t GetPagingZone(const PointT<double>& point) const;
+    // The channel is hovered and the pointer's zone is the paging direction.
+    bool IsPointerInPagingZone();
+    void UpdatePagingHighlight();
+    void ClearPagingHighlight();
+    // 0 none, 1 backward, 2 forward.
+    int32_t GetPagingDirection() const noexcept { return pagingDirection; }
+    bool IsDragging() const noexcept { return dragging; }
+    double GetPendingValue() const noexcept { return pendingValue; }
+    SVRESULT OnIdle() override;
     // Measures the track from the channel's client area, then sizes and
     // places the thumb (without a thumb: nothing more than the control's).
     SVRESULT EndClientChange() override;
@@ -60,22 +111,55 @@ public:
     double GetTrackEnd() const noexcept { return trackEnd; }
     double GetChannelOffset() const noexcept { return channelOffset; }
 
+    int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                            const RCPtr<LNotification>& notification) override;
+    int UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
+                               const char16_t* idText) override;
+
+    // Handlers (1 handled; OnSiblingKey and OnThumbMouseMove 0).
+    int OnArrowRepeat(const RCPtr<LNotificationDistributor>& sender,
+                      const RCPtr<LNotification>& notification);
+    int OnSiblingKey(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+    int OnChannelButtonChange(const RCPtr<LNotificationDistributor>& sender,
+                              const RCPtr<LNotification>& notification);
+    int OnChannelHoverChange(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification);
+    int OnThumbDragChange(const RCPtr<LNotificationDistributor>& sender,
+                          const RCPtr<LNotification>& notification);
+    int OnThumbMouseMove(const RCPtr<LNotificationDistributor>& sender,
+                         const RCPtr<LNotification>& notification);
+
 protected:
     ~LScrollbar() override;
+
+    // Pages once in the paging direction.
+    void PageOnce();
+    double Now() const;
 
     // The scroll axis: 1 (Y) on a vertical bar, 0 (X) on a horizontal one.
     int32_t ScrollAxis() const noexcept { return orientation == 0 ? 0 : 1; }
 
+    RCPtr<LNotificationHandler<LScrollbar>> handlers;
     int32_t orientation = 1;
     RCPtr<LControl> thumb;
     double lineStep = 0.02;
     double pageStep = 0.2;
-    double thumbProportion = 0.1;
+    double pageProportion = 0.1;
     double minThumbLength = 10;
     double thumbLength = 0;
     double trackStart = 0;
     double trackEnd = 0;
     double channelOffset = 0;
+    bool dragging = false;
+    PointT<int32_t> grabOffset;
+    int32_t pagingDirection = 0;
+    double pagingRepeatInterval = 0.2;
+    double pagingFirstDelay = 0.4;
+    double lastPagingTime = 0;
+    double pagingCountdown = 0;
+    double pendingValue = -1.0;
+    bool applyPendingValue = true;
+    int32_t siblingKeyMask = 0;
 };
 
 void CreateScrollbar(RCPtr<LControl>& out, const RCPtr<LControl>& parent, const RCPtr<LControlDescriptor>& descriptor);

@@ -1433,10 +1433,12 @@ TEST_P(ControlsRandomDriverTest, ControlsKeepTheirStateAndLetGoOfEverythingAtRes
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ControlsRandomDriverTest,
-                         ::testing::Values(RunCase{0xB0770103u, 60, 4000}, RunCase{0xB0770104u, 30, 4000},
-                                           RunCase{0xB0770109u, 40, 4000}, RunCase{0xB077010Au, 50, 4000}),
-                         [](const ::testing::TestParamInfo<RunCase>& info)
-                         { return "Seed" + std::to_string(info.param.seed) + "Budget" + std::to_string(info.param.budget); });
+                         ::testing::Values(RunCase{0xB077011Fu, 60, 4000}, RunCase{0xB0770104u, 30, 4000},
+                                           RunCase{0xB0770115u, 40, 4000}, RunCase{0xB077010Au, 50, 4000}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + "Budget" +
+                                    std::to_string(info.param.budget);
+                         });
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "framework/controlbase/Panel.h"
 #include "framework/controlbase/StatusBar.h"
 #include "framework/controlbase/TabControl.h"
+#include "framework/controls/Scrollbar.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,17 @@ TEST(FrameworkControlTypesTest, StartupRegistersTheFrameworkClassesUnderTheirNam
     EXPECT_EQ(u"tab1", U(tabs->GetSelectedTabName()));
     EXPECT_EQ("LButton", ClassOf(tabs->GetTabButtonAt(0)));
     EXPECT_EQ("LPanel", ClassOf(tabs->GetPageAt(0)));
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheScrollBar)
+{
+    Fixture fixture(Skin("main", Sub("top", FrameworkSub("Framework.ScrollBar", "bar"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    EXPECT_NE(nullptr, dynamic_cast<LScrollbar*>(top->FindChildByName(WideString(u"bar")).Get()));
     top->Detach();
 }
 

@@ -278,7 +278,7 @@ TEST(ScrollViewTest, PixelScrollingGivesTheBarsRangesStepsAndThumbs)
     // Client 184 x 84.
     EXPECT_EQ(316, v->GetRangeMax());
     EXPECT_EQ(816, h->GetRangeMax());
-    EXPECT_EQ(double(84.0f / 400.0f), v->GetThumbProportion());
+    EXPECT_EQ(double(84.0f / 400.0f), v->GetPageProportion());
     EXPECT_EQ(double(84.0f / 316.0f), v->GetPageStep());
     EXPECT_EQ(double(84.0f / 316.0f) / 10, v->GetLineStep());
     EXPECT_EQ(double(184.0f / 816.0f), h->GetPageStep());
@@ -289,7 +289,7 @@ TEST(ScrollViewTest, PixelScrollingGivesTheBarsRangesStepsAndThumbs)
 
     // The content fits: everything is 1.
     view->SetClientExtent(150, 50);
-    EXPECT_EQ(1.0, v->GetThumbProportion());
+    EXPECT_EQ(1.0, v->GetPageProportion());
     EXPECT_EQ(1.0, v->GetPageStep());
     EXPECT_EQ(0.1, v->GetLineStep());
 }
@@ -323,9 +323,11 @@ TEST(ScrollViewTest, TheBarsAndTheOffsetFollowEachOther)
     v->SetValue(1.0);
     EXPECT_EQ(316, view->GetScrollOffset().y);
 
-    // A larger extent keeps the bar's value and scrolls to what it stands for.
+    // A larger extent keeps the content where it was: the bar keeps its
+    // mapped value in the new range.
     view->SetClientExtent(1000, 800);
-    EXPECT_EQ(716, view->GetScrollOffset().y);
+    EXPECT_EQ(316, view->GetScrollOffset().y);
+    EXPECT_DOUBLE_EQ(316.0 / 716.0, v->GetValue());
     counter->UnregisterAllNotifications();
 }
 
@@ -387,7 +389,7 @@ TEST(ScrollViewTest, StepScrollingCountsWholeStepsAndScrollsByThem)
         EXPECT_EQ(c.rangeMax, v->GetRangeMax()) << where;
         EXPECT_DOUBLE_EQ(c.line, v->GetLineStep()) << where;
         EXPECT_DOUBLE_EQ(c.page, v->GetPageStep()) << where;
-        EXPECT_DOUBLE_EQ(c.thumb, v->GetThumbProportion()) << where;
+        EXPECT_DOUBLE_EQ(c.thumb, v->GetPageProportion()) << where;
         v->SetValue(v->GetNormalizedValue(c.barAt));
         EXPECT_EQ(c.offset, view->GetScrollOffset().y) << where;
         EXPECT_TRUE(std::isfinite(view->GetScrollOffset().y)) << where;

@@ -10,7 +10,6 @@
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controls/Scrollbar.h"
 #include "framework/objectbase/String.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/skin/ControlFactory.h"
@@ -354,8 +353,6 @@ protected:
         factory->RegisterControl(WideString(u"GuiTest.FileTarget"), &CreateControlOfClass<FileTarget>);
         app = RCPtr<TestPlatformApp>(new TestPlatformApp(factory));
         ASSERT_GE(app->RunApplicationStartup(), 0);
-        // The scroll view's bars, until the framework registers them itself.
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
         renderer = LGDIRenderer::Create();
         EventLoop::Get().SetPump([this](bool idle) { return app->ProcessNotifications(idle); },
                                  [this] { return app->IsExiting(); });

@@ -1,0 +1,1461 @@
+#include "framework/controls/ListBox.h"
+
+#include "framework/controlbase/AppHelpers.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/KeyCode.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/controls/Scrollbar.h"
+#include "framework/objectbase/StringOperations.h"
+#include "framework/render/Look.h"
+#include "framework/render/Renderer.h"
+#include "framework/skin/ControlFactory.h"
+#include "framework/skin/StringTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char16_t* kTemplateName = u"templateItem";
+constexpr const char16_t* kSelectionChange = u"NID_SELECTION_CHANGE";
+constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
+// Item numbers of string-table keys above this are not items.
+constexpr int64_t kMaxTableItem = 65535;
+
+bool IsSelectedValue(double value) noexcept
+{
+    return value >= 0.5;
+}
+
+// The number after "ITEM." as the C library's _wtoi reads it (blanks, a
+// sign, then digits; none gives 0); saturates instead of overflowing, so
+// that any out-of-range number stays out of range.
+int64_t ReadItemNumber(const char16_t* text)
+{
+    while (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))
+        ++text;
+    bool negative = false;
+    if (*text == u'+' || *text == u'-')
+        negative = *text++ == u'-';
+    int64_t n = 0;
+    for (; *text >= u'0' && *text <= u'9'; ++text)
+        n = std::min<int64_t>(n * 10 + (*text - u'0'), std::numeric_limits<int32_t>::max());
+    return negative ? -n : n;
+}
+
+} // namespace
+
+LListBox::LListBox(const RCPtr<LControl>& parent, const WideString& name) : LScrollView(parent, name) {}
+
+LListBox::~LListBox()
+{
+    selectedScratch.clear();
+    rows.clear();
+    items.clear();
+    templateDescriptor = nullptr;
+    listHandler = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The item store
+
+int32_t LListBox::GetItemCount()
+{
+    return int32_t(items.size());
+}
+
+ListItemRecord& LListBox::GetItemRecord(int32_t index)
+{
+    return items[size_t(index)];
+}
+
+SVRESULT LListBox::InsertItemRecord(int32_t index)
+{
+    items.insert(items.begin() + index, ListItemRecord());
+    return S_OK;
+}
+
+SVRESULT LListBox::EraseItemRecord(int32_t index)
+{
+    items.erase(items.begin() + index);
+    return S_OK;
+}
+
+void LListBox::SwapItems(int32_t a, int32_t b)
+{
+    std::swap(GetItemRecord(a), GetItemRecord(b));
+}
+
+const ListItemRecord& LListBox::GetItemRecordOrEmpty(int32_t index)
+{
+    static const ListItemRecord empty;
+    if (index < 0 || index >= GetItemCount())
+        return empty;
+    return GetItemRecord(index);
+}
+
+WideString LListBox::RecordText(const ListItemRecord& record)
+{
+    return record.item ? record.item->ToString() : WideString();
+}
+
+SVRESULT LListBox::InsertItem(int32_t index, const RCPtr<LRefCountedObject>& item)
+{
+    if (index < 0 || index > GetItemCount())
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    const SVRESULT inserted = InsertItemRecord(index);
+    if (inserted < 0)
+        return inserted;
+    GetItemRecord(index).item = item;
+    FillRowsToView();
+    RefreshRowsFrom(index);
+    UpdateClientExtent();
+    const int32_t width = GetItemWidth(index);
+    if (width > maxItemWidth)
+        SetMaxItemWidth(width);
+    if (popupMode)
+        SetHeightForClient(GetItemsHeight());
+    if (sortOnInsert)
+        SortItems();
+    return index;
+}
+
+SVRESULT LListBox::SetItemCount(int32_t count)
+{
+    if (count < 0)
+        return E_INVALIDARG;
+    if (count == GetItemCount())
+        return count;
+    const RCPtr<LControl> keep(this);
+    const bool outerBulk = bulkChange;
+    bulkChange = true;
+    while (GetItemCount() < count)
+    {
+        if (InsertItem(GetItemCount(), RCPtr<LRefCountedObject>()) < 0)
+            break;
+    }
+    while (GetItemCount() > count)
+    {
+        if (RemoveItem(GetItemCount() - 1) < 0)
+            break;
+    }
+    bulkChange = outerBulk;
+    if (!outerBulk)
+    {
+        UpdateClientExtent();
+        UpdateMaxItemWidth();
+        if (popupMode)
+            SetHeightForClient(GetItemsHeight());
+    }
+    const int32_t reached = GetItemCount();
+    if (reached == count)
+        return count;
+    // Short of the wanted count: always a failure, also with no item at all.
+    return reached > 0 ? -reached : E_FAIL;
+}
+
+SVRESULT LListBox::RemoveItem(int32_t index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    const int32_t width = GetItemWidth(index);
+    DeselectItem(index);
+    const SVRESULT erased = EraseItemRecord(index);
+    if (erased < 0)
+        return erased;
+    const int32_t low = std::min(anchorIndex, currentIndex);
+    const int32_t high = std::max(anchorIndex, currentIndex);
+    if (index < low)
+    {
+        --anchorIndex;
+        --currentIndex;
+    }
+    else if (index < high)
+    {
+        anchorIndex = -1;
+        currentIndex = -1;
+    }
+    const int32_t count = GetItemCount();
+    if (anchorIndex >= count)
+        anchorIndex = -1;
+    if (currentIndex >= count)
+        currentIndex = -1;
+    FillRowsToView();
+    RefreshRowsFrom(index);
+    if (width > 0 && width >= maxItemWidth)
+        UpdateMaxItemWidth();
+    if (popupMode)
+        SetHeightForClient(GetItemsHeight());
+    if (count > 0)
+    {
+        const int32_t last = count - 1;
+        ScrollToItem(uint32_t(last) <= uint32_t(topIndex) ? last : topIndex);
+    }
+    return count;
+}
+
+SVRESULT LListBox::RemoveAllItems()
+{
+    if (GetItemCount() == 0)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    ScrollToItem(0);
+    ClearSelection();
+    bool failed = false;
+    for (int32_t i = GetItemCount() - 1; i >= 0; --i)
+    {
+        if (EraseItemRecord(i) < 0)
+        {
+            failed = true;
+            break;
+        }
+    }
+    FillRowsToView();
+    RefreshRowsFrom(0);
+    UpdateMaxItemWidth();
+    if (popupMode)
+        SetHeightForClient(GetItemsHeight());
+    return failed ? E_FAIL : S_OK;
+}
+
+SVRESULT LListBox::SetItem(int32_t index, const RCPtr<LRefCountedObject>& item, double value, bool marked,
+                           bool separator)
+{
+    if (index < 0 || index >= GetItemCount() || std::isnan(value))
+        return S_OK;
+    ListItemRecord& record = GetItemRecord(index);
+    record.item = item;
+    record.value = value;
+    record.marked = marked;
+    record.separator = separator;
+    UpdateItem(index);
+    return S_OK;
+}
+
+SVRESULT LListBox::SetItemObject(int32_t index, const RCPtr<LRefCountedObject>& item)
+{
+    if (index < 0 || index >= GetItemCount())
+        return S_OK;
+    const RCPtr<LControl> keep(this);
+    const int32_t oldWidth = GetItemWidth(index);
+    GetItemRecord(index).item = item;
+    UpdateItem(index);
+    if (oldWidth > 0 && oldWidth >= maxItemWidth)
+        UpdateMaxItemWidth();
+    else
+    {
+        const int32_t width = GetItemWidth(index);
+        if (width > maxItemWidth)
+            SetMaxItemWidth(width);
+    }
+    return S_OK;
+}
+
+SVRESULT LListBox::UpdateItem(int32_t index)
+{
+    int32_t row = -1;
+    if (GetRowIndex(index) >= 0)
+        RefreshItemRow(index, row);
+    if (popupMode)
+    {
+        UpdateClientExtent();
+        SetHeightForClient(GetItemsHeight());
+    }
+    return S_OK;
+}
+
+WideString LListBox::GetItemText(int32_t index)
+{
+    return RecordText(GetItemRecordOrEmpty(index));
+}
+
+double LListBox::GetItemValue(int32_t index)
+{
+    return GetItemRecordOrEmpty(index).value;
+}
+
+bool LListBox::IsItemSelected(int32_t index)
+{
+    return IsSelectedValue(GetItemRecordOrEmpty(index).value);
+}
+
+bool LListBox::IsItemMarked(int32_t index)
+{
+    return GetItemRecordOrEmpty(index).marked;
+}
+
+bool LListBox::IsItemHidden(int32_t index)
+{
+    return GetItemRecordOrEmpty(index).hidden;
+}
+
+bool LListBox::SetItemMarked(int32_t index, bool flag)
+{
+    if (index < 0 || index >= GetItemCount())
+        return false;
+    GetItemRecord(index).marked = flag;
+    int32_t row = -1;
+    RefreshItemRow(index, row);
+    return true;
+}
+
+bool LListBox::SetItemSeparator(int32_t index, bool flag)
+{
+    if (index < 0 || index >= GetItemCount())
+        return false;
+    GetItemRecord(index).separator = flag;
+    int32_t row = -1;
+    RefreshItemRow(index, row);
+    return true;
+}
+
+SVRESULT LListBox::SetItemHidden(int32_t index, bool hidden)
+{
+    if (index < 0 || index >= GetItemCount())
+        return E_INVALIDARG;
+    if (GetItemRecord(index).hidden == hidden)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    GetItemRecord(index).hidden = hidden;
+    if (hidden)
+    {
+        DeselectItem(index);
+        if (index == topIndex)
+        {
+            topIndex = GetItemCount();
+            ScrollToItem(index);
+            // When the offset did not move, no scroll set the top index:
+            // take it from the offset now rather than leave it past the end.
+            if (topIndex == GetItemCount())
+                topIndex = TopIndexForOffset(GetScrollOffset().y);
+        }
+    }
+    return S_OK;
+}
+
+bool LListBox::IsItemSelectable(int32_t)
+{
+    return true;
+}
+
+SVRESULT LListBox::OnSelectionChanged()
+{
+    return S_OK;
+}
+
+SVRESULT LListBox::OnItemActivated(int32_t)
+{
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting and searching
+
+bool LListBox::SortItems()
+{
+    return SortItemRange(0, GetItemCount()) >= 0;
+}
+
+SVRESULT LListBox::SortItemRange(int32_t start, int32_t count)
+{
+    if (count == 0)
+        return 1;
+    if (start < 0 || count < 0 || int64_t(start) + count > GetItemCount())
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    struct Entry
+    {
+        int32_t index;
+        WideString text;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        entries.push_back(Entry{start + i, RecordText(GetItemRecord(start + i))});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b)
+                     {
+                         if (a.text.GetBuffer() == b.text.GetBuffer())
+                             return false;
+                         return CompareNoCase(a.text.GetData(), b.text.GetData()) < 0;
+                     });
+
+    // The anchor and the current index follow their items.
+    int32_t newAnchor = anchorIndex;
+    int32_t newCurrent = currentIndex;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (entries[size_t(k)].index == anchorIndex)
+            newAnchor = start + k;
+        if (entries[size_t(k)].index == currentIndex)
+            newCurrent = start + k;
+    }
+    anchorIndex = newAnchor;
+    currentIndex = newCurrent;
+
+    // Bring the records into order by swaps, tracking where each original
+    // record stands now (relative to start) and which original stands where.
+    std::vector<int32_t> where(static_cast<size_t>(count));
+    std::vector<int32_t> holder(static_cast<size_t>(count));
+    for (int32_t k = 0; k < count; ++k)
+    {
+        where[size_t(k)] = k;
+        holder[size_t(k)] = k;
+    }
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const int32_t original = entries[size_t(k)].index - start;
+        const int32_t from = where[size_t(original)];
+        if (from == k)
+            continue;
+        SwapItems(start + k, start + from);
+        const int32_t displaced = holder[size_t(k)];
+        where[size_t(displaced)] = from;
+        holder[size_t(from)] = displaced;
+        where[size_t(original)] = k;
+        holder[size_t(k)] = original;
+    }
+
+    RefreshRowsFrom(topIndex);
+    if (currentIndex >= 0)
+        ScrollToItem(currentIndex);
+    return S_OK;
+}
+
+bool LListBox::TextsMatch(const WideString& a, const WideString& b, bool caseSensitive)
+{
+    if (a.GetBuffer() == b.GetBuffer())
+        return true;
+    if (caseSensitive)
+        return a == b;
+    return CompareNoCase(a.GetData(), b.GetData()) == 0;
+}
+
+int32_t LListBox::FindItemByText(const WideString& text, bool caseSensitive)
+{
+    for (int32_t i = GetItemCount() - 1; i >= 0; --i)
+    {
+        const ListItemRecord& record = GetItemRecord(i);
+        if (record.item && TextsMatch(record.item->ToString(), text, caseSensitive))
+            return i;
+    }
+    return -1;
+}
+
+int32_t LListBox::SelectItemByText(const WideString& text, int32_t after, bool caseSensitive)
+{
+    const int32_t count = GetItemCount();
+    if (after >= count || after < -1)
+        after = -1;
+    for (int32_t step = 0; step < count; ++step)
+    {
+        const int32_t i = (after + 1 + step) % count;
+        const ListItemRecord& record = GetItemRecord(i);
+        if (record.item && TextsMatch(record.item->ToString(), text, caseSensitive))
+            return SelectItems(i, -1, true);
+    }
+    return -1;
+}
+
+SVRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table)
+{
+    if (!table)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    RemoveAllItems();
+    Array<StringEntry> entries;
+    table->GetSortedEntries(entries);
+    static const char16_t kPrefix[] = u"ITEM.";
+    constexpr size_t kPrefixLength = sizeof(kPrefix) / sizeof(kPrefix[0]) - 1;
+    std::vector<WideString> texts;
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        const StringEntry& entry = entries.GetItem(unsigned(i));
+        const char16_t* key = entry.first.GetData();
+        if (std::char_traits<char16_t>::compare(key, kPrefix, kPrefixLength) != 0 ||
+            std::char_traits<char16_t>::length(key) < kPrefixLength)
+            continue;
+        const int64_t n = ReadItemNumber(key + kPrefixLength);
+        if (n < 0 || n > kMaxTableItem)
+            continue;
+        if (texts.size() <= size_t(n))
+            texts.resize(size_t(n) + 1);
+        texts[size_t(n)] = entry.second;
+    }
+    const bool outerBulk = bulkChange;
+    bulkChange = true;
+    SetItemCount(int32_t(texts.size()));
+    const int32_t made = std::min(GetItemCount(), int32_t(texts.size()));
+    for (int32_t i = 0; i < made; ++i)
+        SetItemObject(i, MakeTextItem(texts[size_t(i)]));
+    bulkChange = outerBulk;
+    if (!outerBulk)
+    {
+        UpdateClientExtent();
+        UpdateMaxItemWidth();
+        if (popupMode)
+            SetHeightForClient(GetItemsHeight());
+    }
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Selection and activation
+
+SVRESULT LListBox::SetItemValue(int32_t index, double value)
+{
+    if (index < 0 || index >= GetItemCount())
+        return S_OK;
+    if (std::isnan(value))
+        return E_INVALIDARG;
+    ListItemRecord& record = GetItemRecord(index);
+    const bool was = IsSelectedValue(record.value);
+    const bool now = IsSelectedValue(value);
+    if (was != now)
+        selectedCount += now ? 1 : -1;
+    record.value = value;
+    int32_t row = -1;
+    RefreshItemRow(index, row);
+    return S_OK;
+}
+
+SVRESULT LListBox::SelectItems(int32_t first, int32_t last, bool exclusive)
+{
+    const int32_t count = GetItemCount();
+    if (first < 0 || first >= count)
+        return E_INVALIDARG;
+    if (last < 0)
+        last = first;
+    if (last >= count)
+        last = count - 1;
+    const RCPtr<LControl> keep(this);
+    if (first == last && IsItemSelected(first) && (!exclusive || selectedCount == 1))
+    {
+        ScrollToItem(first);
+        return first;
+    }
+    anchorIndex = first;
+    currentIndex = last;
+    bool changed = false;
+    if (exclusive)
+    {
+        const int32_t low = std::min(first, last);
+        const int32_t high = std::max(first, last);
+        for (int32_t i = count - 1; i >= 0; --i)
+        {
+            const bool inside = i >= low && i <= high;
+            if (inside != IsItemSelected(i))
+            {
+                SetItemValue(i, inside ? 1.0 : 0.0);
+                changed = true;
+            }
+        }
+    }
+    else
+    {
+        const int32_t step = last >= first ? 1 : -1;
+        for (int32_t i = first;; i += step)
+        {
+            currentIndex = i;
+            if (!IsItemSelected(i))
+            {
+                SetItemValue(i, 1.0);
+                changed = true;
+            }
+            if (i == last)
+                break;
+        }
+    }
+    ScrollToItem(currentIndex);
+    if (changed)
+        NotifySelectionChanged();
+    return first;
+}
+
+SVRESULT LListBox::DeselectItem(int32_t index)
+{
+    const int32_t count = GetItemCount();
+    if (index < 0 || index >= count || !IsItemSelected(index))
+        return 1;
+    const RCPtr<LControl> keep(this);
+    SetItemValue(index, 0.0);
+    if (selectedCount == 0)
+    {
+        anchorIndex = -1;
+        currentIndex = -1;
+    }
+    else if (index == currentIndex)
+    {
+        const bool together = anchorIndex == currentIndex;
+        if (IsItemSelected(index + 1))
+        {
+            currentIndex = index + 1;
+            if (together)
+                anchorIndex = currentIndex;
+        }
+        else if (index > 0 && IsItemSelected(index - 1))
+        {
+            currentIndex = index - 1;
+            if (together)
+                anchorIndex = currentIndex;
+        }
+        else if (anchorIndex >= 0 && anchorIndex < count && anchorIndex != index)
+            currentIndex = anchorIndex;
+        else
+        {
+            const std::vector<uint32_t>& selected = GetSelectedIndices();
+            if (selected.empty())
+            {
+                selectedCount = 0;
+                anchorIndex = -1;
+                currentIndex = -1;
+            }
+            else
+            {
+                anchorIndex = int32_t(selected.back());
+                currentIndex = anchorIndex;
+            }
+        }
+    }
+    else if (index == anchorIndex)
+    {
+        if (IsItemSelected(index + 1))
+            anchorIndex = index + 1;
+        else if (index > 0 && IsItemSelected(index - 1))
+            anchorIndex = index - 1;
+        else
+            anchorIndex = -1;
+    }
+    NotifySelectionChanged();
+    return S_OK;
+}
+
+void LListBox::ClearSelection()
+{
+    const RCPtr<LControl> keep(this);
+    bool any = false;
+    for (int32_t i = GetItemCount() - 1; i >= 0; --i)
+    {
+        if (IsItemSelected(i))
+        {
+            SetItemValue(i, 0.0);
+            any = true;
+        }
+    }
+    anchorIndex = -1;
+    currentIndex = -1;
+    if (any)
+        NotifySelectionChanged();
+}
+
+const std::vector<uint32_t>& LListBox::GetSelectedIndices()
+{
+    selectedScratch.clear();
+    const int32_t count = GetItemCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (IsSelectedValue(GetItemRecord(i).value))
+            selectedScratch.push_back(uint32_t(i));
+    }
+    return selectedScratch;
+}
+
+void LListBox::NotifySelectionChanged()
+{
+    const RCPtr<LControl> keep(this);
+    OnSelectionChanged();
+    if (!popupMode)
+        Send(LNotification::Create(kSelectionChange));
+}
+
+void LListBox::ActivateItem(int32_t index)
+{
+    if (index < 0 || index >= GetItemCount() || !IsItemSelectable(index))
+        return;
+    const RCPtr<LControl> keep(this);
+    OnItemActivated(index);
+    if (popupMode)
+        SetVisible(false);
+    if (GetParent())
+        Send(LNotification::Create(kItemActivated));
+}
+
+SVRESULT LListBox::SetPopupMode(bool flag)
+{
+    popupMode = flag;
+    for (int32_t r = 0; r < GetRowCount(); ++r)
+    {
+        if (const RCPtr<LListBoxItem> row = GetRowControl(r))
+            row->SetPopup(flag);
+    }
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Rows and items
+
+int32_t LListBox::GetRowPitch() const noexcept
+{
+    return IsStepScrolling(1) ? GetStepSizeY() : rowHeight;
+}
+
+int32_t LListBox::TopIndexForOffset(double offsetY)
+{
+    const int32_t count = GetItemCount();
+    if (count == 0)
+        return 0;
+    const int32_t pitch = std::max(GetRowPitch(), 1);
+    const double shownAbove = std::trunc(offsetY / pitch);
+    int64_t n = std::isfinite(shownAbove) ? int64_t(std::clamp(shownAbove, 0.0, double(count))) : 0;
+    int32_t i = 0;
+    for (; i <= n && i < count; ++i)
+    {
+        if (GetItemRecord(i).hidden)
+            ++n;
+    }
+    if (n >= count)
+    {
+        for (int32_t last = count - 1; last >= 0; --last)
+        {
+            if (!GetItemRecord(last).hidden)
+                return last;
+        }
+        return count;
+    }
+    return int32_t(n);
+}
+
+RCPtr<LListBoxItem> LListBox::GetRowControl(int32_t row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return RCPtr<LListBoxItem>();
+    const uint32_t position = rows[size_t(row)];
+    if (position >= uint32_t(GetChildCount()))
+        return RCPtr<LListBoxItem>();
+    return DynamicCastRCPtr<LListBoxItem>(GetChild(int32_t(position)));
+}
+
+int32_t LListBox::GetItemIndexOfRow(const RCPtr<LControl>& rowControl)
+{
+    if (!rowControl)
+        return -1;
+    const int32_t count = GetItemCount();
+    for (int32_t r = GetRowCount() - 1; r >= 0; --r)
+    {
+        if (GetRowControl(r).Get() != rowControl.Get())
+            continue;
+        int64_t index = topIndex;
+        for (int32_t steps = 0; steps < r;)
+        {
+            ++index;
+            if (index >= count || !GetItemRecord(int32_t(index)).hidden)
+                ++steps;
+        }
+        return index > std::numeric_limits<int32_t>::max() ? -1 : int32_t(index);
+    }
+    return -1;
+}
+
+int32_t LListBox::GetRowIndex(int32_t index)
+{
+    const int32_t count = GetItemCount();
+    if (index < topIndex || index < 0 || index >= count || GetItemRecord(index).hidden)
+        return -1;
+    int32_t row = 0;
+    for (int32_t i = topIndex; i < index; ++i)
+    {
+        if (!GetItemRecord(i).hidden && ++row >= GetRowCount())
+            return -1;
+    }
+    return row < GetRowCount() ? row : -1;
+}
+
+SVRESULT LListBox::RefreshItemRow(int32_t index, int32_t& row)
+{
+    row = -1;
+    const int32_t count = GetItemCount();
+    if (index < 0 || index < topIndex || (index < count && GetItemRecord(index).hidden))
+        return 1;
+    const int32_t rowCount = GetRowCount();
+    int32_t r = 0;
+    for (int32_t i = topIndex; i < index && r < rowCount; ++i)
+    {
+        if (i >= count || !GetItemRecord(i).hidden)
+            ++r;
+    }
+    const RCPtr<LListBoxItem> control = GetRowControl(r);
+    if (r >= rowCount || !control)
+        return 1;
+    row = r;
+    const ListItemRecord& record = GetItemRecordOrEmpty(index);
+    const WideString text = RecordText(record);
+    const double value = record.value;
+    const bool marked = record.marked;
+    const bool separator = record.separator;
+    control->SetText(text);
+    control->SetValue(value);
+    control->SetMarked(marked);
+    control->SetEnabled(index < count);
+    control->SetSeparator(separator);
+    return S_OK;
+}
+
+SVRESULT LListBox::RefreshRowsFrom(int32_t index)
+{
+    const int32_t rowCount = GetRowCount();
+    if (rowCount == 0)
+        return 1;
+    const int32_t last = GetItemIndexOfRow(RCPtr<LControl>(GetRowControl(rowCount - 1)));
+    SVRESULT result = 1;
+    for (int32_t i = std::max(index, 0); i <= last; ++i)
+    {
+        int32_t row = -1;
+        result = RefreshItemRow(i, row);
+        if (result < 0)
+            break;
+    }
+    return result;
+}
+
+int32_t LListBox::GetItemsHeight()
+{
+    int32_t shown = 0;
+    const int32_t count = GetItemCount();
+    for (int32_t i = 0; i < count; ++i)
+        shown += GetItemRecord(i).hidden ? 0 : 1;
+    return shown * rowHeight;
+}
+
+int32_t LListBox::GetItemWidth(int32_t index)
+{
+    if (index < 0 || index >= GetItemCount() || GetRowCount() == 0)
+        return 0;
+    const RCPtr<LListBoxItem> row0 = GetRowControl(0);
+    LFrameworkApp* app = GetFrameworkApp();
+    if (!row0 || app == nullptr)
+        return 0;
+    const RCPtr<LMeasurementRenderer> renderer = app->GetRenderer();
+    if (!renderer)
+        return 0;
+    const RectF measured = renderer->MeasureText(RecordText(GetItemRecord(index)), row0->GetFont());
+    const double width = std::trunc(double(emptyTextWidth) + double(measured.width) + 0.5);
+    return std::isfinite(width) ? int32_t(std::clamp(width, 0.0, 1.0e9)) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+int LListBox::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                                  const RCPtr<LNotification>& notification)
+{
+    if (listHandler)
+    {
+        const int handled = listHandler->Dispatch(sender, notification);
+        if (handled != 0)
+            return handled;
+    }
+    return LScrollView::ReceiveNotification(sender, notification);
+}
+
+int LListBox::UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
+                                     const char16_t* idText)
+{
+    if (listHandler)
+        listHandler->RemoveHandler(distributor, idText);
+    return LScrollView::UnregisterNotification(distributor, idText);
+}
+
+} // namespace SV
+
+namespace SV
+{
+
+// ---------------------------------------------------------------------------
+// Rows, scrolling and sizing
+
+namespace
+{
+
+// Whether the template's text widens its row ("Expand" on X).
+bool TemplateExpands(const RCPtr<LControlDescriptor>& descriptor)
+{
+    return descriptor && descriptor->GetLayoutDescriptor() &&
+           descriptor->GetLayoutDescriptor()->GetTextOverflowX() == kTextOverflowExpand;
+}
+
+} // namespace
+
+SVRESULT LListBox::CreateRowControl()
+{
+    if (!templateDescriptor || !templateDescriptor->GetLayoutDescriptor())
+        return E_FAIL;
+    LControlFactory* factory = GetAppControlFactory();
+    if (factory == nullptr)
+        return E_FAIL;
+    const RCPtr<LControl> keep(this);
+    const RCPtr<LLayoutDescriptor> layout = templateDescriptor->GetLayoutDescriptor()->Clone();
+    PositionSpec y = layout->GetPosition(1);
+    y.docked = true;
+    y.anchor = 0;
+    y.abs = 0;
+    const int32_t rowCount = GetRowCount();
+    const RCPtr<LListBoxItem> lastRow = GetRowControl(rowCount - 1);
+    if (!lastRow)
+    {
+        y.target = kPlaceToClient;
+        y.controlName = WideString();
+        y.rel = 0;
+    }
+    else
+    {
+        y.target = kPositionToSibling;
+        y.controlName = lastRow->GetName();
+        y.rel = 1;
+    }
+    layout->SetPosition(1, y);
+    layout->SetTextOverflowX(kTextOverflowClip);
+    std::u16string nameText = u"ItemControl";
+    for (const char digit : std::to_string(rowCount + 1))
+        nameText += char16_t(digit);
+    const WideString name(nameText.c_str());
+    const RCPtr<LControlDescriptor> descriptor = factory->CloneDescriptor(templateDescriptor, layout, name);
+    const RCPtr<LListBoxItem> row = DynamicCastRCPtr<LListBoxItem>(factory->CreateControl(descriptor, this));
+    if (!row)
+        return E_FAIL;
+    row->SetPopup(popupMode);
+    row->SetUseParentTooltip(true);
+    row->SetDragThreshold(rowDragThreshold);
+    const int32_t position = IndexOfChild(RCPtr<LControl>(row), kChildOrderInsertion);
+    if (position < 0)
+        return E_FAIL;
+    rows.push_back(uint32_t(position));
+    int32_t shownRow = -1;
+    RefreshItemRow(topIndex + GetRowCount() - 1, shownRow);
+    return S_OK;
+}
+
+SVRESULT LListBox::FillRowsToView()
+{
+    if (fillingRows || applyingDescriptor)
+        return S_OK;
+    if (!rowHeightMeasured || !templateDescriptor)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    fillingRows = true;
+    const double height = GetClientArea(-1).height;
+    double reached = RowsHeight(GetRowCount());
+    while (reached < height)
+    {
+        // Rows of no height never fill the view, now or on a later call.
+        const RCPtr<LListBoxItem> last = GetRowControl(GetRowCount() - 1);
+        if (last && !(last->GetFrameRect().height > 0))
+            break;
+        const int32_t before = GetRowCount();
+        if (CreateRowControl() < 0 || GetRowCount() == before)
+            break;
+        const double next = RowsHeight(GetRowCount());
+        // A row that adds no height would never fill the view.
+        if (!(next > reached))
+            break;
+        reached = next;
+    }
+    fillingRows = false;
+    return S_OK;
+}
+
+double LListBox::RowsHeight(int32_t count)
+{
+    // The rows are docked below one another from the client area's top
+    // without gaps, so the height they cover is the sum of their heights;
+    // unlike their positions, it does not depend on whether they have been
+    // laid out for the latest scroll offset yet.
+    double height = 0.0;
+    for (int32_t r = 0; r < std::min(count, GetRowCount()); ++r)
+    {
+        if (const RCPtr<LListBoxItem> row = GetRowControl(r))
+            height += row->GetFrameRect().height;
+    }
+    return height;
+}
+
+int32_t LListBox::GetFullyVisibleRowCount()
+{
+    const double height = GetClientArea(-1).height;
+    double covered = 0.0;
+    int32_t n = 0;
+    for (; n < GetRowCount(); ++n)
+    {
+        const RCPtr<LListBoxItem> row = GetRowControl(n);
+        if (!row || covered + row->GetFrameRect().height > height)
+            break;
+        covered += row->GetFrameRect().height;
+    }
+    return n;
+}
+
+SVRESULT LListBox::ScrollToItem(int32_t index)
+{
+    const int32_t count = GetItemCount();
+    if (index < 0 || index >= count)
+        return E_INVALIDARG;
+    if (GetItemRecord(index).hidden)
+    {
+        int32_t shown = -1;
+        for (int32_t i = index - 1; i >= 0 && shown < 0; --i)
+            shown = GetItemRecord(i).hidden ? -1 : i;
+        for (int32_t i = index + 1; i < count && shown < 0; ++i)
+            shown = GetItemRecord(i).hidden ? -1 : i;
+        if (shown < 0)
+            return 1;
+        index = shown;
+    }
+    if (GetRowCount() == 0)
+        return 1;
+    const int32_t n = std::max(GetFullyVisibleRowCount(), 1);
+    int32_t maxTop = -1;
+    for (int32_t i = count - 1, shownAfter = 0; i >= 0; --i)
+    {
+        if (GetItemRecord(i).hidden)
+            continue;
+        if (shownAfter == n - 1)
+        {
+            maxTop = i;
+            break;
+        }
+        ++shownAfter;
+    }
+    const int32_t bottom = GetItemIndexOfRow(RCPtr<LControl>(GetRowControl(std::min(n, GetRowCount()) - 1)));
+    if (uint32_t(index) >= uint32_t(topIndex) && uint32_t(index) <= uint32_t(bottom) &&
+        (maxTop < 0 || uint32_t(maxTop) >= uint32_t(topIndex)))
+        return S_OK;
+    int32_t newTop = index;
+    if (maxTop >= 0 && index > maxTop)
+        newTop = maxTop;
+    else if (uint32_t(index) < uint32_t(topIndex))
+        newTop = index;
+    else
+    {
+        for (int32_t steps = 0, i = index - 1; i >= 0 && steps < n - 1; --i)
+        {
+            if (!GetItemRecord(i).hidden)
+            {
+                newTop = i;
+                ++steps;
+            }
+        }
+    }
+    if (newTop != topIndex)
+    {
+        int64_t shownBefore = 0;
+        for (int32_t i = 0; i < newTop; ++i)
+            shownBefore += GetItemRecord(i).hidden ? 0 : 1;
+        const RCPtr<LControl> keep(this);
+        const bool wasPopup = popupMode;
+        popupMode = false;
+        SetScrollOffset(PointT<double>(GetScrollOffset().x, double(GetRowPitch()) * double(shownBefore)));
+        popupMode = wasPopup;
+    }
+    return S_OK;
+}
+
+SVRESULT LListBox::OnScrollOffsetChanged(const PointT<double>& oldOffset, const PointT<double>& newOffset)
+{
+    const RCPtr<LControl> keep(this);
+    if (oldOffset.y != newOffset.y)
+    {
+        const int32_t n = TopIndexForOffset(newOffset.y);
+        if (n != topIndex)
+        {
+            topIndex = n;
+            RefreshRowsFrom(n);
+            // A focused row now shows another item: move the focus away.
+            if (const RCPtr<LRootWindow> window = GetRootWindow())
+            {
+                const RCPtr<LControl> focused = window->GetFocusControl();
+                if (focused && focused->GetParent().Get() == this &&
+                    dynamic_cast<LListBoxItem*>(focused.Get()) != nullptr)
+                {
+                    focused->SetVisible(false);
+                    focused->SetVisible(true);
+                }
+            }
+        }
+    }
+    return LScrollView::OnScrollOffsetChanged(oldOffset, newOffset);
+}
+
+SVRESULT LListBox::UpdateClientExtent()
+{
+    if (bulkChange)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    const bool followWidest = !templateDescriptor || !templateDescriptor->GetLayoutDescriptor() ||
+                              templateDescriptor->GetLayoutDescriptor()->GetSize(0).target == kSizeToSelf;
+    const SVRESULT result = SetClientExtent(followWidest ? maxItemWidth : 0, GetItemsHeight());
+    if (followWidest)
+    {
+        for (int32_t r = 0; r < GetRowCount(); ++r)
+        {
+            const RCPtr<LListBoxItem> row = GetRowControl(r);
+            if (!row || !row->GetLayout())
+                continue;
+            PositionSpec x = row->GetLayout()->GetPosition(0);
+            x.anchor = 0.5f;
+            x.target = kPlaceToClient;
+            x.controlName = WideString();
+            x.rel = 0.5f;
+            x.abs = 0;
+            SizeSpec width;
+            width.target = kSizeToSelf;
+            width.abs = maxItemWidth;
+            row->SetAxisPlacement(0, x, width);
+        }
+    }
+    return result;
+}
+
+SVRESULT LListBox::UpdateMaxItemWidth()
+{
+    if (bulkChange)
+        return 1;
+    int32_t widest = 0;
+    if (GetRowCount() > 0)
+    {
+        for (int32_t i = 0; i < GetItemCount(); ++i)
+            widest = std::max(widest, GetItemWidth(i));
+    }
+    if (widest == maxItemWidth)
+        return 1;
+    return SetMaxItemWidth(widest);
+}
+
+SVRESULT LListBox::SetMaxItemWidth(int32_t width)
+{
+    if (bulkChange || width == maxItemWidth)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    maxItemWidth = width;
+    UpdateClientExtent();
+    if (TemplateExpands(templateDescriptor))
+    {
+        double barWidth = 0;
+        double barHeight = 0;
+        GetScrollBarSizes(barWidth, barHeight);
+        SetWidthForClient(double(width) + barWidth);
+    }
+    return S_OK;
+}
+
+bool LListBox::SetWidthForClient(double width)
+{
+    if (!GetLayout() || !std::isfinite(width))
+        return false;
+    const RectD client = GetClientArea(-1);
+    SizeSpec size;
+    size.target = kSizeToSelf;
+    size.abs = NearestCoordinate(GetFrameRect().width - client.width + width);
+    return SetAxisPlacement(0, GetLayout()->GetPosition(0), size);
+}
+
+SVRESULT LListBox::SetHeightForClient(double height)
+{
+    if (bulkChange)
+        return 1;
+    if (!GetLayout() || !std::isfinite(height))
+        return 1;
+    const RectD client = GetClientArea(-1);
+    SizeSpec size;
+    size.target = kSizeToSelf;
+    size.abs = NearestCoordinate(GetFrameRect().height - client.height + height);
+    return SetAxisPlacement(1, GetLayout()->GetPosition(1), size) ? 1 : 0;
+}
+
+SVRESULT LListBox::MeasureRowHeight(const RCPtr<LControl>& templateRow)
+{
+    if (!templateRow)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    const WideString label = templateRow->GetLabelText();
+    templateRow->SetText(WideString());
+    emptyTextWidth = int32_t(NearestCoordinate(templateRow->GetFrameRect().width));
+    templateRow->SetText(WideString(u"{WXyg|}"));
+    rowHeight = int32_t(NearestCoordinate(templateRow->GetFrameRect().height));
+    if (rowHeight < 1)
+        rowHeight = 14;
+    templateRow->SetText(label);
+    if (popupMode)
+        SetHeightForClient(double(rowHeight) * std::max(GetItemCount(), 1));
+    rowHeightMeasured = true;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+SVRESULT LListBox::Initialize()
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::Initialize();
+    listHandler = LNotificationHandler<LListBox>::Create(this);
+    if (result < 0)
+        return result;
+    SetAutoClientExtent(0, 0, 0);
+    if (const RCPtr<LControl> templateRow = FindChildByName(WideString(kTemplateName)))
+    {
+        templateDescriptor = templateRow->GetDescriptor();
+        MeasureRowHeight(templateRow);
+        templateRow->Detach();
+        SetStepScroll(1, true, rowHeight);
+        LayoutScrollBars();
+        LoadItemsFromStringTable(GetStringTable());
+        return result;
+    }
+    // Without a template the rows are the skin's own "item1", "item2", ...
+    // children, one item each, showing the row's text.
+    for (int32_t n = 1;; ++n)
+    {
+        std::u16string nameText = u"item";
+        for (const char digit : std::to_string(n))
+            nameText += char16_t(digit);
+        const RCPtr<LListBoxItem> row =
+            DynamicCastRCPtr<LListBoxItem>(FindChildByName(WideString(nameText.c_str())));
+        if (!row)
+            break;
+        if (n == 1)
+            MeasureRowHeight(RCPtr<LControl>(row));
+        const int32_t position = IndexOfChild(RCPtr<LControl>(row), kChildOrderInsertion);
+        if (position < 0)
+            break;
+        const int32_t index = GetItemCount();
+        if (InsertItemRecord(index) < 0)
+            break;
+        rows.push_back(uint32_t(position));
+        GetItemRecord(index).item = MakeTextItem(row->GetLabelText());
+        row->SetPopup(popupMode);
+        row->SetDragThreshold(rowDragThreshold);
+    }
+    if (GetRowCount() > 0)
+    {
+        RefreshRowsFrom(0);
+        if (popupMode)
+            SetHeightForClient(GetItemsHeight());
+        UpdateClientExtent();
+        if (sortOnInsert)
+            SortItems();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+namespace
+{
+
+constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kVkPageUp = 0x21;
+constexpr uint32_t kVkPageDown = 0x22;
+constexpr uint32_t kVkEnd = 0x23;
+constexpr uint32_t kVkHome = 0x24;
+constexpr uint32_t kVkLeft = 0x25;
+constexpr uint32_t kVkUp = 0x26;
+constexpr uint32_t kVkRight = 0x27;
+constexpr uint32_t kVkDown = 0x28;
+
+KeyCode Plain(uint32_t virtualKey)
+{
+    return KeyCode(virtualKey, true, 0, 0);
+}
+
+uint32_t CodeOf(uint32_t virtualKey, uint32_t modifiers)
+{
+    return KeyCode(virtualKey, true, 0, modifiers).GetCode();
+}
+
+} // namespace
+
+SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
+{
+    if (!keyParam)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    const KeyCode& key = keyParam->key;
+    const uint32_t code = key.GetCode();
+    const bool up = code == CodeOf(kVkUp, 0) || code == CodeOf(kVkUp, KeyCode::kModShift);
+    const bool down = code == CodeOf(kVkDown, 0) || code == CodeOf(kVkDown, KeyCode::kModShift);
+    if (up || down)
+    {
+        const int32_t count = GetItemCount();
+        int32_t found = -1;
+        if (up)
+        {
+            for (int32_t i = std::min(currentIndex, count) - 1; i >= 0 && found < 0; --i)
+                found = IsItemSelectable(i) ? i : -1;
+        }
+        else
+        {
+            for (int32_t i = currentIndex < 0 ? 0 : currentIndex + 1; i < count && found < 0; ++i)
+                found = IsItemSelectable(i) ? i : -1;
+        }
+        if (found >= 0)
+        {
+            if (key.IsShift() && multipleSelection)
+                SelectItems(anchorIndex, found, false);
+            else
+                SelectItems(found, -1, true);
+        }
+        return S_OK;
+    }
+    if (key == Plain(kVkLeft) || key == Plain(kVkRight))
+    {
+        if (hBar)
+            hBar->OnKey(keyParam);
+        return S_OK;
+    }
+    if (key == Plain(kVkPageUp) || key == Plain(kVkPageDown))
+    {
+        if (vBar)
+            vBar->OnKey(keyParam);
+        return S_OK;
+    }
+    if (key == Plain(kVkHome) || key == Plain(kVkEnd))
+    {
+        if (hBar)
+            hBar->OnKey(keyParam);
+        if (vBar)
+            vBar->OnKey(keyParam);
+        return S_OK;
+    }
+    if (key == Plain(kVkReturn))
+    {
+        if (currentIndex >= 0)
+            ActivateItem(currentIndex);
+        return S_OK;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Layout changes and children
+
+SVRESULT LListBox::EndClientChange()
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::EndClientChange();
+    FillRowsToView();
+    ScrollToItem(topIndex);
+    return result;
+}
+
+SVRESULT LListBox::InvalidateChildArea(const RCPtr<LControl>& child)
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::InvalidateChildArea(child);
+    FillRowsToView();
+    return result;
+}
+
+SVRESULT LListBox::OnChildRemoved(const RCPtr<LControl>& child, int32_t index)
+{
+    if (dynamic_cast<LListBoxItem*>(child.Get()) != nullptr && !rows.empty())
+    {
+        for (uint32_t& position : rows)
+        {
+            if (index >= 0 && position > uint32_t(index))
+                --position;
+        }
+        rows.pop_back();
+    }
+    return LScrollView::OnChildRemoved(child, index);
+}
+
+// ---------------------------------------------------------------------------
+// Items on the screen
+
+RectD LListBox::GetItemRect(int32_t index)
+{
+    const RCPtr<LListBoxItem> row = GetRowControl(GetRowIndex(index));
+    return row ? row->GetFrameRect() : RectD();
+}
+
+int32_t LListBox::GetItemIndexAtPoint(const PointT<int32_t>& point)
+{
+    const RectD client = GetClientArea(-1);
+    const double x = point.x;
+    const double y = point.y;
+    if (!(x >= client.x && x < client.x + client.width && y >= client.y && y < client.y + client.height))
+        return -1;
+    // Into the content coordinates the rows' frames use.
+    const double cx = x - client.x + GetScrollOffset().x;
+    const double cy = y - client.y + GetScrollOffset().y;
+    for (int32_t r = GetRowCount() - 1; r >= 0; --r)
+    {
+        const RCPtr<LListBoxItem> row = GetRowControl(r);
+        if (!row)
+            continue;
+        const RectD& f = row->GetFrameRect();
+        if (cx >= f.x && cx < f.x + f.width && cy >= f.y && cy < f.y + f.height)
+        {
+            const int32_t index = GetItemIndexOfRow(RCPtr<LControl>(row));
+            return index < GetItemCount() ? index : -1;
+        }
+    }
+    return -1;
+}
+
+SVRESULT LListBox::SetItemForcedHover(int32_t index, bool flag)
+{
+    const RCPtr<LListBoxItem> row = GetRowControl(GetRowIndex(index));
+    if (!row)
+        return 1;
+    row->SetForcedHover(flag);
+    return S_OK;
+}
+
+SVRESULT LListBox::SetItemLook(int32_t index, int32_t lookIndex)
+{
+    const RCPtr<LListBoxItem> row = GetRowControl(GetRowIndex(index));
+    if (!row || lookIndex < 0 || size_t(lookIndex) >= row->GetLookWeights().size() ||
+        !row->GetLook(lookIndex))
+        return 1;
+    return row->SetLookIndex(lookIndex, true);
+}
+
+SVRESULT LListBox::SnapHeightToRows()
+{
+    if (!GetLayout() || rowHeight < 1)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    const double f = GetFrameRect().height - GetClientArea(-1).height;
+    const double h = rowHeight;
+    auto snap = [f, h](double a) { return std::max(f + h, f + h * std::floor((a - f) / h)); };
+    SizeLimitSpec minimum;
+    SizeLimitSpec maximum;
+    GetLayout()->GetAxisSizeLimits(1, minimum, maximum);
+    bool any = false;
+    for (SizeLimitSpec* limit : {&minimum, &maximum})
+    {
+        if (!limit->relative && limit->abs > f)
+            limit->abs = snap(limit->abs);
+        any = any || (!limit->relative && limit->abs > 0);
+    }
+    if (any)
+        SetAxisSizeLimits(1, minimum, maximum);
+    SizeSpec size = GetLayout()->GetSize(1);
+    if (size.target == kSizeToSelf && size.abs > 0)
+    {
+        size.abs = snap(size.abs);
+        SetAxisPlacement(1, GetLayout()->GetPosition(1), size);
+    }
+    return S_OK;
+}
+
+} // namespace SV
