@@ -21,7 +21,6 @@ namespace
 const char16_t kContextMenuName[] = u"contextMenu";
 const char16_t kToolTipName[] = u"toolTip";
 const char16_t kContextMenuPrefix[] = u"CONTEXT_MENU";
-constexpr uint32_t kContextMenuPrefixLength = 12;
 
 // A control made on demand from a top-level descriptor of the current skin
 // as a child of parent (a context menu, a tool tip).  A child of that name
@@ -128,50 +127,8 @@ SVRESULT LControl::LoadContextMenu(RCPtrArray<LMenuDescriptor>& menus)
         return 1;
     StringTableEntries entries;
     table->GetEntriesWithPrefix(WideString(kContextMenuPrefix), entries);
-
-    // "CONTEXT_MENU.": the table holds a single menu.
-    StringTableEntries single;
-    for (int32_t i = 0; i < entries.GetCount(); ++i)
-    {
-        const StringTableEntry& entry = entries.GetItem(unsigned(i));
-        if (entry.first.GetLength() > kContextMenuPrefixLength &&
-            entry.first.GetData()[kContextMenuPrefixLength] == u'.')
-            single.AddItem(StringTableEntry(entry.first.Mid(int32_t(kContextMenuPrefixLength) + 1), entry.second));
-    }
-    if (single.GetCount() > 0)
-    {
-        if (const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::ParseMenuEntries(single))
-            menus.AddItem(menu);
-        return 1;
-    }
-
-    // Otherwise one menu per group "CONTEXT_MENU<n>", the groups in code-unit
-    // order.  The entries keep their sorted order within each group.
-    std::vector<WideString> groups;
-    for (int32_t i = 0; i < entries.GetCount(); ++i)
-    {
-        const WideString& key = entries.GetItem(unsigned(i)).first;
-        const int32_t dot = key.Find('.');
-        if (dot > 0)
-            groups.push_back(key.Left(uint32_t(dot)));
-    }
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-
-    for (const WideString& group : groups)
-    {
-        const uint32_t length = group.GetLength();
-        StringTableEntries menuEntries;
-        for (int32_t i = 0; i < entries.GetCount(); ++i)
-        {
-            const StringTableEntry& entry = entries.GetItem(unsigned(i));
-            const WideString& key = entry.first;
-            if (key.GetLength() >= length && std::equal(group.GetData(), group.GetData() + length, key.GetData()))
-                menuEntries.AddItem(StringTableEntry(key.Mid(int32_t(length) + 1), entry.second));
-        }
-        if (const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::ParseMenuEntries(menuEntries))
-            menus.AddItem(menu);
-    }
+    // One menu per "CONTEXT_MENU" group, or the single "CONTEXT_MENU." menu.
+    LMenuDescriptor::ParseMenuGroups(entries, menus);
     return 1;
 }
 
@@ -217,6 +174,10 @@ SVRESULT LControl::ShowTooltip(bool show)
     const WideString text = GetTooltipText();
     if (text.IsEmpty())
         return S_OK;
+    // A tool tip still up hides properly before the new one replaces it: a
+    // shown one records its hide time and lets go of its idle ticks.
+    if (LToolTip* previous = dynamic_cast<LToolTip*>(FindChildByName(WideString(kToolTipName)).Get()))
+        previous->Hide();
     const RCPtr<LControl> tip = CreateTransientChild(*this, WideString(kToolTipName));
     if (!tip)
         return S_OK;

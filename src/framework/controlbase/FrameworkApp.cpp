@@ -10,7 +10,9 @@
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/StatusBar.h"
 #include "framework/controlbase/TabControl.h"
+#include "framework/controls/CheckedListBox.h"
 #include "framework/controls/Label.h"
+#include "framework/controls/ListBox.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/controls/ToolTip.h"
 #include "framework/render/Font.h"
@@ -52,13 +54,13 @@ struct FrameworkControlType
 
 const FrameworkControlType kFrameworkControlTypes[] = {
     {kButtonTypeName, &CreateButton},
-    // "Framework.OverlayButton"               LListBoxItem
-    // "Framework.ListBox"                     LListBox
-    // "Framework.listboxNoScroll"             LListBox
-    // "Framework.ListBoxItem"                 LListBoxItem
-    // "Framework.CheckedListBox"              LCheckedListBox
-    // "Framework.CheckedListBoxItem"          LCheckedListBoxItem
-    // "Framework.ListBoxWithIcons"            LCheckedListBox
+    {u"Framework.OverlayButton", &CreateListBoxItem},
+    {u"Framework.ListBox", &CreateListBox},
+    {u"Framework.listboxNoScroll", &CreateListBox},
+    {u"Framework.ListBoxItem", &CreateListBoxItem},
+    {u"Framework.CheckedListBox", &CreateCheckedListBox},
+    {u"Framework.CheckedListBoxItem", &CreateCheckedListBoxItem},
+    {u"Framework.ListBoxWithIcons", &CreateCheckedListBox},
     // "Framework.listbox2ColumnSortable"      LMultiColumnListBox
     {u"Framework.ScrollBar", &CreateScrollbar},
     {u"Framework.ScrollChannel", &CreatePanel},

@@ -17,11 +17,22 @@
 //     nn.ITEMKEY          an entry of the menu itself
 //     NAME.nn.ITEMKEY     an entry of the submenu list NAME (NAME does not
 //                         begin with a decimal digit)
-// nn is a decimal item number; the numbers of one list must run 0, 1, 2 ...
-// in the order given (a gap, a repeat, a missing number or one beyond 32 bits
-// drops the entry).  ITEMKEY is a notification id, "-" for a separator, or a
-// submenu name followed by "." for an item that opens that submenu list.  The
-// text is "label" or "label|help text", cut at the first '|', nothing trimmed.
+// nn is a decimal item number (its leading digits, read saturating: a number
+// too long for 32 bits reads as the largest one, never wraps round); the
+// numbers of one list must run 0, 1, 2 ... in the order given (a gap, a
+// repeat, a missing number or an over-long one drops the entry).  ITEMKEY is
+// a notification id, "-" for a separator, or a submenu name followed by "."
+// for an item that opens that submenu list.  The text is "label" or
+// "label|help text", cut at the first '|', nothing trimmed.
+//
+// A tree built from entries is bounded whatever the table holds: a submenu
+// list already open on the way down (a list that opens itself, directly or
+// through others) is skipped like a missing list, a tree has at most
+// kMaxBuildDepth levels and kMaxBuildItems items.
+//
+// A control's string table holds its menus in groups ("CONTEXT_MENU.",
+// "CONTEXT_MENU0.", "CONTEXT_MENU1." ...); ParseMenuGroups makes one menu
+// per group.
 //
 // User-interface thread only (the counts are interlocked as everywhere).
 #pragma once
@@ -60,9 +71,15 @@ using MenuEntryLists = std::map<WideString, StringTableEntries>;
 class LMenuDescriptor : public LTaggableObject
 {
 public:
-    // Submenus nest at most this deep when built from entries; deeper
-    // submenu items are skipped, so no string table can exhaust the stack.
-    static constexpr int32_t kMaxBuildDepth = 64;
+    // A tree built from entries has at most this many menu levels, the top
+    // menu being the first: a submenu item that would open a deeper level is
+    // skipped, so no string table can exhaust the stack.
+    static constexpr int32_t kMaxBuildDepth = 16;
+    // A tree built from entries holds at most this many items (separators
+    // and submenu items included, at every level): lists that open one
+    // another many times over cannot blow a small table up into millions of
+    // items.  The entries after the last item that fits are dropped.
+    static constexpr int32_t kMaxBuildItems = 10000;
 
     // An empty menu.
     static RCPtr<LMenuDescriptor> Create();
@@ -101,11 +118,24 @@ public:
     // (its trailing dots removed) whose items fill a new submenu item (the
     // pair is skipped when submenus has no such list), "-" a separator, any
     // other key a command item with that notification id.  A submenu list
-    // that is being built already (it opens itself, directly or through
-    // others) is skipped, and so is any submenu item deeper than
-    // kMaxBuildDepth.  0.
+    // already open on the way down from menu (it opens itself, directly or
+    // through others) is skipped like a missing list, and so is a submenu
+    // item that would open level kMaxBuildDepth + 1 (menu is level 1); the
+    // pairs left when menu's tree holds kMaxBuildItems items are dropped.  0.
     static SVRESULT BuildMenu(const StringTableEntries& entries, const MenuEntryLists& submenus,
                               RCPtr<LMenuDescriptor>& menu);
+    // The menus of a control's string-table entries, appended to menus in
+    // order.  Only keys that begin with "CONTEXT_MENU" count.  When one of
+    // them continues with '.', they make a single menu of the entries with
+    // that prefix, each key cut after its first 13 characters.  Otherwise
+    // every such key with a '.' names a group, the text before its first '.';
+    // the distinct groups in code-unit order give one menu each, of the
+    // entries whose key begins with the group name, each key cut after the
+    // name and one more character (an entry of a longer group that begins
+    // with a shorter name reaches the shorter group with an empty first part
+    // and is ignored there).  Each menu is parsed (ParseMenuEntries) from its
+    // entries sorted by key, then by text.  The number of menus appended.
+    static int32_t ParseMenuGroups(const StringTableEntries& entries, RCPtrArray<LMenuDescriptor>& menus);
 
     const RCPtrArray<LMenuItemDescriptor, 1, 0>& GetItems() const noexcept { return items; }
     int32_t GetItemCount() const noexcept { return items.GetCount(); }
@@ -128,10 +158,20 @@ protected:
     void CloneItemsFrom(const LMenuDescriptor& other);
 
 private:
-    // Appends the items of entries to this menu; building holds the names
-    // of the submenu lists on the way from the top list to this one.
+    // ParseMenuEntries of count entries, each key without its first skip
+    // characters.
+    static RCPtr<LMenuDescriptor> ParseEntries(const StringTableEntry* const* entries, size_t count,
+                                               uint32_t skip);
+    // SetParent on a plain pointer.
+    void LinkParent(LMenuDescriptor* menu);
+
+    class ItemAppender;
+    struct BuildState;
+    // Appends the items of entries to this menu, within the bounds state
+    // keeps (the submenu lists open on the way down to this menu, the items
+    // the tree may still take).
     SVRESULT AppendEntries(const StringTableEntries& entries, const MenuEntryLists& submenus,
-                           std::vector<WideString>& building);
+                           BuildState& state);
 
     RCPtrArray<LMenuItemDescriptor, 1, 0> items;
     RCPtr<LMenuDescriptor> parent;

@@ -6,6 +6,7 @@
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/objectbase/StringOperations.h"
+#include "framework/objectbase/WrapperStringable.h"
 #include "framework/render/Look.h"
 #include "framework/render/Renderer.h"
 #include "framework/skin/ControlFactory.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <typeinfo>
 
 namespace SV
 {
@@ -117,9 +119,12 @@ SVRESULT LListBox::InsertItem(int32_t index, const RCPtr<LRefCountedObject>& ite
     FillRowsToView();
     RefreshRowsFrom(index);
     UpdateClientExtent();
-    const int32_t width = GetItemWidth(index);
-    if (width > maxItemWidth)
-        SetMaxItemWidth(width);
+    if (!widestStale)
+    {
+        const int32_t width = GetItemWidth(index);
+        if (width > maxItemWidth)
+            SetMaxItemWidth(width);
+    }
     if (popupMode)
         SetHeightForClient(GetItemsHeight());
     if (sortOnInsert)
@@ -134,23 +139,59 @@ SVRESULT LListBox::SetItemCount(int32_t count)
     if (count == GetItemCount())
         return count;
     const RCPtr<LControl> keep(this);
+    const int32_t before = GetItemCount();
+    const bool hadRows = GetRowCount() > 0;
     const bool outerBulk = bulkChange;
     bulkChange = true;
-    while (GetItemCount() < count)
+    // The widest of the removed items, to know whether the widest width
+    // must be looked for again.
+    int32_t removedWidest = 0;
+    if (before < count && !sortOnInsert)
     {
-        if (InsertItem(GetItemCount(), RCPtr<LRefCountedObject>()) < 0)
-            break;
+        // Inserting an empty item at the end, item by item, only adds the
+        // record: rows, extent, widths and height wait for the end of the
+        // bulk change.  So add the records, then fill and refresh the rows
+        // once.
+        while (GetItemCount() < count)
+        {
+            const int32_t reached = GetItemCount();
+            if (InsertItemRecord(reached) < 0 || GetItemCount() == reached)
+                break;
+        }
+        FillRowsToView();
+        RefreshRowsFrom(before);
     }
-    while (GetItemCount() > count)
+    else
     {
-        if (RemoveItem(GetItemCount() - 1) < 0)
-            break;
+        while (GetItemCount() < count)
+        {
+            if (InsertItem(GetItemCount(), RCPtr<LRefCountedObject>()) < 0)
+                break;
+        }
+        while (GetItemCount() > count)
+        {
+            if (!widestStale)
+                removedWidest = std::max(removedWidest, GetItemWidth(GetItemCount() - 1));
+            if (RemoveItem(GetItemCount() - 1) < 0)
+                break;
+        }
     }
     bulkChange = outerBulk;
     if (!outerBulk)
     {
         UpdateClientExtent();
-        UpdateMaxItemWidth();
+        const int32_t now = GetItemCount();
+        if (widestStale)
+            UpdateMaxItemWidth();
+        else if (now > before && (before == 0 || hadRows))
+        {
+            // The old items' widest is known; the new ones are all empty.
+            const int32_t widest = std::max(before == 0 ? 0 : maxItemWidth, GetItemWidth(before));
+            if (widest != maxItemWidth)
+                SetMaxItemWidth(widest);
+        }
+        else if (now > before || removedWidest >= maxItemWidth)
+            UpdateMaxItemWidth();
         if (popupMode)
             SetHeightForClient(GetItemsHeight());
     }
@@ -166,11 +207,13 @@ SVRESULT LListBox::RemoveItem(int32_t index)
     if (index < 0 || index >= GetItemCount())
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
-    const int32_t width = GetItemWidth(index);
+    const int32_t width = widestStale ? 0 : GetItemWidth(index);
     DeselectItem(index);
+    const bool wasHidden = GetItemRecord(index).hidden;
     const SVRESULT erased = EraseItemRecord(index);
     if (erased < 0)
         return erased;
+    hiddenCount -= wasHidden ? 1 : 0;
     const int32_t low = std::min(anchorIndex, currentIndex);
     const int32_t high = std::max(anchorIndex, currentIndex);
     if (index < low)
@@ -190,6 +233,8 @@ SVRESULT LListBox::RemoveItem(int32_t index)
         currentIndex = -1;
     FillRowsToView();
     RefreshRowsFrom(index);
+    // The content is one row shorter: the bars follow at once.
+    UpdateClientExtent();
     if (width > 0 && width >= maxItemWidth)
         UpdateMaxItemWidth();
     if (popupMode)
@@ -212,14 +257,17 @@ SVRESULT LListBox::RemoveAllItems()
     bool failed = false;
     for (int32_t i = GetItemCount() - 1; i >= 0; --i)
     {
+        const bool wasHidden = GetItemRecord(i).hidden;
         if (EraseItemRecord(i) < 0)
         {
             failed = true;
             break;
         }
+        hiddenCount -= wasHidden ? 1 : 0;
     }
     FillRowsToView();
     RefreshRowsFrom(0);
+    UpdateClientExtent();
     UpdateMaxItemWidth();
     if (popupMode)
         SetHeightForClient(GetItemsHeight());
@@ -245,10 +293,12 @@ SVRESULT LListBox::SetItemObject(int32_t index, const RCPtr<LRefCountedObject>& 
     if (index < 0 || index >= GetItemCount())
         return S_OK;
     const RCPtr<LControl> keep(this);
-    const int32_t oldWidth = GetItemWidth(index);
+    const int32_t oldWidth = widestStale ? 0 : GetItemWidth(index);
     GetItemRecord(index).item = item;
     UpdateItem(index);
-    if (oldWidth > 0 && oldWidth >= maxItemWidth)
+    if (widestStale)
+        UpdateMaxItemWidth();
+    else if (oldWidth > 0 && oldWidth >= maxItemWidth)
         UpdateMaxItemWidth();
     else
     {
@@ -325,6 +375,7 @@ SVRESULT LListBox::SetItemHidden(int32_t index, bool hidden)
         return 1;
     const RCPtr<LControl> keep(this);
     GetItemRecord(index).hidden = hidden;
+    hiddenCount += hidden ? 1 : -1;
     if (hidden)
     {
         DeselectItem(index);
@@ -383,7 +434,8 @@ SVRESULT LListBox::SortItemRange(int32_t start, int32_t count)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b)
                      {
-                         if (a.text.GetBuffer() == b.text.GetBuffer())
+                         // One buffer holds one text: equal data, one buffer.
+                         if (a.text.GetData() == b.text.GetData())
                              return false;
                          return CompareNoCase(a.text.GetData(), b.text.GetData()) < 0;
                      });
@@ -430,21 +482,49 @@ SVRESULT LListBox::SortItemRange(int32_t start, int32_t count)
     return S_OK;
 }
 
+namespace
+{
+
+// The text of an item, without the copy ToString makes when the item is
+// the standard text item (MakeTextItem's); other items give their text
+// form through scratch.
+const WideString& ItemText(const LRefCountedObject& item, WideString& scratch)
+{
+    if (typeid(item) == typeid(LWrapperStringable))
+        return static_cast<const LWrapperStringable*>(dynamic_cast<const void*>(&item))->GetValue();
+    scratch = item.ToString();
+    return scratch;
+}
+
+} // namespace
+
 bool LListBox::TextsMatch(const WideString& a, const WideString& b, bool caseSensitive)
 {
-    if (a.GetBuffer() == b.GetBuffer())
+    // One buffer holds one text, so equal data means a shared buffer.
+    const char16_t* x = a.GetData();
+    const char16_t* y = b.GetData();
+    if (x == y)
         return true;
     if (caseSensitive)
         return a == b;
-    return CompareNoCase(a.GetData(), b.GetData()) == 0;
+    // CompareNoCase (ASCII folding) finding them equal, without its call
+    // per item.
+    for (;; ++x, ++y)
+    {
+        if (ToLowerAscii(*x) != ToLowerAscii(*y))
+            return false;
+        if (*x == 0)
+            return true;
+    }
 }
 
 int32_t LListBox::FindItemByText(const WideString& text, bool caseSensitive)
 {
+    WideString scratch;
     for (int32_t i = GetItemCount() - 1; i >= 0; --i)
     {
         const ListItemRecord& record = GetItemRecord(i);
-        if (record.item && TextsMatch(record.item->ToString(), text, caseSensitive))
+        if (record.item && TextsMatch(ItemText(*record.item, scratch), text, caseSensitive))
             return i;
     }
     return -1;
@@ -455,12 +535,16 @@ int32_t LListBox::SelectItemByText(const WideString& text, int32_t after, bool c
     const int32_t count = GetItemCount();
     if (after >= count || after < -1)
         after = -1;
-    for (int32_t step = 0; step < count; ++step)
+    // The items after `after`, then those up to it.
+    WideString scratch;
+    for (const auto& [from, to] : {std::pair(after + 1, count), std::pair(0, after + 1)})
     {
-        const int32_t i = (after + 1 + step) % count;
-        const ListItemRecord& record = GetItemRecord(i);
-        if (record.item && TextsMatch(record.item->ToString(), text, caseSensitive))
-            return SelectItems(i, -1, true);
+        for (int32_t i = from; i < to; ++i)
+        {
+            const ListItemRecord& record = GetItemRecord(i);
+            if (record.item && TextsMatch(ItemText(*record.item, scratch), text, caseSensitive))
+                return SelectItems(i, -1, true);
+        }
     }
     return -1;
 }
@@ -480,8 +564,10 @@ SVRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table)
     {
         const StringEntry& entry = entries.GetItem(unsigned(i));
         const char16_t* key = entry.first.GetData();
-        if (std::char_traits<char16_t>::compare(key, kPrefix, kPrefixLength) != 0 ||
-            std::char_traits<char16_t>::length(key) < kPrefixLength)
+        size_t matched = 0;
+        while (matched < kPrefixLength && key[matched] == kPrefix[matched])
+            ++matched;
+        if (matched < kPrefixLength)
             continue;
         const int64_t n = ReadItemNumber(key + kPrefixLength);
         if (n < 0 || n > kMaxTableItem)
@@ -494,8 +580,12 @@ SVRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table)
     bulkChange = true;
     SetItemCount(int32_t(texts.size()));
     const int32_t made = std::min(GetItemCount(), int32_t(texts.size()));
+    // What SetItemObject would do for each item during the bulk change:
+    // store the item and refresh its row (extent and widths wait for the
+    // end).  Refresh the shown rows once instead of once per item.
     for (int32_t i = 0; i < made; ++i)
-        SetItemObject(i, MakeTextItem(texts[size_t(i)]));
+        GetItemRecord(i).item = MakeTextItem(texts[size_t(i)]);
+    RefreshRowsFrom(topIndex);
     bulkChange = outerBulk;
     if (!outerBulk)
     {
@@ -715,6 +805,8 @@ int32_t LListBox::TopIndexForOffset(double offsetY)
     const int32_t pitch = std::max(GetRowPitch(), 1);
     const double shownAbove = std::trunc(offsetY / pitch);
     int64_t n = std::isfinite(shownAbove) ? int64_t(std::clamp(shownAbove, 0.0, double(count))) : 0;
+    if (hiddenCount == 0)
+        return n < count ? int32_t(n) : count - 1;
     int32_t i = 0;
     for (; i <= n && i < count; ++i)
     {
@@ -813,9 +905,26 @@ SVRESULT LListBox::RefreshRowsFrom(int32_t index)
     const int32_t rowCount = GetRowCount();
     if (rowCount == 0)
         return 1;
+    // The scroll offset counts the shown items above the top: after items
+    // before the top were inserted, removed, hidden, shown or sorted, the
+    // top is the item the offset now gives, and every row shows anew.
+    // (An offset past the shown items leaves the top to the scrolling that
+    // follows; with no item shown, the rows show nothing.)
+    const double offset = GetScrollOffset().y;
+    const int32_t shown = GetItemCount() - std::clamp(hiddenCount, 0, GetItemCount());
+    if (shown == 0 || std::trunc(offset / std::max(GetRowPitch(), 1)) < double(shown))
+    {
+        const int32_t top = TopIndexForOffset(offset);
+        if (top != topIndex)
+        {
+            topIndex = top;
+            index = std::min(index, top);
+        }
+    }
     const int32_t last = GetItemIndexOfRow(RCPtr<LControl>(GetRowControl(rowCount - 1)));
     SVRESULT result = 1;
-    for (int32_t i = std::max(index, 0); i <= last; ++i)
+    // Items above the top have no row.
+    for (int32_t i = std::max(index, topIndex); i <= last; ++i)
     {
         int32_t row = -1;
         result = RefreshItemRow(i, row);
@@ -827,11 +936,8 @@ SVRESULT LListBox::RefreshRowsFrom(int32_t index)
 
 int32_t LListBox::GetItemsHeight()
 {
-    int32_t shown = 0;
     const int32_t count = GetItemCount();
-    for (int32_t i = 0; i < count; ++i)
-        shown += GetItemRecord(i).hidden ? 0 : 1;
-    return shown * rowHeight;
+    return (count - std::clamp(hiddenCount, 0, count)) * rowHeight;
 }
 
 int32_t LListBox::GetItemWidth(int32_t index)
@@ -856,7 +962,7 @@ int32_t LListBox::GetItemWidth(int32_t index)
 int LListBox::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification)
 {
-    if (listHandler)
+    if (listHandler && IsCreated())
     {
         const int handled = listHandler->Dispatch(sender, notification);
         if (handled != 0)
@@ -930,15 +1036,15 @@ SVRESULT LListBox::CreateRowControl()
     const RCPtr<LListBoxItem> row = DynamicCastRCPtr<LListBoxItem>(factory->CreateControl(descriptor, this));
     if (!row)
         return E_FAIL;
-    row->SetPopup(popupMode);
+    WireRow(row);
     row->SetUseParentTooltip(true);
-    row->SetDragThreshold(rowDragThreshold);
     const int32_t position = IndexOfChild(RCPtr<LControl>(row), kChildOrderInsertion);
     if (position < 0)
         return E_FAIL;
     rows.push_back(uint32_t(position));
     int32_t shownRow = -1;
-    RefreshItemRow(topIndex + GetRowCount() - 1, shownRow);
+    // The item the new row shows (hidden items in view are passed over).
+    RefreshItemRow(GetItemIndexOfRow(RCPtr<LControl>(row)), shownRow);
     return S_OK;
 }
 
@@ -1097,9 +1203,11 @@ SVRESULT LListBox::UpdateClientExtent()
     if (bulkChange)
         return 1;
     const RCPtr<LControl> keep(this);
-    const bool followWidest = !templateDescriptor || !templateDescriptor->GetLayoutDescriptor() ||
-                              templateDescriptor->GetLayoutDescriptor()->GetSize(0).target == kSizeToSelf;
-    const SVRESULT result = SetClientExtent(followWidest ? maxItemWidth : 0, GetItemsHeight());
+    // The rows follow the widest item when they are sized absolutely on X:
+    // the template's skin says so, or, without a template, the skin's first
+    // row (rows sized to the client keep their width).
+    const bool followWidest = RowsFollowWidest();
+    const SVRESULT result = SetClientExtent(followWidest ? GetMaxItemWidth() : 0, GetItemsHeight());
     if (followWidest)
     {
         for (int32_t r = 0; r < GetRowCount(); ++r)
@@ -1122,16 +1230,58 @@ SVRESULT LListBox::UpdateClientExtent()
     return result;
 }
 
-SVRESULT LListBox::UpdateMaxItemWidth()
+bool LListBox::RowsFollowWidest()
 {
-    if (bulkChange)
-        return 1;
+    RCPtr<LLayoutDescriptor> rowLayout;
+    if (templateDescriptor)
+        rowLayout = templateDescriptor->GetLayoutDescriptor();
+    else if (const RCPtr<LListBoxItem> first = GetRowControl(0))
+        rowLayout = first->GetDescriptor() ? first->GetDescriptor()->GetLayoutDescriptor()
+                                           : RCPtr<LLayoutDescriptor>();
+    return !rowLayout || rowLayout->GetSize(0).target == kSizeToSelf;
+}
+
+bool LListBox::WidestIsUsed()
+{
+    return RowsFollowWidest() || TemplateExpands(templateDescriptor);
+}
+
+int32_t LListBox::MeasureWidest()
+{
     int32_t widest = 0;
     if (GetRowCount() > 0)
     {
         for (int32_t i = 0; i < GetItemCount(); ++i)
             widest = std::max(widest, GetItemWidth(i));
     }
+    return widest;
+}
+
+int32_t LListBox::GetMaxItemWidth()
+{
+    if (widestStale && !bulkChange)
+    {
+        // Nothing is laid out by it: store it without the layout work.
+        maxItemWidth = MeasureWidest();
+        // Without rows nothing can be measured yet.
+        widestStale = GetRowCount() == 0;
+    }
+    return maxItemWidth;
+}
+
+SVRESULT LListBox::UpdateMaxItemWidth()
+{
+    if (bulkChange)
+        return 1;
+    if (!WidestIsUsed())
+    {
+        // Measuring every text costs a text layout per item; wait until
+        // somebody asks.
+        widestStale = true;
+        return 1;
+    }
+    widestStale = false;
+    const int32_t widest = MeasureWidest();
     if (widest == maxItemWidth)
         return 1;
     return SetMaxItemWidth(widest);
@@ -1139,7 +1289,10 @@ SVRESULT LListBox::UpdateMaxItemWidth()
 
 SVRESULT LListBox::SetMaxItemWidth(int32_t width)
 {
-    if (bulkChange || width == maxItemWidth)
+    if (bulkChange)
+        return 1;
+    widestStale = false;
+    if (width == maxItemWidth)
         return 1;
     const RCPtr<LControl> keep(this);
     maxItemWidth = width;
@@ -1183,14 +1336,45 @@ SVRESULT LListBox::MeasureRowHeight(const RCPtr<LControl>& templateRow)
     if (!templateRow)
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
+    // The template is measured while the list is as narrow as its frame
+    // allows: the X minimum is lifted (the maximum kept).
+    const double listWidth = std::trunc(GetFrameRect().width);
+    SizeLimitSpec minimumX;
+    SizeLimitSpec maximumX;
+    if (GetLayout())
+    {
+        GetLayout()->GetAxisSizeLimits(0, minimumX, maximumX);
+        SizeLimitSpec lifted;
+        SetAxisSizeLimits(0, lifted, maximumX);
+        SetWidthForClient(listWidth - GetClientRect().width);
+    }
+
     const WideString label = templateRow->GetLabelText();
     templateRow->SetText(WideString());
-    emptyTextWidth = int32_t(NearestCoordinate(templateRow->GetFrameRect().width));
+    const double emptyWidth = NearestCoordinate(templateRow->GetFrameRect().width);
+    emptyTextWidth = std::isfinite(emptyWidth) ? int32_t(std::clamp(emptyWidth, -1.0e9, 1.0e9)) : 0;
     templateRow->SetText(WideString(u"{WXyg|}"));
-    rowHeight = int32_t(NearestCoordinate(templateRow->GetFrameRect().height));
+    const double height = NearestCoordinate(templateRow->GetFrameRect().height);
+    rowHeight = std::isfinite(height) ? int32_t(std::clamp(height, -1.0e9, 1.0e9)) : 0;
     if (rowHeight < 1)
         rowHeight = 14;
     templateRow->SetText(label);
+
+    if (GetLayout())
+    {
+        // A template that grows with its text keeps the list at least as
+        // wide as it was.
+        const RCPtr<LLayoutDescriptor>& templateLayout = templateRow->GetLayout();
+        if (templateLayout && templateLayout->GetTextOverflowX() == kTextOverflowExpand &&
+            !minimumX.relative && minimumX.abs == 0)
+            minimumX.abs = listWidth;
+        SetAxisSizeLimits(0, minimumX, maximumX);
+        // Back to the skin's X size, at the X position the list has.
+        const RCPtr<LLayoutDescriptor> skinLayout =
+            GetDescriptor() ? GetDescriptor()->GetLayoutDescriptor() : RCPtr<LLayoutDescriptor>();
+        if (skinLayout)
+            SetAxisPlacement(0, GetLayout()->GetPosition(0), skinLayout->GetSize(0));
+    }
     if (popupMode)
         SetHeightForClient(double(rowHeight) * std::max(GetItemCount(), 1));
     rowHeightMeasured = true;
@@ -1239,14 +1423,16 @@ SVRESULT LListBox::Initialize()
             break;
         rows.push_back(uint32_t(position));
         GetItemRecord(index).item = MakeTextItem(row->GetLabelText());
-        row->SetPopup(popupMode);
-        row->SetDragThreshold(rowDragThreshold);
+        WireRow(row);
     }
     if (GetRowCount() > 0)
     {
         RefreshRowsFrom(0);
         if (popupMode)
             SetHeightForClient(GetItemsHeight());
+        // The rows follow the widest item: measure it now, or they would be
+        // 0 wide until the first item changes.
+        UpdateMaxItemWidth();
         UpdateClientExtent();
         if (sortOnInsert)
             SortItems();
@@ -1456,6 +1642,449 @@ SVRESULT LListBox::SnapHeightToRows()
         SetAxisPlacement(1, GetLayout()->GetPosition(1), size);
     }
     return S_OK;
+}
+
+} // namespace SV
+
+namespace SV
+{
+
+// ---------------------------------------------------------------------------
+// Item condition parameter
+
+RCPtr<LItemConditionsParam> LItemConditionsParam::Create(ControlConditions oldMask, ControlConditions newMask,
+                                                         const PointT<double>& point, int32_t itemIndex,
+                                                         int32_t lookIndex, bool hover)
+{
+    RCPtr<LItemConditionsParam> param(new LItemConditionsParam());
+    param->Set(oldMask, newMask, point);
+    param->itemIndex = itemIndex;
+    param->lookIndex = lookIndex;
+    param->hover = hover;
+    return param;
+}
+
+// ---------------------------------------------------------------------------
+// Rows: wiring and mouse
+
+namespace
+{
+
+constexpr const char16_t* kMouseDown = u"NID_MOUSE_DOWN";
+constexpr const char16_t* kMouseUp = u"NID_MOUSE_UP";
+constexpr const char16_t* kLeftDragChange = u"NID_LEFT_DRAG_CONDITION_CHANGE";
+constexpr const char16_t* kHoverChange = u"NID_HOVER_CONDITION_CHANGE";
+constexpr const char16_t* kItemHoverChange = u"NID_ITEM_HOVER_CONDITION_CHANGE";
+constexpr const char16_t* kItemLeftDragChange = u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE";
+constexpr const char16_t* kItemDoubleClicked = u"NID_ITEM_DOUBLE_CLICKED";
+constexpr const char16_t* kItemRightClick = u"NID_ITEM_RIGHT_CLICK";
+// The mouse modifier word's Ctrl and Shift.
+constexpr uint32_t kMouseCtrl = 0x1;
+constexpr uint32_t kMouseShift = 0x8;
+
+} // namespace
+
+void LListBox::WireRow(const RCPtr<LListBoxItem>& row)
+{
+    if (!row)
+        return;
+    if (listHandler)
+    {
+        const RCPtr<LNotificationDistributor> distributor(row.Get());
+        listHandler->RegisterHandler(&LListBox::OnRowMouseDown, distributor, kMouseDown);
+        listHandler->RegisterHandler(&LListBox::OnRowMouseUp, distributor, kMouseUp);
+        listHandler->RegisterHandler(&LListBox::OnRowLeftDragChanged, distributor, kLeftDragChange);
+        listHandler->RegisterHandler(&LListBox::OnRowHoverChanged, distributor, kHoverChange);
+    }
+    row->SetPopup(popupMode);
+    row->SetDragThreshold(rowDragThreshold);
+}
+
+RCPtr<LListBoxItem> LListBox::RowOfSender(const RCPtr<LNotificationDistributor>& sender)
+{
+    LListBoxItem* row = dynamic_cast<LListBoxItem*>(sender.Get());
+    if (row == nullptr || row->GetParent().Get() != this)
+        return RCPtr<LListBoxItem>();
+    for (int32_t r = GetRowCount() - 1; r >= 0; --r)
+    {
+        RCPtr<LListBoxItem> control = GetRowControl(r);
+        if (control.Get() == row)
+            return control;
+    }
+    return RCPtr<LListBoxItem>();
+}
+
+RCPtr<LMouseButtonParam> LListBox::ToListParam(const RCPtr<LListBoxItem>& row, const LMouseButtonParam& param)
+{
+    const PointT<double> origin = row->GetPositionInParent();
+    const PointT<int32_t> point = PointT<double>::Round(PointT<double>(
+        ClampCoordinate(double(param.x) + origin.x), ClampCoordinate(double(param.y) + origin.y)));
+    return LMouseButtonParam::Create(param.button, point, param.modifiers, param.doubleClick != 0,
+                                     param.buttonsHeld, param.pointerIndex);
+}
+
+int LListBox::OnRowMouseDown(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification)
+{
+    if (popupMode || !notification)
+        return 0;
+    const RCPtr<LListBoxItem> row = RowOfSender(sender);
+    const LMouseButtonParam* param =
+        dynamic_cast<const LMouseButtonParam*>(notification->GetParameter().Get());
+    if (!row || param == nullptr)
+        return 0;
+    const RCPtr<LControl> keep(this);
+    if (param->button == kMouseButtonLeft)
+    {
+        const RCPtr<LMouseButtonParam> listParam = ToListParam(row, *param);
+        if (!multipleSelection)
+            HandleRowLeftPress(row, listParam);
+        else
+        {
+            // A press on a selected item waits for the release, so that
+            // pressing on a selection does not collapse it.
+            const int32_t item = GetItemIndexOfRow(RCPtr<LControl>(row));
+            if (item >= 0 && item < GetItemCount() && !IsItemSelected(item))
+            {
+                HandleRowLeftPress(row, listParam);
+                pressedIndex = item;
+            }
+        }
+    }
+    else if (param->button == kMouseButtonRight)
+        HandleRowRightPress(row, ToListParam(row, *param));
+    return 0;
+}
+
+int LListBox::OnRowMouseUp(const RCPtr<LNotificationDistributor>& sender,
+                           const RCPtr<LNotification>& notification)
+{
+    if (popupMode || !multipleSelection || !notification)
+        return 0;
+    const RCPtr<LListBoxItem> row = RowOfSender(sender);
+    const LMouseButtonParam* param =
+        dynamic_cast<const LMouseButtonParam*>(notification->GetParameter().Get());
+    if (!row || param == nullptr || param->button != kMouseButtonLeft)
+        return 0;
+    const RCPtr<LControl> keep(this);
+    const int32_t item = GetItemIndexOfRow(RCPtr<LControl>(row));
+    if (item >= 0 && item < GetItemCount() && IsItemSelected(item) && item != pressedIndex)
+        HandleRowLeftPress(row, ToListParam(row, *param));
+    pressedIndex = -1;
+    return 0;
+}
+
+void LListBox::FollowItem(const RCPtr<LListBoxItem>& row, int32_t item, int32_t button,
+                          const PointT<double>& rowPoint)
+{
+    const RCPtr<LListBoxItem> now = GetRowControl(GetRowIndex(item));
+    if (!now || now.Get() == row.Get())
+        return;
+    const PointT<int32_t> local = PointT<double>::Round(rowPoint);
+    now->BeginMouseCapture(button, local.x, local.y);
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    if (!window)
+        return;
+    const RCPtr<LControl> top = GetTopLevelControl();
+    if (top)
+    {
+        const PointT<int32_t> inTop =
+            PointT<double>::Round(top->MapPointFromControl(RCPtr<LControl>(now), rowPoint));
+        const PointT<double> topOrigin(top->GetFrameRect().x, top->GetFrameRect().y);
+        const PointT<int32_t> client = PointT<double>::Round(
+            PointT<double>(double(inTop.x) + topOrigin.x, double(inTop.y) + topOrigin.y));
+        LFrameworkApp* app = GetFrameworkApp();
+        if (app != nullptr && window->GetOSServices() != nullptr)
+            app->SetCursorPos(window->GetOSServices()->ClientToScreen(client));
+    }
+    window->SetHoverControl(RCPtr<LControl>(now));
+}
+
+void LListBox::HandleRowLeftPress(const RCPtr<LListBoxItem>& row, const RCPtr<LMouseButtonParam>& param)
+{
+    if (!row || !param)
+        return;
+    const RCPtr<LControl> keep(this);
+    // 1. The row's point and item.
+    const PointT<double> rowPoint =
+        row->MapPointFromControl(RCPtr<LControl>(this), PointT<double>(double(param->x), double(param->y)));
+    const int32_t item = GetItemIndexOfRow(RCPtr<LControl>(row));
+    if (item < 0 || item >= GetItemCount())
+        return;
+    const bool ctrl = (param->modifiers & kMouseCtrl) != 0;
+    const bool shift = (param->modifiers & kMouseShift) != 0;
+    if (!multipleSelection)
+    {
+        // 2. The item alone; the press follows the item when the list
+        //    scrolled it to another row.
+        SelectItems(item, item, true);
+        FollowItem(row, item, kMouseButtonLeft, rowPoint);
+    }
+    else if (clickStyle == 1 && !ctrl)
+    {
+        // 3. Shift: exactly the range from the anchor; plain: alone.
+        if (!shift)
+            SelectItems(item, item, true);
+        else if (anchorIndex >= 0)
+            SelectItems(anchorIndex, item, true);
+    }
+    else if (clickStyle == 1 && shift)
+    {
+        // Ctrl with Shift: the item becomes the anchor and current and is
+        // added.
+        anchorIndex = item;
+        currentIndex = item;
+        SelectItems(item, item, false);
+    }
+    else
+    {
+        // Ctrl (or any click of another style) toggles the item.
+        if (row->GetValue() >= 0.5)
+            DeselectItem(item);
+        else
+            SelectItems(item, item, false);
+    }
+    // 5.
+    if (param->doubleClick != 0)
+        Send(LNotification::Create(kItemDoubleClicked));
+}
+
+void LListBox::HandleRowRightPress(const RCPtr<LListBoxItem>& row, const RCPtr<LMouseButtonParam>& param)
+{
+    if (!row || !param)
+        return;
+    const RCPtr<LControl> keep(this);
+    const PointT<double> rowPoint =
+        row->MapPointFromControl(RCPtr<LControl>(this), PointT<double>(double(param->x), double(param->y)));
+    const int32_t item = GetItemIndexOfRow(RCPtr<LControl>(row));
+    if (item < 0 || item >= GetItemCount())
+        return;
+    if (param->doubleClick == 0)
+        Send(LNotification::Create(kItemRightClick, RCPtr<LRefCountedObject>(LHolder<int>::Create(item))));
+    FollowItem(row, item, kMouseButtonRight, rowPoint);
+}
+
+int LListBox::OnRowHoverChanged(const RCPtr<LNotificationDistributor>& sender,
+                                const RCPtr<LNotification>& notification)
+{
+    const RCPtr<LListBoxItem> row = RowOfSender(sender);
+    const LConditionsParam* param =
+        notification ? dynamic_cast<const LConditionsParam*>(notification->GetParameter().Get()) : nullptr;
+    if (!row || param == nullptr || !row->IsEnabled(true))
+        return 0;
+    const RCPtr<LControl> keep(this);
+    const ControlConditions oldMask = param->oldMask;
+    const ControlConditions newMask = param->newMask;
+    const PointT<double> point = param->point;
+    if (popupMode && (newMask & ~oldMask & kConditionHoverOrForced) != 0)
+    {
+        const int32_t item = GetItemIndexOfRow(RCPtr<LControl>(row));
+        if (item >= 0 && item < GetItemCount() && IsItemSelectable(item))
+            SelectItems(item, -1, true);
+    }
+    Send(LNotification::Create(
+        kItemHoverChange, RCPtr<LRefCountedObject>(LItemConditionsParam::Create(
+                              oldMask, newMask, point, GetItemIndexOfRow(RCPtr<LControl>(row)),
+                              row->GetCurrentLookIndex(), (row->GetConditions() & kConditionHover) != 0))));
+    return 0;
+}
+
+int LListBox::OnRowLeftDragChanged(const RCPtr<LNotificationDistributor>& sender,
+                                   const RCPtr<LNotification>& notification)
+{
+    const RCPtr<LListBoxItem> row = RowOfSender(sender);
+    const LConditionsParam* param =
+        notification ? dynamic_cast<const LConditionsParam*>(notification->GetParameter().Get()) : nullptr;
+    if (!row || param == nullptr || !row->IsEnabled(true))
+        return 0;
+    const RCPtr<LControl> keep(this);
+    Send(LNotification::Create(
+        kItemLeftDragChange,
+        RCPtr<LRefCountedObject>(LItemConditionsParam::Create(
+            param->oldMask, param->newMask, param->point, GetItemIndexOfRow(RCPtr<LControl>(row)),
+            row->GetCurrentLookIndex(), (row->GetConditions() & kConditionHover) != 0))));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The list's own input and looks
+
+SVRESULT LListBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::OnConditionsChanged(param);
+    if (param && ((param->oldMask ^ param->newMask) & (kConditionEnabled | kConditionHasFocus)) != 0)
+    {
+        int32_t look = !IsEnabled(true) ? 1 : (HasFocus() ? 2 : 0);
+        if (size_t(look) >= GetLookWeights().size() || !GetLook(look))
+            look = 0;
+        SetLookIndex(look, true);
+    }
+    return result;
+}
+
+SVRESULT LListBox::OnMouseMove(LPointWithModifiersParam& param)
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::OnMouseMove(param);
+    if (popupMode && IsCaptured() && (GetConditions() & kConditionLeftDrag) != 0)
+    {
+        const int32_t item = GetItemIndexAtPoint(PointT<int32_t>(param.x, param.y));
+        if (item < 0)
+            ClearSelection();
+        else if (IsItemSelectable(item))
+            SelectItems(item, -1, true);
+    }
+    return result;
+}
+
+SVRESULT LListBox::OnLeftMouseUp(LMouseButtonParam& param)
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::OnLeftMouseUp(param);
+    if (!popupMode)
+        return result;
+    const int32_t item = GetItemIndexAtPoint(PointT<int32_t>(param.x, param.y));
+    const RCPtr<LControl> owner = GetParent();
+    if (item >= 0 && owner)
+    {
+        ActivateItem(item);
+        return result;
+    }
+    if (owner && dynamic_cast<IDropDownListOwner*>(owner.Get()) != nullptr)
+    {
+        const PointT<double> p = owner->MapPointFromControl(RCPtr<LControl>(this),
+                                                            PointT<double>(double(param.x), double(param.y)));
+        const RectD& frame = owner->GetFrameRect();
+        if (!(p.x >= 0 && p.x < frame.width && p.y >= 0 && p.y < frame.height))
+            SetVisible(false);
+    }
+    return result;
+}
+
+SVRESULT LListBox::OnScrollBarShown(int32_t axis)
+{
+    const RCPtr<LControl> keep(this);
+    const SVRESULT result = LScrollView::OnScrollBarShown(axis);
+    if (axis == 1 && TemplateExpands(templateDescriptor))
+    {
+        double barWidth = 0;
+        double barHeight = 0;
+        GetScrollBarSizes(barWidth, barHeight);
+        SetWidthForClient(double(GetMaxItemWidth()) + barWidth);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Skin re-application
+
+SVRESULT LListBox::TakeTemplate(const RCPtr<LControlDescriptor>& descriptor)
+{
+    LControlFactory* factory = GetAppControlFactory();
+    if (!descriptor || factory == nullptr)
+        return E_FAIL;
+    const RCPtr<LControl> keep(this);
+    templateDescriptor = descriptor;
+    const RCPtr<LControl> templateRow = factory->CreateControl(descriptor, this);
+    if (!templateRow)
+        return E_FAIL;
+    MeasureRowHeight(templateRow);
+    templateRow->Detach();
+    return S_OK;
+}
+
+SVRESULT LListBox::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescriptor)
+{
+    const RCPtr<LControl> keep(this);
+    const bool wasApplying = applyingDescriptor;
+    applyingDescriptor = true;
+    const bool hadTemplate = bool(templateDescriptor);
+    templateDescriptor = nullptr;
+    // The skin's own rows come out and go back: AddChild notes where.
+    reappliedRows.assign(hadTemplate ? 0 : rows.size(), std::numeric_limits<uint32_t>::max());
+    SVRESULT result = S_OK;
+    try
+    {
+        result = LScrollView::ApplyDescriptor(newDescriptor);
+        if (IsCreated() && newDescriptor)
+        {
+            // The control base offers no descriptor without a child: the new
+            // skin's template is taken here.
+            const ControlDescriptorArray& childDescriptors = newDescriptor->GetChildren();
+            for (int32_t d = 0; d < childDescriptors.GetCount(); ++d)
+            {
+                const RCPtr<LControlDescriptor>& childDescriptor = childDescriptors.GetItem(unsigned(d));
+                if (childDescriptor && !FindChildByName(childDescriptor->GetName()))
+                    AddChild(RCPtr<LControl>(), childDescriptor);
+            }
+        }
+    }
+    catch (...)
+    {
+        applyingDescriptor = wasApplying;
+        reappliedRows.clear();
+        throw;
+    }
+    applyingDescriptor = wasApplying;
+    if (IsCreated() && !hadTemplate)
+    {
+        // The rows are the skin's rows found again, up to the first missing.
+        rows.clear();
+        for (const uint32_t position : reappliedRows)
+        {
+            if (position >= uint32_t(GetChildCount()))
+                break;
+            rows.push_back(position);
+        }
+    }
+    reappliedRows.clear();
+    if (IsCreated())
+    {
+        if (templateDescriptor)
+            SetStepScroll(1, true, rowHeight);
+        else if (hadTemplate)
+            rowHeightMeasured = false;
+        FillRowsToView();
+        RefreshRowsFrom(topIndex);
+        UpdateClientExtent();
+        UpdateMaxItemWidth();
+        LayoutScrollBars();
+    }
+    return result;
+}
+
+SVRESULT LListBox::AddChild(const RCPtr<LControl>& child, const RCPtr<LControlDescriptor>& childDescriptor)
+{
+    if (!child)
+    {
+        if (childDescriptor && childDescriptor->GetName() == WideString(kTemplateName))
+        {
+            TakeTemplate(childDescriptor);
+            return S_OK;
+        }
+        return E_FAIL;
+    }
+    if (!childDescriptor)
+        return S_OK;
+    const SVRESULT result = LScrollView::AddChild(child, childDescriptor);
+    if (LListBoxItem* row = dynamic_cast<LListBoxItem*>(child.Get()))
+    {
+        // "item%d": the row takes its place among the rows.
+        const WideString& rowName = row->GetName();
+        const int64_t n = rowName.GetLength() > 4 ? ReadItemNumber(rowName.GetData() + 4) : 0;
+        const int32_t position = IndexOfChild(child, kChildOrderInsertion);
+        std::vector<uint32_t>& target = applyingDescriptor ? reappliedRows : rows;
+        if (n >= 1 && n <= int64_t(target.size()) && position >= 0)
+            target[size_t(n - 1)] = uint32_t(position);
+    }
+    return result;
+}
+
+void CreateListBox(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                   const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateControlOfClass<LListBox>(out, parent, descriptor);
 }
 
 } // namespace SV

@@ -39,6 +39,37 @@ namespace SV
 
 class LStringTable;
 
+// The parameter of "NID_ITEM_HOVER_CONDITION_CHANGE" and
+// "NID_ITEM_LEFT_DRAG_CONDITION_CHANGE": the row's condition change (old
+// mask, new mask, pointer position) with the item the row shows, the look the
+// row shows and the row's hover flag.  Its text form is that of
+// LConditionsParam.
+class LItemConditionsParam : public LConditionsParam
+{
+public:
+    LItemConditionsParam() = default;
+
+    static RCPtr<LItemConditionsParam> Create(ControlConditions oldMask, ControlConditions newMask,
+                                              const PointT<double>& point, int32_t itemIndex,
+                                              int32_t lookIndex, bool hover);
+
+    int32_t itemIndex = -1;
+    int32_t lookIndex = 0;
+    bool hover = false;
+
+protected:
+    ~LItemConditionsParam() override = default;
+};
+
+// Implemented by the controls that own a drop-down list in popup mode (the
+// combo box and the combo menu): a left release outside such a parent closes
+// the list, one over it leaves the list open.
+class IDropDownListOwner
+{
+public:
+    virtual ~IDropDownListOwner() = default;
+};
+
 // One item of a list box.
 struct ListItemRecord
 {
@@ -196,6 +227,32 @@ public:
     // scroll view's step.
     SVRESULT OnChildRemoved(const RCPtr<LControl>& child, int32_t index) override;
 
+    // After the scroll view's handling: when the enabled or the focus
+    // condition changed, look 1 when disabled (counting the parents), 2 with
+    // the focus, else 0 (0 for a look the list does not have).
+    SVRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    // Popup mode: activates the item under the release (with a parent);
+    // over no item, a list whose parent owns it as a drop-down hides when
+    // the release lies outside that parent.
+    SVRESULT OnLeftMouseUp(LMouseButtonParam& param) override;
+    // Popup mode, while the list holds the capture with a left drag: the
+    // selectable item under the pointer is selected alone; over no item the
+    // selection is cleared.
+    using LScrollView::OnMouseMove;
+    SVRESULT OnMouseMove(LPointWithModifiersParam& param) override;
+    // Re-applying a skin: the template is taken from the new skin, the rows
+    // are made again for the view and refreshed, and the widest width is
+    // measured again.
+    SVRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) override;
+    // Without a child: a "templateItem" descriptor becomes the template (0),
+    // any other name E_FAIL.  An "item%d" row takes its place among the rows
+    // (rows outside 1 .. row count are ignored); then the control's step.
+    SVRESULT AddChild(const RCPtr<LControl>& child,
+                      const RCPtr<LControlDescriptor>& childDescriptor) override;
+    // The vertical bar came or went: a list whose template expands takes the
+    // width of its widest item plus the bar.
+    SVRESULT OnScrollBarShown(int32_t axis) override;
+
     // Offers a notification to the list's table first.
     int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                             const RCPtr<LNotification>& notification) override;
@@ -210,7 +267,10 @@ public:
     int32_t GetSelectedCount() const noexcept { return selectedCount; }
     int32_t GetTopIndex() const noexcept { return topIndex; }
     int32_t GetRowHeight() const noexcept { return rowHeight; }
-    int32_t GetMaxItemWidth() const noexcept { return maxItemWidth; }
+    // The widest item's width.  While nothing lays itself out by it (rows
+    // sized to the client, a template that does not expand), it is worked
+    // out here, on demand, instead of at every bulk change.
+    int32_t GetMaxItemWidth();
     int32_t GetEmptyTextWidth() const noexcept { return emptyTextWidth; }
     int32_t GetRowCount() const noexcept { return int32_t(rows.size()); }
     int32_t GetPressedIndex() const noexcept { return pressedIndex; }
@@ -239,6 +299,22 @@ protected:
                           const RCPtr<LNotification>& notification);
     void HandleRowLeftPress(const RCPtr<LListBoxItem>& row, const RCPtr<LMouseButtonParam>& param);
     void HandleRowRightPress(const RCPtr<LListBoxItem>& row, const RCPtr<LMouseButtonParam>& param);
+    // Registers the four row handlers on a row and gives it the list's popup
+    // flag and row drag threshold.
+    void WireRow(const RCPtr<LListBoxItem>& row);
+    // The sender as one of the list's rows, or null.
+    RCPtr<LListBoxItem> RowOfSender(const RCPtr<LNotificationDistributor>& sender);
+    // A copy of a row's mouse parameter with the point moved into the list's
+    // coordinates.
+    RCPtr<LMouseButtonParam> ToListParam(const RCPtr<LListBoxItem>& row, const LMouseButtonParam& param);
+    // After a press on row changed the view: when another row now shows the
+    // item, that row takes the capture of the button at the row point, the
+    // pointer moves onto it and it becomes the hover control.
+    void FollowItem(const RCPtr<LListBoxItem>& row, int32_t item, int32_t button,
+                    const PointT<double>& rowPoint);
+    // Measures the row height on a template made from the descriptor, which
+    // becomes the template descriptor.
+    SVRESULT TakeTemplate(const RCPtr<LControlDescriptor>& descriptor);
 
     // The text of a record (empty without an item).
     static WideString RecordText(const ListItemRecord& record);
@@ -253,11 +329,20 @@ protected:
     int32_t GetRowPitch() const noexcept;
     // The height rows 0 .. count - 1 cover, from the top of row 0.
     double RowsHeight(int32_t count);
+    // The rows are sized to themselves on X and follow the widest item.
+    bool RowsFollowWidest();
+    // Something lays itself out by the widest item: the rows or an
+    // expanding list.
+    bool WidestIsUsed();
+    // The widest width of all items, measured now.
+    int32_t MeasureWidest();
 
     // Members added, in declaration order.
     RCPtr<LNotificationHandler<LListBox>> listHandler;
     int32_t emptyTextWidth = 0;
     int32_t maxItemWidth = 0;
+    // maxItemWidth waits to be measured (GetMaxItemWidth).
+    bool widestStale = false;
     std::vector<ListItemRecord> items;
     std::vector<uint32_t> rows;
     RCPtr<LControlDescriptor> templateDescriptor;
@@ -277,6 +362,22 @@ protected:
     bool applyingDescriptor = false;
     bool rowHeightMeasured = false;
     bool bulkChange = false;
+    // While a skin is re-applied to a list without a template: the
+    // child-list positions of the skin's "item%d" rows as AddChild finds
+    // them (one entry per row the list had; UINT32_MAX until found).
+    std::vector<uint32_t> reappliedRows;
+
+private:
+    // Caches for speed with many items.
+    // The number of hidden items: records are made shown, a flag changes
+    // only through SetItemHidden, and removing a hidden record lowers it.
+    // GetItemsHeight and the top index for an offset read it instead of
+    // walking the items.
+    int32_t hiddenCount = 0;
 };
+
+// The create function of "Framework.ListBox" and "Framework.listboxNoScroll".
+void CreateListBox(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                   const RCPtr<LControlDescriptor>& descriptor);
 
 } // namespace SV

@@ -102,3 +102,14 @@ SVRESULT LListBoxItem::BeginMouseCapture(int32_t button, int32_t x, int32_t y)
 }
 
 } // namespace SV
+
+namespace SV
+{
+
+void CreateListBoxItem(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                       const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateControlOfClass<LListBoxItem>(out, parent, descriptor);
+}
+
+} // namespace SV

@@ -73,4 +73,8 @@ protected:
     bool separator = false;
 };
 
+// The create function of "Framework.ListBoxItem" and "Framework.OverlayButton".
+void CreateListBoxItem(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                       const RCPtr<LControlDescriptor>& descriptor);
+
 } // namespace SV

@@ -6,6 +6,8 @@
 #include "framework/controlbase/Panel.h"
 #include "framework/controlbase/StatusBar.h"
 #include "framework/controlbase/TabControl.h"
+#include "framework/controls/CheckedListBox.h"
+#include "framework/controls/ListBox.h"
 #include "framework/controls/Scrollbar.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,64 @@ TEST(FrameworkControlTypesTest, StartupRegistersTheScrollBar)
     const RCPtr<LControl> top = fixture.Create(u"top");
     ASSERT_TRUE(top);
     EXPECT_NE(nullptr, dynamic_cast<LScrollbar*>(top->FindChildByName(WideString(u"bar")).Get()));
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheListBoxAndItsRow)
+{
+    // Both list names build a list box; its "templateItem" and a loose
+    // "Framework.OverlayButton" build the row class.
+    const std::string row = Sub("templateItem", "", "YSizeAbs=\"20\"", "Framework.ListBoxItem");
+    Fixture fixture(
+        Skin("main", Sub("top", Sub("list", row, "XSizeAbs=\"100\" YSizeAbs=\"100\"", "Framework.ListBox") +
+                                    Sub("plainList", row, "XSizeAbs=\"100\" YSizeAbs=\"100\"",
+                                        "Framework.listboxNoScroll") +
+                                    FrameworkSub("Framework.OverlayButton", "overlay"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    for (const char16_t* name : {u"list", u"plainList"})
+    {
+        const RCPtr<LListBox> list = DynamicCastRCPtr<LListBox>(top->FindChildByName(WideString(name)));
+        ASSERT_TRUE(list) << std::string(name, name + 4);
+        EXPECT_TRUE(list->IsCreated());
+        EXPECT_TRUE(list->GetTemplateDescriptor());
+        EXPECT_EQ(20, list->GetRowHeight());
+    }
+    EXPECT_NE(nullptr, dynamic_cast<LListBoxItem*>(top->FindChildByName(WideString(u"overlay")).Get()));
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheCheckedListBoxAndItsRow)
+{
+    // Both checked names build a checked list box whose template builds the
+    // checked row (with its check box); the row's name alone builds one too.
+    const std::string row = Sub("templateItem", FrameworkSub("Framework.Button", "checkBox"),
+                                "YSizeAbs=\"20\"", "Framework.CheckedListBoxItem");
+    Fixture fixture(Skin(
+        "main",
+        Sub("top", Sub("checked", row, "XSizeAbs=\"100\" YSizeAbs=\"100\"", "Framework.CheckedListBox") +
+                       Sub("icons", row, "XSizeAbs=\"100\" YSizeAbs=\"100\"", "Framework.ListBoxWithIcons") +
+                       FrameworkSub("Framework.CheckedListBoxItem", "row"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    for (const char16_t* name : {u"checked", u"icons"})
+    {
+        const RCPtr<LCheckedListBox> list =
+            DynamicCastRCPtr<LCheckedListBox>(top->FindChildByName(WideString(name)));
+        ASSERT_TRUE(list) << std::string(name, name + 5);
+        EXPECT_TRUE(list->IsCreated());
+        EXPECT_EQ(20, list->GetRowHeight());
+        const RCPtr<LControl> made =
+            fixture.factory->CreateControl(list->GetTemplateDescriptor(), RCPtr<LControl>());
+        const RCPtr<LCheckedListBoxItem> checkedRow = DynamicCastRCPtr<LCheckedListBoxItem>(made);
+        ASSERT_TRUE(checkedRow);
+        EXPECT_TRUE(checkedRow->GetCheckBox());
+    }
+    EXPECT_NE(nullptr, dynamic_cast<LCheckedListBoxItem*>(top->FindChildByName(WideString(u"row")).Get()));
     top->Detach();
 }
 

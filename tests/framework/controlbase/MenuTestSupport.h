@@ -75,6 +75,13 @@ protected:
     ~CountedMenu() override { ++Destroyed(); }
 };
 
+// The notification ids of the CountedItem objects destroyed, in order.
+inline std::u16string& DestroyedIds()
+{
+    static std::u16string ids;
+    return ids;
+}
+
 class CountedItem : public LMenuItemDescriptor
 {
 public:
@@ -88,7 +95,11 @@ public:
     }
 
 protected:
-    ~CountedItem() override { ++Destroyed(); }
+    ~CountedItem() override
+    {
+        ++Destroyed();
+        DestroyedIds() += U(GetNotificationId());
+    }
 };
 
 } // namespace MenuTest

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -58,13 +59,13 @@ protected:
 
 // A scene with one list (rows 20 high in a view of 200 x 117 with bars of
 // 17: 100 pixels of rows) and a counter of its notifications.
+// The list is the test skin's "listScene"; create makes its list (a test's
+// derived class).
 struct ListScene
 {
-    explicit ListScene(const std::string& className = "Test.ListBox")
-        : scene(ListBoxTest::List(200, 117, 20, className),
-                {{u"Test.LimitedListBox", &CreateControlOfClass<LimitedListBox>},
-                 {u"Test.SkippingListBox", &CreateControlOfClass<SkippingListBox>}}),
-          list(scene.List()), counter(Counter::Create())
+    explicit ListScene(ControlCreateFunction create = &CreateListBox,
+                       const char16_t* sceneName = u"listScene")
+        : scene(sceneName, {{u"Framework.ListBox", create}}), list(scene.List()), counter(Counter::Create())
     {
         if (list)
         {
@@ -77,7 +78,7 @@ struct ListScene
 
     int Changes() const { return counter->Count("NID_SELECTION_CHANGE"); }
 
-    Scene scene;
+    ListBoxTest::SkinScene scene;
     RCPtr<LListBox> list;
     RCPtr<Counter> counter;
 };
@@ -111,7 +112,7 @@ TEST(ListBoxTest, SetItemCountGrowsAndShrinksAndNeverReportsAShortFillAsSuccess)
     };
     for (const Case& c : {Case{3, 5, -3, 3}, Case{0, 4, E_FAIL, 0}, Case{4, 4, 4, 4}})
     {
-        ListScene limited("Test.LimitedListBox");
+        ListScene limited(&CreateControlOfClass<LimitedListBox>);
         auto* store = dynamic_cast<LimitedListBox*>(limited.list.Get());
         ASSERT_NE(nullptr, store);
         store->limit = c.limit;
@@ -453,7 +454,7 @@ TEST(ListBoxTest, RowsFromTheTemplateCoverTheViewWhateverTheItemCount)
 
 TEST(ListBoxTest, UpAndDownMoveTheSelectionOverSelectableItems)
 {
-    ListScene s("Test.SkippingListBox");
+    ListScene s(&CreateControlOfClass<SkippingListBox>);
     auto* list = dynamic_cast<SkippingListBox*>(s.list.Get());
     ASSERT_NE(nullptr, list);
     Fill(*list, {"a", "b", "c", "d", "e"});
@@ -649,6 +650,58 @@ TEST(ListBoxTest, ATemplateWithoutHeightMakesOneRowAndStops)
     EXPECT_EQ(10, list->SetItemCount(10));
     EXPECT_EQ(1, list->GetRowCount());
     EXPECT_EQ(140, list->GetItemsHeight());
+}
+
+// A list whose rows cannot be made.
+class RowlessListBox : public LListBox
+{
+public:
+    RowlessListBox(const RCPtr<LControl>& parent, const WideString& name) : LListBox(parent, name) {}
+
+    SVRESULT CreateRowControl() override
+    {
+        ++attempts;
+        return E_FAIL;
+    }
+
+    int attempts = 0;
+
+protected:
+    ~RowlessListBox() override = default;
+};
+
+TEST(ListBoxTest, ARowThatCannotBeMadeStopsTheFilling)
+{
+    ListScene s(&CreateControlOfClass<RowlessListBox>);
+    auto* list = dynamic_cast<RowlessListBox*>(s.list.Get());
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(10, list->SetItemCount(10));
+    EXPECT_EQ(0, list->GetRowCount());
+    // One attempt per filling, however many rows the view lacks.
+    const int before = list->attempts;
+    EXPECT_EQ(S_OK, list->FillRowsToView());
+    EXPECT_EQ(before + 1, list->attempts);
+    EXPECT_EQ(10, list->GetItemCount());
+}
+
+TEST(ListBoxTest, ValuesThatAreNotNumbersAreNotStored)
+{
+    ListScene s;
+    LListBox& list = *s.list;
+    Fill(list, {"a", "b"});
+    list.SelectItems(0, -1, true);
+    const double nan = std::nan("");
+    EXPECT_EQ(E_INVALIDARG, list.SetItemValue(1, nan));
+    EXPECT_EQ(0.0, list.GetItemValue(1));
+    EXPECT_EQ(S_OK, list.SetItem(0, MakeTextItem(W("z")), nan, true, false));
+    EXPECT_EQ(1.0, list.GetItemValue(0));
+    EXPECT_EQ("a|b", Texts(list));
+    EXPECT_EQ(1, list.GetSelectedCount());
+    const double height = list.GetFrameRect().height;
+    EXPECT_EQ(1, list.SetHeightForClient(nan));
+    EXPECT_EQ(1, list.SetHeightForClient(HUGE_VAL));
+    EXPECT_FALSE(list.SetWidthForClient(-HUGE_VAL));
+    EXPECT_EQ(height, list.GetFrameRect().height);
 }
 
 TEST(ListBoxTest, WithoutATemplateTheSkinsNumberedRowsAreTheItems)

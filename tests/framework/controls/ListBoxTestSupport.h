@@ -1,12 +1,19 @@
-// Helpers of the list box tests: a skin with a list box "list" (corner, both
-// scroll bars and a row template with fourteen looks) and a loose row
-// "row", run headless in a fake window of 400 x 300.
+// Helpers of the list box tests, run headless in a fake window of 400 x 300:
+// SkinScene shows one scene of the standard controls' test skin
+// (data/Controls.xml) with pointer input; Scene builds a skin given as an XML
+// string (a list box "list" with a corner, both scroll bars and a row
+// template with fourteen looks, or any other controls).
 #pragma once
 
 #include "framework/controlbase/AppHelpers.h"
+#include "framework/controlbase/Button.h"
+#include "framework/controlbase/Panel.h"
 #include "framework/controlbase/ScrollViewTestSupport.h"
+#include "framework/controls/Label.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ListBoxItem.h"
+#include "framework/controls/ToolTip.h"
+#include "framework/render/GDIRenderer.h"
 
 #include <string>
 #include <vector>
@@ -106,6 +113,131 @@ public:
 
     RCPtr<LControlFactory> factory;
     RCPtr<ControlTest::TestApp> app;
+    ControlTest::FakeWindow fake;
+    RCPtr<LRootWindow> window;
+};
+
+// The test application, noting where the pointer was sent (screen
+// coordinates).
+class ListTestApp : public ControlTest::TestApp
+{
+public:
+    explicit ListTestApp(const RCPtr<LControlFactory>& factory) : ControlTest::TestApp(factory) {}
+
+    SVRESULT SetCursorPos(const PointT<int32_t>& screenPoint) override
+    {
+        cursorMoves.push_back(screenPoint);
+        return S_OK;
+    }
+
+    std::vector<PointT<int32_t>> cursorMoves;
+
+protected:
+    ~ListTestApp() override = default;
+};
+
+// The application over the standard controls' test skin (data/Controls.xml,
+// skin "controls"), showing one of its top-level scenes in a fake window of
+// 400 x 300 (client origin 100, 50 on the screen).  overrides gives some
+// class names other create functions (a test's derived class).
+class SkinScene
+{
+public:
+    explicit SkinScene(const char16_t* sceneName,
+                       const std::vector<std::pair<std::u16string, ControlCreateFunction>>& overrides = {})
+    {
+        factory = LControlFactory::Create(WideString(u"TestApp"));
+        loadResult = factory->LoadSkins(WideString(u"::CONTROLS_SKINS"));
+        for (const auto& o : overrides)
+            factory->RegisterControl(WideString(o.first.c_str()), o.second);
+        const std::pair<const char16_t*, ControlCreateFunction> standard[] = {
+            {u"Framework.Panel", &CreatePanel},
+            {u"Framework.Button", &CreateButton},
+            {u"Framework.ScrollChannel", &CreatePanel},
+            {u"Framework.ScrollBar", &CreateScrollbar},
+            {u"Framework.Label", &CreateLabel},
+            {u"Framework.ToolTip", &CreateToolTip},
+            {u"Framework.ListBox", &CreateListBox},
+            {u"Framework.listboxNoScroll", &CreateListBox},
+            {u"Framework.ListBoxItem", &CreateListBoxItem},
+            {u"Framework.OverlayButton", &CreateListBoxItem},
+        };
+        for (const auto& s : standard)
+            factory->RegisterControl(WideString(s.first), s.second);
+        app = RCPtr<ListTestApp>(new ListTestApp(factory));
+        app->ticks = 10000;
+        // A real renderer measures the item texts.
+        window = LRootWindow::Create(RCPtr<LRenderer>(LGDIRenderer::Create()), &fake);
+        app->AddRootWindow(window);
+        window->SetRootControlByName(WideString(sceneName));
+    }
+
+    ~SkinScene()
+    {
+        window->SetRootControl(nullptr);
+        app->RemoveRootWindow(window);
+        window = nullptr;
+        app = nullptr;
+    }
+
+    SkinScene(const SkinScene&) = delete;
+    SkinScene& operator=(const SkinScene&) = delete;
+
+    RCPtr<LControl> Find(const char16_t* name) const
+    {
+        const RCPtr<LControl>& root = window->GetRootControl();
+        if (!root)
+            return RCPtr<LControl>();
+        RCPtrArray<LControl> all;
+        root->FindDescendantsByName(WideString(name), all);
+        return all.GetCount() > 0 ? all.GetItem(0) : RCPtr<LControl>();
+    }
+    RCPtr<LListBox> List(const char16_t* name = u"list") const
+    {
+        return DynamicCastRCPtr<LListBox>(Find(name));
+    }
+
+    // Pointer input in window client coordinates; modifiers is the mouse
+    // modifier word (Ctrl 0x01, Shift 0x08).
+    void Move(int32_t x, int32_t y, uint32_t modifiers = 0)
+    {
+        fake.pointer = PointT<int32_t>(x, y);
+        window->OnMouseMove(fake.pointer, modifiers);
+    }
+    // action 0 press, 2 double click; button 1 left, 4 right.
+    void Press(int32_t x, int32_t y, uint32_t modifiers = 0, int32_t button = kMouseButtonLeft,
+               int32_t action = 0)
+    {
+        Move(x, y, modifiers);
+        fake.buttons |= uint32_t(button);
+        window->OnMouseButton(action, button, modifiers, fake.pointer);
+    }
+    void Release(uint32_t modifiers = 0, int32_t button = kMouseButtonLeft)
+    {
+        fake.buttons &= ~uint32_t(button);
+        window->OnMouseButton(1, button, modifiers, fake.pointer);
+    }
+    void Click(int32_t x, int32_t y, uint32_t modifiers = 0, int32_t button = kMouseButtonLeft)
+    {
+        Press(x, y, modifiers, button);
+        Release(modifiers, button);
+    }
+    // A second click that completes a double click.
+    void DoubleClick(int32_t x, int32_t y, int32_t button = kMouseButtonLeft)
+    {
+        Click(x, y, 0, button);
+        Press(x, y, 0, button, 2);
+        Release(0, button);
+    }
+    SVRESULT Wheel(int32_t x, int32_t y, int32_t direction, uint32_t modifiers = 0)
+    {
+        Move(x, y);
+        return window->OnMouseWheel(fake.pointer, modifiers, direction);
+    }
+
+    RCPtr<LControlFactory> factory;
+    SVRESULT loadResult = S_OK;
+    RCPtr<ListTestApp> app;
     ControlTest::FakeWindow fake;
     RCPtr<LRootWindow> window;
 };

@@ -176,4 +176,31 @@ TEST(ToolTipTest, ATipHiddenWhileWaitingLeavesTheLastHideTime)
     EXPECT_TRUE(s.AtRest());
 }
 
+// Asked to show again while its tool tip is up (the pointer came back onto
+// the control before the removal), the control hides the shown one properly:
+// the hide time is recorded, so the new one shows at once, and no idle
+// ticks are left behind.
+TEST(ToolTipTest, ATipReplacedWhileShownRecordsItsHideTime)
+{
+    Scene s(OneLabel(), kLabTip);
+    s.MoveAt(0, 60, 40);
+    s.IdleAt(501);
+    const RCPtr<LToolTip> first = s.Tip(u"lab");
+    ASSERT_TRUE(first && first->IsVisible());
+    s.At(700);
+    ASSERT_EQ(S_OK, s.Find(u"lab")->ShowTooltip(true));
+    EXPECT_EQ(LToolTip::kIdle, first->GetState());
+    EXPECT_EQ(Scene::kStart + 700, LToolTip::GetLastHideTime());
+    const RCPtr<LToolTip> second = s.Tip(u"lab");
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(LToolTip::kShown, second->GetState());
+    s.IdleAt(701);
+    EXPECT_EQ(second.Get(), s.Tip(u"lab").Get()) << "the first one is gone";
+    s.MoveAt(800, 399, 299);
+    s.IdleAt(801);
+    EXPECT_FALSE(s.Tip(u"lab"));
+    EXPECT_TRUE(s.AtRest());
+}
+
 } // namespace
