@@ -616,7 +616,9 @@ public:
     // The "CONTEXT_MENU" entries of the string table as menus (one, or one
     // per menu number in code-unit order of the group names); always 1.
     SVRESULT LoadContextMenu(RCPtrArray<LMenuDescriptor>& menus);
-    // Creates the skin's "contextMenu" control as a hidden child; 0.
+    // Creates the skin's "contextMenu" control as a hidden child; a popup
+    // menu takes the menu, PrepareContextMenu adjusts it and it opens at the
+    // pointer.  0.
     SVRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
     // Whether the laid-out label is wider than the current look's text area
     // at the frame's width (without a look: false; a look without label

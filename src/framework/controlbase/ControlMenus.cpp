@@ -3,6 +3,7 @@
 
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/MenuDescriptor.h"
+#include "framework/controls/PopupMenu.h"
 #include "framework/controls/ToolTip.h"
 #include "framework/render/FontText.h"
 #include "framework/render/Look.h"
@@ -141,9 +142,15 @@ SVRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu)
     if (!popup)
         return S_OK;
     popup->SetVisible(false);
-    // The popup menu class then takes the menu (LPopupMenu::SetMenu), lets
-    // this control adjust it (PrepareContextMenu) and opens it at the
-    // pointer (LPopupMenu::Popup).
+    // The popup takes the menu, this control adjusts it, and it opens at the
+    // pointer.  PrepareContextMenu may do anything, closing the popup too.
+    const RCPtr<LPopupMenu> menuPopup = DynamicCastRCPtr<LPopupMenu>(popup);
+    if (!menuPopup)
+        return S_OK;
+    menuPopup->SetMenu(menu);
+    PrepareContextMenu(menuPopup);
+    if (menuPopup->GetParent().Get() == this && !menuPopup->IsClosing())
+        menuPopup->Popup();
     return S_OK;
 }
 

@@ -11,9 +11,13 @@
 #include "framework/controlbase/StatusBar.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/CheckedListBox.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ComboMenu.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
+#include "framework/controls/TextBox.h"
 #include "framework/controls/ToolTip.h"
 #include "framework/render/Font.h"
 #include "framework/render/Renderer.h"
@@ -64,23 +68,23 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     // "Framework.listbox2ColumnSortable"      LMultiColumnListBox
     {u"Framework.ScrollBar", &CreateScrollbar},
     {u"Framework.ScrollChannel", &CreatePanel},
-    // "Framework.ComboBox"                    LComboBox
-    // "Framework.ComboTextBox"                LComboBox
-    // "Framework.CheckedComboBox"             LCheckedComboBox
-    // "Framework.ComboBoxWithIcons"           LCheckedComboBox
+    {u"Framework.ComboBox", &CreateComboBox},
+    {u"Framework.ComboTextBox", &CreateComboBox},
+    {u"Framework.CheckedComboBox", &CreateCheckedComboBox},
+    {u"Framework.ComboBoxWithIcons", &CreateCheckedComboBox},
     // "Framework.ComboSlider"                 LComboSlider
     {u"Framework.ComboSlider.DropDownPanel", &CreatePanel},
     // "Framework.Slider"                      LSlider
     // "Framework.Knob"                        LKnob
     {kTabControlTypeName, &CreateTabControl},
     {u"Framework.Label", &CreateLabel},
-    // "Framework.TextBox"                     LTextBox
+    {u"Framework.TextBox", &CreateTextBox},
     // "Framework.NumericUpDown"               LNumericUpDown
     {kPanelTypeName, &CreatePanel},
     {u"Framework.ToolTip", &CreateToolTip},
-    // "Framework.PopupMenu"                   LPopupMenu
-    // "Framework.MenuItem"                    LMenuListBoxItem
-    // "Framework.ComboMenu"                   LComboMenu
+    {u"Framework.PopupMenu", &CreatePopupMenu},
+    {u"Framework.MenuItem", &CreateMenuListBoxItem},
+    {u"Framework.ComboMenu", &CreateComboMenu},
     // "Framework.MainMenu"                    LMainMenu
     // "Framework.FileDropper"                 LFileDropper
     {kStatusBarTypeName, &CreateStatusBar},

@@ -952,8 +952,8 @@ int32_t LListBox::GetItemWidth(int32_t index)
     if (!renderer)
         return 0;
     const RectF measured = renderer->MeasureText(RecordText(GetItemRecord(index)), row0->GetFont());
-    const double width = std::trunc(double(emptyTextWidth) + double(measured.width) + 0.5);
-    return std::isfinite(width) ? int32_t(std::clamp(width, 0.0, 1.0e9)) : 0;
+    const double width = double(emptyTextWidth) + double(measured.width);
+    return std::isfinite(width) ? std::clamp(RoundToInt32(width), 0, 1000000000) : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -166,7 +166,7 @@ void LScrollbar::UpdateThumbSize()
     if (!thumbLayout)
         return;
     const int32_t axis = ScrollAxis();
-    thumbLength = std::trunc(std::max(minThumbLength, (trackEnd - trackStart) * pageProportion) + 0.5);
+    thumbLength = double(RoundToInt32(std::max(minThumbLength, (trackEnd - trackStart) * pageProportion)));
     SizeSpec size = thumbLayout->GetSize(axis);
     const double length = NearestCoordinate(thumbLength);
     if (size.abs != length)

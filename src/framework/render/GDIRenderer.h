@@ -91,6 +91,10 @@ public:
     // ---- text (GDIRendererText.cpp)
     SVRESULT GetFontMetrics(const RCPtr<LFont>& font, int32_t& height, int32_t& ascent, int32_t& descent) override;
     RectF MeasureText(const WideString& text, const RCPtr<LFont>& font) override;
+    // One layout of the whole text; the logical positions of its
+    // characters, scaled like MeasureText's widths.
+    void MeasurePrefixWidths(const WideString& text, const RCPtr<LFont>& font,
+                             std::vector<float>& widths) override;
     void DrawText(const WideString& text, const RCPtr<LFont>& font, const PointT<int32_t>& position,
                   const RGBAColor& color) override;
 

@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace SV
 {
@@ -123,6 +124,21 @@ void RoundedMetrics(Platform::TextFont& textFont, int32_t& height, int32_t& asce
     descent = RoundToInt(metrics.descent + 0.499);
 }
 
+// A width as MeasureText reports it: scaled to the renderer's dots per inch,
+// whole pixels up, plus 3 for any text that has width.
+float MeasuredWidth(double width, int32_t dpi)
+{
+    if (dpi != 96 && dpi > 0)
+        width = 9600.0 / dpi * width / 100.0;
+    double whole = std::trunc(width + 0.9999);
+    if (!(whole > 0))
+        whole = 0;
+    else
+        whole += 3;
+    whole = std::min(whole, static_cast<double>(std::numeric_limits<int32_t>::max()));
+    return static_cast<float>(whole);
+}
+
 double MetricsEmPixels(const LFont& font)
 {
     const double em = static_cast<double>(font.GetSize()) * kPointsToPixels;
@@ -159,17 +175,43 @@ RectF LGDIRenderer::MeasureText(const WideString& text, const RCPtr<LFont>& font
     RoundedMetrics(textFont, height, ascent, descent);
 
     static std::string utf8;
-    double width = textFont.GetLogicalWidth(ToUtf8(text, utf8));
-    if (dpi != 96 && dpi > 0)
-        width = 9600.0 / dpi * width / 100.0;
+    const double width = textFont.GetLogicalWidth(ToUtf8(text, utf8));
+    return RectF(0.0f, static_cast<float>(ascent), MeasuredWidth(width, dpi), static_cast<float>(height));
+}
 
-    double whole = std::trunc(width + 0.9999);
-    if (!(whole > 0))
-        whole = 0;
-    else
-        whole += 3;
-    whole = std::min(whole, static_cast<double>(std::numeric_limits<int32_t>::max()));
-    return RectF(0.0f, static_cast<float>(ascent), static_cast<float>(whole), static_cast<float>(height));
+void LGDIRenderer::MeasurePrefixWidths(const WideString& text, const RCPtr<LFont>& font,
+                                       std::vector<float>& widths)
+{
+    const uint32_t length = text.GetLength();
+    widths.assign(size_t(length) + 1, 0.0f);
+    if (!font || length == 0)
+        return;
+    Platform::TextFont& textFont = GetTextFont(*font, MetricsEmPixels(*font));
+    static std::string utf8;
+    static std::vector<double> characters;
+    textFont.GetCharacterWidths(ToUtf8(text, utf8), characters);
+    const double scaleToDpi = dpi != 96 && dpi > 0 ? 96.0 / dpi : 1.0;
+
+    // Every UTF-16 unit but the low half of a pair is one character of the
+    // laid-out text (an unpaired half became one replacement character).
+    const char16_t* data = text.GetData();
+    double sum = 0.0;
+    size_t character = 0;
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const bool pair = i + 1 < length && data[i] >= 0xD800 && data[i] <= 0xDBFF && data[i + 1] >= 0xDC00 &&
+                          data[i + 1] <= 0xDFFF;
+        const float before = widths[i];
+        if (character < characters.size())
+            sum += characters[character];
+        ++character;
+        if (pair)
+        {
+            widths[i + 1] = before;
+            ++i;
+        }
+        widths[i + 1] = std::max(before, static_cast<float>(sum * scaleToDpi));
+    }
 }
 
 void LGDIRenderer::DrawText(const WideString& text, const RCPtr<LFont>& font, const PointT<int32_t>& position,

@@ -1,5 +1,6 @@
 #include "framework/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SV
@@ -34,6 +35,28 @@ LRenderContextInfo::LRenderContextInfo(const RectL& rect, Platform::WindowTarget
 }
 
 LRenderContextInfo::~LRenderContextInfo() = default;
+
+// ---------------------------------------------------------------------------
+// LMeasurementRenderer
+
+void LMeasurementRenderer::MeasurePrefixWidths(const WideString& text, const RCPtr<LFont>& font,
+                                               std::vector<float>& widths)
+{
+    const uint32_t length = text.GetLength();
+    const char16_t* data = text.GetData();
+    widths.assign(size_t(length) + 1, 0.0f);
+    float previous = 0.0f;
+    for (uint32_t i = 1; i <= length; ++i)
+    {
+        // A boundary between the halves of a pair measures as the one before
+        // the pair.
+        const bool insidePair = i < length && data[i - 1] >= 0xD800 && data[i - 1] <= 0xDBFF &&
+                                data[i] >= 0xDC00 && data[i] <= 0xDFFF;
+        if (!insidePair)
+            previous = std::max(previous, MeasureText(WideString(data, i), font).width);
+        widths[i] = previous;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // LRenderer

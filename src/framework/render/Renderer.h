@@ -124,6 +124,16 @@ public:
     // x = 0, y = the ascent, the width, height = the line height; all zero
     // for an empty text.
     virtual RectF MeasureText(const WideString& text, const RCPtr<LFont>& font) = 0;
+    // Where each character starts when the whole text is drawn from x = 0:
+    // widths[i] is the width of the first i UTF-16 units as they stand in
+    // the text (i = 0 .. length; 0 for none), in pixels, not rounded and
+    // without the padding MeasureText adds.  A unit inside a surrogate pair
+    // gets the width before the pair.  Never decreasing.  The default
+    // measures each leading part with MeasureText (padding included); a
+    // renderer that lays text out overrides it with one layout of the whole
+    // text.
+    virtual void MeasurePrefixWidths(const WideString& text, const RCPtr<LFont>& font,
+                                     std::vector<float>& widths);
 };
 
 class LRenderer : public LMeasurementRenderer

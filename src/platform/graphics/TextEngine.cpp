@@ -314,6 +314,40 @@ double TextFont::GetLogicalWidth(std::string_view utf8)
     return logical.width / static_cast<double>(PANGO_SCALE);
 }
 
+void TextFont::GetCharacterWidths(std::string_view utf8, std::vector<double>& widths)
+{
+    widths.clear();
+    if (mNative->layout == nullptr || utf8.empty())
+        return;
+    if (utf8.size() > static_cast<size_t>(INT32_MAX / 2))
+        return;
+    SetText(utf8);
+    const char* text = pango_layout_get_text(mNative->layout);
+    const glong count = g_utf8_strlen(text, -1);
+    if (count <= 0)
+        return;
+    widths.assign(static_cast<size_t>(count), 0.0);
+    std::vector<int> logical;
+    PangoLayoutIter* iter = pango_layout_get_iter(mNative->layout);
+    do
+    {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr || run->item == nullptr || run->item->num_chars <= 0)
+            continue;
+        logical.assign(static_cast<size_t>(run->item->num_chars), 0);
+        pango_glyph_item_get_logical_widths(run, text, logical.data());
+        const glong first = g_utf8_pointer_to_offset(text, text + run->item->offset);
+        for (int k = 0; k < run->item->num_chars; ++k)
+        {
+            const glong index = first + k;
+            if (index >= 0 && index < count)
+                widths[static_cast<size_t>(index)] =
+                    logical[static_cast<size_t>(k)] / static_cast<double>(PANGO_SCALE);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
 void TextFont::Draw(struct _cairo* cr, std::string_view utf8, double x, double y, uint32_t argb)
 {
     if (cr == nullptr || mNative->layout == nullptr || utf8.empty())

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _cairo;
 
@@ -76,6 +77,12 @@ public:
     // The logical width of the text laid out in this font, pixels (trailing
     // blanks count; the widest line when the text has several).
     double GetLogicalWidth(std::string_view utf8);
+
+    // The logical width of each character (code point) of the text as it
+    // stands in the text laid out once, pixels, in the text's order; a
+    // character that no run holds (a line break) is 0 wide.  Empty for an
+    // empty text.
+    void GetCharacterWidths(std::string_view utf8, std::vector<double>& widths);
 
     // Draws the text with the top-left corner of its layout at (x, y) in the
     // context's current user coordinates, under its current transform and

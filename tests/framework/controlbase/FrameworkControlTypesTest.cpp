@@ -7,8 +7,12 @@
 #include "framework/controlbase/StatusBar.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/CheckedListBox.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ComboMenu.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
+#include "framework/controls/TextBox.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,111 @@ TEST(FrameworkControlTypesTest, StartupRegistersTheCheckedListBoxAndItsRow)
         EXPECT_TRUE(checkedRow->GetCheckBox());
     }
     EXPECT_NE(nullptr, dynamic_cast<LCheckedListBoxItem*>(top->FindChildByName(WideString(u"row")).Get()));
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheTextBox)
+{
+    Fixture fixture(Skin("main", Sub("top", FrameworkSub("Framework.TextBox", "text"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    const RCPtr<LTextBox> box = DynamicCastRCPtr<LTextBox>(top->FindChildByName(WideString(u"text")));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->IsCreated());
+    EXPECT_TRUE(box->IsEditTarget());
+    EXPECT_EQ(0, box->SetText(WideString(u"abc")));
+    EXPECT_EQ(0, box->GetCaretPosition());
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersThePopupMenuAndItsRow)
+{
+    // The popup builds its template as a menu row and starts hidden.
+    const std::string row = Sub("templateItem", FrameworkSub("Framework.Button", "checkBox"),
+                                "YSizeAbs=\"20\"", "Framework.MenuItem");
+    Fixture fixture(Skin(
+        "main", Sub("top", Sub("menu", row, "XSizeAbs=\"100\" YSizeAbs=\"20\"", "Framework.PopupMenu"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    const RCPtr<LPopupMenu> menu = DynamicCastRCPtr<LPopupMenu>(top->FindChildByName(WideString(u"menu")));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->IsCreated());
+    EXPECT_TRUE(menu->IsPopupMode());
+    EXPECT_FALSE(menu->GetLayout()->IsVisible());
+    const RCPtr<LMenuDescriptor> items = LMenuDescriptor::Create();
+    items->AddItem(0, WideString(u"A"), WideString(u"NID_A"), true, false);
+    EXPECT_EQ(S_OK, menu->SetMenu(items));
+    EXPECT_EQ(1, menu->GetItemCount());
+    EXPECT_NE(nullptr, dynamic_cast<LMenuListBoxItem*>(menu->GetRowControl(0).Get()));
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheComboMenu)
+{
+    // A title with its drop-down, and one without (inert).
+    const std::string row = Sub("templateItem", "", "YSizeAbs=\"20\"", "Framework.MenuItem");
+    const std::string dropDown =
+        Sub("popupMenu", row, "XSizeAbs=\"100\" YSizeAbs=\"20\"", "Framework.PopupMenu");
+    const std::string size = "XSizeAbs=\"60\" YSizeAbs=\"20\"";
+    Fixture fixture(Skin("main", Sub("top", Sub("file", dropDown, size, "Framework.ComboMenu") +
+                                                Sub("bare", "", size, "Framework.ComboMenu"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    const RCPtr<LComboMenu> file = DynamicCastRCPtr<LComboMenu>(top->FindChildByName(WideString(u"file")));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->IsCreated());
+    const RCPtr<LPopupMenu> popup = GetPopupMenu(RCPtr<LControl>(file));
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(popup->IsCloseable());
+    const RCPtr<LComboMenu> bare = DynamicCastRCPtr<LComboMenu>(top->FindChildByName(WideString(u"bare")));
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->IsOpen());
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheComboBoxes)
+{
+    const std::string row = Sub("templateItem", "", "YSizeAbs=\"14\"", "Framework.ListBoxItem");
+    const std::string checkedRow = Sub("templateItem", "", "YSizeAbs=\"14\"", "Framework.CheckedListBoxItem");
+    const std::string list = Sub("listBox", row, "XSizeAbs=\"100\"", "Framework.ListBox");
+    const std::string checkedList =
+        Sub("listBox", checkedRow, "XSizeAbs=\"100\"", "Framework.CheckedListBox");
+    const std::string size = "XSizeAbs=\"100\" YSizeAbs=\"20\"";
+    Fixture fixture(
+        Skin("main", Sub("top", Sub("combo", list, size, "Framework.ComboBox") +
+                                    Sub("comboText", list + FrameworkSub("Framework.TextBox", "textBox"),
+                                        size, "Framework.ComboTextBox") +
+                                    Sub("checked", checkedList, size, "Framework.CheckedComboBox") +
+                                    Sub("icons", checkedList, size, "Framework.ComboBoxWithIcons"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    struct Case
+    {
+        const char16_t* name;
+        bool checked;
+        bool textBox;
+    };
+    for (const Case& c : {Case{u"combo", false, false}, Case{u"comboText", false, true},
+                          Case{u"checked", true, false}, Case{u"icons", true, false}})
+    {
+        const RCPtr<LComboBox> combo = DynamicCastRCPtr<LComboBox>(top->FindChildByName(WideString(c.name)));
+        ASSERT_TRUE(combo) << U(c.name).size();
+        EXPECT_TRUE(combo->IsCreated());
+        ASSERT_TRUE(combo->GetListBox());
+        EXPECT_TRUE(combo->GetListBox()->IsPopupMode());
+        EXPECT_EQ(0, combo->AddItem(WideString(u"one")));
+        EXPECT_EQ(0, combo->SetSelectedIndex(0));
+        EXPECT_EQ(c.checked, dynamic_cast<LCheckedComboBox*>(combo.Get()) != nullptr);
+        EXPECT_EQ(c.textBox, bool(combo->GetTextBox()));
+    }
     top->Detach();
 }
 
