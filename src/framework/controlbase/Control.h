@@ -683,6 +683,9 @@ public:
     bool GetWantsTab() const noexcept { return wantsTab != 0; }
     bool IsNotFocusable() const noexcept { return notFocusable != 0; }
     bool IsFocusBoundary() const noexcept { return focusBoundary != 0; }
+    // A boundary stops the upward walk that asks whether an ancestor is not
+    // focusable: a focusable control under a bar that is not stays so.
+    void SetFocusBoundary(bool boundary) noexcept { focusBoundary = boundary ? 1 : 0; }
     bool HasFocus() const noexcept { return hasFocus != 0; }
     bool ContainsFocus() const noexcept { return containsFocus != 0; }
     bool IsCaptured() const noexcept { return captured != 0; }

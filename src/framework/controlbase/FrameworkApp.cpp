@@ -15,6 +15,7 @@
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/MainMenu.h"
 #include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/controls/TextBox.h"
@@ -85,7 +86,7 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     {u"Framework.PopupMenu", &CreatePopupMenu},
     {u"Framework.MenuItem", &CreateMenuListBoxItem},
     {u"Framework.ComboMenu", &CreateComboMenu},
-    // "Framework.MainMenu"                    LMainMenu
+    {u"Framework.MainMenu", &CreateMainMenu},
     // "Framework.FileDropper"                 LFileDropper
     {kStatusBarTypeName, &CreateStatusBar},
     // "Framework.SplitterH"                   LSplitterH

@@ -1,6 +1,8 @@
 // LPopupMenu and its row LMenuListBoxItem.
 #include "framework/controls/PopupMenu.h"
 
+#include "framework/controls/MainMenu.h"
+
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/RootWindow.h"
@@ -601,6 +603,16 @@ SVRESULT LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item)
         chain.push_back(RCPtr<LControl>(p));
     const int32_t current = GetCurrentIndex();
     const int32_t index = current >= 0 && current < GetItemCount() ? current : -1;
+    // A menu of the menu bar gives the focus back to the control that had
+    // it before the bar was entered.
+    for (RCPtr<LControl> up = GetParent(); up; up = up->GetParent())
+    {
+        if (const RCPtr<LMainMenu> bar = DynamicCastRCPtr<LMainMenu>(up))
+        {
+            bar->RestoreSavedFocus();
+            break;
+        }
+    }
     if (closeable && !closing)
         SetVisible(false);
     RCPtr<LNotificationReceiver> receiver = target;

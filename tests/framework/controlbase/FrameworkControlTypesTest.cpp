@@ -10,6 +10,7 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/ListBox.h"
+#include "framework/controls/MainMenu.h"
 #include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/controls/TextBox.h"
@@ -222,6 +223,29 @@ TEST(FrameworkControlTypesTest, StartupRegistersTheComboMenu)
     const RCPtr<LComboMenu> bare = DynamicCastRCPtr<LComboMenu>(top->FindChildByName(WideString(u"bare")));
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->IsOpen());
+    top->Detach();
+}
+
+TEST(FrameworkControlTypesTest, StartupRegistersTheMainMenu)
+{
+    // A bar whose template title is taken out of the tree.
+    const std::string row = Sub("templateItem", "", "YSizeAbs=\"20\"", "Framework.MenuItem");
+    const std::string dropDown =
+        Sub("popupMenu", row, "XSizeAbs=\"100\" YSizeAbs=\"20\"", "Framework.PopupMenu");
+    const std::string title =
+        Sub("templateMenu", dropDown, "XSizeAbs=\"60\" YSizeAbs=\"20\"", "Framework.ComboMenu");
+    Fixture fixture(Skin(
+        "main", Sub("top", Sub("bar", title, "XSizeAbs=\"300\" YSizeAbs=\"20\"", "Framework.MainMenu"))));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    const RCPtr<LMainMenu> bar = DynamicCastRCPtr<LMainMenu>(top->FindChildByName(WideString(u"bar")));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->IsCreated());
+    EXPECT_TRUE(bar->IsTemplateFound());
+    EXPECT_FALSE(bar->FindChildByName(WideString(u"templateMenu")));
+    EXPECT_EQ(0, bar->CountTitles());
     top->Detach();
 }
 

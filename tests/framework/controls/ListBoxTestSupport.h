@@ -14,6 +14,7 @@
 #include "framework/controls/ListBoxItem.h"
 #include "framework/controls/ToolTip.h"
 #include "framework/render/GDIRenderer.h"
+#include "framework/skin/SkinTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -143,10 +144,19 @@ protected:
 class SkinScene
 {
 public:
+    // strings: the string tables' body (StringTable elements), none when
+    // empty.
     explicit SkinScene(const char16_t* sceneName,
-                       const std::vector<std::pair<std::u16string, ControlCreateFunction>>& overrides = {})
+                       const std::vector<std::pair<std::u16string, ControlCreateFunction>>& overrides = {},
+                       const std::u16string& strings = {})
     {
         factory = LControlFactory::Create(WideString(u"TestApp"));
+        if (!strings.empty())
+        {
+            SkinTest::MemoryResources resources(
+                {{"SVXML", "SCENE_STRINGS", SkinTest::StringTableDocument(strings)}});
+            factory->LoadStringTables(WideString(u"::SCENE_STRINGS"), WideString(u"::SCENE_NONE"), 9);
+        }
         loadResult = factory->LoadSkins(WideString(u"::CONTROLS_SKINS"));
         for (const auto& o : overrides)
             factory->RegisterControl(WideString(o.first.c_str()), o.second);

@@ -113,8 +113,9 @@ class MenuScene : public ListBoxTest::SkinScene
 {
 public:
     explicit MenuScene(const char16_t* sceneName = u"menuScene",
-                       std::vector<std::pair<std::u16string, ControlCreateFunction>> classes = {})
-        : ListBoxTest::SkinScene(sceneName, WithMenuClasses(std::move(classes)))
+                       std::vector<std::pair<std::u16string, ControlCreateFunction>> classes = {},
+                       const std::u16string& strings = {})
+        : ListBoxTest::SkinScene(sceneName, WithMenuClasses(std::move(classes)), strings)
     {
     }
 
