@@ -15,8 +15,11 @@
 // menu, separators and submenu items carry no notification id, no label
 // holds a '|'; a copy reads the same and belongs to itself; the grouping
 // does not depend on the order of the entries, and the single
-// "CONTEXT_MENU." menu is the parser's menu of the same keys.
+// "CONTEXT_MENU." menu is the parser's menu of the same keys; the menu
+// bar's title texts ("MENU_LABEL.nn") hold one text per entry at least, the
+// last text of each number, and nothing else.
 #include "framework/controlbase/MenuDescriptor.h"
+#include "framework/controls/MainMenu.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -184,7 +187,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!pairs.empty())
         Check(Groups(ToEntries(pairs, u"CONTEXT_MENU.")) == parsed + u'|');
 
-    // The menu bar's titles ("MENU_LABEL.nn") are read from the same
-    // entries; their check joins here with the main menu.
+    // The menu bar's titles from the same entries under "MENU_LABEL.": at
+    // least one text per entry, never more than the largest title number
+    // allows, each text one of the entries' and the last entry of its number.
+    const StringTableEntries titleEntries = ToEntries(pairs, u"MENU_LABEL.");
+    const std::vector<WideString> titles = LMainMenu::ReadTitleTexts(titleEntries);
+    Check(titles.size() >= pairs.size());
+    Check(titles.size() <= std::max<size_t>(pairs.size(), size_t(LMainMenu::kMaxTitleNumber) + 1));
+    std::vector<bool> seen(titles.size(), false);
+    for (size_t i = pairs.size(); i-- > 0;)
+    {
+        size_t digits = 0;
+        uint64_t n = 0;
+        while (digits < pairs[i].first.size() && pairs[i].first[digits] >= u'0' &&
+               pairs[i].first[digits] <= u'9' && n <= uint64_t(LMainMenu::kMaxTitleNumber))
+            n = n * 10 + uint64_t(pairs[i].first[digits++] - u'0');
+        if (n > uint64_t(LMainMenu::kMaxTitleNumber) || seen[size_t(n)])
+            continue;
+        seen[size_t(n)] = true;
+        Check(Text(titles[size_t(n)]) == pairs[i].second);
+    }
+    for (size_t n = 0; n < titles.size(); ++n)
+        Check(seen[n] || titles[n].IsEmpty());
+    // Keys of another prefix give no titles.
+    Check(LMainMenu::ReadTitleTexts(ToEntries(pairs, u"MENU_LABELS.")).empty());
     return 0;
 }

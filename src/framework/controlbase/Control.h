@@ -614,7 +614,8 @@ public:
     double GetNormalizedValue(double mapped) const;
     double GetValue() const noexcept { return value; }
     // The "CONTEXT_MENU" entries of the string table as menus (one, or one
-    // per menu number in code-unit order of the group names); always 1.
+    // per menu number in code-unit order of the group names), appended to
+    // the list; always 1.
     SVRESULT LoadContextMenu(RCPtrArray<LMenuDescriptor>& menus);
     // Creates the skin's "contextMenu" control as a hidden child; a popup
     // menu takes the menu, PrepareContextMenu adjusts it and it opens at the

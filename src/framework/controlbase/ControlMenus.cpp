@@ -122,7 +122,7 @@ SVRESULT LControl::PrepareContextMenu(const RCPtr<LPopupMenu>&)
 
 SVRESULT LControl::LoadContextMenu(RCPtrArray<LMenuDescriptor>& menus)
 {
-    menus.RemoveAll();
+    // The table's menus are appended to what the list holds.
     const RCPtr<LStringTable> table = GetStringTable();
     if (!table)
         return 1;

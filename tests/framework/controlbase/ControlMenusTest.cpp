@@ -73,8 +73,12 @@ TEST_P(LoadContextMenuTest, MakesTheMenusTheTableHolds)
     const RCPtr<LControl> top = fixture.Create(u"top");
     ASSERT_TRUE(top);
     RCPtrArray<LMenuDescriptor> menus;
-    menus.AddItem(LMenuDescriptor::Create()); // emptied first
+    const RCPtr<LMenuDescriptor> earlier = LMenuDescriptor::Create();
+    menus.AddItem(earlier); // kept: the table's menus are appended
     EXPECT_EQ(1, top->LoadContextMenu(menus));
+    ASSERT_GE(menus.GetCount(), 1);
+    EXPECT_EQ(earlier.Get(), menus.GetItem(0).Get());
+    menus.RemoveItems(0, 1);
     EXPECT_EQ(c.menus, DumpAll(menus));
 }
 
@@ -140,7 +144,7 @@ TEST(LoadContextMenuTest, AControlWithoutStringTableHasNoMenus)
     RCPtrArray<LMenuDescriptor> menus;
     menus.AddItem(LMenuDescriptor::Create());
     EXPECT_EQ(1, plain->LoadContextMenu(menus));
-    EXPECT_EQ(0, menus.GetCount());
+    EXPECT_EQ(1, menus.GetCount()); // as it was
 }
 
 // ---------------------------------------------------------------------------

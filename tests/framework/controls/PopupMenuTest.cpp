@@ -31,6 +31,13 @@ TEST(PopupMenu, ShowsOneRowPerItemAtThePointerWithTheFocus)
     EXPECT_EQ(popup->GetSeparatorCount(), 1);
     EXPECT_EQ(popup->GetFrameRect().height, double(popup->GetItemsHeight()));
     EXPECT_EQ(popup->GetItemsHeight(), 3 * popup->GetRowHeight() + popup->GetSeparatorHeight());
+    // The separator's row is as high as measured, and the next row follows it.
+    EXPECT_GT(popup->GetSeparatorHeight(), 0);
+    const RCPtr<LControl> separatorRow = popup->GetRowControl(1);
+    ASSERT_TRUE(separatorRow);
+    EXPECT_EQ(separatorRow->GetFrameRect().height, double(popup->GetSeparatorHeight()));
+    EXPECT_EQ(popup->GetRowControl(2)->GetFrameRect().y,
+              separatorRow->GetFrameRect().y + popup->GetSeparatorHeight());
     const PointT<double> at = popup->GetOriginInRoot();
     EXPECT_EQ(at.x, 30);
     EXPECT_EQ(at.y, 40);
