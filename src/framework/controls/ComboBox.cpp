@@ -425,7 +425,10 @@ void LComboBox::PlaceList(LListBox& list)
         clientHeight = GetTopLevelControl()->GetFrameRect().height;
     const double roomBelow = clientHeight - (top + height) - kScreenMargin;
     const double roomAbove = top - kScreenMargin;
-    const double itemsHeight = double(list.GetItemCount()) * double(list.GetRowHeight());
+    // The rows and the list's own frame around them (its look's non-client
+    // edges), as SetHeightForClient counts it.
+    const double itemsHeight = double(list.GetItemCount()) * double(list.GetRowHeight()) +
+                               (list.GetFrameRect().height - list.GetClientArea(-1).height);
 
     // The side.
     const RCPtr<LLayoutDescriptor> skinLayout =
