@@ -121,7 +121,10 @@ case "$cmd" in
     configure_and_build asan
     corpus=$(mktemp -d)
     if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
-    "build/asan/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+    # Font and GLib caches live as long as the process: the same suppressions
+    # and allocator setting as the test command's fuzz pass.
+    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0} G_SLICE=always-malloc \
+      "build/asan/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
     rm -rf "$corpus"
     ;;
   run)

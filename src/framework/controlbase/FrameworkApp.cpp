@@ -13,11 +13,14 @@
 #include "framework/controls/CheckedListBox.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
+#include "framework/controls/ComboSlider.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/MainMenu.h"
+#include "framework/controls/NumericUpDown.h"
 #include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
+#include "framework/controls/Slider.h"
 #include "framework/controls/TextBox.h"
 #include "framework/controls/ToolTip.h"
 #include "framework/render/Font.h"
@@ -73,14 +76,14 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     {u"Framework.ComboTextBox", &CreateComboBox},
     {u"Framework.CheckedComboBox", &CreateCheckedComboBox},
     {u"Framework.ComboBoxWithIcons", &CreateCheckedComboBox},
-    // "Framework.ComboSlider"                 LComboSlider
+    {u"Framework.ComboSlider", &CreateComboSlider},
     {u"Framework.ComboSlider.DropDownPanel", &CreatePanel},
-    // "Framework.Slider"                      LSlider
+    {u"Framework.Slider", &CreateSlider},
     // "Framework.Knob"                        LKnob
     {kTabControlTypeName, &CreateTabControl},
     {u"Framework.Label", &CreateLabel},
     {u"Framework.TextBox", &CreateTextBox},
-    // "Framework.NumericUpDown"               LNumericUpDown
+    {kNumericUpDownTypeName, &CreateNumericUpDown},
     {kPanelTypeName, &CreatePanel},
     {u"Framework.ToolTip", &CreateToolTip},
     {u"Framework.PopupMenu", &CreatePopupMenu},
@@ -96,7 +99,7 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     // "Framework.TreeView"                    LTreeView
     // "Framework.TreeViewItem"                LTreeViewItem
     // "Framework.Dropper"                     LDropper
-    // "Framework.CenteredSlider"              LCenteredSlider
+    {u"Framework.CenteredSlider", &CreateCenteredSlider},
     {u"Framework.CenteredSliderBounds", &CreatePanel},
 };
 

@@ -107,7 +107,9 @@ public:
     // The files go to the drop target only when it accepted them: its
     // answer; 1 when nothing was delivered.  The drag is over either way.
     SVRESULT OnDrop();
-    // The window's close command: closes with code 0 on the next pump pass.
+    // The window's close command: a dialog as root control ends as its
+    // Cancel button would (EndDialog 2); any other window closes with code 0
+    // on the next pump pass.
     SVRESULT OnSystemClose();
     SVRESULT SetTextInputActive(bool active, LControl* control);
 

@@ -7,6 +7,7 @@
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controls/Dialog.h"
 
 namespace SV
 {
@@ -287,9 +288,15 @@ SVRESULT LRootWindow::OnDrop()
 
 SVRESULT LRootWindow::OnSystemClose()
 {
-    // A dialog as root control will end itself with result 2 here once the
-    // dialog class exists; every other window closes with code 0 on its next
-    // pump pass.
+    // A dialog as root control ends as its Cancel button would (and may be
+    // kept open the same way); every other window closes with code 0 on its
+    // next pump pass.
+    if (const RCPtr<LDialog> dialog = DynamicCastRCPtr<LDialog>(rootControl))
+    {
+        const RCPtr<LRootWindow> keep(this);
+        dialog->EndDialog(LDialog::kResultCancel);
+        return S_OK;
+    }
     return RequestClose(0);
 }
 

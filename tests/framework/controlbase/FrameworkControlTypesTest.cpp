@@ -9,14 +9,18 @@
 #include "framework/controls/CheckedListBox.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
+#include "framework/controls/ComboSlider.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/MainMenu.h"
+#include "framework/controls/NumericUpDown.h"
 #include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
+#include "framework/controls/Slider.h"
 #include "framework/controls/TextBox.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -246,6 +250,39 @@ TEST(FrameworkControlTypesTest, StartupRegistersTheMainMenu)
     EXPECT_TRUE(bar->IsTemplateFound());
     EXPECT_FALSE(bar->FindChildByName(WideString(u"templateMenu")));
     EXPECT_EQ(0, bar->CountTitles());
+    top->Detach();
+}
+
+// Each name builds its class, whatever parts its skin leaves out.
+TEST(FrameworkControlTypesTest, EachValueControlNameBuildsItsClass)
+{
+    struct Case
+    {
+        const char* type;
+        bool (*is)(LControl*);
+    };
+    const Case cases[] = {
+        {"Framework.ComboSlider", [](LControl* c) { return dynamic_cast<LComboSlider*>(c) != nullptr; }},
+        {"Framework.Slider", [](LControl* c)
+         { return dynamic_cast<LSlider*>(c) != nullptr && dynamic_cast<LCenteredSlider*>(c) == nullptr; }},
+        {"Framework.NumericUpDown", [](LControl* c) { return dynamic_cast<LNumericUpDown*>(c) != nullptr; }},
+        {"Framework.CenteredSlider",
+         [](LControl* c) { return dynamic_cast<LCenteredSlider*>(c) != nullptr; }},
+    };
+    std::string children;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        children += FrameworkSub(cases[i].type, "c" + std::to_string(i));
+    Fixture fixture(Skin("main", Sub("top", children)));
+    ASSERT_GE(fixture.loadResult, 0);
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    const RCPtr<LControl> top = fixture.Create(u"top");
+    ASSERT_TRUE(top);
+    ASSERT_EQ(int32_t(std::size(cases)), top->GetChildCount());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_TRUE(cases[i].is(top->GetChild(int32_t(i)).Get())) << cases[i].type;
+        EXPECT_TRUE(top->GetChild(int32_t(i))->IsCreated()) << cases[i].type;
+    }
     top->Detach();
 }
 
