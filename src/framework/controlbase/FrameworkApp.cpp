@@ -14,15 +14,21 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/ComboSlider.h"
+#include "framework/controls/DragCarrier.h"
 #include "framework/controls/Label.h"
+#include "framework/controls/LevelMeter.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/MainMenu.h"
+#include "framework/controls/MultiColumnListBox.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/PopupMenu.h"
+#include "framework/controls/ProgressBar.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/controls/Slider.h"
+#include "framework/controls/Splitter.h"
 #include "framework/controls/TextBox.h"
 #include "framework/controls/ToolTip.h"
+#include "framework/controls/TreeView.h"
 #include "framework/render/Font.h"
 #include "framework/render/Renderer.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -69,7 +75,7 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     {u"Framework.CheckedListBox", &CreateCheckedListBox},
     {u"Framework.CheckedListBoxItem", &CreateCheckedListBoxItem},
     {u"Framework.ListBoxWithIcons", &CreateCheckedListBox},
-    // "Framework.listbox2ColumnSortable"      LMultiColumnListBox
+    {u"Framework.listbox2ColumnSortable", &CreateMultiColumnListBox},
     {u"Framework.ScrollBar", &CreateScrollbar},
     {u"Framework.ScrollChannel", &CreatePanel},
     {u"Framework.ComboBox", &CreateComboBox},
@@ -90,15 +96,15 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     {u"Framework.MenuItem", &CreateMenuListBoxItem},
     {u"Framework.ComboMenu", &CreateComboMenu},
     {u"Framework.MainMenu", &CreateMainMenu},
-    // "Framework.FileDropper"                 LFileDropper
+    {u"Framework.FileDropper", &CreateFileDropper},
     {kStatusBarTypeName, &CreateStatusBar},
-    // "Framework.SplitterH"                   LSplitterH
-    // "Framework.SplitterV"                   LSplitterV
-    // "Framework.LevelMeter"                  LLevelMeter
-    // "Framework.ProgressBar"                 LProgressBar
-    // "Framework.TreeView"                    LTreeView
-    // "Framework.TreeViewItem"                LTreeViewItem
-    // "Framework.Dropper"                     LDropper
+    {u"Framework.SplitterH", &CreateSplitterH},
+    {u"Framework.SplitterV", &CreateSplitterV},
+    {u"Framework.LevelMeter", &CreateLevelMeter},
+    {u"Framework.ProgressBar", &CreateProgressBar},
+    {u"Framework.TreeView", &CreateTreeView},
+    {u"Framework.TreeViewItem", &CreateTreeViewItem},
+    {u"Framework.Dropper", &CreateDropper},
     {u"Framework.CenteredSlider", &CreateCenteredSlider},
     {u"Framework.CenteredSliderBounds", &CreatePanel},
 };

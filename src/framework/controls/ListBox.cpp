@@ -371,16 +371,23 @@ SVRESULT LListBox::SetItemHidden(int32_t index, bool hidden)
 {
     if (index < 0 || index >= GetItemCount())
         return E_INVALIDARG;
-    if (GetItemRecord(index).hidden == hidden)
+    ListItemRecord& record = GetItemRecord(index);
+    if (record.hidden == hidden)
         return 1;
-    const RCPtr<LControl> keep(this);
-    GetItemRecord(index).hidden = hidden;
+    record.hidden = hidden;
     hiddenCount += hidden ? 1 : -1;
     if (hidden)
     {
-        DeselectItem(index);
-        if (index == topIndex)
+        // (A tree hides thousands of items at once: the reference is taken
+        // only where a listener or a scroll may run.)
+        if (IsSelectedValue(record.value))
         {
+            const RCPtr<LControl> keep(this);
+            DeselectItem(index);
+        }
+        if (index == topIndex && index < GetItemCount())
+        {
+            const RCPtr<LControl> keep(this);
             topIndex = GetItemCount();
             ScrollToItem(index);
             // When the offset did not move, no scroll set the top index:
@@ -877,11 +884,25 @@ SVRESULT LListBox::RefreshItemRow(int32_t index, int32_t& row)
     if (index < 0 || index < topIndex || (index < count && GetItemRecord(index).hidden))
         return 1;
     const int32_t rowCount = GetRowCount();
+    // The shown items from the top up to the index; a walk over the rows in
+    // order goes on from where the last row was found.
     int32_t r = 0;
-    for (int32_t i = topIndex; i < index && r < rowCount; ++i)
+    int32_t i = topIndex;
+    if (rowWalk.active && rowWalk.top == topIndex && rowWalk.index >= topIndex && rowWalk.index <= index)
+    {
+        i = rowWalk.index;
+        r = rowWalk.row;
+    }
+    for (; i < index && r < rowCount; ++i)
     {
         if (i >= count || !GetItemRecord(i).hidden)
             ++r;
+    }
+    if (rowWalk.active)
+    {
+        rowWalk.top = topIndex;
+        rowWalk.index = index;
+        rowWalk.row = r;
     }
     const RCPtr<LListBoxItem> control = GetRowControl(r);
     if (r >= rowCount || !control)
@@ -923,7 +944,17 @@ SVRESULT LListBox::RefreshRowsFrom(int32_t index)
     }
     const int32_t last = GetItemIndexOfRow(RCPtr<LControl>(GetRowControl(rowCount - 1)));
     SVRESULT result = 1;
-    // Items above the top have no row.
+    // Items above the top have no row.  The rows are found in one walk.
+    struct WalkScope
+    {
+        RowWalk& walk;
+        const bool outer;
+        explicit WalkScope(RowWalk& w) : walk(w), outer(w.active) { walk.active = true; }
+        ~WalkScope() { walk.active = outer; }
+    } scope(rowWalk);
+    rowWalk.top = topIndex;
+    rowWalk.index = topIndex;
+    rowWalk.row = 0;
     for (int32_t i = std::max(index, topIndex); i <= last; ++i)
     {
         int32_t row = -1;

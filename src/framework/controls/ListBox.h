@@ -374,6 +374,16 @@ private:
     // GetItemsHeight and the top index for an offset read it instead of
     // walking the items.
     int32_t hiddenCount = 0;
+    // While RefreshRowsFrom walks the rows in order: the last item found
+    // (index), the shown items from the top (top) up to it (row).
+    struct RowWalk
+    {
+        bool active = false;
+        int32_t top = 0;
+        int32_t index = 0;
+        int32_t row = 0;
+    };
+    RowWalk rowWalk;
 };
 
 // The create function of "Framework.ListBox" and "Framework.listboxNoScroll".

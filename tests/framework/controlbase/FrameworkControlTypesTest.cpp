@@ -10,13 +10,19 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/ComboSlider.h"
+#include "framework/controls/DragCarrier.h"
+#include "framework/controls/LevelMeter.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/MainMenu.h"
+#include "framework/controls/MultiColumnListBox.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/PopupMenu.h"
+#include "framework/controls/ProgressBar.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/controls/Slider.h"
+#include "framework/controls/Splitter.h"
 #include "framework/controls/TextBox.h"
+#include "framework/controls/TreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +260,7 @@ TEST(FrameworkControlTypesTest, StartupRegistersTheMainMenu)
 }
 
 // Each name builds its class, whatever parts its skin leaves out.
-TEST(FrameworkControlTypesTest, EachValueControlNameBuildsItsClass)
+TEST(FrameworkControlTypesTest, EachNameBuildsItsClass)
 {
     struct Case
     {
@@ -268,6 +274,16 @@ TEST(FrameworkControlTypesTest, EachValueControlNameBuildsItsClass)
         {"Framework.NumericUpDown", [](LControl* c) { return dynamic_cast<LNumericUpDown*>(c) != nullptr; }},
         {"Framework.CenteredSlider",
          [](LControl* c) { return dynamic_cast<LCenteredSlider*>(c) != nullptr; }},
+        {"Framework.FileDropper", [](LControl* c) { return dynamic_cast<LFileDropper*>(c) != nullptr; }},
+        {"Framework.SplitterH", [](LControl* c) { return dynamic_cast<LSplitterH*>(c) != nullptr; }},
+        {"Framework.SplitterV", [](LControl* c) { return dynamic_cast<LSplitterV*>(c) != nullptr; }},
+        {"Framework.LevelMeter", [](LControl* c) { return dynamic_cast<LLevelMeter*>(c) != nullptr; }},
+        {"Framework.ProgressBar", [](LControl* c) { return dynamic_cast<LProgressBar*>(c) != nullptr; }},
+        {"Framework.Dropper", [](LControl* c) { return dynamic_cast<LDropper*>(c) != nullptr; }},
+        {"Framework.listbox2ColumnSortable",
+         [](LControl* c) { return dynamic_cast<LMultiColumnListBox*>(c) != nullptr; }},
+        {"Framework.TreeView", [](LControl* c) { return dynamic_cast<LTreeView*>(c) != nullptr; }},
+        {"Framework.TreeViewItem", [](LControl* c) { return dynamic_cast<LTreeViewItem*>(c) != nullptr; }},
     };
     std::string children;
     for (size_t i = 0; i < std::size(cases); ++i)
