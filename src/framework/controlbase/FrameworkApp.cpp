@@ -15,6 +15,7 @@
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/ComboSlider.h"
 #include "framework/controls/DragCarrier.h"
+#include "framework/controls/Knob.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/LevelMeter.h"
 #include "framework/controls/ListBox.h"
@@ -85,7 +86,7 @@ const FrameworkControlType kFrameworkControlTypes[] = {
     {u"Framework.ComboSlider", &CreateComboSlider},
     {u"Framework.ComboSlider.DropDownPanel", &CreatePanel},
     {u"Framework.Slider", &CreateSlider},
-    // "Framework.Knob"                        LKnob
+    {u"Framework.Knob", &CreateKnob},
     {kTabControlTypeName, &CreateTabControl},
     {u"Framework.Label", &CreateLabel},
     {u"Framework.TextBox", &CreateTextBox},

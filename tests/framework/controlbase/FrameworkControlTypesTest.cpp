@@ -11,6 +11,7 @@
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/ComboSlider.h"
 #include "framework/controls/DragCarrier.h"
+#include "framework/controls/Knob.h"
 #include "framework/controls/LevelMeter.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/MainMenu.h"
@@ -274,6 +275,7 @@ TEST(FrameworkControlTypesTest, EachNameBuildsItsClass)
         {"Framework.NumericUpDown", [](LControl* c) { return dynamic_cast<LNumericUpDown*>(c) != nullptr; }},
         {"Framework.CenteredSlider",
          [](LControl* c) { return dynamic_cast<LCenteredSlider*>(c) != nullptr; }},
+        {"Framework.Knob", [](LControl* c) { return dynamic_cast<LKnob*>(c) != nullptr; }},
         {"Framework.FileDropper", [](LControl* c) { return dynamic_cast<LFileDropper*>(c) != nullptr; }},
         {"Framework.SplitterH", [](LControl* c) { return dynamic_cast<LSplitterH*>(c) != nullptr; }},
         {"Framework.SplitterV", [](LControl* c) { return dynamic_cast<LSplitterV*>(c) != nullptr; }},
@@ -300,6 +302,63 @@ TEST(FrameworkControlTypesTest, EachNameBuildsItsClass)
         EXPECT_TRUE(top->GetChild(int32_t(i))->IsCreated()) << cases[i].type;
     }
     top->Detach();
+}
+
+// The start-up registers every framework type name; none is left to the
+// factory's "Runtime Error".
+TEST(FrameworkControlTypesTest, StartupRegistersEveryFrameworkName)
+{
+    const char16_t* const names[] = {u"Framework.Button",
+                                     u"Framework.OverlayButton",
+                                     u"Framework.ListBox",
+                                     u"Framework.listboxNoScroll",
+                                     u"Framework.ListBoxItem",
+                                     u"Framework.CheckedListBox",
+                                     u"Framework.CheckedListBoxItem",
+                                     u"Framework.ListBoxWithIcons",
+                                     u"Framework.listbox2ColumnSortable",
+                                     u"Framework.ScrollBar",
+                                     u"Framework.ScrollChannel",
+                                     u"Framework.ComboBox",
+                                     u"Framework.ComboTextBox",
+                                     u"Framework.CheckedComboBox",
+                                     u"Framework.ComboBoxWithIcons",
+                                     u"Framework.ComboSlider",
+                                     u"Framework.ComboSlider.DropDownPanel",
+                                     u"Framework.Slider",
+                                     u"Framework.Knob",
+                                     u"Framework.TabControl",
+                                     u"Framework.Label",
+                                     u"Framework.TextBox",
+                                     u"Framework.NumericUpDown",
+                                     u"Framework.Panel",
+                                     u"Framework.ToolTip",
+                                     u"Framework.PopupMenu",
+                                     u"Framework.MenuItem",
+                                     u"Framework.ComboMenu",
+                                     u"Framework.MainMenu",
+                                     u"Framework.FileDropper",
+                                     u"Framework.StatusBar",
+                                     u"Framework.SplitterH",
+                                     u"Framework.SplitterV",
+                                     u"Framework.LevelMeter",
+                                     u"Framework.ProgressBar",
+                                     u"Framework.TreeView",
+                                     u"Framework.TreeViewItem",
+                                     u"Framework.Dropper",
+                                     u"Framework.CenteredSlider",
+                                     u"Framework.CenteredSliderBounds"};
+    Fixture fixture(Skin("main", Sub("top")));
+    ASSERT_EQ(S_OK, fixture.app->RunApplicationStartup());
+    for (const char16_t* name : names)
+    {
+        std::string narrow;
+        for (const char16_t* c = name; *c != 0; ++c)
+            narrow += char(*c);
+        ControlCreateFunction function = nullptr;
+        EXPECT_NO_THROW(fixture.factory->GetControlCreateFunction(WideString(name), function)) << narrow;
+        EXPECT_NE(nullptr, function) << narrow;
+    }
 }
 
 TEST(FrameworkControlTypesTest, StartupRegistersTheComboBoxes)

@@ -173,7 +173,9 @@ TEST(MainMenu, TitlesAreMadeOnlyWhenEveryTextHasItsMenu)
         ASSERT_TRUE(s.Bar());
         EXPECT_EQ(s.Titles(), c.titles);
         if (!c.titles.empty())
+        {
             EXPECT_EQ(s.MenuOf(s.Bar()->CountTitles() - 1), c.lastMenu);
+        }
     }
 }
 
