@@ -31,53 +31,19 @@ using namespace SV;
 namespace
 {
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    // A text on a colour: the combo box, the button and the rows.
-    for (const auto& [name, back, text] :
-         {std::tuple{"text", "p_white", "p_black"}, std::tuple{"textSelected", "p_blue", "p_white"},
-          std::tuple{"textGray", "p_gray", "p_black"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray", "black"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
-    // Fourteen looks: the combo box, the button and the rows share them.
-    material += "<LookList Name=\"L_fourteen\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") +
-                    (i >= 7   ? "textSelected"
-                     : i == 6 ? "textGray"
-                              : "text") +
-                    "\" Index=\"" + std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    using namespace BenchScene;
+    // A text on a colour: the combo box, the button and the rows.  Fourteen
+    // looks: the combo box, the button and the rows share them.
+    const std::string material =
+        Material(kFourColours,
+                 TextLook("text", "p_white", "p_black") + TextLook("textSelected", "p_blue", "p_white") +
+                     TextLook("textGray", "p_gray", "p_black") + PlainLooks(kFourColours),
+                 OneLookLists({"white", "gray", "black"}) +
+                     FourteenLooks("L_fourteen", "text", "textGray", "textSelected"));
 
     const std::string arrows =
         Control("Framework.Button", "dec",
@@ -99,10 +65,7 @@ std::string Skins()
                 "XIsDocked=\"True\" YIsDocked=\"True\" XPlacementAnchor=\"1\" XPositionToControl=\"Client\" "
                 "XPositionRel=\"1\" XSizeAbs=\"12\" YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"0\"",
                 "L_gray", arrows + channel);
-    const std::string row = Control("Framework.ListBoxItem", "templateItem",
-                                    "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"14\" "
-                                    "FontName=\"Arial\" FontSize=\"10\"",
-                                    "L_fourteen");
+    const std::string row = RowTemplate("Framework.ListBoxItem", 14, "L_fourteen");
     const std::string list = Control("Framework.ListBox", "listBox",
                                      "XSizeToControl=\"Parent\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"0\" "
                                      "YMaxSizeAbs=\"140\" ClipToParent=\"false\" Z_Order=\"100\"",
@@ -112,10 +75,7 @@ std::string Skins()
     const std::string combo = Control("Framework.ComboBox", "combo", size, "L_fourteen", list);
     const std::string button = Control("Framework.Button", "button", size, "L_fourteen");
     const std::string root = Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"300\"", "L_gray");
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"combos\">" + root + combo + button +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "combos", root + combo + button);
 }
 
 // The combo box's 17 items, as the string table "Bench.Plain|combo".
@@ -144,82 +104,35 @@ std::string Strings()
     return bytes;
 }
 
-struct Scene
+struct Scene : BenchScene::Scene<>
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    NullWindowServices platformWindow{400, 300};
-    RCPtr<LRootWindow> window;
-    RCPtr<LControl> root;
+    Scene() : BenchScene::Scene<>(Factory(), 400, 300) {}
 
-    Scene()
+    static RCPtr<LControlFactory> Factory()
     {
-        BenchScene::RegisterDocument("BENCH_COMBOBOX_SKINS", Skins());
         BenchScene::RegisterDocument("BENCH_COMBOBOX_STRINGS", Strings());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadStringTables(WideString(u"::BENCH_COMBOBOX_STRINGS"), WideString(u"::BENCH_NONE"), 9);
-        factory->LoadSkins(WideString(u"::BENCH_COMBOBOX_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
-        factory->RegisterControl(WideString(u"Framework.ScrollChannel"), &CreatePanel);
-        factory->RegisterControl(WideString(u"Framework.ListBox"), &CreateListBox);
-        factory->RegisterControl(WideString(u"Framework.ListBoxItem"), &CreateListBoxItem);
-        factory->RegisterControl(WideString(u"Framework.ComboBox"), &CreateComboBox);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        window = LRootWindow::Create(RCPtr<LRenderer>(), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        root = window->GetRootControl();
-    }
-
-    ~Scene()
-    {
-        root = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        app = nullptr;
-    }
-
-    RCPtr<LControl> Create(const char16_t* name)
-    {
-        return factory->CreateControl(factory->FindSkinDescriptor(WideString(name)), root);
+        return BenchScene::CreateFactory("BENCH_COMBOBOX_SKINS", Skins(),
+                                         {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                          {u"Framework.Button", &CreateButton},
+                                          {u"Framework.ScrollBar", &CreateScrollbar},
+                                          {u"Framework.ScrollChannel", &CreatePanel},
+                                          {u"Framework.ListBox", &CreateListBox},
+                                          {u"Framework.ListBoxItem", &CreateListBoxItem},
+                                          {u"Framework.ComboBox", &CreateComboBox}},
+                                         u"::BENCH_COMBOBOX_STRINGS");
     }
 };
-
-int64_t ControlsIn(const RCPtr<LControl>& control)
-{
-    RCPtrArray<LControl> all;
-    return control ? int64_t(control->GetDescendants(all)) + 1 : 0;
-}
-
-void Report(benchmark::State& state, int64_t controls)
-{
-    state.counters["controls"] = double(controls);
-    state.counters["per_control"] = benchmark::Counter(
-        double(controls), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void BM_CreateComboBox(benchmark::State& state)
 {
     Scene scene;
-    int64_t controls = 0;
     int32_t items = 0;
-    for (auto _ : state)
-    {
-        RCPtr<LControl> combo = scene.Create(u"combo");
-        benchmark::DoNotOptimize(combo.Get());
-        state.PauseTiming();
-        controls = ControlsIn(combo);
-        if (const RCPtr<LComboBox> box = DynamicCastRCPtr<LComboBox>(combo))
-            items = box->GetItemCount();
-        state.ResumeTiming();
-        combo->Detach();
-        combo = nullptr;
-    }
-    Report(state, controls);
+    BenchScene::TimeCreation(state, scene, u"combo",
+                             [&items](const RCPtr<LControl>& combo)
+                             {
+                                 if (const RCPtr<LComboBox> box = DynamicCastRCPtr<LComboBox>(combo))
+                                     items = box->GetItemCount();
+                             });
     state.counters["items"] = items;
 }
 BENCHMARK(BM_CreateComboBox)->Unit(benchmark::kMicrosecond);
@@ -227,18 +140,7 @@ BENCHMARK(BM_CreateComboBox)->Unit(benchmark::kMicrosecond);
 void BM_CreateButton(benchmark::State& state)
 {
     Scene scene;
-    int64_t controls = 0;
-    for (auto _ : state)
-    {
-        RCPtr<LControl> button = scene.Create(u"button");
-        benchmark::DoNotOptimize(button.Get());
-        state.PauseTiming();
-        controls = ControlsIn(button);
-        state.ResumeTiming();
-        button->Detach();
-        button = nullptr;
-    }
-    Report(state, controls);
+    BenchScene::TimeCreation(state, scene, u"button");
 }
 BENCHMARK(BM_CreateButton)->Unit(benchmark::kMicrosecond);
 

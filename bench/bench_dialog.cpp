@@ -34,12 +34,7 @@ using namespace SV;
 namespace
 {
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Place(int x, int y, int w, int h)
 {
@@ -50,31 +45,12 @@ std::string Place(int x, int y, int w, int h)
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {{"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
+    using namespace BenchScene;
     // A text on a colour: the text box, the label and the buttons.
-    for (const auto& [name, back] : {std::pair{"text", "p_white"}, std::pair{"textGray", "p_gray"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"p_black\"/></Look>";
-    material += "</Looks><LookLists>";
-    material += "<LookList Name=\"L_white\" NumLooks=\"1\"><Look Name=\"text\" Index=\"0\"/></LookList>";
-    material += "<LookList Name=\"L_fourteen\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i == 6 ? "textGray" : "text") + "\" Index=\"" +
-                    std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    const std::string material =
+        Material({kWhite, kGray, kBlack},
+                 TextLook("text", "p_white", "p_black") + TextLook("textGray", "p_gray", "p_black"),
+                 LookList("L_white", {"text"}) + FourteenLooks("L_fourteen", "text", "textGray", "text"));
 
     const std::string dialog = Control(
         "Bench.Dialog", "dialog", Place(0, 0, 400, 300), "L_white",
@@ -85,10 +61,7 @@ std::string Skins()
             Control("Framework.Button", "buttonCancel", Place(310, 260, 70, 24) + " TabStop=\"3\"",
                     "L_fourteen"));
     const std::string root = Control("Bench.Plain", "root", "XSizeAbs=\"800\" YSizeAbs=\"600\"", "L_white");
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"dialogs\">" + root + dialog +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "dialogs", root + dialog);
 }
 
 // The dialog's platform window: a client area of 400 x 300 whose modal loop
@@ -169,38 +142,22 @@ protected:
     ~DialogApp() override = default;
 };
 
-struct Scene
+// The main window over a platform window of 800 x 600; dialogs are painted
+// by the same software renderer.
+struct Scene : BenchScene::Scene<DialogApp>
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<DialogApp> app;
-    NullWindowServices mainPlatformWindow{800, 600};
-    RCPtr<LRootWindow> mainWindow;
-
     Scene()
+        : BenchScene::Scene<DialogApp>(
+              BenchScene::CreateFactory("BENCH_DIALOG_SKINS", Skins(),
+                                        {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                         {u"Bench.Dialog", &CreateDialog},
+                                         {u"Framework.Button", &CreateButton},
+                                         {u"Framework.Label", &CreateLabel},
+                                         {u"Framework.TextBox", &CreateTextBox},
+                                         {u"Framework.ScrollBar", &CreateScrollbar}}),
+              800, 600, BenchScene::Painter::Software)
     {
-        BenchScene::RegisterDocument("BENCH_DIALOG_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_DIALOG_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Bench.Dialog"), &CreateDialog);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.Label"), &CreateLabel);
-        factory->RegisterControl(WideString(u"Framework.TextBox"), &CreateTextBox);
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
-        app = BenchScene::CreateApp<DialogApp>(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        app->renderer = RCPtr<LRenderer>(LGDIRenderer::Create());
-        mainWindow = LRootWindow::Create(app->renderer, &mainPlatformWindow);
-        app->AddRootWindow(mainWindow);
-        mainWindow->SetRootControlByName(WideString(u"root"));
-    }
-
-    ~Scene()
-    {
-        mainWindow->SetRootControl(nullptr);
-        app->RemoveRootWindow(mainWindow);
-        mainWindow = nullptr;
-        app = nullptr;
+        app->renderer = RCPtr<LRenderer>(renderer);
     }
 };
 

@@ -62,154 +62,47 @@ WideString Wide(const std::string& text)
     return WideString(wide.c_str());
 }
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
-
-std::string Bar(bool vertical)
-{
-    const std::string across = vertical ? "X" : "Y";
-    const std::string along = vertical ? "Y" : "X";
-    const std::string thumb = Control("Bench.Plain", "thumb",
-                                      across + "SizeToControl=\"Client\" " + across + "SizeRel=\"1\" " +
-                                          across + "SizeAbs=\"0\" " + along + "SizeAbs=\"16\"",
-                                      "L_gray");
-    const std::string channel = Control("Bench.Plain", "channel",
-                                        "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" "
-                                        "YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"0\"",
-                                        "L_white", thumb);
-    const std::string arrows =
-        Control("Bench.Plain", "dec", "XSizeAbs=\"0\" YSizeAbs=\"0\"", "L_gray") +
-        Control("Bench.Plain", "inc",
-                along + "PlacementAnchor=\"1\" " + along + "PositionToControl=\"Client\" " + along +
-                    "PositionRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"0\"",
-                "L_gray");
-    return Control("Framework.ScrollBar", vertical ? "vBar" : "hBar",
-                   "XIsDocked=\"True\" YIsDocked=\"True\" " + across + "PositionToControl=\"corner\" " +
-                       across + "SizeToControl=\"corner\" " + across + "SizeRel=\"1\" " + across +
-                       "SizeAbs=\"0\" " + along + "SizeToControl=\"corner\" " + along + "SizeRel=\"0\" " +
-                       along + "SizeAbs=\"0\"",
-                   "L_white", arrows + channel);
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
+    using namespace BenchScene;
     // Rows: the text on white, or white on blue when selected.
-    for (const auto& [name, back, text] :
-         {std::tuple{"row", "p_white", "p_black"}, std::tuple{"rowSelected", "p_blue", "p_white"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
-    material += "<LookList Name=\"L_row\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i >= 7 ? "rowSelected" : "row") + "\" Index=\"" +
-                    std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    const std::string material =
+        Material(kFourColours,
+                 PlainLooks(kFourColours) + TextLook("row", "p_white", "p_black") +
+                     TextLook("rowSelected", "p_blue", "p_white"),
+                 OneLookLists({"white", "gray"}) + FourteenLooks("L_row", "row", "row", "rowSelected"));
 
-    const std::string corner =
-        Control("Bench.Plain", "corner",
-                "XIsDocked=\"True\" YIsDocked=\"True\" XPlacementAnchor=\"1\" XPositionToControl=\"Client\" "
-                "XPositionRel=\"1\" XSizeAbs=\"" +
-                    std::to_string(kCorner) +
-                    "\" YPlacementAnchor=\"1\" YPositionToControl=\"Client\" YPositionRel=\"1\" YSizeAbs=\"" +
-                    std::to_string(kCorner) + "\"",
-                "L_gray");
-    const std::string row = Control("Bench.ListBoxItem", "templateItem",
-                                    "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"" +
-                                        std::to_string(kRowHeight) + "\" FontName=\"Arial\" FontSize=\"10\"",
-                                    "L_row");
-    const std::string list =
-        Control("Bench.ListBox", "list",
-                "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"" + std::to_string(kListWidth) +
-                    "\" YSizeAbs=\"" + std::to_string(kListHeight) + "\"",
-                "L_white", corner + Bar(true) + Bar(false) + row);
+    const std::string row = RowTemplate("Bench.ListBoxItem", kRowHeight, "L_row");
+    const std::string list = Control(
+        "Bench.ListBox", "list",
+        "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"" + std::to_string(kListWidth) +
+            "\" YSizeAbs=\"" + std::to_string(kListHeight) + "\"",
+        "L_white", Corner(kCorner) + CornerScrollBar(true, true) + CornerScrollBar(false, true) + row);
     const std::string root =
         Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"500\"", "L_gray", list);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"lists\">" + root +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "lists", root);
 }
 
 // The application, the window of 400 x 500 with its renderer and the list.
-struct Scene
+struct Scene : BenchScene::Scene<>
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    NullWindowServices platformWindow{400, 500};
-    RCPtr<LGDIRenderer> renderer;
-    RCPtr<LRenderContextInfo> context;
-    RCPtr<LRootWindow> window;
     RCPtr<LListBox> list;
 
     Scene()
+        : BenchScene::Scene<>(
+              BenchScene::CreateFactory("BENCH_LISTBOX_SKINS", Skins(),
+                                        {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                         {u"Bench.ListBox", &CreateControlOfClass<LListBox>},
+                                         {u"Bench.ListBoxItem", &CreateControlOfClass<LListBoxItem>},
+                                         {u"Framework.ScrollBar", &CreateScrollbar}}),
+              400, 500, BenchScene::Painter::SoftwarePainted)
     {
-        BenchScene::RegisterDocument("BENCH_LISTBOX_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_LISTBOX_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Bench.ListBox"), &CreateControlOfClass<LListBox>);
-        factory->RegisterControl(WideString(u"Bench.ListBoxItem"), &CreateControlOfClass<LListBoxItem>);
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        renderer = LGDIRenderer::Create();
-        renderer->InitRenderContextInfo(RectL(0, 0, 400, 500), nullptr, false, context);
-        window = LRootWindow::Create(RCPtr<LRenderer>(renderer), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        RCPtrArray<LControl> found;
-        window->GetRootControl()->FindDescendantsByName(WideString(u"list"), found);
-        if (found.GetCount() > 0)
-            list = DynamicCastRCPtr<LListBox>(found.GetItem(0));
+        list = Find<LListBox>(u"list");
     }
 
-    ~Scene()
-    {
-        list = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        context = nullptr;
-        renderer = nullptr;
-        app = nullptr;
-    }
-
-    // One paint as the platform window does it.
-    void Paint()
-    {
-        RectRegion region;
-        window->TakeUpdateRegion(region);
-        context->updateRegion = region;
-        renderer->RenderStart(context);
-        window->PaintRegion(region);
-        renderer->RenderFinish(context);
-    }
+    ~Scene() { list = nullptr; }
 
     // count items with the texts "Item n" (set on the records directly).
     void Fill(int32_t count)

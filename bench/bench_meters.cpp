@@ -26,50 +26,24 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 using namespace SV;
 
 namespace
 {
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"red", "0xFFFF0000"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    material +=
-        "<Look Name=\"text\"><ClientPart Name=\"p_white\" OffsetLeft=\"0\" OffsetTop=\"0\" "
-        "OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"2\" "
-        "TextRightRel=\"1\" TextRightAbs=\"-2\" TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" "
-        "TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" TextForegroundPart=\"p_black\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray", "black", "red", "text"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
+    using namespace BenchScene;
+    const std::vector<Colour> colours{kWhite, kGray, kBlack, {"red", "0xFFFF0000"}};
     // The clip light: off gray, on red.
-    material += "<LookList Name=\"L_clip\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i >= 7 ? "red" : "gray") + "\" Index=\"" +
-                    std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    const std::string material = Material(
+        colours, PlainLooks(colours) + TextLook("text", "p_white", "p_black", {.left = 2, .right = -2}),
+        OneLookLists({"white", "gray", "black", "red", "text"}) +
+            FourteenLooks("L_clip", "gray", "gray", "red"));
 
     const std::string meter =
         Control("Framework.LevelMeter", "meter",
@@ -94,27 +68,14 @@ std::string Skins()
                     "L_text"));
     const std::string root =
         Control("Framework.Panel", "root", "XSizeAbs=\"400\" YSizeAbs=\"300\"", "L_white", meter + progress);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"meters\" FontName=\"Arial\" FontSize=\"10\">" + root +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "meters", root, " FontName=\"Arial\" FontSize=\"10\"");
 }
 
 // The headless application on a clock the benchmark sets.
 class ClockApp : public LHeadlessApp
 {
 public:
-    ClockApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& strings)
-        : LHeadlessApp(factory,
-                       {.commandLine = NarrowString("bench"),
-                        .companyName = u"Sorvane",
-                        .productName = u"Bench",
-                        .applicationName = u"Bench",
-                        .mainControlName = u"root",
-                        .versionString = u"1.0"},
-                       strings)
-    {
-    }
+    using LHeadlessApp::LHeadlessApp;
 
     double GetTime() override { return ms / 1000.0; }
     uint32_t GetTickCount() override { return ms; }
@@ -125,53 +86,46 @@ protected:
     ~ClockApp() override = default;
 };
 
-struct Scene
+// The words of the remaining time.
+RCPtr<LStringTable> Words()
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<ClockApp> app;
-    NullWindowServices platformWindow{400, 300};
-    RCPtr<LRootWindow> window;
+    const RCPtr<LStringTable> strings = LStringTable::Create();
+    const char16_t* words[][2] = {{u"HOURS_SINGULAR", u"Hour"},     {u"HOURS_PLURAL", u"Hours"},
+                                  {u"MINUTES_SINGULAR", u"Minute"}, {u"MINUTES_PLURAL", u"Minutes"},
+                                  {u"SECONDS_SINGULAR", u"Second"}, {u"SECONDS_PLURAL", u"Seconds"},
+                                  {u"REMAINING", u"Remaining"}};
+    for (const auto& w : words)
+        strings->SetString(WideString(w[0]), WideString(w[1]));
+    return strings;
+}
+
+struct Scene : BenchScene::Scene<ClockApp>
+{
     RCPtr<LLevelMeter> meter;
     RCPtr<LProgressBar> progress;
 
-    Scene()
+    explicit Scene(const RCPtr<LControlFactory>& factory = Factory())
+        : BenchScene::Scene<ClockApp>(factory, BenchScene::CreateApp<ClockApp>(factory, u"root", Words()),
+                                      400, 300)
     {
-        BenchScene::RegisterDocument("BENCH_METERS_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_METERS_SKINS"));
-        factory->RegisterControl(WideString(u"Framework.Panel"), &CreatePanel);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.Label"), &CreateLabel);
-        factory->RegisterControl(WideString(u"Framework.LevelMeter"), &CreateLevelMeter);
-        factory->RegisterControl(WideString(u"Framework.ProgressBar"), &CreateProgressBar);
-        const RCPtr<LStringTable> strings = LStringTable::Create();
-        const char16_t* words[][2] = {{u"HOURS_SINGULAR", u"Hour"},     {u"HOURS_PLURAL", u"Hours"},
-                                      {u"MINUTES_SINGULAR", u"Minute"}, {u"MINUTES_PLURAL", u"Minutes"},
-                                      {u"SECONDS_SINGULAR", u"Second"}, {u"SECONDS_PLURAL", u"Seconds"},
-                                      {u"REMAINING", u"Remaining"}};
-        for (const auto& w : words)
-            strings->SetString(WideString(w[0]), WideString(w[1]));
-        app = RCPtr<ClockApp>(new ClockApp(factory, strings));
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        window = LRootWindow::Create(RCPtr<LRenderer>(), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        RCPtrArray<LControl> found;
-        window->GetRootControl()->FindDescendantsByName(WideString(u"meter"), found);
-        meter = found.GetCount() > 0 ? DynamicCastRCPtr<LLevelMeter>(found.GetItem(0)) : RCPtr<LLevelMeter>();
-        window->GetRootControl()->FindDescendantsByName(WideString(u"progress"), found);
-        progress =
-            found.GetCount() > 0 ? DynamicCastRCPtr<LProgressBar>(found.GetItem(0)) : RCPtr<LProgressBar>();
+        meter = Find<LLevelMeter>(u"meter");
+        progress = Find<LProgressBar>(u"progress");
     }
 
     ~Scene()
     {
         meter = nullptr;
         progress = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        app = nullptr;
+    }
+
+    static RCPtr<LControlFactory> Factory()
+    {
+        return BenchScene::CreateFactory("BENCH_METERS_SKINS", Skins(),
+                                         {{u"Framework.Panel", &CreatePanel},
+                                          {u"Framework.Button", &CreateButton},
+                                          {u"Framework.Label", &CreateLabel},
+                                          {u"Framework.LevelMeter", &CreateLevelMeter},
+                                          {u"Framework.ProgressBar", &CreateProgressBar}});
     }
 };
 

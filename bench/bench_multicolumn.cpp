@@ -35,7 +35,6 @@
 #include <algorithm>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 using namespace SV;
@@ -46,47 +45,16 @@ namespace
 constexpr int kRowHeight = 20;
 constexpr int32_t kRows = 10000;
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    for (const auto& [name, back, text] :
-         {std::tuple{"row", "p_white", "p_black"}, std::tuple{"rowSelected", "p_blue", "p_white"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray", "black"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
-    material += "<LookList Name=\"L_row\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i >= 7 ? "rowSelected" : "row") + "\" Index=\"" +
-                    std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    using namespace BenchScene;
+    const std::string material = Material(kFourColours,
+                                          PlainLooks(kFourColours) + TextLook("row", "p_white", "p_black") +
+                                              TextLook("rowSelected", "p_blue", "p_white"),
+                                          OneLookLists({"white", "gray", "black"}) +
+                                              FourteenLooks("L_row", "row", "row", "rowSelected"));
 
     const std::string thumb =
         Control("Bench.Plain", "thumb",
@@ -100,10 +68,7 @@ std::string Skins()
                                    "XPositionToControl=\"Client\" XPositionRel=\"1\" XSizeAbs=\"17\" "
                                    "YPositionAbs=\"20\" YSizeAbs=\"400\"",
                                    "L_gray", channel);
-    const std::string row = Control("Bench.ListBoxItem", "templateItem",
-                                    "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"" +
-                                        std::to_string(kRowHeight) + "\" FontName=\"Arial\" FontSize=\"10\"",
-                                    "L_row");
+    const std::string row = RowTemplate("Bench.ListBoxItem", kRowHeight, "L_row");
     for (int n = 1; n <= 3; ++n)
     {
         const std::string x = std::to_string((n - 1) * 100);
@@ -119,10 +84,7 @@ std::string Skins()
         "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"317\" YSizeAbs=\"420\"", "L_white", children);
     const std::string root =
         Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"500\"", "L_gray", table);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"tables\">" + root +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "tables", root);
 }
 
 WideString Wide(const std::string& text)
@@ -154,44 +116,25 @@ std::vector<WideString> RandomTexts(size_t count)
     return texts;
 }
 
-// The platform window: the pointer and the buttons as the platform layer
-// reports them.
-struct BenchWindow : NullWindowServices
+// The platform window reports the pointer and the buttons as the platform
+// layer does.
+struct Scene : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>
 {
-    BenchWindow() : NullWindowServices(400, 500) {}
-    uint32_t buttons = 0;
-    uint32_t GetMouseButtons() override { return buttons; }
-};
-
-struct Scene
-{
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    BenchWindow platformWindow;
-    RCPtr<LRootWindow> window;
     RCPtr<LMultiColumnListBox> table;
     RCPtr<BenchScene::CountingListener> listener;
 
     Scene()
+        : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>(
+              BenchScene::CreateFactory("BENCH_MULTICOLUMN_SKINS", Skins(),
+                                        {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                         {u"Bench.ListBoxItem", &CreateListBoxItem},
+                                         {u"Framework.Button", &CreateButton},
+                                         {u"Framework.ScrollBar", &CreateScrollbar},
+                                         {u"Framework.listboxNoScroll", &CreateListBox},
+                                         {u"Framework.listbox2ColumnSortable", &CreateMultiColumnListBox}}),
+              400, 500, BenchScene::Painter::Software)
     {
-        BenchScene::RegisterDocument("BENCH_MULTICOLUMN_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_MULTICOLUMN_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Bench.ListBoxItem"), &CreateListBoxItem);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
-        factory->RegisterControl(WideString(u"Framework.listboxNoScroll"), &CreateListBox);
-        factory->RegisterControl(WideString(u"Framework.listbox2ColumnSortable"), &CreateMultiColumnListBox);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        window = LRootWindow::Create(RCPtr<LRenderer>(LGDIRenderer::Create()), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        RCPtrArray<LControl> found;
-        window->GetRootControl()->FindDescendantsByName(WideString(u"table"), found);
-        if (found.GetCount() > 0)
-            table = DynamicCastRCPtr<LMultiColumnListBox>(found.GetItem(0));
+        table = Find<LMultiColumnListBox>(u"table");
         listener = RCPtr<BenchScene::CountingListener>(new BenchScene::CountingListener());
         if (table)
             listener->RegisterNotification(RCPtr<LNotificationDistributor>(table.Get()),
@@ -202,10 +145,6 @@ struct Scene
     {
         listener->UnregisterAllNotifications();
         table = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        app = nullptr;
     }
 
     // kRows rows: "r<n>", a random text, "s<n>" (set on the records

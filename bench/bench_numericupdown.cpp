@@ -33,60 +33,25 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <tuple>
 
 using namespace SV;
 
 namespace
 {
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    // A text on a colour: the text box and the buttons.
-    for (const auto& [name, back, text] :
-         {std::tuple{"text", "p_white", "p_black"}, std::tuple{"textSelected", "p_blue", "p_white"},
-          std::tuple{"textGray", "p_gray", "p_black"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray", "black"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
-    // Fourteen looks: the text box and every button share them.
-    material += "<LookList Name=\"L_fourteen\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") +
-                    (i >= 7   ? "textSelected"
-                     : i == 6 ? "textGray"
-                              : "text") +
-                    "\" Index=\"" + std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    using namespace BenchScene;
+    // A text on a colour: the text box and the buttons.  Fourteen looks: the
+    // text box and every button share them.
+    const std::string material =
+        Material(kFourColours,
+                 TextLook("text", "p_white", "p_black") + TextLook("textSelected", "p_blue", "p_white") +
+                     TextLook("textGray", "p_gray", "p_black") + PlainLooks(kFourColours),
+                 OneLookLists({"white", "gray", "black"}) +
+                     FourteenLooks("L_fourteen", "text", "textGray", "textSelected"));
 
     const std::string parts =
         Control("Framework.TextBox", "textBox",
@@ -106,37 +71,22 @@ std::string Skins()
                 "FontName=\"Arial\" FontSize=\"10\"",
                 "L_fourteen");
     const std::string root = Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"300\"", "L_gray");
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"upDowns\">" + root + upDown + button +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "upDowns", root + upDown + button);
 }
 
-struct Scene
+struct Scene : BenchScene::Scene<>
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    NullWindowServices platformWindow{400, 300};
-    RCPtr<LRootWindow> window;
-    RCPtr<LControl> root;
     RCPtr<LNumericUpDown> upDown;
     RCPtr<BenchScene::CountingListener> listener;
 
     Scene()
+        : BenchScene::Scene<>(BenchScene::CreateFactory("BENCH_NUMERICUPDOWN_SKINS", Skins(),
+                                                        {{u"Bench.Plain", &CreateControlOfClass<LPanel>},
+                                                         {u"Framework.Button", &CreateButton},
+                                                         {u"Framework.TextBox", &CreateTextBox},
+                                                         {kNumericUpDownTypeName, &CreateNumericUpDown}}),
+                              400, 300)
     {
-        BenchScene::RegisterDocument("BENCH_NUMERICUPDOWN_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_NUMERICUPDOWN_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LPanel>);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.TextBox"), &CreateTextBox);
-        factory->RegisterControl(WideString(kNumericUpDownTypeName), &CreateNumericUpDown);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        window = LRootWindow::Create(RCPtr<LRenderer>(), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        root = window->GetRootControl();
         upDown = DynamicCastRCPtr<LNumericUpDown>(Create(u"upDown"));
         if (upDown)
         {
@@ -156,16 +106,6 @@ struct Scene
             listener->UnregisterAllNotifications();
         listener = nullptr;
         upDown = nullptr;
-        root = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        app = nullptr;
-    }
-
-    RCPtr<LControl> Create(const char16_t* name)
-    {
-        return factory->CreateControl(factory->FindSkinDescriptor(WideString(name)), root);
     }
 };
 
@@ -216,52 +156,17 @@ void BM_SetValueFromCode(benchmark::State& state)
 }
 BENCHMARK(BM_SetValueFromCode)->Unit(benchmark::kMicrosecond);
 
-int64_t ControlsIn(const RCPtr<LControl>& control)
-{
-    RCPtrArray<LControl> all;
-    return control ? int64_t(control->GetDescendants(all)) + 1 : 0;
-}
-
-void ReportCreation(benchmark::State& state, int64_t controls)
-{
-    state.counters["controls"] = double(controls);
-    state.counters["per_control"] = benchmark::Counter(
-        double(controls), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_CreateNumericUpDown(benchmark::State& state)
 {
     Scene scene;
-    int64_t controls = 0;
-    for (auto _ : state)
-    {
-        RCPtr<LControl> upDown = scene.Create(u"upDown");
-        benchmark::DoNotOptimize(upDown.Get());
-        state.PauseTiming();
-        controls = ControlsIn(upDown);
-        state.ResumeTiming();
-        upDown->Detach();
-        upDown = nullptr;
-    }
-    ReportCreation(state, controls);
+    BenchScene::TimeCreation(state, scene, u"upDown");
 }
 BENCHMARK(BM_CreateNumericUpDown)->Unit(benchmark::kMicrosecond);
 
 void BM_CreateButton(benchmark::State& state)
 {
     Scene scene;
-    int64_t controls = 0;
-    for (auto _ : state)
-    {
-        RCPtr<LControl> button = scene.Create(u"button");
-        benchmark::DoNotOptimize(button.Get());
-        state.PauseTiming();
-        controls = ControlsIn(button);
-        state.ResumeTiming();
-        button->Detach();
-        button = nullptr;
-    }
-    ReportCreation(state, controls);
+    BenchScene::TimeCreation(state, scene, u"button");
 }
 BENCHMARK(BM_CreateButton)->Unit(benchmark::kMicrosecond);
 

@@ -30,59 +30,23 @@ using namespace SV;
 namespace
 {
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    for (const auto& [name, back, text] :
-         {std::tuple{"text", "p_white", "p_black"}, std::tuple{"textSelected", "p_blue", "p_white"},
-          std::tuple{"textGray", "p_gray", "p_black"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"22\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray", "black"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
-    material += "<LookList Name=\"L_fourteen\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") +
-                    (i >= 7   ? "textSelected"
-                     : i == 6 ? "textGray"
-                              : "text") +
-                    "\" Index=\"" + std::to_string(i) + "\"/>";
-    material += "</LookList><LookList Name=\"L_title\" NumLooks=\"4\"><Look Name=\"text\" Index=\"0\"/><Look "
-                "Name=\"textGray\" Index=\"1\"/><Look Name=\"textSelected\" Index=\"2\"/><Look "
-                "Name=\"textGray\" Index=\"3\"/></LookList></LookLists>";
+    using namespace BenchScene;
+    const TextPlace afterCheckBox{.left = 22};
+    const std::string material =
+        Material(kFourColours,
+                 TextLook("text", "p_white", "p_black", afterCheckBox) +
+                     TextLook("textSelected", "p_blue", "p_white", afterCheckBox) +
+                     TextLook("textGray", "p_gray", "p_black", afterCheckBox) + PlainLooks(kFourColours),
+                 OneLookLists({"white", "gray", "black"}) +
+                     FourteenLooks("L_fourteen", "text", "textGray", "textSelected") +
+                     LookList("L_title", {"text", "textGray", "textSelected", "textGray"}));
 
-    const std::string row = Control(
-        "Framework.MenuItem", "templateItem",
-        "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"18\" FontName=\"Arial\" "
-        "FontSize=\"10\"",
-        "L_fourteen",
+    const std::string row = RowTemplate(
+        "Framework.MenuItem", 18, "L_fourteen",
         "<CreateParamList><CreateParam ID=\"NOT_FOCUSABLE\" "
         "Type=\"string\">true</CreateParam></CreateParamList>" +
             Control("Framework.Button", "checkBox",
@@ -102,10 +66,7 @@ std::string Skins()
         Control("Framework.Panel", "bar", "XSizeAbs=\"400\" YSizeAbs=\"20\"", "L_gray", title);
     const std::string root =
         Control("Framework.Panel", "root", "XSizeAbs=\"400\" YSizeAbs=\"300\"", "L_gray", bar);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"menus\">" + root +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "menus", root);
 }
 
 RCPtr<LMenuDescriptor> FileMenu()
@@ -129,73 +90,29 @@ RCPtr<LMenuDescriptor> FileMenu()
     return menu;
 }
 
-// The platform window with the button mask a real one keeps while a button
-// is down.
-class ButtonWindow : public NullWindowServices
+// The window painted by the software renderer.
+struct Scene : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>
 {
-public:
-    using NullWindowServices::NullWindowServices;
-    uint32_t GetMouseButtons() override { return buttons; }
-    uint32_t buttons = 0;
-};
-
-struct Scene
-{
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    ButtonWindow platformWindow{400, 300};
-    RCPtr<LGDIRenderer> renderer;
-    RCPtr<LRenderContextInfo> context;
-    RCPtr<LRootWindow> window;
     RCPtr<LComboMenu> file;
 
     Scene()
+        : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>(
+              BenchScene::CreateFactory("BENCH_POPUPMENU_SKINS", Skins(),
+                                        {{u"Framework.Panel", &CreatePanel},
+                                         {u"Framework.Button", &CreateButton},
+                                         {u"Framework.Label", &CreateLabel},
+                                         {u"Framework.PopupMenu", &CreatePopupMenu},
+                                         {u"Framework.MenuItem", &CreateMenuListBoxItem},
+                                         {u"Framework.ComboMenu", &CreateComboMenu}}),
+              400, 300, BenchScene::Painter::SoftwarePainted)
     {
-        BenchScene::RegisterDocument("BENCH_POPUPMENU_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_POPUPMENU_SKINS"));
-        factory->RegisterControl(WideString(u"Framework.Panel"), &CreatePanel);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.Label"), &CreateLabel);
-        factory->RegisterControl(WideString(u"Framework.PopupMenu"), &CreatePopupMenu);
-        factory->RegisterControl(WideString(u"Framework.MenuItem"), &CreateMenuListBoxItem);
-        factory->RegisterControl(WideString(u"Framework.ComboMenu"), &CreateComboMenu);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        renderer = LGDIRenderer::Create();
-        renderer->InitRenderContextInfo(RectL(0, 0, 400, 300), nullptr, false, context);
-        window = LRootWindow::Create(RCPtr<LRenderer>(renderer), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        RCPtrArray<LControl> found;
-        window->GetRootControl()->FindDescendantsByName(WideString(u"File"), found);
-        if (found.GetCount() > 0)
-            file = DynamicCastRCPtr<LComboMenu>(found.GetItem(0));
+        file = Find<LComboMenu>(u"File");
         if (const RCPtr<LPopupMenu> dropDown = GetPopupMenu(RCPtr<LControl>(file)))
             dropDown->SetMenu(FileMenu());
         Paint();
     }
 
-    ~Scene()
-    {
-        file = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        context = nullptr;
-        renderer = nullptr;
-        app = nullptr;
-    }
-
-    void Paint()
-    {
-        RectRegion region;
-        window->TakeUpdateRegion(region);
-        context->updateRegion = region;
-        renderer->RenderStart(context);
-        window->PaintRegion(region);
-        renderer->RenderFinish(context);
-    }
+    ~Scene() { file = nullptr; }
 };
 
 void BM_FilePressToFirstPaint(benchmark::State& state)

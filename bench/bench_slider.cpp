@@ -36,43 +36,17 @@ using namespace SV;
 namespace
 {
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    material += "</Looks><LookLists>";
-    material += "<LookList Name=\"L_gray\" NumLooks=\"1\"><Look Name=\"gray\" Index=\"0\"/></LookList>";
-    // The slider: normal, focused, disabled.
-    material += "<LookList Name=\"L_slider\" NumLooks=\"3\"><Look Name=\"white\" Index=\"0\"/><Look "
-                "Name=\"blue\" Index=\"1\"/><Look Name=\"gray\" Index=\"2\"/></LookList>";
-    // Fourteen looks: the markers (so the thumb) and the button share them.
-    material += "<LookList Name=\"L_fourteen\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") +
-                    (i >= 7   ? "blue"
-                     : i == 6 ? "gray"
-                              : "black") +
-                    "\" Index=\"" + std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    using namespace BenchScene;
+    // The slider: normal, focused, disabled.  Fourteen looks: the markers
+    // (so the thumb) and the button share them.
+    const std::string material =
+        Material(kFourColours, PlainLooks(kFourColours),
+                 OneLookLists({"gray"}) + LookList("L_slider", {"white", "blue", "gray"}) +
+                     FourteenLooks("L_fourteen", "black", "gray", "blue"));
 
     // A diagonal track from (0, 0) to (260, 200) in a slider of 300 x 240.
     const std::string markers =
@@ -88,57 +62,20 @@ std::string Skins()
         Control("Framework.Button", "button",
                 "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"20\" YSizeAbs=\"20\"", "L_fourteen");
     const std::string root = Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"300\"", "L_gray");
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"sliders\">" + root + slider + button +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "sliders", root + slider + button);
 }
 
-// The platform window: the buttons as the platform layer would report them.
-class ButtonWindow : public NullWindowServices
+// The platform window reports the buttons as the platform layer would.
+struct Scene : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>
 {
-public:
-    ButtonWindow() : NullWindowServices(400, 300) {}
-    uint32_t GetMouseButtons() override { return buttons; }
-    uint32_t buttons = 0;
-};
-
-struct Scene
-{
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    ButtonWindow platformWindow;
-    RCPtr<LRootWindow> window;
-    RCPtr<LControl> root;
-
     Scene()
+        : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>(
+              BenchScene::CreateFactory("BENCH_SLIDER_SKINS", Skins(),
+                                        {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                         {u"Framework.Button", &CreateButton},
+                                         {u"Framework.Slider", &CreateSlider}}),
+              400, 300)
     {
-        BenchScene::RegisterDocument("BENCH_SLIDER_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_SLIDER_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.Slider"), &CreateSlider);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        window = LRootWindow::Create(RCPtr<LRenderer>(), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        root = window->GetRootControl();
-    }
-
-    ~Scene()
-    {
-        root = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        app = nullptr;
-    }
-
-    RCPtr<LControl> Create(const char16_t* name)
-    {
-        return factory->CreateControl(factory->FindSkinDescriptor(WideString(name)), root);
     }
 
     void Move(int32_t x, int32_t y)
@@ -245,52 +182,17 @@ void BM_SliderTrackClick(benchmark::State& state)
 }
 BENCHMARK(BM_SliderTrackClick)->Unit(benchmark::kMicrosecond);
 
-int64_t ControlsIn(const RCPtr<LControl>& control)
-{
-    RCPtrArray<LControl> all;
-    return control ? int64_t(control->GetDescendants(all)) + 1 : 0;
-}
-
-void Report(benchmark::State& state, int64_t controls)
-{
-    state.counters["controls"] = double(controls);
-    state.counters["per_control"] = benchmark::Counter(
-        double(controls), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_CreateSlider(benchmark::State& state)
 {
     Scene scene;
-    int64_t controls = 0;
-    for (auto _ : state)
-    {
-        RCPtr<LControl> slider = scene.Create(u"slider");
-        benchmark::DoNotOptimize(slider.Get());
-        state.PauseTiming();
-        controls = ControlsIn(slider);
-        state.ResumeTiming();
-        slider->Detach();
-        slider = nullptr;
-    }
-    Report(state, controls);
+    BenchScene::TimeCreation(state, scene, u"slider");
 }
 BENCHMARK(BM_CreateSlider)->Unit(benchmark::kMicrosecond);
 
 void BM_CreateButton(benchmark::State& state)
 {
     Scene scene;
-    int64_t controls = 0;
-    for (auto _ : state)
-    {
-        RCPtr<LControl> button = scene.Create(u"button");
-        benchmark::DoNotOptimize(button.Get());
-        state.PauseTiming();
-        controls = ControlsIn(button);
-        state.ResumeTiming();
-        button->Detach();
-        button = nullptr;
-    }
-    Report(state, controls);
+    BenchScene::TimeCreation(state, scene, u"button");
 }
 BENCHMARK(BM_CreateButton)->Unit(benchmark::kMicrosecond);
 

@@ -26,6 +26,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace SV;
 
@@ -51,92 +52,43 @@ std::u16string LongText()
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}, {"gray", "0xFFC0C0C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material +=
-        "</Parts><Looks><Look Name=\"gray\"><ClientPart Name=\"p_gray\" OffsetLeft=\"0\" OffsetTop=\"0\" "
-        "OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    for (const auto& [name, back, text] :
-         {std::tuple{"box", "p_white", "p_black"}, std::tuple{"boxSelected", "p_blue", "p_white"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"2\" OffsetTop=\"2\" OffsetRight=\"-2\" OffsetBottom=\"-2\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"2\" TextRightRel=\"1\" TextRightAbs=\"-2\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"2\" TextBottomRel=\"1\" TextBottomAbs=\"-2\" TextVAlign=\"0\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    material +=
-        "</Looks><LookLists><LookList Name=\"L_gray\" NumLooks=\"1\"><Look Name=\"gray\" Index=\"0\"/>"
-        "</LookList><LookList Name=\"L_box\" NumLooks=\"14\">";
+    using namespace BenchScene;
+    const TextPlace inset{.left = 2, .right = -2, .top = 2, .bottom = -2, .vAlign = "0", .inset = 2};
+    std::vector<std::string> boxLooks;
     for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i == 10 || i == 11 ? "boxSelected" : "box") +
-                    "\" Index=\"" + std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+        boxLooks.push_back(i == 10 || i == 11 ? "boxSelected" : "box");
+    const std::vector<Colour> colours{kWhite, kBlack, kBlue, kGray};
+    const std::string material = Material(colours,
+                                          PlainLooks({kGray}) + TextLook("box", "p_white", "p_black", inset) +
+                                              TextLook("boxSelected", "p_blue", "p_white", inset),
+                                          OneLookLists({"gray"}) + LookList("L_box", boxLooks));
     const std::string box =
-        "<SubControl Class=\"Framework.TextBox\" Name=\"box\" XPositionAbs=\"10\" "
-        "YPositionAbs=\"10\" XSizeAbs=\"300\" YSizeAbs=\"24\" TabStop=\"1\" FontName=\"Arial\" "
-        "FontSize=\"10\"><Skin Name=\"s_box\" LookList=\"L_box\"/></SubControl>";
+        Control("Framework.TextBox", "box",
+                "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"300\" YSizeAbs=\"24\" "
+                "TabStop=\"1\" FontName=\"Arial\" FontSize=\"10\"",
+                "L_box");
     const std::string root =
-        "<SubControl Class=\"Bench.Plain\" Name=\"root\" XSizeAbs=\"400\" YSizeAbs=\"100\">"
-        "<Skin Name=\"s_root\" LookList=\"L_gray\"/>" +
-        box + "</SubControl>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"boxes\">" + root +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+        Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"100\"", "L_gray", box);
+    return Document(material, "boxes", root);
 }
 
-struct Scene
+struct Scene : BenchScene::Scene<>
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    NullWindowServices platformWindow{400, 100};
-    RCPtr<LGDIRenderer> renderer;
-    RCPtr<LRenderContextInfo> context;
-    RCPtr<LRootWindow> window;
     RCPtr<LTextBox> box;
     std::u16string text = LongText();
 
     Scene()
+        : BenchScene::Scene<>(BenchScene::CreateFactory("BENCH_TEXTBOX_SKINS", Skins(),
+                                                        {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                                         {u"Framework.TextBox", &CreateTextBox}}),
+                              400, 100, BenchScene::Painter::SoftwarePainted)
     {
-        BenchScene::RegisterDocument("BENCH_TEXTBOX_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_TEXTBOX_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Framework.TextBox"), &CreateTextBox);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        renderer = LGDIRenderer::Create();
-        renderer->InitRenderContextInfo(RectL(0, 0, 400, 100), nullptr, false, context);
-        window = LRootWindow::Create(RCPtr<LRenderer>(renderer), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        RCPtrArray<LControl> found;
-        window->GetRootControl()->FindDescendantsByName(WideString(u"box"), found);
-        if (found.GetCount() > 0)
-            box = DynamicCastRCPtr<LTextBox>(found.GetItem(0));
+        box = Find<LTextBox>(u"box");
         box->SetFocus(true);
         box->SetText(WideString(text.c_str(), uint32_t(text.size())));
     }
 
-    ~Scene()
-    {
-        box = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        context = nullptr;
-        renderer = nullptr;
-        app = nullptr;
-    }
+    ~Scene() { box = nullptr; }
 
     void Click(int32_t x)
     {

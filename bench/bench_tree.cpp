@@ -35,7 +35,6 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <vector>
 
 using namespace SV;
@@ -50,97 +49,30 @@ constexpr int32_t kNodes = 10000;
 constexpr int32_t kFanOut[] = {4, 4, 6, 20};
 constexpr int32_t kDescendantsPerRoot = 4 + 4 * 4 + 4 * 4 * 6 + 4 * 4 * 6 * 20;
 
-std::string Control(const std::string& type, const std::string& name, const std::string& attributes,
-                    const std::string& looks, const std::string& children = std::string())
-{
-    return "<SubControl Class=\"" + type + "\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s_" +
-           name + "\" LookList=\"" + looks + "\"/>" + children + "</SubControl>\n";
-}
-
-std::string Bar(bool vertical)
-{
-    const std::string across = vertical ? "X" : "Y";
-    const std::string along = vertical ? "Y" : "X";
-    const std::string thumb = Control("Bench.Plain", "thumb",
-                                      across + "SizeToControl=\"Client\" " + across + "SizeRel=\"1\" " +
-                                          across + "SizeAbs=\"0\" " + along + "SizeAbs=\"16\"",
-                                      "L_gray");
-    const std::string channel = Control("Bench.Plain", "channel",
-                                        "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" "
-                                        "YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"0\"",
-                                        "L_white", thumb);
-    return Control("Framework.ScrollBar", vertical ? "vBar" : "hBar",
-                   "XIsDocked=\"True\" YIsDocked=\"True\" " + across + "PositionToControl=\"corner\" " +
-                       across + "SizeToControl=\"corner\" " + across + "SizeRel=\"1\" " + across +
-                       "SizeAbs=\"0\" " + along + "SizeToControl=\"corner\" " + along + "SizeRel=\"0\" " +
-                       along + "SizeAbs=\"0\"",
-                   "L_white", channel);
-}
+using BenchScene::Control;
 
 std::string Skins()
 {
-    std::string material = "<Colorizers>";
-    const char* colours[][2] = {
-        {"white", "0xFFFFFFFF"}, {"gray", "0xFFC0C0C0"}, {"black", "0xFF000000"}, {"blue", "0xFF3050C0"}};
-    for (const auto& c : colours)
-        material +=
-            std::string("<Colorizer Name=\"") + c[0] + "\" ColorType=\"SolidFill\" Color=\"" + c[1] + "\"/>";
-    material += "</Colorizers><Parts>";
-    for (const auto& c : colours)
-        material += std::string("<Part Name=\"p_") + c[0] +
-                    "\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"" + c[0] + "\"/>";
-    material += "</Parts><Looks>";
-    for (const auto& c : colours)
-        material += std::string("<Look Name=\"") + c[0] + "\"><ClientPart Name=\"p_" + c[0] +
-                    "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
-    for (const auto& [name, back, text] :
-         {std::tuple{"row", "p_white", "p_black"}, std::tuple{"rowSelected", "p_blue", "p_white"}})
-        material +=
-            std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + back +
-            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties "
-            "TextLeftRel=\"0\" TextLeftAbs=\"20\" TextRightRel=\"1\" TextRightAbs=\"0\" TextHAlign=\"0\" "
-            "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0.5\" "
-            "TextForegroundPart=\"" +
-            text + "\"/></Look>";
-    material += "</Looks><LookLists>";
-    for (const char* n : {"white", "gray"})
-        material += std::string("<LookList Name=\"L_") + n + "\" NumLooks=\"1\"><Look Name=\"" + n +
-                    "\" Index=\"0\"/></LookList>";
-    material += "<LookList Name=\"L_row\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i >= 7 ? "rowSelected" : "row") + "\" Index=\"" +
-                    std::to_string(i) + "\"/>";
-    material += "</LookList><LookList Name=\"L_check\" NumLooks=\"14\">";
-    for (int i = 0; i < 14; ++i)
-        material += std::string("<Look Name=\"") + (i >= 7 ? "black" : "gray") + "\" Index=\"" +
-                    std::to_string(i) + "\"/>";
-    material += "</LookList></LookLists>";
+    using namespace BenchScene;
+    const std::string material =
+        Material(kFourColours,
+                 PlainLooks(kFourColours) + TextLook("row", "p_white", "p_black", {.left = 20}) +
+                     TextLook("rowSelected", "p_blue", "p_white", {.left = 20}),
+                 OneLookLists({"white", "gray"}) + FourteenLooks("L_row", "row", "row", "rowSelected") +
+                     FourteenLooks("L_check", "gray", "gray", "black"));
 
-    const std::string corner =
-        Control("Bench.Plain", "corner",
-                "XIsDocked=\"True\" YIsDocked=\"True\" XPlacementAnchor=\"1\" XPositionToControl=\"Client\" "
-                "XPositionRel=\"1\" XSizeAbs=\"" +
-                    std::to_string(kCorner) +
-                    "\" YPlacementAnchor=\"1\" YPositionToControl=\"Client\" YPositionRel=\"1\" YSizeAbs=\"" +
-                    std::to_string(kCorner) + "\"",
-                "L_gray");
     const std::string checkBox =
         Control("Framework.Button", "checkBox",
                 "XPositionAbs=\"2\" YPositionAbs=\"2\" XSizeAbs=\"16\" YSizeAbs=\"16\"", "L_check");
-    const std::string row = Control("Framework.TreeViewItem", "templateItem",
-                                    "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"" +
-                                        std::to_string(kRowHeight) + "\" FontName=\"Arial\" FontSize=\"10\"",
-                                    "L_row", checkBox);
-    const std::string tree = Control("Framework.TreeView", "tree",
-                                     "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"300\" YSizeAbs=\"" +
-                                         std::to_string(20 * kRowHeight + kCorner) + "\"",
-                                     "L_white", corner + Bar(true) + Bar(false) + row);
+    const std::string row = RowTemplate("Framework.TreeViewItem", kRowHeight, "L_row", checkBox);
+    const std::string tree = Control(
+        "Framework.TreeView", "tree",
+        "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"300\" YSizeAbs=\"" +
+            std::to_string(20 * kRowHeight + kCorner) + "\"",
+        "L_white", Corner(kCorner) + CornerScrollBar(true, false) + CornerScrollBar(false, false) + row);
     const std::string root =
         Control("Bench.Plain", "root", "XSizeAbs=\"400\" YSizeAbs=\"500\"", "L_gray", tree);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application "
-           "Name=\"Bench\">" +
-           material + "<Skins><Skin Name=\"trees\">" + root +
-           "</Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
+    return Document(material, "trees", root);
 }
 
 // The parent of every node, in depth-first order.
@@ -173,47 +105,27 @@ WideString Wide(const std::string& text)
     return WideString(wide.c_str());
 }
 
-struct Scene
+struct Scene : BenchScene::Scene<>
 {
-    RCPtr<LControlFactory> factory;
-    RCPtr<LHeadlessApp> app;
-    NullWindowServices platformWindow{400, 500};
-    RCPtr<LRootWindow> window;
     RCPtr<LTreeView> tree;
     std::vector<int32_t> parents = TreeShape();
     std::vector<RCPtr<LRefCountedObject>> items;
 
     Scene()
+        : BenchScene::Scene<>(BenchScene::CreateFactory("BENCH_TREE_SKINS", Skins(),
+                                                        {{u"Bench.Plain", &CreateControlOfClass<LControl>},
+                                                         {u"Framework.Button", &CreateButton},
+                                                         {u"Framework.ScrollBar", &CreateScrollbar},
+                                                         {u"Framework.TreeView", &CreateTreeView},
+                                                         {u"Framework.TreeViewItem", &CreateTreeViewItem}}),
+                              400, 500, BenchScene::Painter::Software)
     {
-        BenchScene::RegisterDocument("BENCH_TREE_SKINS", Skins());
-        factory = LControlFactory::Create(WideString(u"Bench"));
-        factory->LoadSkins(WideString(u"::BENCH_TREE_SKINS"));
-        factory->RegisterControl(WideString(u"Bench.Plain"), &CreateControlOfClass<LControl>);
-        factory->RegisterControl(WideString(u"Framework.Button"), &CreateButton);
-        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
-        factory->RegisterControl(WideString(u"Framework.TreeView"), &CreateTreeView);
-        factory->RegisterControl(WideString(u"Framework.TreeViewItem"), &CreateTreeViewItem);
-        app = BenchScene::CreateApp(factory, u"root");
-        app->SetDefaultFont(LFont::GetFont(WideString(u"Arial"), 9.0f, 0));
-        window = LRootWindow::Create(RCPtr<LRenderer>(LGDIRenderer::Create()), &platformWindow);
-        app->AddRootWindow(window);
-        window->SetRootControlByName(WideString(u"root"));
-        RCPtrArray<LControl> found;
-        window->GetRootControl()->FindDescendantsByName(WideString(u"tree"), found);
-        if (found.GetCount() > 0)
-            tree = DynamicCastRCPtr<LTreeView>(found.GetItem(0));
+        tree = Find<LTreeView>(u"tree");
         for (size_t i = 0; i < parents.size(); ++i)
             items.push_back(MakeTextItem(Wide("Node " + std::to_string(i))));
     }
 
-    ~Scene()
-    {
-        tree = nullptr;
-        window->SetRootControl(nullptr);
-        app->RemoveRootWindow(window);
-        window = nullptr;
-        app = nullptr;
-    }
+    ~Scene() { tree = nullptr; }
 
     // Appends every node and places it under its parent.
     void Build()

@@ -10,6 +10,7 @@
 // After Enter or the focus leaving the box, unless a listener refused:
 //   - the text is the value text or the accepted text, and an accepted text
 //     other than the value text reads as the current value.
+#include "FuzzInput.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/ClipboardSystem.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -39,43 +40,10 @@ using namespace SV;
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-class MemoryClipboard : public IClipboardSystem
-{
-public:
-    uint32_t sequence = 1;
-    bool hasText = false;
-    std::u16string text;
-
-    uint32_t GetSequenceNumber() override { return sequence; }
-    bool HasPrivateMarker() override { return false; }
-    bool HasText() override { return hasText; }
-    bool GetText(WideString& out) override
-    {
-        if (!hasText)
-            return false;
-        out = WideString(text.c_str(), uint32_t(text.size()));
-        return true;
-    }
-    SVRESULT SetText(const WideString& value) override
-    {
-        text.assign(value.GetData(), value.GetLength());
-        hasText = true;
-        return S_OK;
-    }
-    SVRESULT SetPrivateMarker() override { return E_FAIL; }
-    void OtherProgramPuts(const std::u16string& value)
-    {
-        text = value;
-        hasText = true;
-        ++sequence;
-    }
-};
+using FuzzInput::Check;
+using FuzzInput::FuzzApp;
+using FuzzInput::MemoryClipboard;
+using FuzzInput::Reader;
 
 // Listens to the up-down: notes how deeply validations nest, refuses or
 // rewrites the text as the bytes said, and keeps the last accepted text.
@@ -152,26 +120,6 @@ const char kSkins[] =
     "Name=\"s_other\" LookList=\"L_box\"/></SubControl>"
     "</SubControl></Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
 
-class FuzzApp : public LHeadlessApp
-{
-public:
-    explicit FuzzApp(const RCPtr<LControlFactory>& factory)
-        : LHeadlessApp(factory, {.commandLine = NarrowString("fuzz"),
-                                 .companyName = u"Sorvane",
-                                 .productName = u"Fuzz",
-                                 .applicationName = u"Fuzz",
-                                 .mainControlName = u"root",
-                                 .versionString = u"1.0"})
-    {
-    }
-    uint32_t ticks = 0;
-    double GetTime() override { return ticks / 1000.0; }
-    uint32_t GetTickCount() override { return ticks; }
-
-protected:
-    ~FuzzApp() override = default;
-};
-
 RCPtr<LControl> FindControl(const RCPtr<LRootWindow>& window, const char16_t* name)
 {
     RCPtrArray<LControl> found;
@@ -228,32 +176,6 @@ Scene& GetScene()
     static Scene* scene = new Scene();
     return *scene;
 }
-
-class Reader
-{
-public:
-    Reader(const uint8_t* data, size_t size) : p(data), end(data + size) {}
-    bool More() const { return p < end; }
-    uint8_t Byte() { return p < end ? *p++ : 0; }
-    char16_t Unit()
-    {
-        const uint16_t low = Byte();
-        return char16_t(low | (uint16_t(Byte()) << 8));
-    }
-    double Raw()
-    {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= uint64_t(Byte()) << (8 * i);
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-private:
-    const uint8_t* p;
-    const uint8_t* end;
-};
 
 const double kBounds[] = {0.0,
                           1.0,

@@ -10,6 +10,7 @@
 //     (unless it was longer already);
 //   - the text holds nothing that paste cleaning drops (control characters,
 //     bidi controls, U+FEFF, unpaired halves): no path lets one in.
+#include "FuzzInput.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/ClipboardSystem.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -30,11 +31,10 @@ using namespace SV;
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using FuzzInput::Check;
+using FuzzInput::FuzzApp;
+using FuzzInput::MemoryClipboard;
+using FuzzInput::Reader;
 
 bool IsHigh(char16_t c)
 {
@@ -53,38 +53,6 @@ bool IsDropped(char16_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
-
-class MemoryClipboard : public IClipboardSystem
-{
-public:
-    uint32_t sequence = 1;
-    bool hasText = false;
-    std::u16string text;
-
-    uint32_t GetSequenceNumber() override { return sequence; }
-    bool HasPrivateMarker() override { return false; }
-    bool HasText() override { return hasText; }
-    bool GetText(WideString& out) override
-    {
-        if (!hasText)
-            return false;
-        out = WideString(text.c_str(), uint32_t(text.size()));
-        return true;
-    }
-    SVRESULT SetText(const WideString& value) override
-    {
-        text.assign(value.GetData(), value.GetLength());
-        hasText = true;
-        return S_OK;
-    }
-    SVRESULT SetPrivateMarker() override { return E_FAIL; }
-    void OtherProgramPuts(const std::u16string& value)
-    {
-        text = value;
-        hasText = true;
-        ++sequence;
-    }
-};
 
 // Rewrites or refuses during validation, as the bytes said.
 class Validator : public LNotificationClient
@@ -157,26 +125,6 @@ const char kSkins[] =
     "Name=\"s_other\" "
     "LookList=\"L_box\"/></SubControl>"
     "</SubControl></Skin></Skins></Application></Sorvane_Skin_Definitions>\n";
-
-class FuzzApp : public LHeadlessApp
-{
-public:
-    explicit FuzzApp(const RCPtr<LControlFactory>& factory)
-        : LHeadlessApp(factory, {.commandLine = NarrowString("fuzz"),
-                                 .companyName = u"Sorvane",
-                                 .productName = u"Fuzz",
-                                 .applicationName = u"Fuzz",
-                                 .mainControlName = u"root",
-                                 .versionString = u"1.0"})
-    {
-    }
-    uint32_t ticks = 0;
-    double GetTime() override { return ticks / 1000.0; }
-    uint32_t GetTickCount() override { return ticks; }
-
-protected:
-    ~FuzzApp() override = default;
-};
 
 struct Scene
 {
@@ -256,23 +204,6 @@ void CheckBox(const LTextBox& box)
             Check(i > 0 && IsHigh(text[i - 1]));
     }
 }
-
-class Reader
-{
-public:
-    Reader(const uint8_t* data, size_t size) : p(data), end(data + size) {}
-    bool More() const { return p < end; }
-    uint8_t Byte() { return p < end ? *p++ : 0; }
-    char16_t Unit()
-    {
-        const uint16_t low = Byte();
-        return char16_t(low | (uint16_t(Byte()) << 8));
-    }
-
-private:
-    const uint8_t* p;
-    const uint8_t* end;
-};
 
 const uint32_t kKeys[] = {0x25, 0x27, 0x26, 0x28, 0x24, 0x23, 0x08, 0x2E,
                           0x0D, 0x20, 'A',  'X',  '5',  0x74, 0x09};

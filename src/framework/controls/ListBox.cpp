@@ -119,6 +119,9 @@ SVRESULT LListBox::InsertItem(int32_t index, const RCPtr<LRefCountedObject>& ite
     FillRowsToView();
     RefreshRowsFrom(index);
     UpdateClientExtent();
+    // Nothing laid out by the widest item: measure it only when asked.
+    if (!widestStale && !WidestIsUsed())
+        widestStale = true;
     if (!widestStale)
     {
         const int32_t width = GetItemWidth(index);
@@ -293,6 +296,8 @@ SVRESULT LListBox::SetItemObject(int32_t index, const RCPtr<LRefCountedObject>& 
     if (index < 0 || index >= GetItemCount())
         return S_OK;
     const RCPtr<LControl> keep(this);
+    if (!widestStale && !WidestIsUsed())
+        widestStale = true;
     const int32_t oldWidth = widestStale ? 0 : GetItemWidth(index);
     GetItemRecord(index).item = item;
     UpdateItem(index);
