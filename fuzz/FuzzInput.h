@@ -36,6 +36,14 @@ public:
         const uint16_t low = Byte();
         return char16_t(low | (uint16_t(Byte()) << 8));
     }
+    // The next four bytes, low byte first.
+    uint32_t Word()
+    {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; ++i)
+            w |= uint32_t(Byte()) << (8 * i);
+        return w;
+    }
     // A double of the next eight bytes' bits, low byte first.
     double Raw()
     {

@@ -10,6 +10,8 @@
 //   - the deferred value is -1 or finite, and -1 whenever no drag runs;
 //   - the frame shown is a frame (or none without frames);
 //   - the angles lie in [0, 360) and the multiplier is finite and above 0.
+#include "FuzzInput.h"
+
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -37,15 +39,11 @@
 #include <vector>
 
 using namespace SV;
+using FuzzInput::Check;
+using FuzzInput::Reader;
 
 namespace
 {
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 const char kSkins[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sorvane_Skin_Definitions><Application Name=\"Fuzz\">"
@@ -198,39 +196,6 @@ Scene& GetScene()
     static Scene* scene = new Scene();
     return *scene;
 }
-
-class Reader
-{
-public:
-    Reader(const uint8_t* data, size_t size) : p(data), end(data + size) {}
-    bool More() const { return p < end; }
-    uint8_t Byte() { return p < end ? *p++ : 0; }
-    char16_t Unit()
-    {
-        const uint16_t low = Byte();
-        return char16_t(low | (uint16_t(Byte()) << 8));
-    }
-    uint32_t Word()
-    {
-        uint32_t w = 0;
-        for (int i = 0; i < 4; ++i)
-            w |= uint32_t(Byte()) << (8 * i);
-        return w;
-    }
-    double Raw()
-    {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= uint64_t(Byte()) << (8 * i);
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-private:
-    const uint8_t* p;
-    const uint8_t* end;
-};
 
 const double kValues[] = {0.0,
                           1.0,

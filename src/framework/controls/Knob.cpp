@@ -23,15 +23,6 @@ namespace
 
 constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
 constexpr char16_t kCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
-constexpr char16_t kKeyDownId[] = u"NID_VALUE_CHANGE_KEY_DOWN";
-constexpr char16_t kKeyUpId[] = u"NID_VALUE_CHANGE_KEY_UP";
-
-constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkUp = 0x26;
-constexpr uint32_t kVkRight = 0x27;
-constexpr uint32_t kVkDown = 0x28;
-constexpr uint32_t kModifierBits =
-    KeyCode::kCtrl | KeyCode::kShift | KeyCode::kAlt | KeyCode::kWin | KeyCode::kFurtherModifier;
 
 // Degrees per radian.
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -320,11 +311,8 @@ SVRESULT LKnob::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
     }
 
     // The focus leaves while an arrow is held: the hold ends.
-    if ((lost & kConditionHasFocus) != 0 && arrowKeyHeld)
-    {
-        arrowKeyHeld = false;
-        Send(LNotification::Create(kKeyUpId));
-    }
+    if ((lost & kConditionHasFocus) != 0)
+        arrowKeys.Release(*this);
 
     if (((gained | lost) & (kConditionHasFocus | kConditionEnabled)) != 0)
         UpdateOverlays();
@@ -414,29 +402,8 @@ SVRESULT LKnob::OnLeftClick(const RCPtr<LMouseButtonParam>& param)
 
 bool LKnob::HandleArrowKey(const RCPtr<LKeyParam>& key)
 {
-    if (!key)
-        return false;
-    const uint32_t code = key->key.GetCode();
-    const uint32_t virtualKey = key->key.GetVirtualKey();
-    if (virtualKey < kVkLeft || virtualKey > kVkDown || (code & KeyCode::kNoKeyPart) != 0)
-        return false;
     const RCPtr<LControl> keep(this);
-    if ((code & KeyCode::kKeyMessage) == 0)
-    {
-        // A release ends the hold, whatever the modifiers.
-        arrowKeyHeld = false;
-        Send(LNotification::Create(kKeyUpId, key));
-        return true;
-    }
-    if ((code & kModifierBits) != 0)
-        return false;
-    if (!arrowKeyHeld)
-    {
-        arrowKeyHeld = true;
-        Send(LNotification::Create(kKeyDownId, key));
-    }
-    StepMapped(virtualKey == kVkRight || virtualKey == kVkUp ? 1.0 : -1.0);
-    return true;
+    return arrowKeys.HandleArrowKey(*this, key, [this](double step) { StepMapped(step); });
 }
 
 SVRESULT LKnob::OnKeyDown(const RCPtr<LKeyParam>& key)
@@ -450,7 +417,7 @@ SVRESULT LKnob::OnMouseWheel(LMouseWheelParam& param)
 {
     if (!IsEnabled(true))
         return 1;
-    StepMapped(param.direction == kWheelAwayFromUser ? 1.0 : -1.0);
+    StepMapped(ValueStepKeys::WheelStep(param, false));
     return S_OK;
 }
 
@@ -458,7 +425,7 @@ SVRESULT LKnob::OnMouseWheelHorizontal(LMouseWheelParam& param)
 {
     if (!IsEnabled(true))
         return 1;
-    StepMapped(param.direction == kWheelRight ? 1.0 : -1.0);
+    StepMapped(ValueStepKeys::WheelStep(param, true));
     return S_OK;
 }
 

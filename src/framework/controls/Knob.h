@@ -46,6 +46,8 @@
 #include "framework/controlbase/Control.h"
 #include "framework/render/Bitmap.h"
 
+#include "framework/controls/ValueKeys.h"
+
 #include <cstdint>
 
 namespace SV
@@ -126,7 +128,7 @@ public:
     double GetDeferredValue() const noexcept { return deferredValue; }
     int32_t GetFocusLookIndex() const noexcept { return focusLookIndex; }
     int32_t GetDisabledLookIndex() const noexcept { return disabledLookIndex; }
-    bool IsArrowKeyHeld() const noexcept { return arrowKeyHeld; }
+    bool IsArrowKeyHeld() const noexcept { return arrowKeys.IsHeld(); }
     bool IsResetOnDoubleClick() const noexcept { return resetOnDoubleClick; }
     double GetResetValue() const noexcept { return resetValue; }
     bool IsApplyingDeferredValue() const noexcept { return applyDeferredValue; }
@@ -170,7 +172,7 @@ protected:
     bool sendValueOnRelease = false;
     int32_t focusLookIndex = -1;
     int32_t disabledLookIndex = -1;
-    bool arrowKeyHeld = false;
+    ValueStepKeys arrowKeys;
 
     // The linear range as the create parameter gave it (0: the default,
     // worked out from the frames whenever they are counted).

@@ -29,15 +29,6 @@ constexpr char16_t kLeftClickId[] = u"NID_LEFT_CLICK";
 constexpr char16_t kLeftDragChangeId[] = u"NID_LEFT_DRAG_CONDITION_CHANGE";
 constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
 constexpr char16_t kCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
-constexpr char16_t kKeyDownId[] = u"NID_VALUE_CHANGE_KEY_DOWN";
-constexpr char16_t kKeyUpId[] = u"NID_VALUE_CHANGE_KEY_UP";
-
-constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkUp = 0x26;
-constexpr uint32_t kVkRight = 0x27;
-constexpr uint32_t kVkDown = 0x28;
-constexpr uint32_t kModifierBits =
-    KeyCode::kCtrl | KeyCode::kShift | KeyCode::kAlt | KeyCode::kWin | KeyCode::kFurtherModifier;
 
 // The first auto-repeat step waits this long after the press, the later ones
 // come this often (seconds).
@@ -505,7 +496,7 @@ SVRESULT LSlider::OnMouseWheel(LMouseWheelParam& param)
 {
     if (!IsEnabled(true))
         return 1;
-    StepMapped(param.direction == kWheelAwayFromUser ? 1.0 : -1.0);
+    StepMapped(ValueStepKeys::WheelStep(param, false));
     return S_OK;
 }
 
@@ -513,35 +504,14 @@ SVRESULT LSlider::OnMouseWheelHorizontal(LMouseWheelParam& param)
 {
     if (!IsEnabled(true))
         return 1;
-    StepMapped(param.direction == kWheelRight ? 1.0 : -1.0);
+    StepMapped(ValueStepKeys::WheelStep(param, true));
     return S_OK;
 }
 
 bool LSlider::HandleArrowKey(const RCPtr<LKeyParam>& key)
 {
-    if (!key)
-        return false;
-    const uint32_t code = key->key.GetCode();
-    const uint32_t virtualKey = key->key.GetVirtualKey();
-    if (virtualKey < kVkLeft || virtualKey > kVkDown || (code & KeyCode::kNoKeyPart) != 0)
-        return false;
     const RCPtr<LControl> keep(this);
-    if ((code & KeyCode::kKeyMessage) == 0)
-    {
-        // A release ends the hold, whatever the modifiers.
-        arrowKeyHeld = false;
-        Send(LNotification::Create(kKeyUpId, key));
-        return true;
-    }
-    if ((code & kModifierBits) != 0)
-        return false;
-    if (!arrowKeyHeld)
-    {
-        arrowKeyHeld = true;
-        Send(LNotification::Create(kKeyDownId, key));
-    }
-    StepMapped(virtualKey == kVkRight || virtualKey == kVkUp ? 1.0 : -1.0);
-    return true;
+    return arrowKeys.HandleArrowKey(*this, key, [this](double step) { StepMapped(step); });
 }
 
 SVRESULT LSlider::OnChildKeyUnhandled(const RCPtr<LKeyParam>& key)
@@ -560,10 +530,7 @@ SVRESULT LSlider::OnKeyDown(const RCPtr<LKeyParam>& key)
 
 void LSlider::ReleaseArrowKey()
 {
-    if (!arrowKeyHeld)
-        return;
-    arrowKeyHeld = false;
-    Send(LNotification::Create(kKeyUpId));
+    arrowKeys.Release(*this);
 }
 
 void LSlider::ShowLook(int32_t look)

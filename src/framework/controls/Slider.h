@@ -43,6 +43,8 @@
 #include "framework/controlbase/Panel.h"
 #include "framework/runtime/NotificationHandler.h"
 
+#include "framework/controls/ValueKeys.h"
+
 #include <cstdint>
 
 namespace SV
@@ -171,7 +173,7 @@ public:
     double GetPageStep() const noexcept { return pageStep; }
     bool IsAutoRepeatActive() const noexcept { return autoRepeatActive; }
     double GetDeferredValue() const noexcept { return deferredValue; }
-    bool IsArrowKeyHeld() const noexcept { return arrowKeyHeld; }
+    bool IsArrowKeyHeld() const noexcept { return arrowKeys.IsHeld(); }
     const PointT<int32_t>& GetThumbOffset() const noexcept { return thumbOffset; }
     bool IsSquareLaw() const noexcept { return squareLaw; }
     bool IsResetOnDoubleClick() const noexcept { return resetOnDoubleClick; }
@@ -232,7 +234,7 @@ protected:
     bool resetOnDoubleClick = false;
     double deferredValue = -1.0;
     bool applyDeferredValue = true;
-    bool arrowKeyHeld = false;
+    ValueStepKeys arrowKeys;
     bool squareLaw = false;
     PointT<int32_t> thumbOffset;
     // Set while a new skin is applied: the base's PostInitialize waits.
