@@ -170,6 +170,31 @@ int LDropDownControl::UnregisterNotification(const RCPtr<LNotificationDistributo
 // ===========================================================================
 // LComboBox: creation
 
+SVRESULT LDropDownControl::ShowStateLook(int32_t openLook, int32_t disabledLook)
+{
+    int32_t look = disabledLook;
+    if (IsEnabled(true))
+    {
+        const bool hover = (GetConditions() & kConditionHover) != 0;
+        if (IsOpen())
+            look = hover ? openLook + 1 : openLook;
+        else
+            look = (hover ? 2 : 0) + (HasFocus() || ContainsFocus() ? 1 : 0);
+    }
+    if (size_t(look) >= GetLookWeights().size() || !GetLook(look))
+        look = 0;
+    return SetLookIndex(look, true);
+}
+
+bool LDropDownControl::CloseOnEscape(const RCPtr<LKeyParam>& key)
+{
+    if (!key || key->key.GetCode() != PressCode(kVkEscape))
+        return false;
+    const RCPtr<LControl> keep(this);
+    SetOpen(false);
+    return true;
+}
+
 LComboBox::LComboBox(const RCPtr<LControl>& parent, const WideString& name) : LDropDownControl(parent, name)
 {
 }
@@ -544,31 +569,12 @@ SVRESULT LComboBox::OnKeyDown(const RCPtr<LKeyParam>& key)
 
 SVRESULT LComboBox::OnChildKeyUnhandled(const RCPtr<LKeyParam>& key)
 {
-    if (!key)
-        return 1;
-    if (key->key.GetCode() == PressCode(kVkEscape))
-    {
-        const RCPtr<LControl> keep(this);
-        SetOpen(false);
-        return S_OK;
-    }
-    return 1;
+    return CloseOnEscape(key) ? S_OK : 1;
 }
 
 SVRESULT LComboBox::UpdateLook()
 {
-    int32_t look = kLookDisabled;
-    if (IsEnabled(true))
-    {
-        const bool hover = (GetConditions() & kConditionHover) != 0;
-        if (IsOpen())
-            look = hover ? kLookOpen + 1 : kLookOpen;
-        else
-            look = (hover ? 2 : 0) + (HasFocus() || ContainsFocus() ? 1 : 0);
-    }
-    if (size_t(look) >= GetLookWeights().size() || !GetLook(look))
-        look = 0;
-    return SetLookIndex(look, true);
+    return ShowStateLook(kLookOpen, kLookDisabled);
 }
 
 WideString LComboBox::GetTooltipText()

@@ -85,6 +85,13 @@ protected:
     int OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
                        const RCPtr<LNotification>& notification);
 
+    // The look of a closed box (0 to 3: hover 2, focus 1), an open one
+    // (openLook, openLook + 1 with hover) or a disabled one; look 0 when the
+    // skin has no such look.
+    SVRESULT ShowStateLook(int32_t openLook, int32_t disabledLook);
+    // Esc closes the drop-down: true when the key was Esc.
+    bool CloseOnEscape(const RCPtr<LKeyParam>& key);
+
     // Members added, in declaration order.
     RCPtr<LNotificationHandler<LDropDownControl>> dropDownHandler;
     bool closingPress = false;

@@ -235,29 +235,12 @@ SVRESULT LComboSlider::OnKeyDown(const RCPtr<LKeyParam>& key)
 
 SVRESULT LComboSlider::OnChildKeyUnhandled(const RCPtr<LKeyParam>& key)
 {
-    if (key && key->key.GetCode() == PressCode(kVkEscape))
-    {
-        const RCPtr<LControl> keep(this);
-        SetOpen(false);
-        return S_OK;
-    }
-    return 1;
+    return CloseOnEscape(key) ? S_OK : 1;
 }
 
 SVRESULT LComboSlider::UpdateLook()
 {
-    int32_t look = kLookDisabled;
-    if (IsEnabled(true))
-    {
-        const bool hover = (GetConditions() & kConditionHover) != 0;
-        if (IsOpen())
-            look = hover ? kLookOpen + 1 : kLookOpen;
-        else
-            look = (hover ? 2 : 0) + (HasFocus() || ContainsFocus() ? 1 : 0);
-    }
-    if (size_t(look) >= GetLookWeights().size() || !GetLook(look))
-        look = 0;
-    return SetLookIndex(look, true);
+    return ShowStateLook(kLookOpen, kLookDisabled);
 }
 
 // ===========================================================================
