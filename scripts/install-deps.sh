@@ -8,6 +8,8 @@ packages=(
   libexpat1-dev libasound2-dev pkg-config python3 locales
   libcairo2-dev libpango1.0-dev libpng-dev fonts-liberation2 fontconfig
   libgtk-3-dev xvfb xauth libxtst-dev
+  libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  libfreetype-dev libfontconfig-dev
 )
 
 missing=()

@@ -6,6 +6,8 @@
 // program's own classes add behaviour, not looks), so any skin can be drawn.
 #include "SkinMode.h"
 
+#include "RendererChoice.h"
+
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
@@ -130,7 +132,7 @@ int Draw(const SkinRequest& request, const RCPtr<LControlFactory>& factory)
 
     RCPtr<ToolApp> app(new ToolApp(factory, RectL(0, 0, width, height)));
     app->SetDefaultFont(SkinFont(*factory));
-    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LRenderer> renderer = MakeRenderer(request.renderer);
     RCPtr<LRenderContextInfo> context;
     if (renderer->InitRenderContextInfo(RectL(0, 0, width, height), nullptr, false, context) < 0 || !context)
     {
@@ -157,25 +159,36 @@ int Draw(const SkinRequest& request, const RCPtr<LControlFactory>& factory)
         window->TakeUpdateRegion(region);
         context->updateRegion = region;
         renderer->RenderStart(context);
-        renderer->FillRect(RectL(0, 0, width, height), RGBAColor::FromARGB(request.background), false);
+        ClearPicture(*renderer, RectL(0, 0, width, height), request.background);
         window->PaintRegion(region);
         renderer->RenderFinish(context);
 
-        const Platform::Canvas& canvas = static_cast<LGDIRenderContextInfo*>(context.Get())->front->GetCanvas();
+        Platform::PixelImage picture;
+        if (!ReadPicture(*renderer, context, picture) || picture.width != width || picture.height != height)
+        {
+            std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", width, height);
+            picture.width = picture.height = 0;
+            picture.pixels.clear();
+            status = kExitFailure;
+        }
+        auto pixelAt = [&picture](int32_t x, int32_t y) -> uint32_t
+        {
+            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                return 0;
+            return picture.At(x, y);
+        };
         for (const auto& probe : request.probes)
         {
             const PointT<int32_t> point(int32_t(probe.first), int32_t(probe.second));
             PointT<int32_t> local;
             const RCPtr<LControl> found = window->GetControlAtPoint(point, local, false);
             std::printf("%s 0x%08" PRIX32 "\n", found ? Narrow(found->GetName()).c_str() : "-",
-                        canvas.GetPixel(point.x, point.y));
+                        pixelAt(point.x, point.y));
         }
         if (std::fflush(stdout) != 0)
             status = kExitFailure;
-        if (request.out)
+        if (request.out && status == kExitDone)
         {
-            Platform::PixelImage picture;
-            canvas.ToPixelImage(picture);
             if (!Platform::EncodePng(picture, *request.out))
             {
                 std::fprintf(stderr, "skin-render: cannot write %s\n", request.out->c_str());

@@ -1,5 +1,7 @@
 #include "SkinMode.h"
 
+#include "RendererChoice.h"
+
 #include "framework/objectbase/String.h"
 #include "framework/render/Font.h"
 #include "framework/render/GDIRenderer.h"
@@ -80,28 +82,23 @@ RCPtr<LFont> SkinFont(const LControlFactory& factory)
 struct Picture
 {
     RCPtr<LRenderContextInfo> context;
-    LGDIRenderContextInfo* gdi = nullptr;
 };
 
-bool MakePicture(LGDIRenderer& renderer, int32_t width, int32_t height, uint32_t background, Picture& picture)
+bool MakePicture(LRenderer& renderer, int32_t width, int32_t height, uint32_t background, Picture& picture)
 {
-    if (renderer.InitRenderContextInfo(RectL(0, 0, width, height), nullptr, true, picture.context) < 0)
-        return false;
-    picture.gdi = dynamic_cast<LGDIRenderContextInfo*>(picture.context.Get());
-    if (picture.gdi == nullptr || picture.gdi->front->GetCanvas().GetWidth() != width ||
-        picture.gdi->front->GetCanvas().GetHeight() != height)
+    if (renderer.InitRenderContextInfo(RectL(0, 0, width, height), nullptr, true, picture.context) < 0 ||
+        picture.context.IsNull())
         return false;
     renderer.RenderStart(picture.context);
-    renderer.FillRect(RectL(0, 0, width, height), RGBAColor::FromARGB(background), false);
+    ClearPicture(renderer, RectL(0, 0, width, height), background);
     return true;
 }
 
-int WritePicture(LGDIRenderer& renderer, Picture& picture, const std::string& out)
+int WritePicture(LRenderer& renderer, Picture& picture, const std::string& out)
 {
     renderer.RenderFinish(picture.context);
     Platform::PixelImage image;
-    picture.gdi->front->GetCanvas().ToPixelImage(image);
-    if (!Platform::EncodePng(image, out))
+    if (!ReadPicture(renderer, picture.context, image) || !Platform::EncodePng(image, out))
     {
         std::fprintf(stderr, "skin-render: cannot write %s\n", out.c_str());
         return kExitFailure;
@@ -114,7 +111,7 @@ void PrintColor(uint32_t argb)
     std::printf("0x%08X\n", argb);
 }
 
-int RenderPart(const SkinRequest& request, LControlFactory& factory, LGDIRenderer& renderer)
+int RenderPart(const SkinRequest& request, LControlFactory& factory, LRenderer& renderer)
 {
     RCPtr<LVisualPartDescriptor> descriptor = factory.FindPart(WideString(request.part->c_str()));
     if (!descriptor)
@@ -164,7 +161,7 @@ int RenderPart(const SkinRequest& request, LControlFactory& factory, LGDIRendere
 }
 
 int RenderLook(const SkinRequest& request, const RCPtr<LLookDescriptor>& descriptor, LControlFactory& factory,
-               LGDIRenderer& renderer)
+               LRenderer& renderer)
 {
     RCPtr<LLook> look = LLook::Create(descriptor, request.wrap);
     look->SetSize(request.width, request.height);
@@ -256,7 +253,6 @@ void MakeOutputAbsolute(SkinRequest& request)
         request.out = absolute.string();
 }
 
-
 int RunSkinMode(const SkinRequest& given)
 {
     SkinRequest request = given;
@@ -285,7 +281,7 @@ int RunSkinMode(const SkinRequest& given)
         return std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
     }
 
-    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LRenderer> renderer = MakeRenderer(request.renderer);
     SetMeasuringRenderer(RCPtr<LMeasurementRenderer>(renderer.Get()));
     int status = kExitFailure;
     if (request.part)

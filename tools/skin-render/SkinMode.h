@@ -51,6 +51,9 @@ struct SkinRequest
     int32_t height = 0;
     uint32_t background = 0;
     std::optional<std::string> out;
+
+    // The renderer: "cairo" or "gl".
+    std::string renderer = "cairo";
 };
 
 // Makes request.out absolute, so that loading a folder's skin (which may

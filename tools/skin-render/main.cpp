@@ -47,6 +47,12 @@
 // control under X,Y (whole pixels; "-" for none) and the picture's colour
 // there.
 //
+// --renderer cairo|gl (with any of the above; default cairo) draws and
+// measures through the editor's Cairo renderer or the OpenGL renderer (its
+// text through FreeType).  --font-files prints the font files the OpenGL
+// renderer's text finds: family, tab, style (regular, bold, italic or bold
+// italic), tab, path, one line per file.
+//
 // Exit status: 0 done, 2 usage, 3 an input cannot be loaded, 4 any other
 // failure (with a message on stderr).
 #include "framework/objectbase/String.h"
@@ -59,6 +65,8 @@
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
 
+#include "FontFilesMode.h"
+#include "RendererChoice.h"
 #include "SkinMode.h"
 
 #include <charconv>
@@ -66,6 +74,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,7 +107,9 @@ const char kUsage[] =
     "              [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]\n"
     "  skin-render [--folder DIR] --list parts|looks|look-lists\n"
     "  skin-render [--folder DIR] --control NAME --size WxH [--label TEXT] [--probe X,Y]...\n"
-    "              [--out FILE.png] [--background 0xAARRGGBB]\n";
+    "              [--out FILE.png] [--background 0xAARRGGBB]\n"
+    "  skin-render --font-files\n"
+    "  each drawing or measuring form takes [--renderer cairo|gl] (default cairo)\n";
 
 struct UsageError
 {
@@ -122,6 +133,7 @@ struct Options
     uint32_t background = 0;
     bool hasRenderOptions = false; // any option that only a picture uses
     bool hasBackground = false;
+    bool fontFiles = false;
 
     // The skin mode.
     SkinRender::SkinRequest skin;
@@ -130,8 +142,7 @@ struct Options
     std::vector<std::string> probes; // as given; read once the mode is known
 };
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out)
+template <class T> bool ParseNumber(std::string_view text, T& out)
 {
     if (text.empty())
         return false;
@@ -197,7 +208,8 @@ bool ParseRealPair(std::string_view text, double& x, double& y)
 bool ParsePair(std::string_view text, char separator, int32_t& a, int32_t& b)
 {
     const size_t at = text.find(separator);
-    return at != std::string_view::npos && ParseNumber(text.substr(0, at), a) && ParseNumber(text.substr(at + 1), b);
+    return at != std::string_view::npos && ParseNumber(text.substr(0, at), a) &&
+           ParseNumber(text.substr(at + 1), b);
 }
 
 // "FACE:SIZE[:STYLE]"; the face may itself hold colons.
@@ -241,8 +253,8 @@ void ParseSkinRequest(Options& options, int skinTargets)
         throw UsageError{"--image, --text, --measure, --resize, --color and --at do not go with a skin"};
     if (skin.list)
     {
-        if (options.hasRenderOptions || skin.label || skin.wrap || options.hasTextOffset || options.hasIndex ||
-            options.fontFace || !options.probes.empty())
+        if (options.hasRenderOptions || skin.label || skin.wrap || options.hasTextOffset ||
+            options.hasIndex || options.fontFace || !options.probes.empty())
             throw UsageError{"--list takes only --folder"};
         return;
     }
@@ -291,12 +303,23 @@ Options ParseArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view name = argv[i];
-        auto value = [&]() -> std::string_view {
+        auto value = [&]() -> std::string_view
+        {
             if (i + 1 >= argc)
                 throw UsageError{std::string(name) + " needs a value"};
             return argv[++i];
         };
-        if (name == "--image")
+        if (name == "--renderer")
+        {
+            options.skin.renderer = value();
+            if (!SkinRender::IsRendererName(options.skin.renderer))
+                throw UsageError{"--renderer takes cairo or gl"};
+        }
+        else if (name == "--font-files")
+        {
+            options.fontFiles = true;
+        }
+        else if (name == "--image")
         {
             options.image = std::string(value());
         }
@@ -415,6 +438,12 @@ Options ParseArguments(int argc, char** argv)
         }
     }
 
+    if (options.fontFiles)
+    {
+        if (argc != 2)
+            throw UsageError{"--font-files takes nothing else"};
+        return options;
+    }
     const int skinTargets = int(bool(options.skin.part)) + int(bool(options.skin.look)) +
                             int(bool(options.skin.lookList)) + int(bool(options.skin.list)) +
                             int(bool(options.skin.control));
@@ -425,8 +454,8 @@ Options ParseArguments(int argc, char** argv)
     }
     if (options.skin.label || options.skin.wrap || options.hasTextOffset || options.hasIndex ||
         !options.probes.empty())
-        throw UsageError{
-            "--label, --wrap, --text-offset, --index and --probe need a --part, --look, --look-list or --control"};
+        throw UsageError{"--label, --wrap, --text-offset, --index and --probe need a --part, --look, "
+                         "--look-list or --control"};
 
     if (options.measure)
     {
@@ -461,7 +490,7 @@ RCPtr<LFont> FontOf(const Options& options)
 
 int Measure(const Options& options)
 {
-    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LRenderer> renderer = SkinRender::MakeRenderer(options.skin.renderer);
     RCPtr<LFont> font = FontOf(options);
     const RectF box = renderer->MeasureText(WideString(options.measure->c_str()), font);
     int32_t height = 0, ascent = 0, descent = 0;
@@ -470,9 +499,9 @@ int Measure(const Options& options)
         std::fprintf(stderr, "skin-render: the font cannot be measured\n");
         return kExitFailure;
     }
-    const std::string line = FormatNumber(box.x) + " " + FormatNumber(box.y) + " " + FormatNumber(box.width) + " " +
-                              FormatNumber(box.height) + " " + std::to_string(ascent) + " " +
-                              std::to_string(descent) + "\n";
+    const std::string line = FormatNumber(box.x) + " " + FormatNumber(box.y) + " " + FormatNumber(box.width) +
+                             " " + FormatNumber(box.height) + " " + std::to_string(ascent) + " " +
+                             std::to_string(descent) + "\n";
     std::fputs(line.c_str(), stdout);
     return std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
 }
@@ -492,7 +521,8 @@ int Render(Options& options)
         {
             options.width = bitmap->GetWidth();
             options.height = bitmap->GetHeight();
-            if (options.width < 1 || options.height < 1 || options.width > kMaxSide || options.height > kMaxSide)
+            if (options.width < 1 || options.height < 1 || options.width > kMaxSide ||
+                options.height > kMaxSide)
             {
                 std::fprintf(stderr, "skin-render: the image is too large; give --size\n");
                 return kExitFailure;
@@ -500,16 +530,11 @@ int Render(Options& options)
         }
     }
 
-    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LRenderer> renderer = SkinRender::MakeRenderer(options.skin.renderer);
     RCPtr<LRenderContextInfo> made;
-    if (renderer->InitRenderContextInfo(RectL(0, 0, options.width, options.height), nullptr, true, made) < 0)
-    {
-        std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", options.width, options.height);
-        return kExitFailure;
-    }
-    RCPtr<LGDIRenderContextInfo> context(dynamic_cast<LGDIRenderContextInfo*>(made.Get()));
-    if (context.IsNull() || context->front->GetCanvas().GetWidth() != options.width ||
-        context->front->GetCanvas().GetHeight() != options.height)
+    if (renderer->InitRenderContextInfo(RectL(0, 0, options.width, options.height), nullptr, true, made) <
+            0 ||
+        made.IsNull())
     {
         std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", options.width, options.height);
         return kExitFailure;
@@ -517,16 +542,21 @@ int Render(Options& options)
 
     const RectL whole(0, 0, options.width, options.height);
     renderer->RenderStart(made);
-    renderer->FillRect(whole, RGBAColor::FromARGB(options.background), false);
+    SkinRender::ClearPicture(*renderer, whole, options.background);
     if (!bitmap.IsNull())
         renderer->DrawBitmap(bitmap, whole, options.resizeType);
     if (options.text)
-        renderer->DrawText(WideString(options.text->c_str()), FontOf(options), PointT<int32_t>(options.atX, options.atY),
-                           RGBAColor::FromARGB(options.color));
+        renderer->DrawText(WideString(options.text->c_str()), FontOf(options),
+                           PointT<int32_t>(options.atX, options.atY), RGBAColor::FromARGB(options.color));
     renderer->RenderFinish(made);
 
     Platform::PixelImage picture;
-    context->front->GetCanvas().ToPixelImage(picture);
+    if (!SkinRender::ReadPicture(*renderer, made, picture) || picture.width != options.width ||
+        picture.height != options.height)
+    {
+        std::fprintf(stderr, "skin-render: cannot make a %dx%d picture\n", options.width, options.height);
+        return kExitFailure;
+    }
     if (!Platform::EncodePng(picture, *options.out))
     {
         std::fprintf(stderr, "skin-render: cannot write %s\n", options.out->c_str());
@@ -547,6 +577,8 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "skin-render: %s\n%s", error.message.c_str(), kUsage);
         return kExitUsage;
     }
+    if (options.fontFiles)
+        return SkinRender::RunFontFilesMode(std::cout);
     if (options.skin.control)
         return SkinRender::RunControlMode(options.skin);
     if (options.skin.part || options.skin.look || options.skin.lookList || options.skin.list)

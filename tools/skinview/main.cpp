@@ -3,7 +3,7 @@
 // pump, input dispatch), and can log what the window hands its controls.
 //
 //   skinview [--folder DIR] [--control NAME] [--skin N] [--size WxH]
-//            [--quit-after MS] [--log] [--snapshot FILE.png]
+//            [--quit-after MS] [--log] [--snapshot FILE.png] [--renderer cairo|gl]
 //
 // --folder names a folder holding Skins.xml (and the images it names; the
 // string tables too, when both are there); without it the skin is the one
@@ -11,7 +11,8 @@
 // top-level control to show (default "mainControl"), --skin the skin of the
 // set (default: the first), --size the client size (default: the control's
 // own size, else 640x480).  --quit-after asks the program to exit after so
-// many milliseconds, as the close box does.
+// many milliseconds, as the close box does.  --renderer draws the window
+// through the editor's Cairo renderer (the default) or the OpenGL renderer.
 //
 // --log prints one line per event, flushed at once:
 //   window X Y W H               the window is shown: its client area on screen
@@ -69,7 +70,8 @@ constexpr int kExitCannotLoad = 3;
 constexpr int kExitFailure = 4;
 
 const char kUsage[] = "usage: skinview [--folder DIR] [--control NAME] [--skin N] [--size WxH]\n"
-                      "                [--quit-after MS] [--log] [--snapshot FILE.png]\n";
+                      "                [--quit-after MS] [--log] [--snapshot FILE.png]\n"
+                      "                [--renderer cairo|gl]\n";
 
 struct Options
 {
@@ -81,10 +83,10 @@ struct Options
     std::optional<uint32_t> quitAfter;
     std::optional<std::string> snapshot;
     bool log = false;
+    std::string renderer = "cairo";
 };
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out)
+template <class T> bool ParseNumber(std::string_view text, T& out)
 {
     if (text.empty() || text[0] == '+')
         return false;
@@ -111,8 +113,8 @@ std::string ParseArguments(int argc, char** argv, Options& options)
             options.log = true;
             continue;
         }
-        static constexpr std::string_view kWithValue[] = {"--folder", "--control", "--skin", "--size",
-                                                          "--quit-after", "--snapshot"};
+        static constexpr std::string_view kWithValue[] = {"--folder",     "--control",  "--skin",    "--size",
+                                                          "--quit-after", "--snapshot", "--renderer"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), option) == std::end(kWithValue))
             return "unknown option " + std::string(option);
         if (i + 1 >= argc)
@@ -136,6 +138,12 @@ std::string ParseArguments(int argc, char** argv, Options& options)
         }
         else if (option == "--snapshot")
             options.snapshot = std::string(value);
+        else if (option == "--renderer")
+        {
+            if (value != "cairo" && value != "gl")
+                return "--renderer wants cairo or gl";
+            options.renderer = std::string(value);
+        }
         else if (option == "--quit-after")
         {
             uint32_t ms = 0;
@@ -227,7 +235,8 @@ public:
         else if (id == focus)
         {
             const RCPtr<LConditionsParam> param = notification->GetParameterAs<LConditionsParam>();
-            if (param && (param->newMask & kConditionHasFocus) != 0 && (param->oldMask & kConditionHasFocus) == 0)
+            if (param && (param->newMask & kConditionHasFocus) != 0 &&
+                (param->oldMask & kConditionHasFocus) == 0)
                 LogLine("focus " + name);
         }
         else if (id == value)
@@ -266,7 +275,8 @@ class SkinViewApp : public LPlatformApp
 {
 public:
     SkinViewApp(const RCPtr<LControlFactory>& factory, const WideString& mainControl)
-        : LPlatformApp(factory, factory ? factory->GetFrameworkStringTable() : nullptr, NarrowString("skinview")),
+        : LPlatformApp(factory, factory ? factory->GetFrameworkStringTable() : nullptr,
+                       NarrowString("skinview")),
           mainControlName(mainControl)
     {
     }
@@ -299,8 +309,10 @@ public:
         const RectD& frame = control->GetFrameRect();
         Platform::OSWindowSetup setup;
         setup.title = control->GetName();
-        const PointT<int32_t> at = owner->ClientToScreen(PointT<int32_t>(RoundToInt32(frame.x), RoundToInt32(frame.y)));
-        setup.clientRect = RectL(at.x, at.y, std::max(1, RoundToInt32(frame.width)), std::max(1, RoundToInt32(frame.height)));
+        const PointT<int32_t> at =
+            owner->ClientToScreen(PointT<int32_t>(RoundToInt32(frame.x), RoundToInt32(frame.y)));
+        setup.clientRect = RectL(at.x, at.y, std::max(1, RoundToInt32(frame.width)),
+                                 std::max(1, RoundToInt32(frame.height)));
         setup.resizable = false;
         setup.owner = owner;
         Platform::OSWindow* window = Platform::OSWindow::Create(over->GetRenderer(), setup);
@@ -363,8 +375,8 @@ bool WhenShown(ShownState& state)
     if (state.log)
     {
         char line[96];
-        std::snprintf(line, sizeof line, "window %d %d %d %d", int(origin.x), int(origin.y), int(client.width),
-                      int(client.height));
+        std::snprintf(line, sizeof line, "window %d %d %d %d", int(origin.x), int(origin.y),
+                      int(client.width), int(client.height));
         LogLine(line);
     }
     state.timer = 0;
@@ -402,7 +414,8 @@ int Run(const Options& options)
     const int32_t skinCount = factory->GetSkinSet().GetCount();
     if (options.skin && *options.skin >= skinCount)
     {
-        std::fprintf(stderr, "skinview: the skin set has %d skins, no skin %d\n", int(skinCount), int(*options.skin));
+        std::fprintf(stderr, "skinview: the skin set has %d skins, no skin %d\n", int(skinCount),
+                     int(*options.skin));
         return kExitCannotLoad;
     }
     factory->RegisterControl(WideString(u"SkinView.Control"), &CreateControlOfClass<PlainControl>);
@@ -442,7 +455,10 @@ int Run(const Options& options)
                 height = 480;
             }
             setup.clientRect = RectL(0, 0, width, height);
-            window = Platform::OSWindow::Create(LGDIRenderer::Create(), setup);
+            window = Platform::OSWindow::Create(
+                LRenderer::Create(options.renderer == "gl" ? kRendererTypeOpenGL : kRendererTypeGDI,
+                                  setup.clientRect, nullptr),
+                setup);
             if (window == nullptr)
             {
                 std::fprintf(stderr, "skinview: cannot make the window\n");
@@ -477,11 +493,13 @@ int Run(const Options& options)
                 unsigned quitTimer = 0;
                 if (options.quitAfter)
                 {
-                    quitTimer = Platform::EventLoop::AddTimer(*options.quitAfter, [&quitTimer] {
-                        quitTimer = 0;
-                        RequestExit();
-                        return false;
-                    });
+                    quitTimer = Platform::EventLoop::AddTimer(*options.quitAfter,
+                                                              [&quitTimer]
+                                                              {
+                                                                  quitTimer = 0;
+                                                                  RequestExit();
+                                                                  return false;
+                                                              });
                 }
                 app->Startup();
                 Platform::EventLoop::RemoveTimer(shown.timer);

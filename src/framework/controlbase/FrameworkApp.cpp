@@ -31,6 +31,7 @@
 #include "framework/controls/ToolTip.h"
 #include "framework/controls/TreeView.h"
 #include "framework/render/Font.h"
+#include "framework/render/RenderServices.h"
 #include "framework/render/Renderer.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/skin/ControlFactory.h"
@@ -141,6 +142,39 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory, const RCPtr<
     clipboard = LClipboard::Create();
     if (controlFactory)
         applicationStrings = controlFactory->GetApplicationStringTable();
+    InstallRenderServices();
+}
+
+void LFrameworkApp::InstallRenderServices()
+{
+    // The renderers reach the application through these while it lives.
+    RenderServices::SetMessageBoxProvider(
+        [](const WideString& text, const WideString& caption, uint32_t type) -> int32_t
+        {
+            LFrameworkApp* app = GetFrameworkApp();
+            return app != nullptr ? app->MessageBox(text, caption, type) : 1;
+        });
+    RenderServices::SetFrameworkStringsProvider(
+        []() -> RCPtr<LStringTable>
+        {
+            LFrameworkApp* app = GetFrameworkApp();
+            return app != nullptr ? app->GetFrameworkStrings() : nullptr;
+        });
+    RenderServices::SetDefaultFontProvider(
+        []() -> RCPtr<LFont>
+        {
+            LFrameworkApp* app = GetFrameworkApp();
+            if (app == nullptr)
+                return nullptr;
+            if (app->GetDefaultFont())
+                return app->GetDefaultFont();
+            WideString face;
+            float size = 0.0f;
+            int32_t style = 0;
+            if (app->GetSystemFont(face, size, style) < 0)
+                return nullptr;
+            return LFont::GetFont(face, size, style);
+        });
 }
 
 LFrameworkApp::~LFrameworkApp()
@@ -149,7 +183,12 @@ LFrameworkApp::~LFrameworkApp()
     LNotificationCenterManager::ReleaseInstance();
     SetNotificationPooling(false);
     if (gApplication == this)
+    {
         gApplication = nullptr;
+        RenderServices::SetMessageBoxProvider({});
+        RenderServices::SetFrameworkStringsProvider({});
+        RenderServices::SetDefaultFontProvider({});
+    }
     clipboard = nullptr;
     hotKeyManager = nullptr;
     defaultFont = nullptr;
@@ -388,7 +427,8 @@ SVRESULT LFrameworkApp::RunApplicationStartup()
         {
             for (const FrameworkControlType& type : kFrameworkControlTypes)
             {
-                const SVRESULT registered = controlFactory->RegisterControl(WideString(type.name), type.create);
+                const SVRESULT registered =
+                    controlFactory->RegisterControl(WideString(type.name), type.create);
                 if (IsFailedResult(registered))
                     SV_THROW_FAILED_RESULT(registered, "SV::LFrameworkApp::RunApplicationStartup");
             }

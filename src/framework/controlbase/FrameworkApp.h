@@ -74,7 +74,8 @@ public:
     // Acts on "NID_APP_EXIT_REQ".
     int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                             const RCPtr<LNotification>& notification) override;
-    int UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor, const char16_t* idText) override;
+    int UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
+                               const char16_t* idText) override;
     virtual SVRESULT PreStartup(const NarrowString& commandLine);
     virtual SVRESULT PostStartup(const NarrowString& commandLine);
     // The command line a second instance hands over.
@@ -188,8 +189,14 @@ protected:
     RCPtr<LStringTable> applicationStrings;
     uint8_t exiting = 0;
     RCPtr<LFont> defaultFont;
+
     RCPtr<LGlobalHotKeyManager> hotKeyManager;
     RCPtr<LClipboard> clipboard;
+
+private:
+    // Names this application's message box, framework strings and default
+    // font as the renderers' services.
+    static void InstallRenderServices();
 };
 
 // The process-wide application; null when there is none.

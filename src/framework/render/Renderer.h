@@ -11,8 +11,9 @@
 // saved and restored on a per-context stack by PushState, PushTranslate and
 // PushClip, and PopState.  CAutoClip pairs a push with its pop for a scope.
 //
-// Implementations: LGDIRenderer (type 1, the one the editor runs, drawing
-// with Cairo), LD3D9Renderer (type 2, draws nothing).
+// Implementations: LGLRenderer (type 0, OpenGL), LGDIRenderer (type 1, the
+// one the editor runs, drawing with Cairo), LD3D9Renderer (type 2, draws
+// nothing).
 #pragma once
 
 #include "framework/objectbase/RefCountedObject.h"
@@ -142,11 +143,19 @@ public:
     LRenderer();
     ~LRenderer() override;
 
+    // The renderer of a type: 0 OpenGL (throws "Runtime Error" when no
+    // OpenGL context can be made), 1 the Cairo renderer, 2 the renderer that
+    // draws nothing; any other type throws "Domain Error".  The window is
+    // where the OpenGL renderer's window contexts bring their pixels; the
+    // rectangle is not used.
+    static RCPtr<LRenderer> Create(RendererType type, const RectL& clientRect,
+                                   Platform::WindowTarget* window);
+
     virtual RendererType GetRendererType() const = 0;
 
     // A new context of the implementation's class; 0 when one was made.
-    virtual SVRESULT InitRenderContextInfo(const RectL& targetRect, Platform::WindowTarget* window, bool offscreen,
-                                           RCPtr<LRenderContextInfo>& out) = 0;
+    virtual SVRESULT InitRenderContextInfo(const RectL& targetRect, Platform::WindowTarget* window,
+                                           bool offscreen, RCPtr<LRenderContextInfo>& out) = 0;
 
     // Stores the current context's target rectangle; 0.
     virtual SVRESULT SetTargetRect(const RectL& rect);
@@ -194,11 +203,12 @@ public:
     virtual void DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectL& destination, int32_t resizeType) = 0;
     // Copies the rectangle of an off-screen context's content, unscaled, to
     // the point of the current context.
-    virtual SVRESULT DrawRenderContext(const RCPtr<LRenderContextInfo>& source, const PointT<int32_t>& destination,
-                                       const RectL& sourceRect) = 0;
+    virtual SVRESULT DrawRenderContext(const RCPtr<LRenderContextInfo>& source,
+                                       const PointT<int32_t>& destination, const RectL& sourceRect) = 0;
     // Moves an off-screen context's whole content by delta; the uncovered
     // parts become transparent.
-    virtual SVRESULT ScrollRenderContext(const RCPtr<LRenderContextInfo>& context, const PointT<int32_t>& delta) = 0;
+    virtual SVRESULT ScrollRenderContext(const RCPtr<LRenderContextInfo>& context,
+                                         const PointT<int32_t>& delta) = 0;
 
     // State operations on the current context.  Without a current context
     // they do nothing.
@@ -208,7 +218,8 @@ public:
     // context has no saved state.
     virtual void PushTranslate(const PointT<double>& p);
     // Saves the state, clips and translates to area, installs the stencil.
-    virtual void PushClip(const RectD& area, const RectD& clip, const RCPtr<LStencil>& stencil, bool relative);
+    virtual void PushClip(const RectD& area, const RectD& clip, const RCPtr<LStencil>& stencil,
+                          bool relative);
     virtual void PushState();
     // Restores the last saved state; nothing when none is saved.
     virtual void PopState();
@@ -222,7 +233,10 @@ public:
     {
         return activeContexts.empty() ? nullptr : activeContexts.back().Get();
     }
-    const std::vector<RCPtr<LRenderContextInfo>>& GetActiveContexts() const noexcept { return activeContexts; }
+    const std::vector<RCPtr<LRenderContextInfo>>& GetActiveContexts() const noexcept
+    {
+        return activeContexts;
+    }
 
 protected:
     // Contexts between RenderStart and RenderFinish, innermost last.

@@ -39,8 +39,9 @@ cairo_surface_t* MakeImageSurface(const PixelImage& image, int32_t sx, int32_t s
     cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const bool hasPixels = image.width > 0 && image.height > 0 &&
-                           image.pixels.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    const bool hasPixels =
+        image.width > 0 && image.height > 0 &&
+        image.pixels.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     for (int32_t row = 0; row < sh; ++row)
     {
         uint32_t* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
@@ -90,7 +91,8 @@ uint32_t Canvas::Unpremultiply(uint32_t p) noexcept
     if (a == 0)
         return 0;
     auto channel = [a](uint32_t c) { return std::min<uint32_t>(255u, (c * 255u + a / 2) / a); };
-    return (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) | channel(p & 0xFF);
+    return (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) |
+           channel(p & 0xFF);
 }
 
 Canvas::Canvas(int32_t width, int32_t height)
@@ -322,23 +324,24 @@ void Canvas::FillPath(const CanvasPath& path, uint32_t argb, double scaleX, doub
     cairo_fill(mContext);
 }
 
-void Canvas::DrawImageStretched(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
-                                double dy, double dw, double dh)
+void Canvas::DrawImageStretched(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                                double dx, double dy, double dw, double dh)
 {
     if (!(dw > 0) || !(dh > 0) || sw <= 0 || sh <= 0)
         return;
     FillWithImage(image, sx, sy, sw, sh, dx, dy, dw, dh, dw / sw, dh / sh, CAIRO_EXTEND_PAD);
 }
 
-void Canvas::DrawImageTiled(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
-                            double dy, double dw, double dh)
+void Canvas::DrawImageTiled(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                            double dx, double dy, double dw, double dh)
 {
     if (!(dw > 0) || !(dh > 0))
         return;
     FillWithImage(image, sx, sy, sw, sh, dx, dy, dw, dh, 1.0, 1.0, CAIRO_EXTEND_REPEAT);
 }
 
-void Canvas::DrawImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy)
+void Canvas::DrawImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
+                       double dy)
 {
     FillWithImage(image, sx, sy, sw, sh, dx, dy, sw, sh, 1.0, 1.0, CAIRO_EXTEND_NONE);
 }
@@ -362,7 +365,8 @@ void Canvas::FillWithImage(const PixelImage& image, int32_t sx, int32_t sy, int3
     cairo_surface_destroy(source);
 }
 
-void Canvas::DrawCanvas(const Canvas& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy)
+void Canvas::DrawCanvas(const Canvas& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
+                        double dy)
 {
     if (sw <= 0 || sh <= 0)
         return;
@@ -374,7 +378,8 @@ void Canvas::DrawCanvas(const Canvas& source, int32_t sx, int32_t sy, int32_t sw
     {
         // Drawing a canvas onto itself reads from a copy of the rectangle.
         const int32_t x0 = std::max(sx, 0), y0 = std::max(sy, 0);
-        const int32_t x1 = std::min<int64_t>(int64_t(sx) + sw, mWidth), y1 = std::min<int64_t>(int64_t(sy) + sh, mHeight);
+        const int32_t x1 = std::min<int64_t>(int64_t(sx) + sw, mWidth),
+                      y1 = std::min<int64_t>(int64_t(sy) + sh, mHeight);
         if (x1 <= x0 || y1 <= y0)
             return;
         copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
@@ -465,6 +470,17 @@ void Canvas::ToPixelImage(PixelImage& out) const
         for (int32_t col = 0; col < mWidth; ++col)
             dst[col] = Unpremultiply(in[col]);
     }
+}
+
+uint8_t* Canvas::BeginDirectWrite()
+{
+    cairo_surface_flush(mSurface);
+    return cairo_image_surface_get_data(mSurface);
+}
+
+void Canvas::EndDirectWrite(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    cairo_surface_mark_dirty_rectangle(mSurface, x, y, width, height);
 }
 
 const uint8_t* Canvas::GetData() const

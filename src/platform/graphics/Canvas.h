@@ -121,17 +121,19 @@ public:
     // The rectangle (sx, sy, sw, sh) of the image (pixels outside the image
     // count as transparent), drawn with nearest sampling:
     //   stretched to (dx, dy, dw, dh);
-    void DrawImageStretched(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
-                            double dy, double dw, double dh);
+    void DrawImageStretched(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                            double dx, double dy, double dw, double dh);
     //   repeated over (dx, dy, dw, dh), the first copy at (dx, dy);
     void DrawImageTiled(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
                         double dy, double dw, double dh);
     //   unscaled with its top-left corner at (dx, dy).
-    void DrawImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy);
+    void DrawImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
+                   double dy);
 
     // The rectangle (sx, sy, sw, sh) of source, unscaled, with its top-left
     // corner at (dx, dy) (source may be this canvas).
-    void DrawCanvas(const Canvas& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy);
+    void DrawCanvas(const Canvas& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
+                    double dy);
     // The whole of source at (dx, dy), composited over.  Translation and clip
     // do not apply.
     void DrawCanvasUntransformed(const Canvas& source, int32_t dx, int32_t dy);
@@ -150,6 +152,11 @@ public:
     // The premultiplied rows (stride bytes apart), after pending drawing.
     const uint8_t* GetData() const;
     int32_t GetStride() const noexcept { return mStride; }
+    // Writing premultiplied rows directly: BeginDirectWrite finishes pending
+    // drawing and gives the first row; EndDirectWrite tells the surface which
+    // rectangle was written.
+    uint8_t* BeginDirectWrite();
+    void EndDirectWrite(int32_t x, int32_t y, int32_t width, int32_t height);
 
     // For other platform files only.
     struct _cairo* NativeContext() const noexcept { return mContext; }
@@ -167,8 +174,8 @@ private:
     // Fills (dx, dy, dw, dh) with the image's rectangle (sx, sy, sw, sh) as a
     // nearest-sampled pattern placed at (dx, dy) and scaled; extend is a
     // cairo_extend_t.
-    void FillWithImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx, double dy,
-                       double dw, double dh, double scaleX, double scaleY, int extend);
+    void FillWithImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
+                       double dy, double dw, double dh, double scaleX, double scaleY, int extend);
 
     int32_t mWidth = 0;
     int32_t mHeight = 0;
