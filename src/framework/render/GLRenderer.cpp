@@ -733,6 +733,27 @@ void LGLRenderer::DrawLine(const PointT<float>& from, const PointT<float>& to, c
 // ---------------------------------------------------------------------------
 // Geometry
 
+namespace
+{
+
+// The cached display list of key (dropped first when the geometry changed):
+// called, and true, when there is one; otherwise a new list takes its place
+// and is opened for compiling in `compiling` (left null when compiling
+// cannot start: the geometry is then drawn directly).
+template <class Cache, class Key>
+bool CallOrBeginCompile(Cache& cache, const Key& key, bool changed, RCPtr<LGLDisplayList>& compiling)
+{
+    RCPtr<LGLDisplayList>& slot = cache.GetEntry(key, changed);
+    if (slot && slot->Call(0, 1) == S_OK)
+        return true;
+    slot = LGLDisplayList::Make(1);
+    if (slot && slot->BeginCompile(0) == S_OK)
+        compiling = slot;
+    return false;
+}
+
+} // namespace
+
 void LGLRenderer::FillColorRectList(ColorRectListT<float>& list, const PointT<double>& offset, bool cache)
 {
     if (!CanDraw())
@@ -745,15 +766,11 @@ void LGLRenderer::FillColorRectList(ColorRectListT<float>& list, const PointT<do
     {
         const bool changed = list.changed != 0;
         list.changed = 0;
-        RCPtr<LGLDisplayList>& slot = colorRectLists.GetEntry(list, changed);
-        if (slot && slot->Call(0, 1) == S_OK)
+        if (CallOrBeginCompile(colorRectLists, list, changed, compiling))
         {
             glPopMatrix();
             return;
         }
-        slot = LGLDisplayList::Make(1);
-        if (slot && slot->BeginCompile(0) == S_OK)
-            compiling = slot;
     }
     else
     {
@@ -844,16 +861,12 @@ void LGLRenderer::DrawGeometry(Geometry kind, PolylineT<float>& line, const RGBA
                 if (c != &own)
                     c->Invalidate(line);
         }
-        RCPtr<LGLDisplayList>& slot = own.GetEntry(line, changed);
-        if (slot && slot->Call(0, 1) == S_OK)
+        if (CallOrBeginCompile(own, line, changed, compiling))
         {
             glPopMatrix();
             DiscardGLErrors();
             return;
         }
-        slot = LGLDisplayList::Make(1);
-        if (slot && slot->BeginCompile(0) == S_OK)
-            compiling = slot;
     }
     else
     {

@@ -50,14 +50,7 @@ std::vector<uint32_t> Draw(LRenderer& renderer, const Scene& scene)
     return pixels;
 }
 
-int ChannelDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(
-            worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return worst;
-}
+using SV::Test::ChannelDistance;
 
 class CrossRendererTest : public SV::Test::GLTest
 {

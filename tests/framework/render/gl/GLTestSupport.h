@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,16 @@ public:
     GLuint texture = 0;
     GLuint framebuffer = 0;
 };
+
+// The largest difference of two 0xAARRGGBB words in any channel.
+inline int ChannelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(
+            worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
+}
 
 // A fixture with a current context for the test.
 class GLTest : public ::testing::Test

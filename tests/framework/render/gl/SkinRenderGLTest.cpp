@@ -2,6 +2,7 @@
 // measurements as through the Cairo renderer, and its font-file list.
 #include "framework/render/RenderTestSupport.h"
 #include "framework/render/SkinRenderToolRun.h"
+#include "framework/render/gl/GLTestSupport.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/graphics/PngDecoder.h"
 
@@ -21,6 +22,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using SV::Test::ChannelDistance;
 using Testing::RunTool;
 using Testing::ToolRun;
 
@@ -65,14 +67,6 @@ protected:
 
     fs::path dir;
 };
-
-int ChannelDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
-}
 
 TEST_F(SkinRenderGLTest, PartsAndLooksAtTheirOwnSizeLookTheSameThroughBothRenderers)
 {
