@@ -356,6 +356,8 @@ SVRESULT LGLRenderer::InitRenderContextInfo(const RectL& targetRect, Platform::W
     RCPtr<LGLRenderContextInfo> context(new LGLRenderContextInfo(
         targetRect, targetWindow, offscreen, glContext, maxViewportWidth, maxViewportHeight));
     out = context;
+    // Whichever context is current (another renderer's in its pass) stays so.
+    void* const saved = Platform::GLContext::SaveCurrent();
     GLint previous = 0;
     const bool current = MakeCurrent();
     if (current)
@@ -363,11 +365,16 @@ SVRESULT LGLRenderer::InitRenderContextInfo(const RectL& targetRect, Platform::W
     if (!current || !context->Activate())
     {
         out = nullptr;
+        Platform::GLContext::RestoreCurrent(saved);
         ShowError(u"GL_ERROR_MESSAGE_SET_PIXEL_FORMAT");
         SV_THROW_RUNTIME_ERROR_NO_REASON("SV::LGLRenderer::InitRenderContextInfo");
     }
     SetFixedState();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // A pass of this renderer goes on with its own translation and clip.
+    ApplyOffset();
+    ApplyClip();
+    Platform::GLContext::RestoreCurrent(saved);
     return S_OK;
 }
 

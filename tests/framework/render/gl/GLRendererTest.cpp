@@ -295,6 +295,21 @@ TEST_F(GLRendererTest, AnInnerContextLeavesTheOuterOneDrawing)
     renderer->RenderFinish(outer);
 }
 
+TEST_F(GLRendererTest, AContextMadeDuringAPassLeavesItsTranslationAndClip)
+{
+    RCPtr<LRenderContextInfo> outer = MakeContext(30, 30, true);
+    ASSERT_EQ(renderer->RenderStart(outer), S_OK);
+    renderer->PushClip(RectD(10, 10, 10, 10), RectD(10, 10, 10, 10), nullptr, true);
+    RCPtr<LRenderContextInfo> made = MakeContext(8, 8, true);
+    renderer->FillRect(RectL(0, 0, 4, 4), kRed, true);
+    renderer->PopState();
+    EXPECT_EQ(Pixel(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(13, 13), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(14, 14), 0u);
+    EXPECT_EQ(Pixel(0, 0), 0u);
+    renderer->RenderFinish(outer);
+}
+
 TEST_F(GLRendererTest, TwoRenderersDrawEachInItsOwnContext)
 {
     RCPtr<LGLRenderer> other = LGLRenderer::Create(nullptr, nullptr);
