@@ -4,11 +4,17 @@
 // than the editor's 10 MB) and string tables the size of the editor's (219
 // tables, 932 strings, UTF-16), with the framework strings (35 strings in
 // nine locales).  Counting and releasing what was loaded are not timed.
+//
+// Beside each load, its Expat floor: Expat over the same documents with
+// empty handlers, each document in one call, a parser made per document and
+// iteration.  The load's time over its floor is what the reader itself adds.
 #include "framework/skin/ControlFactory.h"
 #include "framework/skin/ProgramResources.h"
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
+#include <initializer_list>
 #include <string>
 
 using namespace SV;
@@ -291,5 +297,52 @@ void BM_LoadStringTables(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadStringTables)->Unit(benchmark::kMillisecond);
+
+// --- Expat floors --------------------------------------------------------------
+
+void XMLCALL IgnoreStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL IgnoreEnd(void*, const XML_Char*) {}
+void XMLCALL IgnoreText(void*, const XML_Char*, int) {}
+
+// Expat over each document once with handlers that do nothing.
+void ParseWithEmptyHandlers(benchmark::State& state, std::initializer_list<const std::string*> documents)
+{
+    for (const std::string* document : documents)
+    {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetElementHandler(parser, &IgnoreStart, &IgnoreEnd);
+        XML_SetCharacterDataHandler(parser, &IgnoreText);
+        if (XML_Parse(parser, document->data(), int(document->size()), XML_TRUE) != XML_STATUS_OK)
+            state.SkipWithError("parse failed");
+        XML_ParserFree(parser);
+    }
+}
+
+// The floor of BM_LoadProgramResources: the skins and both string-table
+// documents.
+void BM_ExpatFloorProgramResources(benchmark::State& state)
+{
+    const Documents& documents = GetDocuments();
+    for (auto _ : state)
+        ParseWithEmptyHandlers(state, {&documents.applicationStrings, &documents.frameworkStrings,
+                                       &documents.skins});
+}
+BENCHMARK(BM_ExpatFloorProgramResources)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatFloorSkins(benchmark::State& state)
+{
+    const Documents& documents = GetDocuments();
+    for (auto _ : state)
+        ParseWithEmptyHandlers(state, {&documents.skins});
+}
+BENCHMARK(BM_ExpatFloorSkins)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatFloorStringTables(benchmark::State& state)
+{
+    const Documents& documents = GetDocuments();
+    for (auto _ : state)
+        ParseWithEmptyHandlers(state, {&documents.applicationStrings, &documents.frameworkStrings});
+}
+BENCHMARK(BM_ExpatFloorStringTables)->Unit(benchmark::kMillisecond);
 
 } // namespace

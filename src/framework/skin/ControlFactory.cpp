@@ -268,6 +268,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mSkipRootElement = true;
     mHandlerFailed = false;
     mPendingText.clear();
+    mValueCache.Clear();
 
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (parser == nullptr)
@@ -277,10 +278,10 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     XML_SetCharacterDataHandler(parser, &ExpatBridge::Text);
     mParser = parser;
 
-    // The whole buffer, the last piece marked final.  Expat copies what it
-    // is given into a buffer of its own: pieces of moderate size keep that
-    // copy small and in the cache instead of doubling a large document.
-    constexpr size_t kPiece = 256 * 1024;
+    // The whole buffer in one call, marked final, so Expat never counts
+    // lines in pieces that parsed well (it does so after every call that is
+    // not the last); only a buffer too long for one call goes in pieces.
+    constexpr size_t kPiece = size_t(1) << 30;
     XML_Status status = XML_STATUS_OK;
     size_t offset = 0;
     do
@@ -302,6 +303,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
         mHandlerFailed = true;
     }
     mPendingText.clear();
+    mValueCache.Clear();
 
     SVRESULT result = S_OK;
     if (mHandlerFailed)
@@ -461,7 +463,7 @@ bool LControlFactory::GetAttribute(const XMLAttributes& attributes, std::string_
     const char* value = attributes.Find(name);
     if (value == nullptr)
         return false;
-    out = WideString(value);
+    out = XMLAttributes::Widen(value);
     return true;
 }
 
@@ -479,7 +481,7 @@ bool LControlFactory::GetFloatAttribute(const XMLAttributes& attributes, std::st
     const char* value = attributes.Find(name);
     if (value == nullptr)
         return false;
-    out = ToFloat(ParseLeadingDouble(value));
+    out = ToFloat(XMLAttributes::ParseDouble(value));
     return true;
 }
 
@@ -508,7 +510,7 @@ int32_t LControlFactory::ParseIntAttribute(const char* text)
         }
         return value;
     }
-    return ParseLeadingInt32(text);
+    return XMLAttributes::ParseInt32(text);
 }
 
 WideString LControlFactory::TranslateFontName(const WideString& face) const

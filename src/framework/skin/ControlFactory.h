@@ -337,6 +337,9 @@ private:
     // value of its ID; later pieces are appended).
     std::u16string mPendingText;
     bool mCreateParamFirstText = false;
+    // Wide copies of values that recur (class names, the names of skins,
+    // look lists and siblings), dropped when a document has been read.
+    XMLValueCache mValueCache;
     // The parser running, and whether a handler failed during the parse.
     void* mParser = nullptr;
     bool mHandlerFailed = false;

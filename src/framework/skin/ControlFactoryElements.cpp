@@ -61,7 +61,7 @@ bool GetPlainInt(const XMLAttributes& attributes, const char* name, int32_t& out
     const char* value = attributes.Find(name);
     if (value == nullptr)
         return false;
-    out = ParseLeadingInt32(value);
+    out = XMLAttributes::ParseInt32(value);
     return true;
 }
 
@@ -75,8 +75,8 @@ bool GetPixels(const XMLAttributes& attributes, const char* name, double& out)
     return true;
 }
 
-void ReadSizeLimit(const XMLAttributes& attributes, const char* toControl, const char* rel, const char* abs,
-                   SizeLimitSpec& limit)
+void ReadSizeLimit(const XMLAttributes& attributes, XMLValueCache& controlNames, const char* toControl,
+                   const char* rel, const char* abs, SizeLimitSpec& limit)
 {
     if (const char* reference = attributes.Find(toControl))
     {
@@ -88,14 +88,14 @@ void ReadSizeLimit(const XMLAttributes& attributes, const char* toControl, const
         else
         {
             limit.relative = true;
-            limit.controlName = WideString(reference);
+            limit.controlName = controlNames.Get(reference);
         }
     }
     LControlFactory::GetFloatAttribute(attributes, rel, limit.rel);
     GetPixels(attributes, abs, limit.abs);
 }
 
-void ReadAxis(const XMLAttributes& attributes, int axis, LLayoutDescriptor& layout)
+void ReadAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int axis, LLayoutDescriptor& layout)
 {
     const AxisNames& names = kAxisNames[axis];
     PositionSpec position = layout.GetPosition(axis);
@@ -115,7 +115,7 @@ void ReadAxis(const XMLAttributes& attributes, int axis, LLayoutDescriptor& layo
         else
         {
             position.target = kPositionToSibling;
-            position.controlName = WideString(reference);
+            position.controlName = controlNames.Get(reference);
         }
     }
     LControlFactory::GetFloatAttribute(attributes, names.positionRel, position.rel);
@@ -133,14 +133,14 @@ void ReadAxis(const XMLAttributes& attributes, int axis, LLayoutDescriptor& layo
         else
         {
             size.target = kSizeToSibling;
-            size.controlName = WideString(reference);
+            size.controlName = controlNames.Get(reference);
         }
     }
     LControlFactory::GetFloatAttribute(attributes, names.sizeRel, size.rel);
     GetPixels(attributes, names.sizeAbs, size.abs);
 
-    ReadSizeLimit(attributes, names.minSizeToControl, names.minSizeRel, names.minSizeAbs, minimum);
-    ReadSizeLimit(attributes, names.maxSizeToControl, names.maxSizeRel, names.maxSizeAbs, maximum);
+    ReadSizeLimit(attributes, controlNames, names.minSizeToControl, names.minSizeRel, names.minSizeAbs, minimum);
+    ReadSizeLimit(attributes, controlNames, names.maxSizeToControl, names.maxSizeRel, names.maxSizeAbs, maximum);
 
     layout.SetPosition(axis, position);
     layout.SetSize(axis, size);
@@ -378,9 +378,9 @@ void LControlFactory::StartLookListEntry(const XMLAttributes& attributes)
 
 void LControlFactory::StartSkin(const XMLAttributes& attributes)
 {
-    WideString name;
-    GetAttribute(attributes, "Name", name);
-    RCPtr<LSkinDescriptor> skin = LSkinDescriptor::Create(name);
+    const char* nameText = attributes.Find("Name");
+    RCPtr<LSkinDescriptor> skin =
+        LSkinDescriptor::Create(nameText != nullptr ? mValueCache.Get(nameText) : WideString());
 
     if (!mCurrentControl)
     {
@@ -410,10 +410,9 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     skin->SetFontStyle(mPendingFontStyle);
     skin->SetFontInherits(mPendingFontInherits);
     skin->SetFontSizeIsRelative(mPendingFontSizeIsRelative);
-    WideString lookListName;
-    if (GetAttribute(attributes, "LookList", lookListName))
+    if (const char* lookListName = attributes.Find("LookList"))
     {
-        RCPtr<LLookList> lookList = FindLookList(lookListName);
+        RCPtr<LLookList> lookList = FindLookList(mValueCache.Get(lookListName));
         if (lookList)
             skin->SetLookList(lookList);
     }
@@ -447,10 +446,12 @@ void LControlFactory::StartFontXLat(const XMLAttributes& attributes)
 void LControlFactory::StartSubControl(const XMLAttributes& attributes)
 {
     static constexpr const char* kFunction = "SV::LControlFactory::XMLStartElement";
-    WideString typeName;
+    // Class names recur: the control descriptors share their text.
+    const char* typeText = attributes.Find("Class");
     WideString name;
-    if (!GetAttribute(attributes, "Class", typeName) || !GetAttribute(attributes, "Name", name))
+    if (typeText == nullptr || !GetAttribute(attributes, "Name", name))
         SV_THROW_RUNTIME_ERROR("Bad Subcontrol Element", kFunction);
+    const WideString typeName = mValueCache.Get(typeText);
     // A SubControl belongs inside a skin; outside one (before any Skin, after
     // the skin closed or after LookLists) it has no parent to go to.
     if (!mCurrentControl)
@@ -483,11 +484,10 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
         layout->SetLayoutOrder(number);
     if (!topLevel && GetBoolAttribute(attributes, "IsVisible", flag))
         layout->SetVisible(flag);
-    ReadAxis(attributes, 0, *layout);
-    ReadAxis(attributes, 1, *layout);
-    WideString decoration;
-    if (GetAttribute(attributes, "TextDecoration", decoration))
-        layout->SetTextDecoration(decoration);
+    ReadAxis(attributes, mValueCache, 0, *layout);
+    ReadAxis(attributes, mValueCache, 1, *layout);
+    if (const char* decoration = attributes.Find("TextDecoration"))
+        layout->SetTextDecoration(mValueCache.Get(decoration));
     if (const char* overflow = attributes.Find("TextOverflowXType"))
         layout->SetTextOverflowX(Is(overflow, "Expand") ? kTextOverflowExpand
                                  : Is(overflow, "Wrap") ? kTextOverflowWrap
@@ -501,7 +501,8 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     mPendingFontSizeIsRelative = false;
     GetBoolAttribute(attributes, "FontSizeIsRelative", mPendingFontSizeIsRelative);
     mPendingFontName.Clear();
-    GetAttribute(attributes, "FontName", mPendingFontName);
+    if (const char* face = attributes.Find("FontName"))
+        mPendingFontName = mValueCache.Get(face);
     if (!GetFloatAttribute(attributes, "FontSize", mPendingFontSize))
     {
         mPendingFontSize = 0;

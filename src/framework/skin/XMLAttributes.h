@@ -1,16 +1,23 @@
 // The attributes of one XML element as Expat hands them over: name/value
 // pairs of UTF-8 text, valid only while the element's start handler runs.
 //
-// Lookups compare names exactly (byte for byte, so case-sensitively).  Values
+// Lookups compare names exactly (byte for byte, so case-sensitively); when a
+// name occurs more than once, the first pair of that name is found.  Values
 // are converted only when asked for, so an element with many attributes of
-// which few are read costs little.
+// which few are read costs little.  An element with more than a handful of
+// attributes gets a small hash index of its names, so each lookup costs
+// about one comparison whatever the order the document writes them in.
 #pragma once
 
 #include "framework/objectbase/String.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace SV
 {
@@ -18,8 +25,8 @@ namespace SV
 class XMLAttributes
 {
 public:
-    // Up to this many attributes are indexed with their name lengths; any
-    // further ones are still found, by a plain comparison.
+    // Up to this many attributes are indexed; any further ones are still
+    // found, by a plain comparison.
     static constexpr int kIndexed = 64;
 
     // pairs: name, value, name, value, ..., null (as Expat gives them); null
@@ -39,11 +46,54 @@ public:
     // Every pair converted to wide text, ordered by name.
     std::map<WideString, WideString> ToMap() const;
 
+    // UTF-8 text as wide text, exactly as WideString (const char*) converts
+    // it (ill-formed sequences become U+FFFD), without its detour for text
+    // that is plain ASCII.
+    static WideString Widen(const char* text);
+    // A value read as ParseLeadingInt32 and ParseLeadingDouble read it, with
+    // a short way for plain numbers ("-12", "0.25").
+    static int32_t ParseInt32(const char* text);
+    static double ParseDouble(const char* text);
+
 private:
+    // Elements with at most this many attributes are searched in order.
+    static constexpr int kPlainSearch = 6;
+    // Slots of the index: a power of two, at least twice kIndexed.
+    static constexpr int kSlots = 2 * kIndexed;
+
+    static uint32_t Hash(const char* name, size_t length) noexcept;
+    const char* FindUnindexed(std::string_view name, int from) const;
+
     const char* const* mPairs;
     int mCount = 0;
-    mutable int mNext = 0;
-    uint16_t mNameLength[kIndexed];
+    // Indexed attributes: the slot mask (0: no index), per slot the
+    // attribute's index + 1 (0 for a free slot), and each name's length.
+    uint32_t mMask = 0;
+    uint8_t mSlot[kSlots];
+    uint32_t mNameLength[kIndexed];
+};
+
+// Wide copies of UTF-8 values that recur in a document, such as class names:
+// the first request for a value converts it, later ones share that copy
+// (wide strings share their text until one of them is changed).  Long values
+// and values met after the cache is full are converted each time.
+class XMLValueCache
+{
+public:
+    static constexpr size_t kMaxLength = 64;
+    static constexpr size_t kMaxEntries = 4096;
+
+    // XMLAttributes::Widen (text).
+    WideString Get(const char* text);
+    void Clear() noexcept { mValues.clear(); }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, WideString, Hash, std::equal_to<>> mValues;
 };
 
 } // namespace SV

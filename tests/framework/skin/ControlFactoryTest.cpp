@@ -225,6 +225,37 @@ TEST(ControlFactoryTest, ASyntaxErrorKeepsExpatsTextAndLineAndWhatCameBefore)
     EXPECT_EQ(u"", U(factory->GetApplicationName()));
 }
 
+TEST(ControlFactoryTest, SyntaxErrorsFarIntoALargeDocumentKeepTheirLine)
+{
+    // About 1.5 MB of colorizers, one per line, before the error.
+    constexpr int kColorizers = 20000;
+    std::string head = "<?xml version=\"1.0\"?>\n<Sorvane_Skin_Definitions>\n<Application>\n<Colorizers>\n";
+    for (int i = 0; i < kColorizers; ++i)
+        head += "<Colorizer Name=\"c" + std::to_string(i) +
+                "\" ColorType=\"SolidFill\" Color=\"0xFF000000\" Padding=\"....................\"/>\n";
+    const int errorLine = 4 + kColorizers + 1;
+    struct Case
+    {
+        const char* element;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"<Colorizer Name=\"late\" Color=\"0xFF000000\" Name=\"again\"/>", u"duplicate attribute"},
+        {"<Colorizer Name=\"late\"></Colorizers>", u"mismatched tag"},
+        {"<Colorizer Name=\"late\" \x01/>", u"not well-formed (invalid token)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        RCPtr<LControlFactory> factory = NewFactory();
+        EXPECT_EQ(E_FAIL, LoadSkinText(*factory, head + c.element + "\n</Colorizers>\n</Application>\n"));
+        EXPECT_EQ(c.text, U(factory->GetLastErrorText()));
+        EXPECT_EQ(errorLine, factory->GetLastErrorLine());
+        EXPECT_EQ(size_t(kColorizers), factory->GetColorizers().size());
+        EXPECT_FALSE(factory->FindColorizer(WideString(u"late")));
+    }
+}
+
 TEST(ControlFactoryTest, ParseXmlTakesZeroTerminatedTextForLengthZero)
 {
     RCPtr<LControlFactory> factory = NewFactory();

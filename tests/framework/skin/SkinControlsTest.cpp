@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace SV;
 using SkinTest::MemoryResources;
 using SkinTest::SkinDocument;
@@ -263,6 +265,53 @@ TEST_F(SkinControlsTest, CreateParameterTextAcrossChildElements)
     EXPECT_EQ(u"onetwothreeA", U(text));
     EXPECT_FALSE(params->GetString(u"EMPTY", text));
     EXPECT_EQ(1, params->GetCount());
+}
+
+TEST_F(SkinControlsTest, NamesKeepEveryCharacterAndAttributesAreReadAtAnyPosition)
+{
+    // Unknown attributes first, so the ones read lie beyond the first 64.
+    std::string unknown;
+    for (int i = 0; i < 70; ++i)
+        unknown += " Unknown" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    const std::string longName(200, 'L');
+    RCPtr<LControlFactory> own = LoadSkin(
+        "<LookLists><LookList Name=\"Liste \xC3\xA4\" NumLooks=\"1\"/></LookLists>"
+        "<Skins><Skin Name=\"s\">"
+        "<SubControl Class=\"Kn\xC3\xB6pfe.Drehknopf\" Name=\"gr\xC3\xB6\xC3\x9F" "e\"" + unknown +
+        " LayoutOrder=\"2\" XPositionAbs=\"-12\" YPositionRel=\"0.25\" XPositionToControl=\"\xE6\x97\xA5\""
+        " YSizeToControl=\"" + longName + "\" XMinSizeToControl=\"Kinder \xF0\x9F\x98\x80\""
+        " FontName=\"Schrift \xC3\x9C\" FontSize=\"9.5\" TextDecoration=\"&#x2192;\">"
+        "<Skin Name=\"H\xC3\xBClle\" LookList=\"Liste \xC3\xA4\"/></SubControl>"
+        "<SubControl Class=\"Kn\xC3\xB6pfe.Drehknopf\" Name=\"zweite\""
+        " XPositionToControl=\"\xE6\x97\xA5\"/>"
+        "</Skin></Skins>");
+    ASSERT_EQ(1, own->GetSkinSet().GetCount());
+    const ControlDescriptorArray& controls = own->GetSkinSet().GetItem(0)->GetChildren();
+    ASSERT_EQ(u"gr\u00F6\u00DFe,zweite", Names(controls));
+    const LControlDescriptor& first = *controls.GetItem(0);
+    EXPECT_EQ(u"Kn\u00F6pfe.Drehknopf", U(first.GetTypeName()));
+    const LLayoutDescriptor& layout = *first.GetLayoutDescriptor();
+    EXPECT_EQ(2, layout.GetLayoutOrder());
+    EXPECT_EQ(-12.0, layout.GetPosition(0).abs);
+    EXPECT_EQ(0.25f, layout.GetPosition(1).rel);
+    EXPECT_EQ(kPositionToSibling, layout.GetPosition(0).target);
+    EXPECT_EQ(u"\u65E5", U(layout.GetPosition(0).controlName));
+    EXPECT_EQ(kSizeToSibling, layout.GetSize(1).target);
+    EXPECT_EQ(std::u16string(200, u'L'), U(layout.GetSize(1).controlName));
+    EXPECT_TRUE(layout.GetMinSize(0).relative);
+    EXPECT_EQ(u"Kinder \U0001F600", U(layout.GetMinSize(0).controlName));
+    EXPECT_EQ(u"\u2192", U(layout.GetTextDecoration()));
+    ASSERT_TRUE(first.GetSkin());
+    EXPECT_EQ(u"H\u00FClle", U(first.GetSkin()->GetName()));
+    EXPECT_EQ(u"Schrift \u00DC", U(first.GetSkin()->GetFontName()));
+    EXPECT_EQ(9.5f, first.GetSkin()->GetFontSize());
+    ASSERT_TRUE(first.GetSkin()->GetLookList());
+    EXPECT_EQ(u"Liste \u00E4", U(first.GetSkin()->GetLookList()->GetName()));
+
+    // The second control names the same class and sibling.
+    const LControlDescriptor& second = *controls.GetItem(1);
+    EXPECT_EQ(u"Kn\u00F6pfe.Drehknopf", U(second.GetTypeName()));
+    EXPECT_EQ(u"\u65E5", U(second.GetLayoutDescriptor()->GetPosition(0).controlName));
 }
 
 TEST_F(SkinControlsTest, ASubControlWithoutClassOrNameEndsTheLoad)
