@@ -35,6 +35,17 @@ run_ctest() {
   return "$rc"
 }
 
+# The editor's own skins and string tables, as the build made them, join the
+# skin and string-table readers' seeds.
+add_generated_seeds() {
+  local dir=$1 name=$2 corpus=$3
+  case "$name" in
+    skin) [ -f "$dir/resources/Skins.xml" ] && cp "$dir/resources/Skins.xml" "$corpus/editor_skins.xml" ;;
+    stringtable) [ -f "$dir/resources/StringTables.xml" ] && cp "$dir/resources/StringTables.xml" "$corpus/editor_strings.xml" ;;
+  esac
+  return 0
+}
+
 # Runs every libFuzzer target of a build at once, each for the given seconds
 # on a scratch copy of its seed corpus (fuzz/corpus/<name without fuzz_>/).
 # Prints one line per target and, for each that stopped, the end of its log;
@@ -49,6 +60,7 @@ run_fuzzers() {
     name=${name#fuzz_}
     mkdir -p "$work/$name/corpus"
     if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/$name/corpus/"; fi
+    add_generated_seeds "$dir" "$name" "$work/$name/corpus"
     "$bin" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$work/$name/" "$work/$name/corpus" >"$work/$name/log" 2>&1 &
     names+=("$name")
@@ -121,6 +133,7 @@ case "$cmd" in
     configure_and_build asan
     corpus=$(mktemp -d)
     if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+    add_generated_seeds build/asan "$name" "$corpus"
     # Font and GLib caches live as long as the process: the same suppressions
     # and allocator setting as the test command's fuzz pass.
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0} G_SLICE=always-malloc \

@@ -4,7 +4,8 @@
 # above it, the containers use only the object base, the runtime only those
 # two.  Every project include ("framework/...", "platform/...", "device/...",
 # "editor/...") in a source file of one of these folders must name a folder
-# of the same or a lower layer.  Prints each offending include and fails.
+# of the same or a lower layer; and no file below the editor includes
+# "editor/...".  Prints each offending include and fails.
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -43,7 +44,22 @@ foreach(_layer IN LISTS _layers)
   endforeach()
 endforeach()
 
+# The editor is the top layer: nothing under it (framework, platform, device
+# model) includes "editor/...".  What a lower layer needs from the editor is
+# handed down at start-up.
+file(GLOB_RECURSE _below_editor ${SOURCE_DIR}/src/framework/*.h ${SOURCE_DIR}/src/framework/*.cpp
+                                ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/*.cpp
+                                ${SOURCE_DIR}/src/device/*.h ${SOURCE_DIR}/src/device/*.cpp)
+foreach(_file IN LISTS _below_editor)
+  file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"editor/")
+  foreach(_line IN LISTS _includes)
+    file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
+    message("${_rel}: includes the editor: ${_line}")
+    math(EXPR _violations "${_violations} + 1")
+  endforeach()
+endforeach()
+
 if(_violations GREATER 0)
   message(FATAL_ERROR "${_violations} include(s) reach above their layer")
 endif()
-message("Layering of objectbase, containers and runtime: ok")
+message("Layering of objectbase, containers and runtime, and nothing below the editor includes it: ok")

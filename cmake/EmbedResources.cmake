@@ -15,7 +15,9 @@
 # the files (pulled in by the assembler's .incbin when the target is built,
 # so the data is never turned into C text) and the table, which registers
 # itself when the program starts.  Changing a file rebuilds that source;
-# adding a PNG to a listed folder re-runs the configuration.  The target must
+# adding a PNG to a listed folder re-runs the configuration.  Files inside the
+# build tree may be outputs of the build (the caller orders the target after
+# the step that makes them).  The target must
 # link sv_skin (the registration lives there).
 
 function(sv_embed_resources target)
@@ -82,7 +84,9 @@ function(sv_embed_resources target)
   set(_entries "")
   set(_index 0)
   foreach(_type _name _file IN ZIP_LISTS _types _names _files)
-    if(NOT EXISTS "${_file}")
+    # Files of the build tree may be made by the build itself.
+    string(FIND "${_file}" "${CMAKE_BINARY_DIR}/" _in_build)
+    if(NOT EXISTS "${_file}" AND NOT _in_build EQUAL 0)
       message(FATAL_ERROR "sv_embed_resources: ${_file} does not exist")
     endif()
     if(_file MATCHES "[\"\\\\\n]")

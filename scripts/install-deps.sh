@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev xvfb xauth libxtst-dev
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev
+  librsvg2-bin
 )
 
 missing=()

@@ -2,13 +2,18 @@
 // whole tree, makes it the root control of a headless window of the
 // picture's size, lays it out and paints it as the editor's window does.
 //
-// Every control class the skin names is built as a plain control (the
-// program's own classes add behaviour, not looks), so any skin can be drawn.
+// The framework's control types and the editor's are built as their classes
+// (the editor's classes that have not landed as the framework classes they
+// derive from), so the editor's skin is drawn by its real controls; every
+// other class the skin names is built as a plain control, so any skin can be
+// drawn.
 #include "SkinMode.h"
 
 #include "RendererChoice.h"
 
+#include "editor/app/EditorControlTypes.h"
 #include "framework/controlbase/Control.h"
+#include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/objectbase/String.h"
@@ -82,6 +87,10 @@ struct HeadlessWindow : NullWindowServices
         focused = false;
         pointer = PointT<int32_t>(-1, -1);
     }
+
+    // The buttons held down, as a click sets them.
+    uint32_t buttons = 0;
+    uint32_t GetMouseButtons() override { return buttons; }
 };
 
 class PlainControl : public LControl
@@ -128,9 +137,21 @@ int Draw(const SkinRequest& request, const RCPtr<LControlFactory>& factory)
         std::fprintf(stderr, "skin-render: the skin has no top-level control %s\n", request.control->c_str());
         return kExitCannotLoad;
     }
+    // The first registration of a name is the one that counts.
+    RegisterFrameworkControlTypes(*factory);
+    RegisterEditorControlTypes(*factory);
     RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
 
     RCPtr<ToolApp> app(new ToolApp(factory, RectL(0, 0, width, height)));
+    if (request.skin)
+    {
+        if (*request.skin >= factory->GetSkinSet().GetCount())
+        {
+            std::fprintf(stderr, "skin-render: the skin set has no skin %d\n", int(*request.skin));
+            return kExitCannotLoad;
+        }
+        app->SetSkin(*request.skin);
+    }
     app->SetDefaultFont(SkinFont(*factory));
     RCPtr<LRenderer> renderer = MakeRenderer(request.renderer);
     RCPtr<LRenderContextInfo> context;
@@ -153,6 +174,21 @@ int Draw(const SkinRequest& request, const RCPtr<LControlFactory>& factory)
     {
         if (request.label)
             root->SetLabelText(Wide(*request.label), true);
+        // Clicks as the window delivers them, each followed by a pass of
+        // the notification pump, as the program's idle processing runs.
+        if (!request.clicks.empty())
+            platform.active = platform.focused = true;
+        for (const auto& [x, y] : request.clicks)
+        {
+            const PointT<int32_t> point(x, y);
+            platform.pointer = point;
+            window->OnMouseMove(point, 0);
+            platform.buttons |= uint32_t(kMouseButtonLeft);
+            window->OnMouseButton(0, kMouseButtonLeft, 0, point);
+            platform.buttons &= ~uint32_t(kMouseButtonLeft);
+            window->OnMouseButton(1, kMouseButtonLeft, 0, point);
+            app->ProcessNotifications(true);
+        }
 
         RectRegion region;
         window->Invalidate(RectL(0, 0, width, height));

@@ -42,6 +42,12 @@ struct SkinRequest
     double textOffsetX = 0;
     double textOffsetY = 0;
 
+    // With control: the skin to build it from (an index of the skin set;
+    // the first when not given), and left clicks at window points, in
+    // order, before the picture is painted (a tab chosen, a menu opened).
+    std::optional<int32_t> skin;
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+
     // Points whose colour is printed, in order.
     std::vector<std::pair<double, double>> probes;
 

@@ -41,9 +41,12 @@
 // a part that cannot be built, exit with 3.
 //
 // --control builds the named top-level control of the skin with its whole
-// tree (every class as a plain control), makes it the root control of a
+// tree (the framework's and the editor's type names as their classes, every
+// other class as a plain control), makes it the root control of a
 // window of --size and paints it as the editor's window does; --label gives
-// the root control's label text.  Each --probe prints the name of the
+// the root control's label text.  --skin N builds it from skin N of the
+// skin set (default the first); each --click X,Y is a left click at that
+// window point before the picture is painted.  Each --probe prints the name of the
 // control under X,Y (whole pixels; "-" for none) and the picture's colour
 // there.
 //
@@ -106,8 +109,8 @@ const char kUsage[] =
     "              [--label TEXT [--font FACE:SIZE[:STYLE]] [--wrap] [--text-offset X,Y]]\n"
     "              [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]\n"
     "  skin-render [--folder DIR] --list parts|looks|look-lists\n"
-    "  skin-render [--folder DIR] --control NAME --size WxH [--label TEXT] [--probe X,Y]...\n"
-    "              [--out FILE.png] [--background 0xAARRGGBB]\n"
+    "  skin-render [--folder DIR] --control NAME --size WxH [--skin N] [--click X,Y]...\n"
+    "              [--label TEXT] [--probe X,Y]... [--out FILE.png] [--background 0xAARRGGBB]\n"
     "  skin-render --font-files\n"
     "  each drawing or measuring form takes [--renderer cairo|gl] (default cairo)\n";
 
@@ -258,6 +261,8 @@ void ParseSkinRequest(Options& options, int skinTargets)
             throw UsageError{"--list takes only --folder"};
         return;
     }
+    if (!skin.control && (skin.skin || !skin.clicks.empty()))
+        throw UsageError{"--skin and --click are for a control"};
     if (skin.control && (skin.wrap || options.hasTextOffset || options.fontFace))
         throw UsageError{"--font, --wrap and --text-offset are not for a control"};
     if (bool(skin.lookList) != options.hasIndex)
@@ -427,6 +432,20 @@ Options ParseArguments(int argc, char** argv)
             if (!ParseRealPair(value(), options.skin.textOffsetX, options.skin.textOffsetY))
                 throw UsageError{"--text-offset takes X,Y"};
             options.hasTextOffset = true;
+        }
+        else if (name == "--skin")
+        {
+            int32_t index = 0;
+            if (!ParseNumber(value(), index) || index < 0)
+                throw UsageError{"--skin takes a skin index"};
+            options.skin.skin = index;
+        }
+        else if (name == "--click")
+        {
+            double x = 0, y = 0;
+            if (!ParseRealPair(value(), x, y) || x != double(int32_t(x)) || y != double(int32_t(y)))
+                throw UsageError{"--click takes whole pixels X,Y"};
+            options.skin.clicks.emplace_back(int32_t(x), int32_t(y));
         }
         else if (name == "--probe")
         {

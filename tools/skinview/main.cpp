@@ -26,12 +26,14 @@
 //   value NAME V                 and value changes (V with three decimals)
 //
 // The framework's control types are built as their classes (the
-// application's start-up registers them; the tool adds the scroll bar until
-// the framework does), every other class the skin names as a plain control;
+// application's start-up registers them), and so are the editor's (those
+// whose class has not landed as the framework class it derives from); every
+// other class the skin names is built as a plain control, and
 // "SkinView.Control" is registered as one.
 //
 // Exit status: 0 done, 1 no display, 2 usage, 3 the skin or the control
 // cannot be loaded, 4 any other failure.
+#include "editor/app/EditorControlTypes.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/InputParams.h"
@@ -429,8 +431,9 @@ int Run(const Options& options)
             std::fprintf(stderr, "skinview: the application could not start\n");
             status = kExitFailure;
         }
-        // After the framework's own types: the first registration of a name
-        // is the one that counts.
+        // After the framework's own types and the editor's: the first
+        // registration of a name is the one that counts.
+        RegisterEditorControlTypes(*factory);
         RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
         if (status == kExitDone && options.skin)
             app->SetSkin(*options.skin);

@@ -62,13 +62,7 @@ RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
 // The framework's control types, registered at start-up in this order.
 // Each class adds its line at its place when it exists; the commented lines
 // hold the places of the classes still to come.
-struct FrameworkControlType
-{
-    const char16_t* name;
-    ControlCreateFunction create;
-};
-
-const FrameworkControlType kFrameworkControlTypes[] = {
+const ControlTypeName kFrameworkControlTypes[] = {
     {kButtonTypeName, &CreateButton},
     {u"Framework.OverlayButton", &CreateListBoxItem},
     {u"Framework.ListBox", &CreateListBox},
@@ -112,6 +106,22 @@ const FrameworkControlType kFrameworkControlTypes[] = {
 };
 
 } // namespace
+
+SVRESULT RegisterControlTypes(LControlFactory& factory, std::span<const ControlTypeName> types)
+{
+    for (const ControlTypeName& type : types)
+    {
+        const SVRESULT registered = factory.RegisterControl(WideString(type.name), type.create);
+        if (IsFailedResult(registered))
+            return registered;
+    }
+    return S_OK;
+}
+
+SVRESULT RegisterFrameworkControlTypes(LControlFactory& factory)
+{
+    return RegisterControlTypes(factory, kFrameworkControlTypes);
+}
 
 LFrameworkApp* GetFrameworkApp() noexcept
 {
@@ -425,13 +435,9 @@ SVRESULT LFrameworkApp::RunApplicationStartup()
         SetNotificationPooling(true);
         if (controlFactory)
         {
-            for (const FrameworkControlType& type : kFrameworkControlTypes)
-            {
-                const SVRESULT registered =
-                    controlFactory->RegisterControl(WideString(type.name), type.create);
-                if (IsFailedResult(registered))
-                    SV_THROW_FAILED_RESULT(registered, "SV::LFrameworkApp::RunApplicationStartup");
-            }
+            const SVRESULT registered = RegisterFrameworkControlTypes(*controlFactory);
+            if (IsFailedResult(registered))
+                SV_THROW_FAILED_RESULT(registered, "SV::LFrameworkApp::RunApplicationStartup");
         }
         if (hotKeyManager)
             hotKeyManager->GetTable().Load(applicationStrings.Get(), u"GHK");

@@ -19,8 +19,10 @@
 #include "framework/runtime/Geometry.h"
 #include "framework/runtime/IniFileManager.h"
 #include "framework/runtime/NotificationClient.h"
+#include "framework/skin/ControlDescriptor.h"
 
 #include <cstdint>
+#include <span>
 
 namespace SV
 {
@@ -204,5 +206,23 @@ LFrameworkApp* GetFrameworkApp() noexcept;
 
 // The application's control factory; null without an application.
 LControlFactory* GetAppControlFactory() noexcept;
+
+// A skin class name with the create function of the class it builds.
+struct ControlTypeName
+{
+    const char16_t* name;
+    ControlCreateFunction create;
+};
+
+// Registers the names on the factory in order; a name registered before
+// keeps its function.  0, or the first failed registration's result.
+SVRESULT RegisterControlTypes(LControlFactory& factory, std::span<const ControlTypeName> types);
+
+// Registers the framework's own control type names with their classes on
+// the factory, in the start-up's order; a name registered before keeps its
+// function.  RunApplicationStartup calls it; tools and tests that build
+// skins without starting an application call it themselves.  0, or the
+// first failed registration's result.
+SVRESULT RegisterFrameworkControlTypes(LControlFactory& factory);
 
 } // namespace SV

@@ -1,0 +1,1 @@
+"""The page files: one per page of the main window, read in name order after the frame."""

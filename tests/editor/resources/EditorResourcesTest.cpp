@@ -1,0 +1,415 @@
+// The editor's own resources, as the program embeds them: both skins and the
+// string tables load with the real loader, the frame every later panel hangs
+// on is in place in both skins, the two skins are one tree at two sizes,
+// every class is registered, the texts the program relies on are exact, and
+// every image a part cuts from is embedded and large enough.
+#include "editor/app/EditorControlTypes.h"
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "framework/skin/ControlFactory.h"
+#include "framework/skin/ProgramResources.h"
+#include "framework/skin/SkinDescriptors.h"
+#include "framework/skin/StringTable.h"
+#include "platform/graphics/PixelImage.h"
+#include "platform/graphics/PngDecoder.h"
+
+#include "EditorResourcesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace SV;
+using ResourcesTest::Narrow;
+using ResourcesTest::Wide;
+
+constexpr int kHighDpi = 0;
+constexpr int kSkin1 = 1;
+
+class EditorResourcesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        factory = LControlFactory::Create(WideString(u"PresetEditor"));
+        loadResult = factory->Load(WideString(u"::"), 0x0409);
+    }
+    static void TearDownTestSuite() { factory = nullptr; }
+
+    static const LControlDescriptor* Skin(int index)
+    {
+        return factory->GetSkinSet().GetItem(unsigned(index)).Get();
+    }
+
+    // A descriptor by its path of names below a skin's root.
+    static const LControlDescriptor* Find(int skin, const std::string& path)
+    {
+        const LControlDescriptor* node = Skin(skin);
+        size_t start = 0;
+        while (node && start <= path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const WideString name = Wide(path.substr(start, end - start));
+            const LControlDescriptor* next = nullptr;
+            const ControlDescriptorArray& children = node->GetChildren();
+            for (int32_t i = 0; i < children.GetCount(); ++i)
+                if (children.GetItem(unsigned(i))->GetName() == name)
+                    next = children.GetItem(unsigned(i)).Get();
+            node = next;
+            start = end + 1;
+        }
+        return node;
+    }
+
+    static std::string Text(const std::string& table, const std::string& id)
+    {
+        const RCPtr<LStringTable> t = factory->GetStringTable(Wide(table));
+        if (!t)
+            return "<no table " + table + ">";
+        WideString text;
+        if (!t->GetString(Wide(id).GetData(), text))
+            return "<no string " + id + ">";
+        return Narrow(text);
+    }
+
+    static inline RCPtr<LControlFactory> factory;
+    static inline SVRESULT loadResult = E_FAIL;
+};
+
+TEST_F(EditorResourcesTest, BothSkinsLoadAsTheProgramsOwn)
+{
+    ASSERT_EQ(S_OK, loadResult) << Narrow(factory->GetLastErrorText()) << " line "
+                                << factory->GetLastErrorLine();
+    EXPECT_EQ("PresetEditor", Narrow(factory->GetApplicationName()));
+    ASSERT_EQ(2, factory->GetSkinSet().GetCount());
+    struct Case
+    {
+        int index;
+        const char* name;
+        float fontSize;
+    };
+    for (const Case& c : {Case{kHighDpi, "HighDPI", 15.75f}, Case{kSkin1, "Skin1", 8.25f}})
+    {
+        const LSkinDescriptor* skin = Skin(c.index)->GetSkin().Get();
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(c.name, Narrow(skin->GetName()));
+        EXPECT_EQ("Arial", Narrow(skin->GetFontName()));
+        EXPECT_EQ(c.fontSize, skin->GetFontSize());
+        EXPECT_EQ(0, skin->GetFontStyle());
+    }
+    // The string tables are UTF-16 with a byte-order mark; the skins UTF-8.
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(FindProgramResource(std::string_view("SVXML"), std::string_view("APP_STRINGS"), data, size));
+    ASSERT_GE(size, 2u);
+    EXPECT_EQ(0xFF, data[0]);
+    EXPECT_EQ(0xFE, data[1]);
+    ASSERT_TRUE(FindProgramResource(std::string_view("SVXML"), std::string_view("APP_SKINS"), data, size));
+    EXPECT_EQ(0, std::string(reinterpret_cast<const char*>(data), 5).compare("<?xml"));
+}
+
+TEST_F(EditorResourcesTest, TheFrameIsInPlaceInBothSkins)
+{
+    struct Case
+    {
+        const char* path;
+        const char* typeName;
+    };
+    const Case cases[] = {
+        {"mainControl", "PresetEditor.MainControl"},
+        {"mainControl/mainMenu", "Framework.MainMenu"},
+        {"mainControl/mainMenu/templateMenu", "Framework.ComboMenu"},
+        {"mainControl/mainMenu/templateMenu/popupMenu", "Framework.PopupMenu"},
+        {"mainControl/mainMenu/templateMenu/popupMenu/templateItem", "Framework.MenuItem"},
+        {"mainControl/viewDevice", "PresetEditor.MainControl.DeviceView"},
+        {"mainControl/viewDevice/tabControl", "PresetEditor.MainControl.DeviceView.TabControl"},
+        {"mainControl/viewDevice/tabControl/buttonHolder",
+         "PresetEditor.MainControl.DeviceView.TabControl.ButtonHolder"},
+        {"mainControl/viewDevice/tabControl/pageHolder", "PresetEditor.MainControl.DeviceView.TabControl.PageHolder"},
+        {"mainControl/viewDevice/tabControl/pageHolder/userPresetEditor", "PresetEditor.UserPresetEditorView"},
+        {"mainControl/viewDevice/tabControl/pageHolder/userPresetEditor/controlNavigation",
+         "PresetEditor.UserPresetEditor"},
+        {"mainControl/viewDevice/tabControl/pageHolder/userPresetEditor/editPanel",
+         "PresetEditor.UserPresetEditPanel"},
+        {"mainControl/viewDevice/tabControl/pageHolder/dawPresetEditor", "PresetEditor.DawPresetEditorView"},
+        {"mainControl/viewDevice/tabControl/pageHolder/dawPresetEditor/controlNavigation",
+         "PresetEditor.DawPresetEditor"},
+        {"mainControl/viewDevice/tabControl/pageHolder/dawPresetEditor/editPanel", "PresetEditor.DawPresetEditPanel"},
+        {"mainControl/viewDevice/tabControl/pageHolder/globalPresetEditor", "PresetEditor.GlobalPresetEditor"},
+        {"dialogSendPreset", "PresetEditor.Dialog.SendPresetToHardware"},
+        {"dialogSendPreset/header", "Framework.Label"},
+        {"dialogSendPreset/presetSlot", "PresetEditor.Control.PresetSlotCombobox"},
+        {"dialogSendPreset/presetSlot/comboBox", "Framework.ComboBox"},
+        {"dialogSendPreset/send", "Framework.Button"},
+        {"dialogRetrievePresetFromHardware", "PresetEditor.Dialog.RetrievePresetFromHardware"},
+        {"dialogRetrievePresetFromHardware/header", "Framework.Label"},
+        {"dialogRetrievePresetFromHardware/presetSlot/comboBox", "Framework.ComboBox"},
+        {"dialogRetrievePresetFromHardware/getButton", "Framework.Button"},
+        {"dialogAbout", "PresetEditor.DialogAbout"},
+        {"dialogAbout/labelProduct", "Framework.Label"},
+        {"dialogAbout/labelCopyright", "Framework.Label"},
+        {"dialogAbout/buttonSupport", "Framework.Button"},
+        {"dialogAbout/buttonOK", "Framework.Button"},
+        {"toolTip", "Framework.ToolTip"},
+        {"contextMenu", "Framework.PopupMenu"},
+        {"fileDropper1", "Framework.FileDropper"},
+    };
+    for (int skin : {kHighDpi, kSkin1})
+        for (const Case& c : cases)
+        {
+            const LControlDescriptor* d = Find(skin, c.path);
+            ASSERT_TRUE(d) << c.path << " in skin " << skin;
+            EXPECT_EQ(c.typeName, Narrow(d->GetTypeName())) << c.path;
+        }
+
+    // The tabs: each page's button has the page's name, in the same order,
+    // with its tab order equal to its layout order.
+    for (int skin : {kHighDpi, kSkin1})
+    {
+        const LControlDescriptor* buttons = Find(skin, "mainControl/viewDevice/tabControl/buttonHolder");
+        const LControlDescriptor* pages = Find(skin, "mainControl/viewDevice/tabControl/pageHolder");
+        ASSERT_EQ(3, buttons->GetChildren().GetCount());
+        ASSERT_EQ(3, pages->GetChildren().GetCount());
+        const char* names[] = {"userPresetEditor", "dawPresetEditor", "globalPresetEditor"};
+        for (unsigned i = 0; i < 3; ++i)
+        {
+            const LControlDescriptor* button = buttons->GetChildren().GetItem(i).Get();
+            EXPECT_EQ(names[i], Narrow(button->GetName()));
+            EXPECT_EQ(names[i], Narrow(pages->GetChildren().GetItem(i)->GetName()));
+            EXPECT_EQ(button->GetLayoutDescriptor()->GetLayoutOrder(), button->GetLayoutDescriptor()->GetTabStop());
+        }
+        // The edit-panel host exists before the screen that looks for it.
+        const LControlDescriptor* user = Find(skin, "mainControl/viewDevice/tabControl/pageHolder/userPresetEditor");
+        EXPECT_EQ("editPanel", Narrow(user->GetChildren().GetItem(0)->GetName()));
+    }
+}
+
+TEST_F(EditorResourcesTest, TheMainControlHasItsSizesAndLimits)
+{
+    struct Case
+    {
+        int skin;
+        double width, height, minWidth, minHeight, maxWidth, maxHeight;
+    };
+    for (const Case& c : {Case{kHighDpi, 2400, 1700, 0, 0, 0, 0}, Case{kSkin1, 1200, 850, 260, 100, 1200, 850}})
+    {
+        const LLayoutDescriptor* layout = Find(c.skin, "mainControl")->GetLayoutDescriptor().Get();
+        EXPECT_EQ(0.0, layout->GetPosition(0).abs);
+        EXPECT_EQ(0.0, layout->GetPosition(1).abs);
+        EXPECT_EQ(c.width, layout->GetSize(0).abs);
+        EXPECT_EQ(c.height, layout->GetSize(1).abs);
+        EXPECT_EQ(c.minWidth, layout->GetMinSize(0).abs);
+        EXPECT_EQ(c.minHeight, layout->GetMinSize(1).abs);
+        EXPECT_EQ(c.maxWidth, layout->GetMaxSize(0).abs);
+        EXPECT_EQ(c.maxHeight, layout->GetMaxSize(1).abs);
+        for (int axis : {0, 1})
+        {
+            EXPECT_FALSE(layout->GetMinSize(axis).relative);
+            EXPECT_FALSE(layout->GetMaxSize(axis).relative);
+        }
+    }
+}
+
+// "HighDPI" is "Skin1" at twice the size: the same controls, classes and
+// order, every pixel figure doubled, its own look lists with the "_2x" name.
+TEST_F(EditorResourcesTest, TheLargeSkinIsTheNormalOneAtTwiceTheSize)
+{
+    std::map<const LLookList*, std::string> lookListNames;
+    for (const auto& [name, list] : factory->GetLookLists())
+        lookListNames[list.Get()] = Narrow(name);
+    auto NameOf = [&](const LLookList* list) { return list ? lookListNames[list] : std::string(); };
+    std::vector<std::pair<const LControlDescriptor*, const LControlDescriptor*>> pending{{Skin(kHighDpi), Skin(kSkin1)}};
+    int compared = 0;
+    while (!pending.empty())
+    {
+        const auto [large, normal] = pending.back();
+        pending.pop_back();
+        const std::string where = ResourcesTest::PathOf(normal);
+        ASSERT_EQ(normal->GetChildren().GetCount(), large->GetChildren().GetCount()) << where;
+        ASSERT_EQ(Narrow(normal->GetName()), Narrow(large->GetName())) << where;
+        ASSERT_EQ(Narrow(normal->GetTypeName()), Narrow(large->GetTypeName())) << where;
+        ++compared;
+        if (const LLayoutDescriptor* n = normal->GetLayoutDescriptor().Get())
+        {
+            const LLayoutDescriptor* l = large->GetLayoutDescriptor().Get();
+            for (int axis : {0, 1})
+            {
+                EXPECT_EQ(2 * n->GetPosition(axis).abs, l->GetPosition(axis).abs) << where;
+                EXPECT_EQ(n->GetPosition(axis).rel, l->GetPosition(axis).rel) << where;
+                EXPECT_EQ(2 * n->GetSize(axis).abs, l->GetSize(axis).abs) << where;
+                EXPECT_EQ(n->GetSize(axis).rel, l->GetSize(axis).rel) << where;
+                if (where != "mainControl")
+                {
+                    EXPECT_EQ(2 * n->GetMinSize(axis).abs, l->GetMinSize(axis).abs) << where;
+                    EXPECT_EQ(2 * n->GetMaxSize(axis).abs, l->GetMaxSize(axis).abs) << where;
+                }
+            }
+            EXPECT_EQ(n->GetTabStop(), l->GetTabStop()) << where;
+            EXPECT_EQ(n->IsVisible(), l->IsVisible()) << where;
+        }
+        const LSkinDescriptor* ns = normal->GetSkin().Get();
+        const LSkinDescriptor* ls = large->GetSkin().Get();
+        if (ns && normal->GetParent())
+        {
+            ASSERT_TRUE(ls) << where;
+            EXPECT_EQ(NameOf(ns->GetLookList().Get()) + (ns->GetLookList() ? "_2x" : ""),
+                      NameOf(ls->GetLookList().Get()))
+                << where;
+            if (ns->GetFontSize() >= 1.0f)
+            {
+                EXPECT_EQ(ns->GetFontSize() * 2 - 0.75f, ls->GetFontSize()) << where;
+            }
+        }
+        for (int32_t i = 0; i < normal->GetChildren().GetCount(); ++i)
+            pending.emplace_back(large->GetChildren().GetItem(unsigned(i)).Get(),
+                                 normal->GetChildren().GetItem(unsigned(i)).Get());
+    }
+    EXPECT_GT(compared, 50);
+}
+
+TEST_F(EditorResourcesTest, EveryClassOfTheSkinsIsRegistered)
+{
+    RCPtr<LControlFactory> registry = LControlFactory::Create(WideString(u"PresetEditor"));
+    RegisterFrameworkControlTypes(*registry);
+    RegisterEditorControlTypes(*registry);
+    std::set<std::string> missing;
+    std::vector<const LControlDescriptor*> pending{Skin(kHighDpi), Skin(kSkin1)};
+    while (!pending.empty())
+    {
+        const LControlDescriptor* d = pending.back();
+        pending.pop_back();
+        ControlCreateFunction create = nullptr;
+        if (d->GetParent() && registry->GetControlCreateFunction(d->GetTypeName(), create) < 0)
+            missing.insert(Narrow(d->GetTypeName()));
+        for (int32_t i = 0; i < d->GetChildren().GetCount(); ++i)
+            pending.push_back(d->GetChildren().GetItem(unsigned(i)).Get());
+    }
+    EXPECT_TRUE(missing.empty()) << ResourcesTest::Join(missing);
+}
+
+TEST_F(EditorResourcesTest, TheTextsTheProgramReliesOnStandAsWritten)
+{
+    struct Case
+    {
+        const char* table;
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"|PresetEditor", "GHK.NID_EDIT_DELETE_REQ", "VKEY_DELETE"},
+        {"|PresetEditor", "GHK.NID_BUTTON_TOGGLE_DIALOG_BUTTON", "VKEY_D"},
+        {"|PresetEditor", "GHK_WIN.NID_EDIT_COPY_REQ", "Ctrl+VKEY_C"},
+        {"|PresetEditor", "GHK_WIN.NID_EDIT_CUT_REQ", "Ctrl+VKEY_X"},
+        {"|PresetEditor", "GHK_WIN.NID_EDIT_PASTE_REQ", "Ctrl+VKEY_V"},
+        {"|PresetEditor", "GHK_WIN.NID_MENU_FILE_LOAD_PRESET_FROM_FILE", "Ctrl+VKEY_O"},
+        {"|PresetEditor", "GHK_WIN.NID_MENU_FILE_SAVE_PRESET_TO_FILE", "Ctrl+VKEY_S"},
+        {"|PresetEditor", "GHK_WIN.NID_MENU_FILE_SEND_PRESET_TO_DEVICE", "Ctrl+Shift+VKEY_S"},
+        {"|PresetEditor", "GHK_WIN.NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE", "Ctrl+Shift+VKEY_R"},
+        {"|PresetEditor", "GHK_MAC.NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE", "COMMAND+SHIFT_VKEY_R"},
+        {"|PresetEditor", "GHK_MAC.NID_MENU_FILE_SEND_PRESET_TO_DEVICE", "COMMAND+SHIFT+VKEY_S"},
+        {"|PresetEditor", "CONTROL_PANEL_SETTINGS_FILTER_SEGMENT_1", "Control Panel Settings (*."},
+        {"|PresetEditor", "CONTROL_PANEL_SETTINGS_FILTER_SEGMENT_2", "|All Files (*.*)|*.*"},
+        {"|PresetEditor", "LABEL_SEND_PRESET_SUCEESS_MSGBOX_CAPTION", "Send Success"},
+        {"|PresetEditor", "LABEL_SEND_PRESET_SUCEESS_MSGBOX_TEXT", "The preset has been successfully sent to the device"},
+        {"|PresetEditor", "LABEL_SEND_PRESET_FAILED_MSGBOX_CAPTION", "Send Preset Error"},
+        {"|PresetEditor", "LABEL_SEND_PRESET_FAILED_MIDI_ERROR_MSGBOX_TEXT",
+         "Error connecting to device. Verify your Dexlo Keyboard is plugged into the USB port and try again."},
+        {"|PresetEditor", "LABEL_GET_PRESET_SUCEESS_MSGBOX_CAPTION", "Retrieve Successful"},
+        {"|PresetEditor", "LABEL_GET_PRESET_SUCEESS_MSGBOX_TEXT", "The preset has been successfully retrieved"},
+        {"|PresetEditor", "LABEL_GET_PRESET_FAILED_MSGBOX_CAPTION", "Retrieve Preset Error"},
+        {"|PresetEditor", "LABEL_GET_PRESET_FAILED_MIDI_ERROR_MSGBOX_TEXT",
+         "The Preset has failed to get from the device. Verify the device is connected to your computer via the USB "
+         "cable."},
+        {"|PresetEditor", "STARTUP_ERROR", "The application encountered problems during startup and will now close."},
+        {"|PresetEditor", "STARTUP_ERROR_CAPTION", "Error"},
+        {"PresetEditor.MainControl|mainMenu", "MENU_LABEL.00", "File"},
+        {"PresetEditor.MainControl|mainMenu", "MENU_LABEL.01", "Help"},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.00.NID_MENU_FILE_SEND_PRESET_TO_DEVICE",
+         "Send Preset | Send this preset to the controller."},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.01.NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE",
+         "Retrieve Preset| Retreive a preset from the controller."},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.02.-", "-"},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.03.NID_MENU_FILE_LOAD_PRESET_FROM_FILE",
+         "Load Preset | Load Preset from disk."},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.04.NID_MENU_FILE_SAVE_PRESET_TO_FILE",
+         "Save Preset | Save Preset to disk"},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.05.-", "-"},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU0.06.NID_MENU_FILE_EXIT_REQ",
+         "Exit|Exit Velunar Pro 49 Preset Editor"},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU1.00.NID_MENU_HELP_OPEN_USER_GUIDE_REQ", "Open User Guide"},
+        {"PresetEditor.MainControl|mainMenu", "CONTEXT_MENU1.01.NID_MENU_HELP_ABOUT_REQ", "About"},
+        {"PresetEditor.Dialog.SendPresetToHardware|header", "LABEL", "SEND PRESET TO DEVICE"},
+        {"PresetEditor.Dialog.SendPresetToHardware|send", "LABEL", "SEND"},
+        {"PresetEditor.Dialog.RetrievePresetFromHardware|header", "LABEL", "GET PRESET FROM DEVICE"},
+        {"PresetEditor.Dialog.RetrievePresetFromHardware|getButton", "LABEL", "GET"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, Text(c.table, c.id)) << c.table << " " << c.id;
+
+    // Texts that must merely be there.
+    for (const char* id :
+         {"LOAD_PRESET_DIALOG_TITLE", "SAVE_PRESET_DIALOG_TITLE", "SETTINGS_FILE_LOAD_CAPTION",
+          "SETTINGS_FILE_LOAD_OLDER_MESSAGE", "SETTINGS_FILE_LOAD_NEWER_MESSAGE", "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE",
+          "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE", "SETTINGS_FILE_TRANSLATION_FAILURE_MESSAGE",
+          "SETTINGS_FILE_SAVE_CAPTION", "SETTINGS_FILE_SAVE_FAILED_MESSAGE", "USER_GUIDE_FILE_NAME",
+          "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_TEXT", "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION",
+          "URL_SUPPORT", "LABEL_SEND_PRESET_FAILED_FW_COMPATIBILITY_ERROR_MSGBOX_TEXT",
+          "LABEL_GET_PRESET_FAILED_FW_COMPATIBILITY_ERROR_MSGBOX_TEXT"})
+    {
+        const std::string text = Text("|PresetEditor", id);
+        EXPECT_FALSE(text.empty() || text[0] == '<') << id << ": " << text;
+    }
+    EXPECT_EQ(0u, Text("|PresetEditor", "URL_SUPPORT").rfind("https://", 0));
+
+    // The preset locations: "RAM" is location 0, then "Preset 1" to "Preset 16",
+    // in the order the combo box lists its table.
+    const RCPtr<LStringTable> slots = factory->GetStringTable(WideString(u"PresetEditor.Control.PresetSlotCombobox|comboBox"));
+    ASSERT_TRUE(slots);
+    Array<Pair<WideString, WideString>> entries;
+    slots->GetSortedEntries(entries);
+    ASSERT_EQ(17, entries.GetCount());
+    EXPECT_EQ("RAM", Narrow(entries.GetItem(0).second));
+    EXPECT_EQ("Preset 1", Narrow(entries.GetItem(1).second));
+    EXPECT_EQ("Preset 16", Narrow(entries.GetItem(16).second));
+}
+
+TEST_F(EditorResourcesTest, EveryImageIsEmbeddedAndLargeEnoughForItsParts)
+{
+    std::map<std::string, Platform::PixelImage> decoded;
+    int imageParts = 0;
+    for (const auto& [name, part] : factory->GetParts())
+    {
+        const ImageRect& image = part->GetImage();
+        const std::string file = Narrow(image.file);
+        if (file.empty())
+            continue;
+        ++imageParts;
+        ASSERT_EQ(0u, file.rfind("::", 0)) << file;
+        const std::string base = file.substr(2);
+        // The large skin's material is the one named "_2x", and it cuts from the "_2x" images.
+        const bool large = Narrow(name).size() > 3 && Narrow(name).substr(Narrow(name).size() - 3) == "_2x";
+        EXPECT_EQ(large, base.size() > 7 && base.substr(base.size() - 7) == "_2x.png") << Narrow(name) << " " << base;
+        if (!decoded.count(base))
+        {
+            const uint8_t* data = nullptr;
+            uint32_t size = 0;
+            ASSERT_TRUE(FindProgramResource("GDIPLUS", MakeProgramResourceName(Wide(base)), data, size)) << base;
+            ASSERT_TRUE(Platform::DecodePng(data, size, decoded[base])) << base;
+        }
+        const Platform::PixelImage& png = decoded[base];
+        EXPECT_LE(image.x + image.width, png.width) << Narrow(name) << " cuts beyond " << base;
+        EXPECT_LE(image.y + image.height, png.height) << Narrow(name) << " cuts beyond " << base;
+        EXPECT_GE(image.x, 0);
+        EXPECT_GE(image.y, 0);
+    }
+    EXPECT_GT(imageParts, 0);
+}
+
+} // namespace

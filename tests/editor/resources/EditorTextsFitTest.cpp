@@ -1,0 +1,102 @@
+// Every text of the editor's own windows fits its control at both sizes:
+// each top-level control of each skin is built with the program's classes,
+// laid out in a window of its size and measured with the real fonts.
+#include "editor/app/EditorControlTypes.h"
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlTestSupport.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/render/GDIRenderer.h"
+#include "framework/skin/ControlFactory.h"
+
+#include "EditorResourcesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace SV;
+using ResourcesTest::Narrow;
+
+std::string PathOf(const LControl* control)
+{
+    std::string path;
+    for (; control; control = control->GetParent().Get())
+        path = Narrow(control->GetName()) + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+// Every visible control below root whose label does not fit; "where: text".
+void CollectTruncated(LControl* control, std::vector<std::string>& out)
+{
+    if (!control->IsVisible())
+        return;
+    if (!control->GetLabelText().IsEmpty() && control->IsLabelTruncated())
+        out.push_back(PathOf(control) + ": \"" + Narrow(control->GetLabelText()) + "\"");
+    for (int32_t i = 0; i < control->GetChildCount(); ++i)
+        if (LControl* child = control->GetChildren().GetItems().GetItem(unsigned(i)).Get())
+            CollectTruncated(child, out);
+}
+
+int CountLabels(LControl* control)
+{
+    int n = control->GetLabelText().IsEmpty() ? 0 : 1;
+    for (int32_t i = 0; i < control->GetChildCount(); ++i)
+        if (LControl* child = control->GetChildren().GetItems().GetItem(unsigned(i)).Get())
+            n += CountLabels(child);
+    return n;
+}
+
+TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
+{
+    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"PresetEditor"));
+    ASSERT_EQ(S_OK, factory->Load(WideString(u"::"), 0x0409));
+    RegisterFrameworkControlTypes(*factory);
+    RegisterEditorControlTypes(*factory);
+    RCPtr<ControlTest::TestApp> app = ControlTest::TestApp::Create(factory);
+
+    struct Top
+    {
+        const char16_t* name;
+        int32_t width, height; // "Skin1" pixels
+    };
+    const Top tops[] = {
+        {u"mainControl", 1200, 850},
+        {u"dialogSendPreset", 320, 168},
+        {u"dialogRetrievePresetFromHardware", 320, 168},
+        {u"dialogAbout", 400, 264},
+    };
+    for (int32_t skin : {0, 1})
+    {
+        ASSERT_EQ(S_OK, app->SetSkin(skin));
+        const int32_t scale = skin == 0 ? 2 : 1;
+        for (const Top& top : tops)
+        {
+            ControlTest::FakeWindow fake;
+            fake.client = RectL{0, 0, top.width * scale, top.height * scale};
+            RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(LGDIRenderer::Create()), &fake);
+            app->AddRootWindow(window);
+            ASSERT_GE(window->SetRootControlByName(WideString(top.name)), 0) << Narrow(WideString(top.name));
+            LControl* root = window->GetRootControl().Get();
+            ASSERT_TRUE(root);
+            std::vector<std::string> truncated;
+            CollectTruncated(root, truncated);
+            EXPECT_TRUE(truncated.empty()) << "skin " << skin << ":\n" << [&] {
+                std::string all;
+                for (const std::string& t : truncated)
+                    all += "  " + t + "\n";
+                return all;
+            }();
+            // The check saw the texts: the menu titles, tabs and buttons.
+            EXPECT_GE(CountLabels(root), 3) << Narrow(WideString(top.name));
+            window->SetRootControl(nullptr);
+            app->RemoveRootWindow(window);
+        }
+    }
+}
+
+} // namespace
