@@ -827,36 +827,32 @@ void PdfDocument::AddTitlePage(std::string_view title, const std::vector<std::st
     mImpl->blocks.push_back(std::move(block));
 }
 
-void PdfDocument::AddHeading(int level, const PdfText& text)
+void PdfDocument::AddTextBlock(PdfBlockKind kind, const PdfText& text)
 {
     Impl::Block block;
-    block.kind = level == 1 ? PdfBlockKind::Heading1 : PdfBlockKind::Heading2;
+    block.kind = kind;
     block.text = text;
     mImpl->blocks.push_back(std::move(block));
+}
+
+void PdfDocument::AddHeading(int level, const PdfText& text)
+{
+    AddTextBlock(level == 1 ? PdfBlockKind::Heading1 : PdfBlockKind::Heading2, text);
 }
 
 void PdfDocument::AddParagraph(const PdfText& text)
 {
-    Impl::Block block;
-    block.kind = PdfBlockKind::Paragraph;
-    block.text = text;
-    mImpl->blocks.push_back(std::move(block));
+    AddTextBlock(PdfBlockKind::Paragraph, text);
 }
 
 void PdfDocument::AddBullet(const PdfText& text)
 {
-    Impl::Block block;
-    block.kind = PdfBlockKind::Bullet;
-    block.text = text;
-    mImpl->blocks.push_back(std::move(block));
+    AddTextBlock(PdfBlockKind::Bullet, text);
 }
 
 void PdfDocument::AddNote(const PdfText& text)
 {
-    Impl::Block block;
-    block.kind = PdfBlockKind::Note;
-    block.text = text;
-    mImpl->blocks.push_back(std::move(block));
+    AddTextBlock(PdfBlockKind::Note, text);
 }
 
 void PdfDocument::AddPicture(const std::filesystem::path& pngFile, std::string_view caption)

@@ -180,6 +180,8 @@ public:
 private:
     static PdfText Plain(std::string_view text) { return PdfText{PdfTextSpan{std::string(text), false}}; }
 
+    void AddTextBlock(PdfBlockKind kind, const PdfText& text);
+
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };
