@@ -5,6 +5,8 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlTestSupport.h"
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/HotKeys.h"
+#include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/skin/ControlFactory.h"
@@ -51,6 +53,30 @@ int CountLabels(LControl* control)
     return n;
 }
 
+// Where the middle of a control lies in its window.
+PointT<int32_t> CentreInWindow(const LControl* control)
+{
+    double x = control->GetFrameRect().width / 2;
+    double y = control->GetFrameRect().height / 2;
+    for (const LControl* c = control; c; c = c->GetParent().Get())
+    {
+        x += c->GetFrameRect().x;
+        y += c->GetFrameRect().y;
+    }
+    return PointT<int32_t>(int32_t(x), int32_t(y));
+}
+
+void Click(LRootWindow& window, ControlTest::FakeWindow& fake, LFrameworkApp& app, const PointT<int32_t>& point)
+{
+    fake.pointer = point;
+    window.OnMouseMove(point, 0);
+    fake.buttons |= uint32_t(kMouseButtonLeft);
+    window.OnMouseButton(0, kMouseButtonLeft, 0, point);
+    fake.buttons &= ~uint32_t(kMouseButtonLeft);
+    window.OnMouseButton(1, kMouseButtonLeft, 0, point);
+    app.ProcessNotifications(true);
+}
+
 TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
 {
     RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"PresetEditor"));
@@ -58,6 +84,9 @@ TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
     RegisterFrameworkControlTypes(*factory);
     RegisterEditorControlTypes(*factory);
     RCPtr<ControlTest::TestApp> app = ControlTest::TestApp::Create(factory);
+    // The menus show the program's hot keys beside their items.
+    ASSERT_TRUE(app->GetHotKeyManager());
+    app->GetHotKeyManager()->GetTable().Load(factory->GetApplicationStringTable().Get(), u"GHK_WIN");
 
     struct Top
     {
@@ -85,6 +114,45 @@ TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
             ASSERT_TRUE(root);
             std::vector<std::string> truncated;
             CollectTruncated(root, truncated);
+            // Each menu of the menu bar, opened (its rows are made when it opens).
+            RCPtrArray<LControl> bars;
+            root->FindDescendantsByName(WideString(u"mainMenu"), bars);
+            int menusOpened = 0;
+            int hotKeysShown = 0;
+            for (int32_t b = 0; b < bars.GetCount(); ++b)
+            {
+                const LControl* bar = bars.GetItem(unsigned(b)).Get();
+                std::vector<const LControl*> titles;
+                for (int32_t i = 0; i < bar->GetChildCount(); ++i)
+                    if (const LControl* title = bar->GetChildren().GetItems().GetItem(unsigned(i)).Get();
+                        title->IsVisible() && !title->GetLabelText().IsEmpty())
+                        titles.push_back(title);
+                for (const LControl* title : titles)
+                {
+                    const PointT<int32_t> centre = CentreInWindow(title);
+                    Click(*window, fake, *app, centre);
+                    RCPtrArray<LControl> popups;
+                    root->FindDescendantsByName(WideString(u"popupMenu"), popups);
+                    for (int32_t p = 0; p < popups.GetCount(); ++p)
+                    {
+                        if (!popups.GetItem(unsigned(p))->IsVisible())
+                            continue;
+                        ++menusOpened;
+                        CollectTruncated(popups.GetItem(unsigned(p)).Get(), truncated);
+                        RCPtrArray<LControl> keys;
+                        popups.GetItem(unsigned(p))->FindDescendantsByName(WideString(u"hotKeyLabel"), keys);
+                        for (int32_t k = 0; k < keys.GetCount(); ++k)
+                            hotKeysShown += keys.GetItem(unsigned(k))->GetLabelText().IsEmpty() ? 0 : 1;
+                    }
+                    Click(*window, fake, *app, centre);
+                }
+            }
+            if (std::u16string(top.name) == u"mainControl")
+            {
+                EXPECT_EQ(2, menusOpened) << "skin " << skin;
+                // Send, retrieve, load and save show their keys.
+                EXPECT_EQ(4, hotKeysShown) << "skin " << skin;
+            }
             EXPECT_TRUE(truncated.empty()) << "skin " << skin << ":\n" << [&] {
                 std::string all;
                 for (const std::string& t : truncated)
