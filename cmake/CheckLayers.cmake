@@ -1,65 +1,191 @@
-# cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
+# cmake -DSOURCE_DIR=<repository> [-DLIBRARIES=<build>/LibraryLayers.txt] -P CheckLayers.cmake
 #
-# The framework's lowest libraries are layered: the object base uses nothing
-# above it, the containers use only the object base, the runtime only those
-# two.  Every project include ("framework/...", "platform/...", "device/...",
-# "editor/...") in a source file of one of these folders must name a folder
-# of the same or a lower layer; and no file below the editor includes
-# "editor/...".  Prints each offending include and fails.
+# The program is built in layers, each using only those below it (lowest
+# first; folders under src/):
+#
+#    1  framework/objectbase
+#    2  framework/containers
+#    3  framework/runtime
+#    4  platform services: platform (graphics, MIDI back-ends, folders, shell;
+#       all of src/platform but window)
+#    5  framework/skin, device (the keyboard's model and engine),
+#       framework/midi (the MIDI transfer)
+#    6  framework/render
+#    7  framework/controlbase
+#    8  framework/controls
+#    9  platform/window (the GTK windowing)
+#   10  editor/midi (the editor's MIDI manager)
+#   11  editor (app, presets, dialogs, panels ...)
+#   12  tools, bench, fuzz, tests
+#
+# A file belongs to the most specific folder of the table that holds it.
+# Every project include ("framework/...", "platform/...", "device/...",
+# "editor/...") must name a header of the file's own folder or of a folder
+# in a lower layer; folders of one layer do not include one another.  A
+# source folder under src/ that the table does not place, or an include of
+# such a folder, fails too: a new folder takes its place in the table first.
+#
+# With LIBRARIES (written by the configure step, cmake/LibraryLayers.cmake:
+# one line per library, "name folder dependency,dependency..."), every
+# library may also link only libraries of lower layers.
+#
+# Prints each offending include or link and fails.  Where a lower layer
+# needs something from a higher one (the list of control classes, say), the
+# higher one hands it down at start-up.
+
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-# Folder (under src/) and the folders its files may include from.
-set(_layers objectbase containers runtime)
-set(_allowed_objectbase framework/objectbase)
-set(_allowed_containers framework/objectbase framework/containers)
-set(_allowed_runtime    framework/objectbase framework/containers framework/runtime)
+# Folder (relative to the repository, src/ folders without "src/") and its
+# layer.
+set(_layer_table
+  framework/objectbase=1
+  framework/containers=2
+  framework/runtime=3
+  platform=4
+  framework/skin=5
+  device=5
+  framework/midi=5
+  framework/render=6
+  framework/controlbase=7
+  framework/controls=8
+  platform/window=9
+  editor/midi=10
+  editor=11
+  @tools=12
+  @bench=12
+  @fuzz=12
+  @tests=12)
+
+set(_folders "")
+foreach(_entry IN LISTS _layer_table)
+  string(REPLACE "=" ";" _entry "${_entry}")
+  list(GET _entry 0 _folder)
+  list(GET _entry 1 _rank)
+  list(APPEND _folders ${_folder})
+  set(_rank_${_folder} ${_rank})
+endforeach()
+
+# The most specific folder of the table holding path (a path under src/
+# without "src/", or "@top/..." for the folders on top); empty when none.
+function(_sv_layer_folder path out)
+  set(_best "")
+  set(_best_length 0)
+  foreach(_folder IN LISTS _folders)
+    if(path STREQUAL _folder OR path MATCHES "^${_folder}/")
+      string(LENGTH "${_folder}" _length)
+      if(_length GREATER _best_length)
+        set(_best ${_folder})
+        set(_best_length ${_length})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${_best}" PARENT_SCOPE)
+endfunction()
 
 set(_violations 0)
-foreach(_layer IN LISTS _layers)
-  file(GLOB_RECURSE _files ${SOURCE_DIR}/src/framework/${_layer}/*.h ${SOURCE_DIR}/src/framework/${_layer}/*.cpp)
-  if(NOT _files)
-    message(SEND_ERROR "No sources found under src/framework/${_layer}")
+set(_checked_files 0)
+set(_checked_includes 0)
+
+set(_roots src tools bench fuzz tests)
+foreach(_root IN LISTS _roots)
+  file(GLOB_RECURSE _files LIST_DIRECTORIES false
+       ${SOURCE_DIR}/${_root}/*.h ${SOURCE_DIR}/${_root}/*.hpp ${SOURCE_DIR}/${_root}/*.c
+       ${SOURCE_DIR}/${_root}/*.cc ${SOURCE_DIR}/${_root}/*.cpp)
+  if(_root STREQUAL "src" AND NOT _files)
+    message(SEND_ERROR "No sources found under ${SOURCE_DIR}/src")
     math(EXPR _violations "${_violations} + 1")
   endif()
   foreach(_file IN LISTS _files)
-    file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(framework|platform|device|editor)/")
+    file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
+    if(_root STREQUAL "src")
+      string(REGEX REPLACE "^src/" "" _path "${_rel}")
+    else()
+      set(_path "@${_rel}")
+    endif()
+    get_filename_component(_dir "${_path}" DIRECTORY)
+    _sv_layer_folder("${_dir}" _own)
+    if(NOT _own)
+      message("${_rel}: its folder has no place in the layer order")
+      math(EXPR _violations "${_violations} + 1")
+      continue()
+    endif()
+    math(EXPR _checked_files "${_checked_files} + 1")
+    file(STRINGS ${_file} _includes
+         REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](framework|platform|device|editor)/")
     foreach(_line IN LISTS _includes)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" _path "${_line}")
-      get_filename_component(_dir ${_path} DIRECTORY)
-      set(_ok FALSE)
-      foreach(_allowed IN LISTS _allowed_${_layer})
-        if(_dir STREQUAL _allowed OR _dir MATCHES "^${_allowed}/")
-          set(_ok TRUE)
-        endif()
-      endforeach()
-      if(NOT _ok)
-        file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
-        message("${_rel}: ${_layer} includes ${_path}")
+      string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*)[\">].*$" "\\1" _included "${_line}")
+      get_filename_component(_included_dir "${_included}" DIRECTORY)
+      _sv_layer_folder("${_included_dir}" _target)
+      math(EXPR _checked_includes "${_checked_includes} + 1")
+      if(NOT _target)
+        message("${_rel}: includes ${_included}, whose folder has no place in the layer order")
+        math(EXPR _violations "${_violations} + 1")
+      elseif(NOT _target STREQUAL _own AND NOT ${_rank_${_target}} LESS ${_rank_${_own}})
+        message("${_rel}: ${_own} (layer ${_rank_${_own}}) includes ${_included} "
+                "(${_target}, layer ${_rank_${_target}})")
         math(EXPR _violations "${_violations} + 1")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
-# The editor is the top layer: nothing under it (framework, platform, device
-# model) includes "editor/...".  What a lower layer needs from the editor is
-# handed down at start-up.
-file(GLOB_RECURSE _below_editor ${SOURCE_DIR}/src/framework/*.h ${SOURCE_DIR}/src/framework/*.cpp
-                                ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/*.cpp
-                                ${SOURCE_DIR}/src/device/*.h ${SOURCE_DIR}/src/device/*.cpp)
-foreach(_file IN LISTS _below_editor)
-  file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"editor/")
-  foreach(_line IN LISTS _includes)
-    file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
-    message("${_rel}: includes the editor: ${_line}")
-    math(EXPR _violations "${_violations} + 1")
+set(_checked_libraries 0)
+if(LIBRARIES)
+  if(NOT EXISTS "${LIBRARIES}")
+    message(FATAL_ERROR "${LIBRARIES} does not exist (configure the build first)")
+  endif()
+  file(STRINGS "${LIBRARIES}" _library_lines)
+  # First every library's folder, then the links.
+  set(_libraries "")
+  foreach(_line IN LISTS _library_lines)
+    string(REPLACE " " ";" _fields "${_line}")
+    list(GET _fields 0 _name)
+    list(GET _fields 1 _folder)
+    string(REGEX REPLACE "^src/" "" _folder "${_folder}")
+    _sv_layer_folder("${_folder}" _layer_folder)
+    if(NOT _layer_folder)
+      message("library ${_name} (${_folder}): its folder has no place in the layer order")
+      math(EXPR _violations "${_violations} + 1")
+      continue()
+    endif()
+    list(APPEND _libraries ${_name})
+    set(_library_folder_${_name} ${_layer_folder})
   endforeach()
-endforeach()
+  foreach(_line IN LISTS _library_lines)
+    string(REPLACE " " ";" _fields "${_line}")
+    list(GET _fields 0 _name)
+    list(LENGTH _fields _field_count)
+    if(NOT _name IN_LIST _libraries OR _field_count LESS 3)
+      continue()
+    endif()
+    math(EXPR _checked_libraries "${_checked_libraries} + 1")
+    list(GET _fields 2 _dependencies)
+    string(REPLACE "," ";" _dependencies "${_dependencies}")
+    set(_own ${_library_folder_${_name}})
+    foreach(_dependency IN LISTS _dependencies)
+      if(NOT _dependency IN_LIST _libraries)
+        continue()
+      endif()
+      set(_target ${_library_folder_${_dependency}})
+      if(NOT _target STREQUAL _own AND NOT ${_rank_${_target}} LESS ${_rank_${_own}})
+        message("library ${_name} (${_own}, layer ${_rank_${_own}}) links ${_dependency} "
+                "(${_target}, layer ${_rank_${_target}})")
+        math(EXPR _violations "${_violations} + 1")
+      endif()
+    endforeach()
+  endforeach()
+  if(_checked_libraries EQUAL 0)
+    message("${LIBRARIES} lists no library")
+    math(EXPR _violations "${_violations} + 1")
+  endif()
+endif()
 
 if(_violations GREATER 0)
-  message(FATAL_ERROR "${_violations} include(s) reach above their layer")
+  message(FATAL_ERROR "${_violations} include(s) or link(s) reach above their layer")
 endif()
-message("Layering of objectbase, containers and runtime, and nothing below the editor includes it: ok")
+message("Layering: ${_checked_includes} includes in ${_checked_files} files and the links of "
+        "${_checked_libraries} libraries use only their own or lower layers: ok")

@@ -31,6 +31,8 @@ look("l_frameRule", "p_frameRule")
 look_list("L_frameRule", "l_frameRule")
 
 main = top("PresetEditor.MainControl", "mainControl", 0, 0, WINDOW_W, WINDOW_H, looks="L_window")
+# Its label is the window's title, the name the desktop shows for it.
+main.strings({"LABEL": "Velunar Pro 49 Preset Editor"})
 # The normal-size window may be made smaller, never larger than its design;
 # the large one keeps no limits (and so gets a maximise box).
 main.only_in_skin1(XMinSizeAbs=260, YMinSizeAbs=100, XMaxSizeAbs=WINDOW_W, YMaxSizeAbs=WINDOW_H)

@@ -16,6 +16,7 @@
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/controls/FrameworkControlTypes.h"
 #include "framework/objectbase/String.h"
 #include "framework/render/Font.h"
 #include "framework/render/GDIRenderer.h"

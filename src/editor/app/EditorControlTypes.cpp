@@ -1,12 +1,13 @@
 // The editor's control types, in registration order.
 #include "editor/app/EditorControlTypes.h"
 
+#include "editor/dialogs/AboutDlg.h"
+#include "editor/dialogs/PresetTransferDialogs.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/controlbase/ScrollView.h"
 #include "framework/controlbase/TabControl.h"
-#include "framework/controls/Dialog.h"
 #include "framework/objectbase/String.h"
 #include "framework/skin/ControlFactory.h"
 
@@ -24,7 +25,6 @@ namespace
 constexpr ControlCreateFunction kStandInControl = &CreateControlOfClass<LControl>;
 constexpr ControlCreateFunction kStandInScrollView = &CreateScrollView;
 constexpr ControlCreateFunction kStandInPanel = &CreatePanel;
-constexpr ControlCreateFunction kStandInDialog = &CreateDialog;
 
 // Grouped by the class each name builds.
 constexpr EditorControlType kEditorControlTypes[] = {
@@ -32,12 +32,12 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.MainControl", kStandInControl},
     // LDeviceView: stand-in LScrollView until the class lands.
     {u"PresetEditor.MainControl.DeviceView", kStandInScrollView},
-    // LSendPresetToMidiDeviceDlg: stand-in LDialog until the class lands.
-    {u"PresetEditor.Dialog.SendPresetToHardware", kStandInDialog},
-    // LGetPresetFromMidiDeviceDlg: stand-in LDialog until the class lands.
-    {u"PresetEditor.Dialog.RetrievePresetFromHardware", kStandInDialog},
-    // LAboutDlg: stand-in LDialog until the class lands.
-    {u"PresetEditor.DialogAbout", kStandInDialog},
+    // LSendPresetToMidiDeviceDlg.
+    {u"PresetEditor.Dialog.SendPresetToHardware", &CreateSendPresetToMidiDeviceDlg},
+    // LGetPresetFromMidiDeviceDlg.
+    {u"PresetEditor.Dialog.RetrievePresetFromHardware", &CreateGetPresetFromMidiDeviceDlg},
+    // LAboutDlg.
+    {u"PresetEditor.DialogAbout", &CreateAboutDlg},
     // The framework's LTabControl itself.
     {u"PresetEditor.MainControl.DeviceView.TabControl", &CreateTabControl},
     {u"PresetEditor.TabControl", &CreateTabControl},

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controls/FrameworkControlTypes.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/skin/ControlDescriptor.h"
 

@@ -1,10 +1,9 @@
 // LControl: edit targets, the menu-item updater, context menus and tool tips.
 #include "framework/controlbase/Control.h"
 
+#include "framework/controlbase/ControlRoles.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/MenuDescriptor.h"
-#include "framework/controls/PopupMenu.h"
-#include "framework/controls/ToolTip.h"
 #include "framework/render/FontText.h"
 #include "framework/render/Look.h"
 #include "framework/skin/ControlFactory.h"
@@ -142,15 +141,13 @@ SVRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu)
     if (!popup)
         return S_OK;
     popup->SetVisible(false);
-    // The popup takes the menu, this control adjusts it, and it opens at the
-    // pointer.  PrepareContextMenu may do anything, closing the popup too.
-    const RCPtr<LPopupMenu> menuPopup = DynamicCastRCPtr<LPopupMenu>(popup);
-    if (!menuPopup)
+    // The popup (a popup menu) takes the menu, this control adjusts it, and
+    // it opens at the pointer.  PrepareContextMenu may do anything, closing
+    // the popup too.
+    IContextMenuPopup* menuPopup = dynamic_cast<IContextMenuPopup*>(popup.Get());
+    if (menuPopup == nullptr)
         return S_OK;
-    menuPopup->SetMenu(menu);
-    PrepareContextMenu(menuPopup);
-    if (menuPopup->GetParent().Get() == this && !menuPopup->IsClosing())
-        menuPopup->Popup();
+    menuPopup->OpenContextMenu(*this, menu);
     return S_OK;
 }
 
@@ -171,7 +168,7 @@ SVRESULT LControl::ShowTooltip(bool show)
         // pass.
         if (const RCPtr<LControl> tip = FindChildByName(WideString(kToolTipName)))
         {
-            if (LToolTip* toolTip = dynamic_cast<LToolTip*>(tip.Get()))
+            if (IToolTipControl* toolTip = dynamic_cast<IToolTipControl*>(tip.Get()))
                 toolTip->Hide();
             else
                 DeferRemoveChild(tip);
@@ -183,7 +180,8 @@ SVRESULT LControl::ShowTooltip(bool show)
         return S_OK;
     // A tool tip still up hides properly before the new one replaces it: a
     // shown one records its hide time and lets go of its idle ticks.
-    if (LToolTip* previous = dynamic_cast<LToolTip*>(FindChildByName(WideString(kToolTipName)).Get()))
+    if (IToolTipControl* previous =
+            dynamic_cast<IToolTipControl*>(FindChildByName(WideString(kToolTipName)).Get()))
         previous->Hide();
     const RCPtr<LControl> tip = CreateTransientChild(*this, WideString(kToolTipName));
     if (!tip)
@@ -191,7 +189,7 @@ SVRESULT LControl::ShowTooltip(bool show)
     tip->SetText(text);
     // A tool tip of its own class waits, shows and hides on its own timers;
     // any other control named "toolTip" shows at once.
-    if (LToolTip* toolTip = dynamic_cast<LToolTip*>(tip.Get()))
+    if (IToolTipControl* toolTip = dynamic_cast<IToolTipControl*>(tip.Get()))
         toolTip->Start();
     else
         tip->SetVisible(true);

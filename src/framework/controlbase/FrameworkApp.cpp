@@ -2,34 +2,10 @@
 #include "framework/controlbase/FrameworkApp.h"
 
 #include "framework/controlbase/BusyCursor.h"
-#include "framework/controlbase/Button.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HotKeys.h"
-#include "framework/controlbase/Panel.h"
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controlbase/StatusBar.h"
-#include "framework/controlbase/TabControl.h"
-#include "framework/controls/CheckedListBox.h"
-#include "framework/controls/ComboBox.h"
-#include "framework/controls/ComboMenu.h"
-#include "framework/controls/ComboSlider.h"
-#include "framework/controls/DragCarrier.h"
-#include "framework/controls/Knob.h"
-#include "framework/controls/Label.h"
-#include "framework/controls/LevelMeter.h"
-#include "framework/controls/ListBox.h"
-#include "framework/controls/MainMenu.h"
-#include "framework/controls/MultiColumnListBox.h"
-#include "framework/controls/NumericUpDown.h"
-#include "framework/controls/PopupMenu.h"
-#include "framework/controls/ProgressBar.h"
-#include "framework/controls/Scrollbar.h"
-#include "framework/controls/Slider.h"
-#include "framework/controls/Splitter.h"
-#include "framework/controls/TextBox.h"
-#include "framework/controls/ToolTip.h"
-#include "framework/controls/TreeView.h"
 #include "framework/render/Font.h"
 #include "framework/render/RenderServices.h"
 #include "framework/render/Renderer.h"
@@ -59,52 +35,6 @@ RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
     return RCPtr<LRefCountedObject>(LKeyParam::Create(code, 1));
 }
 
-// The framework's control types, registered at start-up in this order.
-// Each class adds its line at its place when it exists; the commented lines
-// hold the places of the classes still to come.
-const ControlTypeName kFrameworkControlTypes[] = {
-    {kButtonTypeName, &CreateButton},
-    {u"Framework.OverlayButton", &CreateListBoxItem},
-    {u"Framework.ListBox", &CreateListBox},
-    {u"Framework.listboxNoScroll", &CreateListBox},
-    {u"Framework.ListBoxItem", &CreateListBoxItem},
-    {u"Framework.CheckedListBox", &CreateCheckedListBox},
-    {u"Framework.CheckedListBoxItem", &CreateCheckedListBoxItem},
-    {u"Framework.ListBoxWithIcons", &CreateCheckedListBox},
-    {u"Framework.listbox2ColumnSortable", &CreateMultiColumnListBox},
-    {u"Framework.ScrollBar", &CreateScrollbar},
-    {u"Framework.ScrollChannel", &CreatePanel},
-    {u"Framework.ComboBox", &CreateComboBox},
-    {u"Framework.ComboTextBox", &CreateComboBox},
-    {u"Framework.CheckedComboBox", &CreateCheckedComboBox},
-    {u"Framework.ComboBoxWithIcons", &CreateCheckedComboBox},
-    {u"Framework.ComboSlider", &CreateComboSlider},
-    {u"Framework.ComboSlider.DropDownPanel", &CreatePanel},
-    {u"Framework.Slider", &CreateSlider},
-    {u"Framework.Knob", &CreateKnob},
-    {kTabControlTypeName, &CreateTabControl},
-    {u"Framework.Label", &CreateLabel},
-    {u"Framework.TextBox", &CreateTextBox},
-    {kNumericUpDownTypeName, &CreateNumericUpDown},
-    {kPanelTypeName, &CreatePanel},
-    {u"Framework.ToolTip", &CreateToolTip},
-    {u"Framework.PopupMenu", &CreatePopupMenu},
-    {u"Framework.MenuItem", &CreateMenuListBoxItem},
-    {u"Framework.ComboMenu", &CreateComboMenu},
-    {u"Framework.MainMenu", &CreateMainMenu},
-    {u"Framework.FileDropper", &CreateFileDropper},
-    {kStatusBarTypeName, &CreateStatusBar},
-    {u"Framework.SplitterH", &CreateSplitterH},
-    {u"Framework.SplitterV", &CreateSplitterV},
-    {u"Framework.LevelMeter", &CreateLevelMeter},
-    {u"Framework.ProgressBar", &CreateProgressBar},
-    {u"Framework.TreeView", &CreateTreeView},
-    {u"Framework.TreeViewItem", &CreateTreeViewItem},
-    {u"Framework.Dropper", &CreateDropper},
-    {u"Framework.CenteredSlider", &CreateCenteredSlider},
-    {u"Framework.CenteredSliderBounds", &CreatePanel},
-};
-
 } // namespace
 
 SVRESULT RegisterControlTypes(LControlFactory& factory, std::span<const ControlTypeName> types)
@@ -116,11 +46,6 @@ SVRESULT RegisterControlTypes(LControlFactory& factory, std::span<const ControlT
             return registered;
     }
     return S_OK;
-}
-
-SVRESULT RegisterFrameworkControlTypes(LControlFactory& factory)
-{
-    return RegisterControlTypes(factory, kFrameworkControlTypes);
 }
 
 LFrameworkApp* GetFrameworkApp() noexcept
@@ -416,6 +341,23 @@ uint32_t LFrameworkApp::GetMouseButtons()
 bool LFrameworkApp::ProcessNotifications(bool idle)
 {
     bool result = LNotificationCenterManager::GetInstance()->ProcessAll(idle);
+    // The windows are held for the pass, so that one removed by a handler
+    // stays alive until it ends; the usual few are held without an
+    // allocation (this runs on every idle pass).
+    constexpr int32_t kHeldInPlace = 4;
+    const int32_t count = rootWindows.GetCount();
+    if (count <= kHeldInPlace)
+    {
+        RCPtr<LRootWindow> held[kHeldInPlace];
+        for (int32_t i = 0; i < count; ++i)
+            held[i] = rootWindows.GetItem(unsigned(i));
+        for (int32_t i = count - 1; i >= 0; --i)
+        {
+            if (held[i] && held[i]->ProcessQueuedInput(idle))
+                result = true;
+        }
+        return result;
+    }
     const RCPtrArray<LRootWindow, 1, 0> windows(rootWindows);
     for (int32_t i = windows.GetCount() - 1; i >= 0; --i)
     {
@@ -435,7 +377,7 @@ SVRESULT LFrameworkApp::RunApplicationStartup()
         SetNotificationPooling(true);
         if (controlFactory)
         {
-            const SVRESULT registered = RegisterFrameworkControlTypes(*controlFactory);
+            const SVRESULT registered = RegisterControlTypes(*controlFactory, startupControlTypes);
             if (IsFailedResult(registered))
                 SV_THROW_FAILED_RESULT(registered, "SV::LFrameworkApp::RunApplicationStartup");
         }

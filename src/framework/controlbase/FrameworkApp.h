@@ -50,6 +50,13 @@ struct LocalTime
     int32_t milliseconds = 0;
 };
 
+// A skin class name with the create function of the class it builds.
+struct ControlTypeName
+{
+    const char16_t* name;
+    ControlCreateFunction create;
+};
+
 // Virtual keys the framework asks the key state of.
 inline constexpr int32_t kVKLeftButton = 0x01;
 inline constexpr int32_t kVKRightButton = 0x02;
@@ -138,7 +145,9 @@ public:
     virtual int32_t GetRendererType() = 0;
     virtual SVRESULT OnPowerBroadcast(uintptr_t wParam, intptr_t lParam) = 0;
     virtual SVRESULT CreateMainWindow(int32_t rendererType) = 0;
-    // The framework's part of start-up.
+    // The framework's part of start-up: the start-up control types first
+    // (a failed registration fails the start-up), then the hot keys, the
+    // clipboard and the saved skin.
     virtual SVRESULT RunApplicationStartup();
     virtual void OnBeforeMessageLoop();
     virtual SVRESULT RunMessageLoop() = 0;
@@ -177,6 +186,17 @@ public:
     // The renderer GetRenderer answers without root windows.
     static void SetFallbackRenderer(const RCPtr<LMeasurementRenderer>& renderer);
 
+    // The control types RunApplicationStartup registers first, in order: the
+    // framework's own classes (GetFrameworkControlTypes), which live in the
+    // standard controls above this library and are handed down by whoever
+    // makes the application (the platform application does so itself).  The
+    // rows must outlive the application.  None unless set.
+    void SetStartupControlTypes(std::span<const ControlTypeName> types) noexcept
+    {
+        startupControlTypes = types;
+    }
+    std::span<const ControlTypeName> GetStartupControlTypes() const noexcept { return startupControlTypes; }
+
 protected:
     // Removes the registrations, releases the notification-centre manager,
     // switches pooling off, clears the process-wide pointer, then releases
@@ -195,6 +215,9 @@ protected:
     RCPtr<LGlobalHotKeyManager> hotKeyManager;
     RCPtr<LClipboard> clipboard;
 
+    // Handed down by the application's maker (SetStartupControlTypes).
+    std::span<const ControlTypeName> startupControlTypes;
+
 private:
     // Names this application's message box, framework strings and default
     // font as the renderers' services.
@@ -207,22 +230,8 @@ LFrameworkApp* GetFrameworkApp() noexcept;
 // The application's control factory; null without an application.
 LControlFactory* GetAppControlFactory() noexcept;
 
-// A skin class name with the create function of the class it builds.
-struct ControlTypeName
-{
-    const char16_t* name;
-    ControlCreateFunction create;
-};
-
 // Registers the names on the factory in order; a name registered before
 // keeps its function.  0, or the first failed registration's result.
 SVRESULT RegisterControlTypes(LControlFactory& factory, std::span<const ControlTypeName> types);
-
-// Registers the framework's own control type names with their classes on
-// the factory, in the start-up's order; a name registered before keeps its
-// function.  RunApplicationStartup calls it; tools and tests that build
-// skins without starting an application call it themselves.  0, or the
-// first failed registration's result.
-SVRESULT RegisterFrameworkControlTypes(LControlFactory& factory);
 
 } // namespace SV

@@ -7,7 +7,10 @@
 // the system font, a clock that stands at 0, no keys down, no settings
 // file, no cursor, and no windows of its own (opening one fails).  Controls
 // are built by the factory's CreateNamedControl.  A subclass overrides what
-// it needs to answer differently (a test's clock, for instance).
+// it needs to answer differently (a test's clock, for instance).  Its
+// start-up registers no control type unless one is handed down
+// (SetStartupControlTypes): the standard controls live above this library,
+// so a tool or test that wants them passes GetFrameworkControlTypes.
 //
 // NullWindowServices is a platform window that is only a client area: every
 // operation succeeds and changes nothing, except that a resizable one takes

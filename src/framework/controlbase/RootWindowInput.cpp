@@ -6,8 +6,8 @@
 #include "framework/controlbase/RootWindow.h"
 
 #include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlRoles.h"
 #include "framework/controlbase/FrameworkApp.h"
-#include "framework/controls/Dialog.h"
 
 namespace SV
 {
@@ -291,10 +291,11 @@ SVRESULT LRootWindow::OnSystemClose()
     // A dialog as root control ends as its Cancel button would (and may be
     // kept open the same way); every other window closes with code 0 on its
     // next pump pass.
-    if (const RCPtr<LDialog> dialog = DynamicCastRCPtr<LDialog>(rootControl))
+    const RCPtr<LControl> root = rootControl;
+    if (IDialogControl* dialog = dynamic_cast<IDialogControl*>(root.Get()))
     {
         const RCPtr<LRootWindow> keep(this);
-        dialog->EndDialog(LDialog::kResultCancel);
+        dialog->CancelDialog();
         return S_OK;
     }
     return RequestClose(0);

@@ -2,7 +2,6 @@
 #include "framework/controlbase/ScrollView.h"
 
 #include "framework/controlbase/RootWindow.h"
-#include "framework/controls/Scrollbar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,9 +88,9 @@ void LScrollView::FindScrollParts()
 {
     corner = FindChildByName(WideString(u"corner"));
     const RCPtr<LControl> h = FindChildByName(WideString(u"hBar"));
-    hBar = RCPtr<LScrollbar>(dynamic_cast<LScrollbar*>(h.Get()));
+    hBar = RCPtr<LScrollbarBase>(dynamic_cast<LScrollbarBase*>(h.Get()));
     const RCPtr<LControl> v = FindChildByName(WideString(u"vBar"));
-    vBar = RCPtr<LScrollbar>(dynamic_cast<LScrollbar*>(v.Get()));
+    vBar = RCPtr<LScrollbarBase>(dynamic_cast<LScrollbarBase*>(v.Get()));
 }
 
 SVRESULT LScrollView::ReadCreateParams()
@@ -141,7 +140,7 @@ void LScrollView::SetUpScrollBars()
     UpdateScrollBarVisibility();
 }
 
-void LScrollView::ListenToBar(const RCPtr<LScrollbar>& bar)
+void LScrollView::ListenToBar(const RCPtr<LScrollbarBase>& bar)
 {
     if (!scrollHandler || !bar)
         return;
@@ -202,7 +201,7 @@ int LScrollView::OnScrollBarValueChanged(const RCPtr<LNotificationDistributor>& 
 {
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        const RCPtr<LScrollbar>& bar = GetBar(axis);
+        const RCPtr<LScrollbarBase>& bar = GetBar(axis);
         if (!bar || sender.Get() != static_cast<LNotificationDistributor*>(bar.Get()))
             continue;
         const double mapped = bar->GetMappedValue(bar->GetValue());
@@ -382,7 +381,7 @@ SVRESULT LScrollView::UpdateScrollBarVisibility()
 
 void LScrollView::ShowScrollBar(int32_t axis, bool show)
 {
-    const RCPtr<LScrollbar>& bar = GetBar(axis);
+    const RCPtr<LScrollbarBase>& bar = GetBar(axis);
     if (!bar || IsShown(bar.Get()) == show)
         return;
     const RCPtr<LControl> sizer = corner ? corner : RCPtr<LControl>(bar.Get());
@@ -403,7 +402,7 @@ void LScrollView::LayoutScrollBars()
     const RCPtr<LControl> keep(this);
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        const RCPtr<LScrollbar> bar = GetBar(axis);
+        const RCPtr<LScrollbarBase> bar = GetBar(axis);
         if (!bar || !bar->GetParent())
             continue;
         const RectD client = GetClientRect();
@@ -478,7 +477,7 @@ SVRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset, con
     const RectD client = GetClientRect();
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        const RCPtr<LScrollbar> bar = GetBar(axis);
+        const RCPtr<LScrollbarBase> bar = GetBar(axis);
         if (!bar)
             continue;
         const double range = std::max(0.0, Axis(clientExtent, axis) - (axis == 0 ? client.width : client.height));
@@ -585,7 +584,7 @@ RectD LScrollView::GetViewRect()
 // ---------------------------------------------------------------------------
 // The wheel
 
-void LScrollView::StepBar(const RCPtr<LScrollbar>& bar, bool add, bool page)
+void LScrollView::StepBar(const RCPtr<LScrollbarBase>& bar, bool add, bool page)
 {
     if (!bar)
         return;
@@ -600,7 +599,7 @@ SVRESULT LScrollView::OnMouseWheel(LMouseWheelParam& param)
     if (!vShown && !hShown)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
-    RCPtr<LScrollbar> bar;
+    RCPtr<LScrollbarBase> bar;
     if (vShown && hShown)
         bar = (param.modifiers & kMouseModAlt) != 0 ? hBar : vBar;
     else
@@ -616,7 +615,7 @@ SVRESULT LScrollView::OnMouseWheelHorizontal(LMouseWheelParam& param)
     if (!vShown && !hShown)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
-    const RCPtr<LScrollbar> bar = hShown ? hBar : vBar;
+    const RCPtr<LScrollbarBase> bar = hShown ? hBar : vBar;
     StepBar(bar, param.direction == kWheelLeft, (param.modifiers & kMouseModShift) != 0);
     return S_OK;
 }

@@ -27,6 +27,7 @@
 #pragma once
 
 #include "framework/controlbase/Control.h"
+#include "framework/controlbase/ScrollbarBase.h"
 #include "framework/runtime/NotificationHandler.h"
 
 #include <cstdint>
@@ -141,8 +142,10 @@ public:
     bool IsUpdatingScrollBars() const noexcept { return updatingScrollBars != 0; }
     bool IsSettingScrollOffset() const noexcept { return settingScrollOffset != 0; }
     bool IsInClientChange() const noexcept { return inClientChange != 0; }
-    const RCPtr<LScrollbar>& GetHBar() const noexcept { return hBar; }
-    const RCPtr<LScrollbar>& GetVBar() const noexcept { return vBar; }
+    // The bars as the standard scroll bar class (the caller includes its
+    // header; the view itself knows them only as LScrollbarBase).
+    template <class Bar = LScrollbar> RCPtr<Bar> GetHBar() const { return StaticCastRCPtr<Bar>(hBar); }
+    template <class Bar = LScrollbar> RCPtr<Bar> GetVBar() const { return StaticCastRCPtr<Bar>(vBar); }
     const RCPtr<LControl>& GetCorner() const noexcept { return corner; }
     const PointT<double>& GetClientExtent() const noexcept { return clientExtent; }
     const PointT<double>& GetBarThickness() const noexcept { return barThickness; }
@@ -169,11 +172,11 @@ protected:
     // visibility.
     void SetUpScrollBars();
     // Finds the direct children "corner", "hBar" and "vBar" (a bar that is
-    // not an LScrollbar counts as absent).
+    // not an LScrollbarBase counts as absent).
     void FindScrollParts();
     // Registers OnScrollBarValueChanged for the bar's "NID_VALUE_CHANGE"
     // unless it is registered already.
-    void ListenToBar(const RCPtr<LScrollbar>& bar);
+    void ListenToBar(const RCPtr<LScrollbarBase>& bar);
     // Shows or hides the bar of an axis (0 horizontal, 1 vertical) by sizing
     // the corner (or the bar) across it.
     void ShowScrollBar(int32_t axis, bool show);
@@ -183,17 +186,17 @@ protected:
                                 const RCPtr<LNotification>& notification);
     // The wheel on one bar: adds (towards) or subtracts the line or page
     // step.
-    void StepBar(const RCPtr<LScrollbar>& bar, bool add, bool page);
+    void StepBar(const RCPtr<LScrollbarBase>& bar, bool add, bool page);
     // The bar of an axis (0 horizontal, 1 vertical).
-    const RCPtr<LScrollbar>& GetBar(int32_t axis) const noexcept { return axis == 0 ? hBar : vBar; }
+    const RCPtr<LScrollbarBase>& GetBar(int32_t axis) const noexcept { return axis == 0 ? hBar : vBar; }
 
     // Members added, in declaration order.
     RCPtr<LNotificationHandler<LScrollView>> scrollHandler;
     uint8_t updatingScrollBars = 0;
     uint8_t settingScrollOffset = 0;
     uint8_t inClientChange = 0;
-    RCPtr<LScrollbar> hBar;
-    RCPtr<LScrollbar> vBar;
+    RCPtr<LScrollbarBase> hBar;
+    RCPtr<LScrollbarBase> vBar;
     RCPtr<LControl> corner;
     PointT<double> clientExtent;
     PointT<double> barThickness;

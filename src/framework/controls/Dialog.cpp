@@ -161,6 +161,11 @@ SVRESULT LDialog::EndDialog(int32_t code)
     return S_OK;
 }
 
+SVRESULT LDialog::CancelDialog()
+{
+    return EndDialog(kResultCancel);
+}
+
 void CreateDialog(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                   const RCPtr<LControlDescriptor>& descriptor)
 {

@@ -30,6 +30,7 @@
 // User-interface thread only; every notification is sent synchronously.
 #pragma once
 
+#include "framework/controlbase/ControlRoles.h"
 #include "framework/controlbase/ScrollView.h"
 #include "framework/runtime/NotificationHandler.h"
 
@@ -53,7 +54,7 @@ protected:
     ~LCancelArgs() override = default;
 };
 
-class LDialog : public LScrollView
+class LDialog : public LScrollView, public IDialogControl
 {
 public:
     // The results of the standard buttons.
@@ -100,6 +101,8 @@ public:
     // with the result on its next pass, sends "NID_DIALOG_CLOSED" and calls
     // OnClosed: 0.
     SVRESULT EndDialog(int32_t code);
+    // IDialogControl (a root window's close box): EndDialog (kResultCancel).
+    SVRESULT CancelDialog() override;
 
     // The result last stored by EndDialog; 0 before.
     int32_t GetResult() const noexcept { return result; }

@@ -466,6 +466,17 @@ SVRESULT LPopupMenu::Popup()
     return S_OK;
 }
 
+SVRESULT LPopupMenu::OpenContextMenu(LControl& owner, const RCPtr<LMenuDescriptor>& contextMenu)
+{
+    // The owner's adjustment may do anything, closing the popup too.
+    const RCPtr<LPopupMenu> keep(this);
+    SetMenu(contextMenu);
+    owner.PrepareContextMenu(keep);
+    if (GetParent().Get() == &owner && !IsClosing())
+        Popup();
+    return S_OK;
+}
+
 SVRESULT LPopupMenu::Close()
 {
     const RCPtr<LControl> keep(this);

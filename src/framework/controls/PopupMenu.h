@@ -21,6 +21,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "framework/controlbase/ControlRoles.h"
 #include "framework/controlbase/MenuDescriptor.h"
 #include "framework/controls/CheckedListBox.h"
 
@@ -45,7 +46,7 @@ protected:
     ~LMenuListBoxItem() override = default;
 };
 
-class LPopupMenu : public LCheckedListBox
+class LPopupMenu : public LCheckedListBox, public IContextMenuPopup
 {
 public:
     // A submenu opens (or closes) once the pointer has rested longer than
@@ -77,6 +78,10 @@ public:
     // Places the popup at the pointer, kept inside the window, shows it and
     // gives it the focus.
     SVRESULT Popup();
+    // IContextMenuPopup (a control's ShowContextMenu): SetMenu, then the
+    // owner's PrepareContextMenu, then Popup while the popup is still the
+    // owner's child and not closing.  0.
+    SVRESULT OpenContextMenu(LControl& owner, const RCPtr<LMenuDescriptor>& menu) override;
     // Closes the whole chain this popup belongs to (from its top popup).
     SVRESULT Close();
 

@@ -64,7 +64,7 @@ constexpr SiblingKey kSiblingKeys[8] = {
 
 } // namespace
 
-LScrollbar::LScrollbar(const RCPtr<LControl>& parent, const WideString& name) : LControl(parent, name)
+LScrollbar::LScrollbar(const RCPtr<LControl>& parent, const WideString& name) : LScrollbarBase(parent, name)
 {
     LControl::SetValueRange(0, 100, 0);
 }

@@ -1,5 +1,6 @@
 // LScrollbar: the scroll bar control ("Framework.ScrollBar"), whose "hBar"
-// and "vBar" children a scroll view drives.
+// and "vBar" children a scroll view drives (through LScrollbarBase, the part
+// of the bar the control base knows).
 //
 // Its parts are skin children found by name: "channel" (the track) with the
 // "thumb" inside it, and the arrow buttons "dec" and "inc", whose positions
@@ -20,6 +21,7 @@
 
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Control.h"
+#include "framework/controlbase/ScrollbarBase.h"
 #include "framework/runtime/NotificationHandler.h"
 
 #include <cmath>
@@ -27,27 +29,27 @@
 namespace SV
 {
 
-class LScrollbar : public LControl
+class LScrollbar : public LScrollbarBase
 {
 public:
     // Also sets the value range to 0 .. 100, linear.
     LScrollbar(const RCPtr<LControl>& parent, const WideString& name);
 
-    double GetLineStep() const noexcept { return lineStep; }
-    double GetPageStep() const noexcept { return pageStep; }
+    double GetLineStep() const noexcept override { return lineStep; }
+    double GetPageStep() const noexcept override { return pageStep; }
     double GetPageProportion() const noexcept { return pageProportion; }
     // A step or proportion that is not finite is refused.
-    void SetLineStep(double step) noexcept
+    void SetLineStep(double step) noexcept override
     {
         if (std::isfinite(step))
             lineStep = step;
     }
-    void SetPageStep(double step) noexcept
+    void SetPageStep(double step) noexcept override
     {
         if (std::isfinite(step))
             pageStep = step;
     }
-    void SetPageProportion(double proportion) noexcept
+    void SetPageProportion(double proportion) noexcept override
     {
         if (std::isfinite(proportion))
             pageProportion = proportion;
@@ -55,7 +57,7 @@ public:
 
     // Sizes the "thumb" child along the track from the page proportion,
     // never below the thumb's minimum length, then places it.
-    void UpdateThumbSize();
+    void UpdateThumbSize() override;
     // Places the thumb along the track for the value (not while dragging).
     void UpdateThumbPosition();
 

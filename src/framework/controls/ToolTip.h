@@ -12,11 +12,12 @@
 #pragma once
 
 #include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlRoles.h"
 
 namespace SV
 {
 
-class LToolTip : public LControl
+class LToolTip : public LControl, public IToolTipControl
 {
 public:
     enum State : int32_t
@@ -38,10 +39,10 @@ public:
     // the window's client width less 8, then waits, or shows at once when a
     // tool tip was hidden less than 50 ms ago.  Holds idle ticks until Hide.
     // 0.
-    SVRESULT Start();
+    SVRESULT Start() override;
     // Ends its life (a shown tool tip records the hide time) and has the
     // parent remove it on the next idle pass.  0.
-    SVRESULT Hide();
+    SVRESULT Hide() override;
     // Puts the top-left corner at the pointer's x and 20 px below it, moved
     // left or up to stay inside the window, never beyond its left or top
     // edge.  Nothing without a root window or a parent.

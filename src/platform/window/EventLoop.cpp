@@ -4,7 +4,8 @@
 // Sources:
 //   - the 33 ms timer keeps the loop turning while any loop runs; each tick
 //     counts as an event;
-//   - the idle source runs one idle period after each burst of events: the
+//   - the idle source (made once, ready only while a period is due) runs
+//     one idle period after each burst of events: the
 //     first pass with the idle flag, then further passes while the pump
 //     answers true, at most three; a new event during the period starts a
 //     new one;
@@ -200,7 +201,15 @@ struct EventLoop::State
     std::exception_ptr error;
 
     GSource* timer = nullptr;
-    GSource* idle = nullptr;
+    // The idle source stays attached once made and is ready only while an
+    // idle period is due (armed): every tick starts one, and making and
+    // attaching a source for each would cost more than the period itself.
+    struct IdleSource
+    {
+        GSource base;
+        bool armed;
+    };
+    IdleSource* idle = nullptr;
     // Passes run in the current idle period; 0 when a new one is due.
     int idlePass = 0;
 
@@ -220,14 +229,34 @@ struct EventLoop::State
             g_main_loop_quit(mainLoop);
     }
 
+    // Counts the idle periods ended, so that a pass can tell whether a
+    // nested loop ended its period (and perhaps began another) meanwhile.
+    unsigned idlePeriodsEnded = 0;
+
+    // Ends the idle period; the source stays for the next one.
     void DropIdle()
     {
-        if (idle != nullptr)
+        if (idle != nullptr && idle->armed)
         {
-            g_source_destroy(idle);
-            g_source_unref(idle);
-            idle = nullptr;
+            idle->armed = false;
+            ++idlePeriodsEnded;
         }
+    }
+
+    static gboolean IdlePrepare(GSource* source, gint* timeout)
+    {
+        *timeout = -1;
+        return reinterpret_cast<IdleSource*>(source)->armed ? TRUE : FALSE;
+    }
+
+    static gboolean IdleCheck(GSource* source)
+    {
+        return reinterpret_cast<IdleSource*>(source)->armed ? TRUE : FALSE;
+    }
+
+    static gboolean IdleDispatch(GSource*, GSourceFunc callback, gpointer data)
+    {
+        return callback != nullptr ? callback(data) : G_SOURCE_CONTINUE;
     }
 
     void EnterLoop()
@@ -261,22 +290,27 @@ struct EventLoop::State
     void NoteEvent()
     {
         idlePass = 0;
-        if (idle != nullptr)
-            return;
-        idle = g_idle_source_new();
-        g_source_set_priority(idle, G_PRIORITY_DEFAULT_IDLE);
-        g_source_set_callback(idle, &State::OnIdle, this, nullptr);
-        g_source_set_can_recurse(idle, TRUE);
-        g_source_set_name(idle, "SV idle pump");
-        g_source_attach(idle, nullptr);
+        if (idle == nullptr)
+        {
+            static GSourceFuncs funcs = {&State::IdlePrepare, &State::IdleCheck, &State::IdleDispatch, nullptr,
+                                         nullptr, nullptr};
+            GSource* source = g_source_new(&funcs, sizeof(IdleSource));
+            idle = reinterpret_cast<IdleSource*>(source);
+            idle->armed = false;
+            g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
+            g_source_set_callback(source, &State::OnIdle, this, nullptr);
+            g_source_set_can_recurse(source, TRUE);
+            g_source_set_name(source, "SV idle pump");
+            g_source_attach(source, nullptr);
+        }
+        idle->armed = true;
     }
 
     static gboolean OnIdle(gpointer data)
     {
         State& state = *static_cast<State*>(data);
-        GSource* self = g_main_current_source();
-        if (state.idle != self)
-            return G_SOURCE_REMOVE;
+        if (state.idle == nullptr || !state.idle->armed)
+            return G_SOURCE_CONTINUE;
         // The main loop stops pumping once the application exits; modal
         // loops pump to the end.
         bool skip = !state.pump || state.error != nullptr;
@@ -295,8 +329,9 @@ struct EventLoop::State
         if (skip)
         {
             state.DropIdle();
-            return G_SOURCE_REMOVE;
+            return G_SOURCE_CONTINUE;
         }
+        const unsigned period = state.idlePeriodsEnded;
         const int pass = state.idlePass++;
         bool more = false;
         try
@@ -308,14 +343,15 @@ struct EventLoop::State
             EventLoop::Get().CaptureException(std::current_exception());
             more = false;
         }
-        // A nested loop may have finished this source and made another.
-        if (state.idle != self)
-            return G_SOURCE_REMOVE;
+        // A nested loop may have ended this period, and begun another that
+        // is its own business.
+        if (state.idlePeriodsEnded != period)
+            return G_SOURCE_CONTINUE;
         // An event during the pass starts a new period.
         if (state.error == nullptr && (state.idlePass == 0 || (more && state.idlePass < kMaxIdlePasses)))
             return G_SOURCE_CONTINUE;
         state.DropIdle();
-        return G_SOURCE_REMOVE;
+        return G_SOURCE_CONTINUE;
     }
 };
 

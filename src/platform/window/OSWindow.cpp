@@ -7,10 +7,12 @@
 #include "framework/runtime/NotificationCenter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PixelImage.h"
+#include "platform/graphics/PngDecoder.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/EventLoop.h"
 #include "platform/window/KeyTranslator.h"
 #include "platform/window/KeyTranslatorGdk.h"
+#include "platform/window/PlatformText.h"
 
 #include <gtk/gtk.h>
 
@@ -204,6 +206,11 @@ struct OSWindowCallbacks
         Guard([&] { Of(data)->HandleConfigure(*event); });
         return FALSE;
     }
+    static gboolean WindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleWindowState(*event); });
+        return FALSE;
+    }
     static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data)
     {
         Guard([&] { Of(data)->HandleDraw(cr); });
@@ -296,10 +303,23 @@ bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setu
     gtk_window_set_resizable(window, setup.resizable ? TRUE : FALSE);
     gtk_window_move(window, setup.clientRect.x, setup.clientRect.y);
     mRequestedOrigin = PointT<int32_t>(setup.clientRect.x, setup.clientRect.y);
+    mNormalRect = RectL(setup.clientRect.x, setup.clientRect.y, width, height);
     if (mOwner != nullptr && mOwner->mWindow != nullptr)
         gtk_window_set_transient_for(window, GTK_WINDOW(mOwner->mWindow));
+    if (setup.dialogFrame)
+    {
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+        gtk_window_set_skip_taskbar_hint(window, TRUE);
+    }
+    // Before the window is realised: afterwards GTK would set the frame's
+    // functions again.
+    gtk_window_set_deletable(window, setup.systemMenu ? TRUE : FALSE);
 
     mArea = gtk_drawing_area_new();
+    // A window of fixed size takes its size from what it holds (GTK
+    // ignores the default size then).
+    if (!setup.resizable)
+        gtk_widget_set_size_request(mArea, width, height);
     gtk_widget_set_can_focus(mArea, TRUE);
     gtk_widget_add_events(mArea, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
@@ -315,6 +335,7 @@ bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setu
     Connect();
     gtk_widget_realize(mArea);
     gtk_widget_grab_focus(mArea);
+    ApplyFrame(setup);
 
     mBackBuffer = std::make_unique<Canvas>(width, height);
     mClientWidth.store(width);
@@ -332,6 +353,39 @@ bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setu
     return true;
 }
 
+// The frame's buttons and functions as window-manager hints (Motif hints,
+// which window managers on X read); set once the window is realised.
+void OSWindow::ApplyFrame(const OSWindowSetup& setup)
+{
+    GdkWindow* native = gtk_widget_get_window(mWindow);
+    if (native == nullptr)
+        return;
+    guint functions = GDK_FUNC_MOVE;
+    guint decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
+    if (setup.resizable)
+    {
+        functions |= GDK_FUNC_RESIZE;
+        decorations |= GDK_DECOR_RESIZEH;
+    }
+    if (setup.systemMenu)
+    {
+        functions |= GDK_FUNC_CLOSE;
+        decorations |= GDK_DECOR_MENU;
+    }
+    if (setup.minimizeBox)
+    {
+        functions |= GDK_FUNC_MINIMIZE;
+        decorations |= GDK_DECOR_MINIMIZE;
+    }
+    if (setup.maximizeBox)
+    {
+        functions |= GDK_FUNC_MAXIMIZE;
+        decorations |= GDK_DECOR_MAXIMIZE;
+    }
+    gdk_window_set_functions(native, GdkWMFunction(functions));
+    gdk_window_set_decorations(native, GdkWMDecoration(decorations));
+}
+
 void OSWindow::Connect()
 {
     using C = OSWindowCallbacks;
@@ -341,6 +395,7 @@ void OSWindow::Connect()
     g_signal_connect(mWindow, "focus-in-event", G_CALLBACK(C::FocusIn), this);
     g_signal_connect(mWindow, "focus-out-event", G_CALLBACK(C::FocusOut), this);
     g_signal_connect(mWindow, "configure-event", G_CALLBACK(C::Configure), this);
+    g_signal_connect(mWindow, "window-state-event", G_CALLBACK(C::WindowState), this);
 
     g_signal_connect(mArea, "draw", G_CALLBACK(C::Draw), this);
     g_signal_connect(mArea, "size-allocate", G_CALLBACK(C::SizeAllocate), this);
@@ -362,13 +417,21 @@ void OSWindow::Destroy()
     if (mDestroyed)
         return;
     mDestroyed = true;
+    // Nothing of a drag reaches the window from here on.
+    DisconnectDrops();
     CancelPaint();
-    if (mLeaveSource != 0)
+    if (DestroyHandler handler = std::move(mDestroyHandler))
     {
-        g_source_remove(mLeaveSource);
-        mLeaveSource = 0;
+        // The window goes whatever the handler does.
+        try
+        {
+            handler(*this);
+        }
+        catch (...)
+        {
+            EventLoop::Get().CaptureException(std::current_exception());
+        }
     }
-    EndDrag();
     // A modal loop of this window ends with it.
     EventLoop::Get().EndModal(this, -1);
 
@@ -727,6 +790,12 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
         gtk_window_get_position(GTK_WINDOW(mWindow), &frameX, &frameY);
     gtk_window_move(GTK_WINDOW(mWindow), x - (origin.x - frameX), y - (origin.y - frameY));
     gtk_window_resize(GTK_WINDOW(mWindow), width, height);
+    // A window not yet on the screen appears at this size at once, and one
+    // of fixed size takes its size from what it holds.
+    if (!gtk_widget_get_mapped(mWindow))
+        gtk_window_set_default_size(GTK_WINDOW(mWindow), width, height);
+    if (!gtk_window_get_resizable(GTK_WINDOW(mWindow)))
+        gtk_widget_set_size_request(mArea, width, height);
     mRequestedOrigin = PointT<int32_t>(x, y);
     mOrigin = mRequestedOrigin;
     mOriginKnown = gtk_widget_get_mapped(mWindow);
@@ -734,7 +803,121 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
     // the render target follow when GTK allocates the size.
     mClientWidth.store(width);
     mClientHeight.store(height);
+    if (!mMinimized && !mMaximized)
+        mNormalRect = RectL(x, y, width, height);
     return S_OK;
+}
+
+void OSWindow::HandleWindowState(const GdkEventWindowState& event)
+{
+    mMinimized = (event.new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    mMaximized = (event.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+}
+
+OSWindowPlacement OSWindow::GetPlacement() const
+{
+    OSWindowPlacement placement;
+    placement.normalClientRect = mNormalRect;
+    placement.minimized = mMinimized;
+    placement.maximized = mMaximized;
+    return placement;
+}
+
+void OSWindow::BringToFront()
+{
+    if (mWindow == nullptr)
+        return;
+    GtkWindow* window = GTK_WINDOW(mWindow);
+    if (!gtk_widget_get_visible(mWindow))
+        gtk_widget_show(mWindow);
+    gtk_window_deiconify(window);
+    // No event of ours asked for it, so no event's time stamp applies (one
+    // older than the focus's last change would be ignored): the request
+    // takes the current time.
+    if (GdkWindow* native = gtk_widget_get_window(mWindow))
+    {
+        gdk_window_show(native);
+        gdk_window_focus(native, GDK_CURRENT_TIME);
+    }
+}
+
+void OSWindow::SetMaximized(bool maximized)
+{
+    if (mWindow == nullptr)
+        return;
+    if (maximized)
+        gtk_window_maximize(GTK_WINDOW(mWindow));
+    else
+        gtk_window_unmaximize(GTK_WINDOW(mWindow));
+}
+
+void OSWindow::SetIcons(const std::vector<PixelImage>& icons)
+{
+    if (mWindow == nullptr)
+        return;
+    GList* list = nullptr;
+    for (const PixelImage& icon : icons)
+    {
+        if (icon.IsEmpty() || !IsAcceptableImageSize(icon.width, icon.height) ||
+            icon.pixels.size() < size_t(icon.width) * size_t(icon.height))
+            continue;
+        // GdkPixbuf holds straight RGBA bytes, as the image holds straight
+        // ARGB words.
+        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height);
+        if (pixbuf == nullptr)
+            continue;
+        guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        for (int32_t y = 0; y < icon.height; ++y)
+        {
+            guchar* out = rows + size_t(y) * size_t(stride);
+            for (int32_t x = 0; x < icon.width; ++x)
+            {
+                const uint32_t word = icon.At(x, y);
+                *out++ = guchar(word >> 16);
+                *out++ = guchar(word >> 8);
+                *out++ = guchar(word);
+                *out++ = guchar(word >> 24);
+            }
+        }
+        list = g_list_append(list, pixbuf);
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(mWindow), list);
+    g_list_free_full(list, g_object_unref);
+}
+
+int32_t OSWindow::GetIconCount() const
+{
+    if (mWindow == nullptr)
+        return 0;
+    GList* list = gtk_window_get_icon_list(GTK_WINDOW(mWindow));
+    const int32_t count = int32_t(g_list_length(list));
+    g_list_free(list);
+    return count;
+}
+
+void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
+{
+    if (mWindow == nullptr)
+        return;
+    GdkGeometry geometry{};
+    guint mask = 0;
+    if (minWidth > 0 || minHeight > 0)
+    {
+        geometry.min_width = std::clamp(minWidth, 1, Canvas::kMaxSide);
+        geometry.min_height = std::clamp(minHeight, 1, Canvas::kMaxSide);
+        mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (maxWidth > 0 || maxHeight > 0)
+    {
+        geometry.max_width = maxWidth > 0 ? std::clamp(maxWidth, 1, Canvas::kMaxSide) : Canvas::kMaxSide;
+        geometry.max_height = maxHeight > 0 ? std::clamp(maxHeight, 1, Canvas::kMaxSide) : Canvas::kMaxSide;
+        geometry.max_width = std::max(geometry.max_width, geometry.min_width);
+        geometry.max_height = std::max(geometry.max_height, geometry.min_height);
+        mask |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(GTK_WINDOW(mWindow), nullptr, mask != 0 ? &geometry : nullptr,
+                                  GdkWindowHints(mask));
 }
 
 void OSWindow::HandleConfigure(const GdkEventConfigure& event)
@@ -743,6 +926,8 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;
     mOriginKnown = true;
+    if (!mMinimized && !mMaximized && event.width > 0 && event.height > 0)
+        mNormalRect = RectL(event.x, event.y, event.width, event.height);
     if (!moved || !mRootWindow)
         return;
     // A window that reached beyond the work area lays its tree out again
@@ -1245,14 +1430,16 @@ void OSWindow::HandleDragData(GdkDragContext* context, int32_t, int32_t, GtkSele
         return;
     const guchar* bytes = gtk_selection_data_get_data(selection);
     const gint length = gtk_selection_data_get_length(selection);
+    // Names the controls' text cannot carry unaltered are left out; the
+    // others arrive whole, at any length.
     std::vector<std::string> paths;
     if (bytes != nullptr && length > 0)
-        paths = FilePathsFromUriList(std::string_view(reinterpret_cast<const char*>(bytes), size_t(length)));
+        paths = DroppedFileNames(std::string_view(reinterpret_cast<const char*>(bytes), size_t(length)));
     if (!mDragEntered && !paths.empty() && mRootWindow)
     {
         RCPtr<LFileNameList> files = LFileNameList::Create();
         for (const std::string& path : paths)
-            files->GetValue().AddItem(WideFromNarrow(NarrowString(path.c_str())));
+            files->GetValue().AddItem(WideFromUtf8(path.data(), path.size()));
         mDragEntered = true;
         if (mObserver != nullptr)
             mObserver->OnDragEnter(*files);
@@ -1333,7 +1520,11 @@ bool OSWindow::HandleDragDrop(GdkDragContext* context, int32_t x, int32_t y, uin
 
 void OSWindow::DeliverDrop(GdkDragContext* context, const PointT<int32_t>& point, uint32_t time)
 {
-    const bool accepted = mDragEntered && OfferDrop(point);
+    const bool entered = mDragEntered;
+    const bool accepted = entered && OfferDrop(point);
+    // The drag is over for the window now, whatever the delivery does (it
+    // may close the window).
+    EndDrag();
     if (accepted)
     {
         if (mObserver != nullptr)
@@ -1341,7 +1532,7 @@ void OSWindow::DeliverDrop(GdkDragContext* context, const PointT<int32_t>& point
         const RCPtr<LRootWindow> root = mRootWindow;
         root->OnDrop();
     }
-    else if (mDragEntered && mRootWindow)
+    else if (entered && mRootWindow)
     {
         // A refused drop ends the drag as a leave does.
         if (mObserver != nullptr)
@@ -1350,6 +1541,40 @@ void OSWindow::DeliverDrop(GdkDragContext* context, const PointT<int32_t>& point
         root->OnDragLeave();
     }
     gtk_drag_finish(context, accepted ? TRUE : FALSE, FALSE, time);
+}
+
+void OSWindow::DisconnectDrops()
+{
+    if (mLeaveSource != 0)
+    {
+        g_source_remove(mLeaveSource);
+        mLeaveSource = 0;
+    }
+    if (mArea != nullptr)
+    {
+        // The drop site itself goes with the widget: GTK still reads it
+        // when a drag signal that is running now returns.
+        using C = OSWindowCallbacks;
+        g_signal_handlers_disconnect_by_func(mArea, reinterpret_cast<gpointer>(&C::DragMotion), this);
+        g_signal_handlers_disconnect_by_func(mArea, reinterpret_cast<gpointer>(&C::DragLeave), this);
+        g_signal_handlers_disconnect_by_func(mArea, reinterpret_cast<gpointer>(&C::DragDrop), this);
+        g_signal_handlers_disconnect_by_func(mArea, reinterpret_cast<gpointer>(&C::DragData), this);
+    }
+    // The source learns that nothing here takes the drag any more, so that
+    // it never waits for a window that is gone: a drop still waiting for its
+    // files is refused, a drag still moving is told no action.
+    if (mDrag != nullptr && mDropPending)
+        gtk_drag_finish(mDrag, FALSE, FALSE, mDropTime);
+    else if (mDrag != nullptr)
+        gdk_drag_status(mDrag, GdkDragAction(0), GDK_CURRENT_TIME);
+    // A drag that entered leaves the root window.
+    if (mDrag != nullptr && mDragEntered && mRootWindow)
+    {
+        if (mObserver != nullptr)
+            mObserver->OnDragLeave();
+        const RCPtr<LRootWindow> root = mRootWindow;
+        root->OnDragLeave();
+    }
     EndDrag();
 }
 

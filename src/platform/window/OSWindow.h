@@ -16,12 +16,19 @@
 //     when the pointer leaves with no button held), wheel steps, keys through
 //     the key translator, focus, a broken grab, files dropped as
 //     "text/uri-list", and the close box;
-//   - runs a modal loop on the event loop (RunModalLoop, EndModal).
+//   - runs a modal loop on the event loop (RunModalLoop, EndModal);
+//   - shows the frame the program asks for (which buttons the window
+//     manager offers, a dialog's frame, size limits, icons) and reports its
+//     placement (normal rectangle, minimised, maximised).
 // While a modal loop of another window runs, the window takes no input.
 //
 // Life: Create makes a hidden window.  Destroy (or EndModal outside a modal
 // loop, or the end of RunModalLoop) destroys the native window at once and
-// removes the root window from the application; the object itself goes
+// removes the root window from the application; it acts once, however often
+// and from wherever it is called.  It first disconnects the drop handling
+// (a drop waiting for its files is refused, a drag over the window leaves
+// the root window), then calls the destroy handler (the window still has
+// its place and size then); the object itself goes
 // once the callbacks on the stack have returned (ReleaseDestroyed, run by
 // an idle callback, or DestroyAll at shut-down), and the root window is
 // torn down then, so that it never keeps a pointer to a deleted window.
@@ -44,6 +51,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,6 +65,7 @@ struct _GdkEventKey;
 struct _GdkEventFocus;
 struct _GdkEventConfigure;
 struct _GdkEventGrabBroken;
+struct _GdkEventWindowState;
 struct _GdkDragContext;
 struct _GtkSelectionData;
 struct _cairo;
@@ -104,6 +113,25 @@ struct OSWindowSetup
     // The window it belongs to (kept above it); null for a window of its
     // own.
     class OSWindow* owner = nullptr;
+    // What the window manager offers on the frame: the close box (the
+    // system menu), the minimize and the maximize box.  Moving is always
+    // offered, resizing when the window is resizable.
+    bool systemMenu = true;
+    bool minimizeBox = true;
+    bool maximizeBox = true;
+    // A dialog's frame: the window is a dialog to the window manager and
+    // stays off the task bar.
+    bool dialogFrame = false;
+};
+
+// Where a window is: its client area in screen coordinates while it is
+// neither minimised nor maximised (the last such rectangle while it is), and
+// whether it is minimised or maximised now.
+struct OSWindowPlacement
+{
+    RectL normalClientRect{0, 0, 0, 0};
+    bool minimized = false;
+    bool maximized = false;
 };
 
 class OSWindow final : public IWindowOSServices, public WindowTarget
@@ -124,9 +152,38 @@ public:
     static void ReleaseDestroyed();
 
     // Destroys the native window and removes the root window from the
-    // application; the object goes later (see above).  Idempotent.
+    // application; the object goes later (see above).  Acts once.
     void Destroy();
     bool IsDestroyed() const noexcept { return mDestroyed; }
+    // Called once, by the Destroy that acts, before the native window goes
+    // (after the drop handling is disconnected).  Replaces the one before.
+    using DestroyHandler = std::function<void(OSWindow& window)>;
+    void SetDestroyHandler(DestroyHandler handler) { mDestroyHandler = std::move(handler); }
+
+    // The window it belongs to; null for a window of its own (or when that
+    // one is gone).
+    OSWindow* GetOwner() const noexcept { return mOwner; }
+
+    // The window's icons, the sizes the desktop picks from (straight ARGB
+    // images; empty ones are left out).  No icons: the program's default.
+    void SetIcons(const std::vector<PixelImage>& icons);
+    // How many icons the window has (tests).
+    int32_t GetIconCount() const;
+
+    // The client size the window manager keeps the window within; 0 for no
+    // limit on that side.
+    void SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+
+    // Where the window is now.
+    OSWindowPlacement GetPlacement() const;
+    // Brings the window to the front and gives it the focus at the request
+    // of something outside the program's own input (a second start):
+    // shown, restored when minimised, raised.  Nothing without a window.
+    void BringToFront();
+
+    // Maximises the window or takes it back to its normal size; a hidden
+    // window shows so when it is shown.
+    void SetMaximized(bool maximized);
 
     const RCPtr<LRootWindow>& GetRootWindow() const noexcept { return mRootWindow; }
     _GtkWidget* GetGtkWindow() const noexcept { return mWindow; }
@@ -205,6 +262,8 @@ private:
     void HandleGrabBroken();
     bool HandleDelete();
     void HandleConfigure(const _GdkEventConfigure& event);
+    void HandleWindowState(const _GdkEventWindowState& event);
+    void ApplyFrame(const OSWindowSetup& setup);
     void HandleDraw(_cairo* cr);
     void HandleSizeAllocate(int32_t width, int32_t height);
 
@@ -215,6 +274,7 @@ private:
     void HandleDragData(_GdkDragContext* context, int32_t x, int32_t y, _GtkSelectionData* data, uint32_t time);
     void FinishLeave();
     void EndDrag();
+    void DisconnectDrops();
     bool OfferDrop(const PointT<int32_t>& point);
     void DeliverDrop(_GdkDragContext* context, const PointT<int32_t>& point, uint32_t time);
 
@@ -230,6 +290,7 @@ private:
     _GtkWidget* mArea = nullptr;
     OSWindow* mOwner = nullptr;
     bool mDestroyed = false;
+    DestroyHandler mDestroyHandler;
 
     // The root window, its renderer and render context.
     RCPtr<LRootWindow> mRootWindow;
@@ -269,6 +330,11 @@ private:
     PointT<int32_t> mOrigin{0, 0};
     PointT<int32_t> mRequestedOrigin{0, 0};
     bool mOutside = false;
+    // The client area while neither minimised nor maximised, and the
+    // window manager's state.
+    RectL mNormalRect{0, 0, 0, 0};
+    bool mMinimized = false;
+    bool mMaximized = false;
 
     // A drag of files over the window.
     _GdkDragContext* mDrag = nullptr;

@@ -4,6 +4,7 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HotKeys.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/controls/FrameworkControlTypes.h"
 #include "framework/render/Renderer.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/skin/ControlFactory.h"
@@ -241,6 +242,9 @@ LPlatformApp::LPlatformApp(const RCPtr<LControlFactory>& controlFactory, const R
       languageId(language == -1 ? UserLanguageId() : language)
 {
     lastTick = clock->GetMilliseconds();
+    // The standard controls sit below this layer: their types are handed
+    // down to the framework's start-up here.
+    SetStartupControlTypes(GetFrameworkControlTypes());
 }
 
 LPlatformApp::~LPlatformApp()
@@ -310,7 +314,7 @@ SVRESULT LPlatformApp::GetSystemFont(WideString& face, float& size, int32_t& sty
     return S_OK;
 }
 
-RectL LPlatformApp::GetWorkArea()
+RectL Platform::PrimaryWorkArea()
 {
     if (Platform::IsGtkInitialized())
     {
@@ -329,6 +333,11 @@ RectL LPlatformApp::GetWorkArea()
         }
     }
     return RectL(0, 0, 1920, 1040);
+}
+
+RectL LPlatformApp::GetWorkArea()
+{
+    return Platform::PrimaryWorkArea();
 }
 
 double LPlatformApp::GetTime()
@@ -396,17 +405,26 @@ void LPlatformApp::GetKeyState(int32_t virtualKey, bool& down, bool& toggled)
     }
 }
 
+namespace
+{
+
+// Without a display the message goes to the standard error.
+int32_t WriteMessageToStandardError(const WideString& text, const WideString& caption, uint32_t type)
+{
+    const std::string line = Platform::Utf8FromWide(caption) + ": " + Platform::Utf8FromWide(text) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return GetMessageBoxLayout(type).fallbackAnswer;
+}
+
+} // namespace
+
 int32_t LPlatformApp::MessageBox(const WideString& text, const WideString& caption, uint32_t type)
 {
     if (messageBoxHook)
         return messageBoxHook(text, caption, type);
     if (!Platform::IsGtkInitialized())
-    {
-        const std::string line = Platform::Utf8FromWide(caption) + ": " + Platform::Utf8FromWide(text) + "\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        return GetMessageBoxLayout(type).fallbackAnswer;
-    }
+        return WriteMessageToStandardError(text, caption, type);
     return ShowMessageDialog(text, caption, type);
 }
 
@@ -467,7 +485,11 @@ GtkWindow* MessageBoxOwner(LFrameworkApp& app)
 
 } // namespace
 
-int32_t LPlatformApp::ShowMessageDialog(const WideString& text, const WideString& caption, uint32_t type)
+namespace
+{
+
+// The modal GTK dialog over owner (null: a box of its own, kept above).
+int32_t RunMessageDialog(GtkWindow* owner, const WideString& text, const WideString& caption, uint32_t type)
 {
     const MessageBoxLayout layout = GetMessageBoxLayout(type);
     GtkMessageType messageType = GTK_MESSAGE_OTHER;
@@ -490,7 +512,6 @@ int32_t LPlatformApp::ShowMessageDialog(const WideString& text, const WideString
     }
     const std::string message = Platform::Utf8FromWide(text);
     const std::string title = Platform::Utf8FromWide(caption);
-    GtkWindow* owner = MessageBoxOwner(*this);
     GtkWidget* dialog = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                messageType, GTK_BUTTONS_NONE, "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
@@ -522,6 +543,20 @@ int32_t LPlatformApp::ShowMessageDialog(const WideString& text, const WideString
     if (answer <= 0)
         answer = layout.fallbackAnswer;
     return answer;
+}
+
+} // namespace
+
+int32_t LPlatformApp::ShowMessageDialog(const WideString& text, const WideString& caption, uint32_t type)
+{
+    return RunMessageDialog(MessageBoxOwner(*this), text, caption, type);
+}
+
+int32_t ShowUnownedMessageBox(const WideString& text, const WideString& caption, uint32_t type)
+{
+    if (!Platform::IsGtkInitialized())
+        return WriteMessageToStandardError(text, caption, type);
+    return RunMessageDialog(nullptr, text, caption, type);
 }
 
 RCPtr<LControl> LPlatformApp::CreateControl(const WideString& skinName)

@@ -133,10 +133,24 @@ int32_t LanguageIdFromLocaleName(const char* name);
 // The user's language id from LC_ALL, LC_MESSAGES or LANG (the first set).
 int32_t UserLanguageId();
 
+// A modal message box without owner (the start-up error box, before any
+// application exists): the GTK dialog, kept above other windows; without a
+// display the message goes to the standard error ("caption: text") and the
+// layout's fallback answer comes back.
+int32_t ShowUnownedMessageBox(const WideString& text, const WideString& caption, uint32_t type);
+
+namespace Platform
+{
+// The work area of the primary monitor (the first without one); a
+// 1920 x 1040 area at the origin without a display.
+RectL PrimaryWorkArea();
+} // namespace Platform
+
 class LPlatformApp : public LFrameworkApp
 {
 public:
-    // languageId -1: the user's (UserLanguageId).
+    // languageId -1: the user's (UserLanguageId).  The framework's control
+    // types (GetFrameworkControlTypes) become the start-up control types.
     LPlatformApp(const RCPtr<LControlFactory>& controlFactory, const RCPtr<LStringTable>& frameworkStrings,
                  const NarrowString& commandLine, int32_t languageId = -1);
 

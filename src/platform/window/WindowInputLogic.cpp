@@ -150,4 +150,15 @@ std::vector<std::string> FilePathsFromUriList(std::string_view text)
     return paths;
 }
 
+std::vector<std::string> DroppedFileNames(std::string_view text)
+{
+    std::vector<std::string> names = FilePathsFromUriList(text);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) {
+                                   return g_utf8_validate(name.data(), gssize(name.size()), nullptr) == FALSE;
+                               }),
+                names.end());
+    return names;
+}
+
 } // namespace SV::Platform

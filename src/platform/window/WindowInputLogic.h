@@ -77,5 +77,11 @@ std::vector<std::string> SplitUriList(std::string_view text);
 // bytes: "file:" URIs on this host, percent escapes decoded, at any length.
 // Other URIs and malformed ones are left out.
 std::vector<std::string> FilePathsFromUriList(std::string_view text);
+// The file names a drop hands the controls: the local files of a
+// "text/uri-list" whose paths are well-formed UTF-8, whole, at any length.
+// A path that is not (a name in another encoding) is left out rather than
+// altered, since the controls' UTF-16 text could not carry it back to the
+// same file.
+std::vector<std::string> DroppedFileNames(std::string_view text);
 
 } // namespace SV::Platform

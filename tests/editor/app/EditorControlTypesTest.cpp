@@ -93,15 +93,19 @@ TEST(EditorControlTypesTest, EachNameBuildsItsFrameworkClass)
     {
         const char16_t* name;
         const char* frameworkClass;
+        // The skin children a class cannot be built without.
+        std::string children = std::string();
     };
+    const auto button = [](const char* name) { return Sub(name, "", "", "Framework.Button"); };
     const Case cases[] = {
         {u"PresetEditor.MainControl", "LControl"},
         {u"PresetEditor.MainControl.DeviceView", "LScrollView"},
         {u"PresetEditor.UserPresetEditor", "LScrollView"},
         {u"PresetEditor.GlobalPresetEditor", "LScrollView"},
         {u"PresetEditor.KeyboardZoneUserPresetEditPanel", "LScrollView"},
-        {u"PresetEditor.Dialog.SendPresetToHardware", "LDialog"},
-        {u"PresetEditor.DialogAbout", "LDialog"},
+        {u"PresetEditor.Dialog.SendPresetToHardware", "LDialog", button("send")},
+        {u"PresetEditor.Dialog.RetrievePresetFromHardware", "LDialog", button("getButton")},
+        {u"PresetEditor.DialogAbout", "LDialog", button("buttonSupport")},
         {u"PresetEditor.EncoderEditPanel.TabControl", "LTabControl"},
         {u"PresetEditor.DawPresetEditorView", "LScrollView"},
         {u"PresetEditor.BankButtonsPanel", "LPanel"},
@@ -124,10 +128,11 @@ TEST(EditorControlTypesTest, EachNameBuildsItsFrameworkClass)
 
     std::string children;
     for (size_t i = 0; i < std::size(cases); ++i)
-        children += Sub("c" + std::to_string(i), "", "", Narrow(cases[i].name));
+        children += Sub("c" + std::to_string(i), cases[i].children, "", Narrow(cases[i].name));
     Fixture fixture(Skin("main", Sub("top", children)));
     ASSERT_GE(fixture.loadResult, 0);
     ASSERT_EQ(S_OK, RegisterEditorControlTypes(*fixture.factory));
+    ASSERT_EQ(S_OK, RegisterFrameworkControlTypes(*fixture.factory));
     const RCPtr<LControl> top = fixture.Create(u"top");
     ASSERT_TRUE(top);
     ASSERT_EQ(int32_t(std::size(cases)), top->GetChildCount());

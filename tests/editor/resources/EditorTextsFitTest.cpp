@@ -33,11 +33,13 @@ std::string PathOf(const LControl* control)
 }
 
 // Every visible control below root whose label does not fit; "where: text".
-void CollectTruncated(LControl* control, std::vector<std::string>& out)
+// titleOnly: the control's label is its window's title, which the desktop
+// shows, not the control.
+void CollectTruncated(LControl* control, std::vector<std::string>& out, bool titleOnly = false)
 {
     if (!control->IsVisible())
         return;
-    if (!control->GetLabelText().IsEmpty() && control->IsLabelTruncated())
+    if (!titleOnly && !control->GetLabelText().IsEmpty() && control->IsLabelTruncated())
         out.push_back(PathOf(control) + ": \"" + Narrow(control->GetLabelText()) + "\"");
     for (int32_t i = 0; i < control->GetChildCount(); ++i)
         if (LControl* child = control->GetChildren().GetItems().GetItem(unsigned(i)).Get())
@@ -113,7 +115,7 @@ TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
             LControl* root = window->GetRootControl().Get();
             ASSERT_TRUE(root);
             std::vector<std::string> truncated;
-            CollectTruncated(root, truncated);
+            CollectTruncated(root, truncated, std::u16string(top.name) == u"mainControl");
             // Each menu of the menu bar, opened (its rows are made when it opens).
             RCPtrArray<LControl> bars;
             root->FindDescendantsByName(WideString(u"mainMenu"), bars);

@@ -8,6 +8,7 @@
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/WindowOSServices.h"
+#include "framework/controls/FrameworkControlTypes.h"
 #include "framework/objectbase/String.h"
 #include "framework/skin/ControlFactory.h"
 #include "framework/skin/SkinTestSupport.h"
@@ -164,6 +165,9 @@ public:
                         .versionString = u"1.0"},
                        frameworkStrings)
     {
+        // As the program's application: start-up registers the framework's
+        // control types first.
+        SetStartupControlTypes(GetFrameworkControlTypes());
     }
 
     static RCPtr<TestApp> Create(const RCPtr<LControlFactory>& factory)

@@ -195,6 +195,61 @@ TEST(UriListTest, LocalFileUrisBecomeFullPathsAndOthersAreLeftOut)
               FilePathsFromUriList(list));
 }
 
+// What a drop hands the controls: every local file whose name is UTF-8,
+// whole at any length, in the list's order; a name in another encoding is
+// left out, never altered or cut, and takes no other name with it.
+TEST(UriListTest, DroppedNamesAreWholeUtf8PathsAndOthersAreLeftOut)
+{
+    // 300 characters of two bytes each, and a path far beyond 259.
+    std::string longName;
+    std::string longEscaped;
+    for (int i = 0; i < 300; ++i)
+    {
+        longName += "\xC3\xA9";
+        longEscaped += "%C3%A9";
+    }
+    std::string deepPath;
+    std::string deepUri = "file://";
+    for (int i = 0; i < 40; ++i)
+    {
+        deepPath += "/folder-" + std::to_string(i) + "-with-a-rather-long-name";
+        deepUri += "/folder-" + std::to_string(i) + "-with-a-rather-long-name";
+    }
+    struct Case
+    {
+        const char* uri;
+        const char* kept; // null: left out
+    };
+    const Case cases[] = {
+        {"file:///tmp/plain.vp49", "/tmp/plain.vp49"},
+        {"file:///tmp/caf%C3%A9%20%E6%9B%B2.vp49", "/tmp/caf\xC3\xA9 \xE6\x9B\xB2.vp49"},
+        {"file:///tmp/%F0%9F%8E%B9.vp49", "/tmp/\xF0\x9F\x8E\xB9.vp49"},
+        {"file:///tmp/latin1-%E9.vp49", nullptr},           // a stray byte
+        {"file:///tmp/overlong-%C0%AF.vp49", nullptr},      // an overlong "/"
+        {"file:///tmp/surrogate-%ED%A0%80.vp49", nullptr},  // a UTF-16 surrogate
+        {"file:///tmp/cut-%E2%82.vp49", nullptr},           // a cut-off sequence
+        {"file:///tmp/beyond-%F4%90%80%80.vp49", nullptr},  // above U+10FFFF
+        {"file:///tmp/after-the-bad-ones.vp49", "/tmp/after-the-bad-ones.vp49"},
+    };
+    std::string list;
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+    {
+        list += std::string(c.uri) + "\r\n";
+        if (c.kept != nullptr)
+            expected.emplace_back(c.kept);
+    }
+    list += "file:///tmp/" + longEscaped + ".vp49\r\n" + deepUri + "/end.vp49\r\n";
+    expected.push_back("/tmp/" + longName + ".vp49");
+    expected.push_back(deepPath + "/end.vp49");
+
+    const std::vector<std::string> names = DroppedFileNames(list);
+    EXPECT_EQ(expected, names);
+    ASSERT_EQ(expected.size(), names.size());
+    EXPECT_EQ(5u + 600u + 5u, names[names.size() - 2].size());
+    EXPECT_GT(names.back().size(), 1000u);
+}
+
 // ---------------------------------------------------------------------------
 // Cursor names
 

@@ -1,0 +1,317 @@
+// The editor as a process, against a minimal GTK program, in the same run:
+//
+//   BM_FirstPaint/minimal   process start to the end of the first paint of a
+//                           GTK program that opens a window of the editor's
+//                           size and paints it once (it writes one line on
+//                           its standard error then)
+//   BM_FirstPaint/editor    the same for the editor (-DEBUG_CONSOLE: its line
+//                           "main window shown" follows the first paint);
+//                           goal: at most 1.5x the minimal program
+//   BM_SecondInstance       a second start of the editor, handing over its
+//                           command line to the running one, from its start
+//                           to its exit; goal: at most 100 ms
+//   BM_IdleCpu              CPU of the shown, idle editor and of a bare GTK
+//                           window with a 33 ms timer, side by side over
+//                           the same 30 s; goal: ratio at most 1.3
+//
+// Run it under xvfb-run -a. Every editor start gets its own runtime and
+// settings folders, so nothing of the user's is read or written. The minimal
+// program is this executable started with "--minimal-window".
+#include <benchmark/benchmark.h>
+
+#include <gtk/gtk.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The editor's window at 96 dots per inch ("Skin1").
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 850;
+constexpr const char* kMinimalLine = "minimal window painted";
+constexpr const char* kEditorLine = "velunar-pro49-editor: main window shown";
+
+std::string g_self;
+
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------
+// The minimal program.
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer)
+{
+    static bool painted = false;
+    cairo_set_source_rgb(cr, 0.2, 0.22, 0.25);
+    cairo_paint(cr);
+    if (!painted)
+    {
+        painted = true;
+        std::fprintf(stderr, "%s\n", kMinimalLine);
+        std::fflush(stderr);
+    }
+    return TRUE;
+}
+
+int MinimalWindow(bool idle)
+{
+    gtk_disable_setlocale();
+    if (!gtk_init_check(nullptr, nullptr))
+        return 1;
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), kWindowWidth, kWindowHeight);
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_container_add(GTK_CONTAINER(window), area);
+    g_signal_connect(area, "draw", G_CALLBACK(OnDraw), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    if (idle)
+        g_timeout_add(33, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Child processes.
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sv-bench-process-XXXXXX").string();
+        if (const char* made = ::mkdtemp(pattern.data()))
+            path = made;
+        std::filesystem::create_directories(path / "run");
+        std::filesystem::permissions(path / "run", std::filesystem::perms::owner_all);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+class Child
+{
+public:
+    Child(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+    {
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        const std::string runtime = (folder / "run").string();
+        const std::string config = (folder / "config").string();
+        std::vector<std::string> args = arguments;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::dup2(ends[1], STDERR_FILENO);
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            ::setenv("GDK_BACKEND", "x11", 1);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        err = ends[0];
+    }
+    ~Child()
+    {
+        if (pid > 0 && !ended)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (err >= 0)
+            ::close(err);
+    }
+    bool WaitFor(const char* text)
+    {
+        const auto limit = Clock::now() + std::chrono::seconds(60);
+        while (output.find(text) == std::string::npos)
+        {
+            if (Clock::now() > limit)
+                return false;
+            pollfd fd{err, POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(err, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            output.append(buffer, size_t(n));
+        }
+        return true;
+    }
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ended = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Stop()
+    {
+        ::kill(pid, SIGTERM);
+        Wait();
+    }
+    // The processor time of all the process's threads so far, in seconds
+    // (the scheduler's nanosecond count, finer than the clock ticks).
+    double CpuSeconds() const
+    {
+        std::error_code ignored;
+        unsigned long long total = 0;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto& task : std::filesystem::directory_iterator(tasks, ignored))
+        {
+            std::ifstream schedstat(task.path() / "schedstat");
+            unsigned long long ran = 0;
+            if (schedstat >> ran)
+                total += ran;
+        }
+        return double(total) * 1e-9;
+    }
+
+    pid_t pid = -1;
+    int err = -1;
+    bool ended = false;
+    std::string output;
+};
+
+std::vector<std::string> EditorArguments(std::vector<std::string> more = {})
+{
+    std::vector<std::string> args{SV_EDITOR_PATH};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+bool HaveDisplay(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        state.SkipWithError("no display: run under xvfb-run -a");
+        return false;
+    }
+    return true;
+}
+
+void BM_FirstPaint(benchmark::State& state, bool editor)
+{
+    if (!HaveDisplay(state))
+        return;
+    ScratchFolder scratch;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        Child child(editor ? EditorArguments({"-DEBUG_CONSOLE"}) : std::vector<std::string>{g_self, "--minimal-window"},
+                    scratch.path);
+        if (!child.WaitFor(editor ? kEditorLine : kMinimalLine))
+        {
+            state.SkipWithError("the program never painted");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        child.Stop();
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstPaint, minimal, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstPaint, editor, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SecondInstance(benchmark::State& state)
+{
+    if (!HaveDisplay(state))
+        return;
+    ScratchFolder scratch;
+    Child first(EditorArguments({"-DEBUG_CONSOLE"}), scratch.path);
+    if (!first.WaitFor(kEditorLine))
+    {
+        state.SkipWithError("the first instance never showed its window");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        Child second(EditorArguments({"/tmp/no such preset.VelunarPro49UserPreset"}), scratch.path);
+        const int code = second.Wait();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (code != 0)
+        {
+            state.SkipWithError("the second instance did not end with 0");
+            return;
+        }
+    }
+    first.Stop();
+}
+BENCHMARK(BM_SecondInstance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Both programs run side by side and are measured over the same seconds, so
+// that whatever else the machine does falls on both alike.
+void BM_IdleCpu(benchmark::State& state)
+{
+    if (!HaveDisplay(state))
+        return;
+    ScratchFolder bareFolder;
+    ScratchFolder editorFolder;
+    Child bare(std::vector<std::string>{g_self, "--minimal-window", "--idle"}, bareFolder.path);
+    Child editor(EditorArguments({"-DEBUG_CONSOLE"}), editorFolder.path);
+    if (!bare.WaitFor(kMinimalLine) || !editor.WaitFor(kEditorLine))
+    {
+        state.SkipWithError("a program never painted");
+        return;
+    }
+    // Let the starts settle before counting.
+    ::usleep(2 * 1000 * 1000);
+    double bareCpu = 0, editorCpu = 0, wall = 0;
+    for (auto _ : state)
+    {
+        const double bareBefore = bare.CpuSeconds();
+        const double editorBefore = editor.CpuSeconds();
+        const auto start = Clock::now();
+        ::usleep(30 * 1000 * 1000);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        bareCpu += bare.CpuSeconds() - bareBefore;
+        editorCpu += editor.CpuSeconds() - editorBefore;
+        wall += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["bare_cpu_percent"] = wall > 0 ? 100.0 * bareCpu / wall : 0;
+    state.counters["editor_cpu_percent"] = wall > 0 ? 100.0 * editorCpu / wall : 0;
+    state.counters["ratio"] = bareCpu > 0 ? editorCpu / bareCpu : 0;
+    bare.Stop();
+    editor.Stop();
+}
+BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--minimal-window") == 0)
+        return MinimalWindow(argc >= 3 && std::strcmp(argv[2], "--idle") == 0);
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    g_self = n > 0 ? std::string(self, size_t(n)) : std::string(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,276 @@
+// LApplicationBase: the window class name, the main window with its saved
+// placement, the other root windows and the modal dialogs, and the command
+// line a second start hands over.
+//
+// Every window is a platform window (Platform::OSWindow) showing one control
+// tree.  This program is never hosted in another program's window: a host
+// window given to CreateRootWindow is refused.
+#include "editor/app/ApplicationBase.h"
+
+#include "editor/app/MainWindow.h"
+#include "editor/app/Profile.h"
+#include "editor/app/RootWindowLayout.h"
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/render/Renderer.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "framework/skin/ControlFactory.h"
+#include "platform/window/EventLoop.h"
+#include "platform/window/OSWindow.h"
+#include "platform/window/PlatformText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace SV
+{
+
+namespace
+{
+
+int32_t Truncate(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int32_t(std::clamp(std::trunc(value), -1.0e9, 1.0e9));
+}
+
+// The root window a new window opens over: the active one, else the first.
+RCPtr<LRootWindow> ReferenceRootWindow(LFrameworkApp& app)
+{
+    RCPtr<LRootWindow> reference = app.GetActiveRootWindow();
+    if (!reference && app.GetRootWindows().GetCount() > 0)
+        reference = app.GetRootWindows().GetItem(0);
+    return reference;
+}
+
+} // namespace
+
+const WideString& LApplicationBase::GetWindowClassName()
+{
+    // Fixed in the program (not read from the version block), so that it
+    // never changes between starts.
+    static const WideString* const name = new WideString(u"Sorvane" u"_" u"Velunar Pro 49 Preset Editor");
+    return *name;
+}
+
+void* LApplicationBase::GetApplicationIcon()
+{
+    const std::vector<Platform::PixelImage>& icons = GetProgramIcons();
+    return icons.empty() ? nullptr : const_cast<std::vector<Platform::PixelImage>*>(&icons);
+}
+
+SVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType)
+{
+    static constexpr char kFunction[] = "SV::LApplicationBase<class LApplication>::CreateMainWindow";
+    const RCPtr<LControlFactory>& factory = GetControlFactory();
+    if (!factory)
+        SV_THROW_NULL_POINTER("Invalid Control Name", kFunction);
+    const RCPtr<LControlDescriptor>& descriptor = factory->FindSkinDescriptor(GetMainControlName());
+    if (!descriptor || !descriptor->GetLayoutDescriptor())
+        SV_THROW_NULL_POINTER("Invalid Control Name", kFunction);
+    const LLayoutDescriptor& layout = *descriptor->GetLayoutDescriptor();
+
+    // The skin's place and size of the main control, cut to whole pixels.
+    Platform::OSWindowSetup setup;
+    setup.title = GetCompanyName();
+    setup.clientRect = RectL(Truncate(layout.GetPosition(0).abs), Truncate(layout.GetPosition(1).abs),
+                             std::max(1, Truncate(layout.GetSize(0).abs)), std::max(1, Truncate(layout.GetSize(1).abs)));
+    ApplyWindowStyle(GetMainWindowStyle(layout), false, setup);
+
+    const RCPtr<LRenderer> renderer = LRenderer::Create(rendererType, setup.clientRect, nullptr);
+    Platform::OSWindow* window = Platform::OSWindow::Create(renderer, setup);
+    mainWindow = window;
+    if (window == nullptr)
+        return E_FAIL;
+
+    window->SetIcons(GetProgramIcons());
+    int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    GetClientSizeLimits(layout, minWidth, minHeight, maxWidth, maxHeight);
+    if (setup.resizable)
+        window->SetClientSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+
+    // The placement is saved once, when the window goes, whoever destroys
+    // it; the application forgets the window then.
+    window->SetDestroyHandler([](Platform::OSWindow& closing) {
+        auto* app = dynamic_cast<LApplicationBase*>(GetFrameworkApp());
+        if (app == nullptr)
+            return;
+        if (app->mainWindow == &closing)
+            app->mainWindow = nullptr;
+        SaveWindowPlacement(closing, app->GetProfile(), GetWindowClassName());
+    });
+
+    RestoreWindowPlacement();
+    return S_OK;
+}
+
+void LApplicationBase::RestoreWindowPlacement()
+{
+    Platform::OSWindow* window = mainWindow;
+    if (window == nullptr || window->IsDestroyed())
+        return;
+    // The desktop is the work area: the window never starts under a panel.
+    const RectL desktop = GetWorkArea();
+    RectL rect = window->GetPlacement().normalClientRect;
+    if (const std::optional<WindowPlacementRecord> saved =
+            LoadWindowPlacement(GetProfile(), GetWindowClassName(), desktop))
+    {
+        rect = saved->GetNormalRect();
+        // A window minimised when the program ended comes back restored.
+        window->SetMaximized(saved->IsMaximized());
+    }
+
+    // The root control's limits once it is there; before, those of the
+    // main control's layout.
+    ClientSizeConstraint constrain;
+    const RCPtr<LRootWindow>& root = window->GetRootWindow();
+    if (root && root->GetRootControl())
+    {
+        constrain = [root](int32_t& width, int32_t& height) { root->ConstrainClientSize(width, height); };
+    }
+    else if (const RCPtr<LControlFactory>& factory = GetControlFactory())
+    {
+        const RCPtr<LControlDescriptor>& descriptor = factory->FindSkinDescriptor(GetMainControlName());
+        if (descriptor && descriptor->GetLayoutDescriptor())
+        {
+            int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+            GetClientSizeLimits(*descriptor->GetLayoutDescriptor(), minWidth, minHeight, maxWidth, maxHeight);
+            constrain = [=](int32_t& width, int32_t& height) {
+                if (maxWidth > 0)
+                    width = std::min(width, maxWidth);
+                if (maxHeight > 0)
+                    height = std::min(height, maxHeight);
+                width = std::max(width, minWidth);
+                height = std::max(height, minHeight);
+            };
+        }
+    }
+    rect = FitMainWindowRect(rect, desktop, constrain);
+    window->SetClientRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool separate, bool systemMenu,
+                                           bool minimizeBox, bool maximizeBox, void* hostWindow,
+                                           const WideString& skinControlName)
+{
+    static constexpr char kFunction[] = "SV::LApplicationBase<class LApplication>::CreateRootWindow";
+    if (hostWindow != nullptr)
+        return E_FAIL;
+    const int32_t index = int32_t(GetRootWindows().GetCount());
+
+    // Only a separate window may be resizable; a dialog never is.
+    bool resizable = false;
+    if (separate)
+    {
+        RCPtr<LControlDescriptor> descriptor;
+        if (control)
+            descriptor = control->GetDescriptor();
+        else if (const RCPtr<LControlFactory>& factory = GetControlFactory())
+            descriptor = factory->FindSkinDescriptor(skinControlName);
+        if (!descriptor || !descriptor->GetLayoutDescriptor())
+            SV_THROW_NULL_POINTER("Control descriptor is null", kFunction);
+        resizable = !IsFixedSizeLayout(*descriptor->GetLayoutDescriptor());
+    }
+    const RCPtr<LControl> shown = control ? control : CreateControl(skinControlName);
+    if (!shown)
+        return E_FAIL;
+
+    const RCPtr<LRootWindow> reference = ReferenceRootWindow(*this);
+    if (!reference || reference->GetOSServices() == nullptr)
+        return E_FAIL;
+
+    // The control's rectangle, in the reference window's client
+    // coordinates, gives the place on the screen; the client area gets the
+    // control's size exactly.
+    const RectD& frame = shown->GetFrameRect();
+    const PointT<int32_t> origin =
+        reference->GetOSServices()->ClientToScreen(PointT<int32_t>(RoundToInt32(frame.x), RoundToInt32(frame.y)));
+    const RectL wanted(origin.x, origin.y, std::max(1, RoundToInt32(frame.width)),
+                       std::max(1, RoundToInt32(frame.height)));
+
+    Platform::OSWindowSetup setup;
+    setup.title = shown->GetLabelText();
+    setup.clientRect = KeepInsideWorkArea(wanted, GetWorkArea());
+    setup.owner = separate ? nullptr : Platform::OSWindow::FromRootWindow(reference.Get());
+    ApplyWindowStyle(GetRootWindowStyle(systemMenu, minimizeBox, maximizeBox, resizable), !separate, setup);
+
+    // The new window draws with the renderer of the window it opens over.
+    Platform::OSWindow* window = Platform::OSWindow::Create(reference->GetRenderer(), setup);
+    if (window == nullptr)
+        return E_FAIL;
+    window->SetIcons(GetProgramIcons());
+    if (int32_t(GetRootWindows().GetCount()) != index + 1 || GetRootWindows().GetItem(unsigned(index)).Get() !=
+                                                                   window->GetRootWindow().Get())
+    {
+        window->Destroy();
+        return E_FAIL;
+    }
+    // Hidden until its modal loop (or its caller) shows it.
+    window->GetRootWindow()->SetRootControl(shown);
+    return index;
+}
+
+SVRESULT LApplicationBase::OpenRootWindow(const RCPtr<LControl>& control)
+{
+    return CreateRootWindow(control, true, true, false, false, nullptr, WideString());
+}
+
+int32_t LApplicationBase::DoModal(const RCPtr<LControl>& control)
+{
+    const int32_t index = CreateRootWindow(control, false, true, false, false, nullptr, WideString());
+    if (IsFailedResult(index))
+        return E_FAIL;
+    const RCPtr<LRootWindow> root = GetRootWindows().GetItem(unsigned(index));
+    Platform::OSWindow* window = root ? Platform::OSWindow::FromRootWindow(root.Get()) : nullptr;
+    if (window == nullptr)
+        return E_FAIL;
+    // The loop shows the window, and destroys it before it returns.
+    return window->RunModalLoop();
+}
+
+void LApplicationBase::CloseMainWindow()
+{
+    if (Platform::OSWindow* window = mainWindow)
+        window->Destroy();
+    mainWindow = nullptr;
+}
+
+void LApplicationBase::HandOffCommandLine(std::string_view commandLine)
+{
+    // The text ends at its first zero byte, and never beyond the message.
+    const size_t end = commandLine.find('\0');
+    if (end != std::string_view::npos)
+        commandLine = commandLine.substr(0, end);
+
+    Platform::OSWindow* main = mainWindow;
+    if (main != nullptr && !main->IsDestroyed())
+    {
+        main->BringToFront();
+        // The window last opened over the main window (a dialog running its
+        // loop, or one of its own) stays above it.
+        const std::vector<Platform::OSWindow*> windows = Platform::OSWindow::GetWindows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        {
+            Platform::OSWindow* candidate = *it;
+            bool over = false;
+            for (Platform::OSWindow* owner = candidate->GetOwner(); owner != nullptr && !over;
+                 owner = owner->GetOwner())
+                over = owner == main;
+            if (over && candidate->IsOnScreen())
+            {
+                candidate->BringToFront();
+                break;
+            }
+        }
+    }
+    // A dialog's modal loop disables the main window: the command line is
+    // dropped then.
+    if (main == nullptr || main->IsDestroyed() || !Platform::EventLoop::Get().AcceptsInput(main))
+        return;
+    ProcessCommandLine(Platform::WideFromUtf8(commandLine.data(), commandLine.size()));
+}
+
+} // namespace SV

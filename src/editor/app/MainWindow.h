@@ -1,0 +1,103 @@
+// What the editor's main window keeps and shows beyond its platform window:
+//   - its placement, kept in the profile as the value "WP" of the section
+//     named by the window class name: Windows' WINDOWPLACEMENT record of 44
+//     bytes, little-endian (length 44, flags, show command, minimised
+//     position x, y, maximised position x, y, normal rectangle left, top,
+//     right, bottom).  The normal rectangle is the client area in screen
+//     coordinates (the window manager draws the frame around it).  It is
+//     written when the main window is destroyed and read when the next one
+//     is made; a record that is not whole and sane is ignored;
+//   - the program icon, at the sizes desktops pick from, decoded from the
+//     embedded images "APP_ICON_<N>PX_PNG", set on every window the program
+//     makes.
+// The main window needs no timer of its own: the event loop's 33 ms timer
+// keeps the idle pump turning for every window while a loop runs.
+//
+// User-interface thread only.
+#pragma once
+
+#include "framework/objectbase/String.h"
+#include "framework/runtime/Geometry.h"
+#include "platform/graphics/PixelImage.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace SV
+{
+
+class LProfile;
+
+namespace Platform
+{
+class OSWindow;
+struct OSWindowPlacement;
+} // namespace Platform
+
+// The profile value of the main window's placement.
+inline constexpr char16_t kWindowPlacementEntry[] = u"WP";
+
+struct WindowPlacementRecord
+{
+    static constexpr size_t kSize = 44;
+    // The show commands a record holds.
+    static constexpr uint32_t kShowNormal = 1;
+    static constexpr uint32_t kShowMinimized = 2;
+    static constexpr uint32_t kShowMaximized = 3;
+    static constexpr uint32_t kMinimize = 6;
+    static constexpr uint32_t kShowMinNoActive = 7;
+
+    uint32_t length = kSize;
+    uint32_t flags = 0;
+    uint32_t showCommand = kShowNormal;
+    PointT<int32_t> minPosition{-1, -1};
+    PointT<int32_t> maxPosition{-1, -1};
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    std::array<uint8_t, kSize> Encode() const;
+    // The fields of a record of exactly kSize bytes; false, out untouched,
+    // for any other size.
+    static bool Decode(std::span<const uint8_t> bytes, WindowPlacementRecord& out);
+
+    // The normal rectangle as x, y, width, height (width and height may be
+    // negative in a record that is not sane).
+    RectL GetNormalRect() const;
+    bool IsMinimized() const noexcept;
+    bool IsMaximized() const noexcept { return showCommand == kShowMaximized; }
+};
+
+// The largest width or height a saved placement may give the window.
+inline constexpr int32_t kMaxPlacementSide = 16384;
+
+// The record a saved value holds when the main window may take it: exactly
+// 44 bytes, the length field 44, a normal rectangle with left < right and
+// top < bottom, neither side above kMaxPlacementSide, that shares at least
+// one pixel with the work area.  Nothing otherwise: the window then keeps
+// its default placement.
+std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t> bytes, const RectL& workArea);
+
+// The record of a window's placement (no minimised or maximised position).
+WindowPlacementRecord MakePlacementRecord(const Platform::OSWindowPlacement& placement);
+
+// Writes the window's placement as "WP" in the section; false when the
+// profile could not be written.
+bool SaveWindowPlacement(const Platform::OSWindow& window, LProfile& profile, const WideString& section);
+// The usable placement "WP" of the section, if any.
+std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,
+                                                         const RectL& workArea);
+
+// The icon's sizes, smallest first.
+inline constexpr int32_t kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The program icon at every size the program carries (decoded once); empty
+// when it carries none.
+const std::vector<Platform::PixelImage>& GetProgramIcons();
+
+} // namespace SV

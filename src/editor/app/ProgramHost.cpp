@@ -1,0 +1,399 @@
+// ProgramHost: the program's entry and its start-up and shut-down.
+#include "editor/app/ProgramHost.h"
+
+#include "editor/app/Version.h"
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/runtime/DebugOutput.h"
+#include "framework/runtime/Notification.h"
+#include "framework/runtime/NotificationCenter.h"
+#include "framework/runtime/NotificationId.h"
+#include "framework/runtime/FileUtilities.h"
+#include "framework/skin/ControlFactory.h"
+#include "framework/skin/ProgramResources.h"
+#include "framework/skin/StringTable.h"
+#include "platform/window/EventLoop.h"
+#include "platform/window/OSWindow.h"
+#include "platform/window/PlatformApp.h"
+#include "platform/window/ProgramServices.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr int32_t kShowNormal = 5;
+constexpr uint32_t kIconError = 0x10;
+
+constexpr SVRESULT kStartupQuietCodes[] = {
+    static_cast<SVRESULT>(0x8000A000u), static_cast<SVRESULT>(0x8000A001u), static_cast<SVRESULT>(0x8000A002u),
+    static_cast<SVRESULT>(0x8000A003u), static_cast<SVRESULT>(0x8000A010u), static_cast<SVRESULT>(0x8000A020u),
+};
+
+std::string Utf8(const WideString& text)
+{
+    return std::string(NarrowString(text).GetData());
+}
+
+bool NeedsQuotes(const std::string& argument)
+{
+    return argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
+}
+
+void PostExitRequest()
+{
+    if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
+        center->PostNotification(NID_APP_EXIT_REQ);
+}
+
+} // namespace
+
+bool IsStartupQuietCode(SVRESULT result) noexcept
+{
+    for (const SVRESULT code : kStartupQuietCodes)
+    {
+        if (result == code)
+            return true;
+    }
+    return false;
+}
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments)
+{
+    std::string line;
+    for (const std::string& argument : arguments)
+    {
+        if (!line.empty())
+            line += ' ';
+        if (!NeedsQuotes(argument))
+        {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        for (const char c : argument)
+        {
+            if (c == '"')
+                line += '\\';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}
+
+ProgramHost::ProgramHost(ProgramHostSetup given) : setup(std::move(given))
+{
+    commandLine = JoinCommandLine(setup.arguments);
+    languageId = setup.languageId == -1 ? UserLanguageId() : setup.languageId;
+    if (!setup.openDisplay)
+        setup.openDisplay = [](std::string& error) { return Platform::InitializeGtk(&error); };
+    if (!setup.showErrorBox)
+    {
+        setup.showErrorBox = [](const WideString& text, const WideString& caption) {
+            ShowUnownedMessageBox(text, caption, kIconError);
+        };
+    }
+}
+
+ProgramHost::~ProgramHost()
+{
+    ExitInstance();
+}
+
+int ProgramHost::Main()
+{
+    // A later start hands its command line over before it opens the
+    // display: it needs none, and ends the sooner.
+    if (!ClaimInstance())
+    {
+        ExitInstance();
+        return exitCode;
+    }
+    if (OpenDisplay())
+    {
+        // From now on SIGTERM and SIGINT end the run through the exit
+        // request; one that comes during the start-up waits for the loop.
+        if (setup.handleTerminationSignals)
+            Platform::SetTerminationHandler(&PostExitRequest);
+        if (InitApplication() && InitInstance())
+            exitCode = Run();
+        if (setup.handleTerminationSignals)
+            Platform::SetTerminationHandler(nullptr);
+    }
+    ExitInstance();
+    return exitCode;
+}
+
+WideString ProgramHost::GetProductName() const
+{
+    return setup.versionBlock ? Version(*setup.versionBlock).GetProductName() : Version().GetProductName();
+}
+
+WideString ProgramHost::GetCompanyName() const
+{
+    return setup.versionBlock ? Version(*setup.versionBlock).GetCompanyName() : Version().GetCompanyName();
+}
+
+void ProgramHost::ReportStartupError(const std::string& reason)
+{
+    exitCode = kExitStartupFailed;
+    WideString text(kStartupErrorText);
+    WideString caption(kStartupErrorCaption);
+    // The framework strings exist only once the resources have loaded.
+    if (frameworkStrings)
+    {
+        frameworkStrings->GetString(u"STARTUP_ERROR", text);
+        frameworkStrings->GetString(u"STARTUP_ERROR_CAPTION", caption);
+    }
+    try
+    {
+        setup.showErrorBox(text, caption);
+    }
+    catch (...)
+    {
+        // The box is the last word: nothing more can be shown.
+    }
+    if (!reason.empty())
+    {
+        const std::string program = setup.arguments.empty() ? std::string("velunar-pro49-editor") : setup.arguments[0];
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), reason.c_str());
+        std::fflush(stderr);
+    }
+}
+
+bool ProgramHost::OpenDisplay()
+{
+    std::string error;
+    displayOpen = setup.openDisplay(error);
+    if (!displayOpen)
+        ReportStartupError(error.empty() ? std::string("cannot open the display") : error);
+    return displayOpen;
+}
+
+bool ProgramHost::ClaimInstance()
+{
+    // One instance: the lock and the socket come first, so that a start
+    // during this one's start-up hands over instead of starting too.
+    if (!setup.singleInstance)
+        return true;
+    try
+    {
+        instance = std::make_unique<Platform::SingleInstance>(Utf8(LApplicationBase::GetWindowClassName()),
+                                                              setup.instanceOptions);
+        instanceStart = instance->Start(commandLine);
+        if (instanceStart == Platform::InstanceStart::kHandedOff)
+        {
+            exitCode = kExitOk;
+            return false;
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        ReportClaimError(error.what());
+    }
+    catch (...)
+    {
+        ReportClaimError("an unknown exception");
+    }
+    return false;
+}
+
+void ProgramHost::ReportClaimError(const std::string& reason)
+{
+    // The box wants the display, which is not open yet; without one the
+    // report goes to the standard error.
+    std::string ignored;
+    if (!displayOpen)
+        displayOpen = setup.openDisplay(ignored);
+    ReportStartupError(reason);
+}
+
+bool ProgramHost::InitApplication()
+{
+    try
+    {
+        ShowSplash();
+        controlFactory = LControlFactory::Create(GetProductName());
+        const SVRESULT loaded = controlFactory->Load(setup.resourceFolder, languageId);
+        if (IsFailedResult(loaded))
+            SV_THROW_FAILED_RESULT(loaded, "SV::MFCFrameworkApp<class LApplication>::InitApplication");
+        frameworkStrings = controlFactory->GetFrameworkStringTable();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        HideSplash();
+        ReportStartupError(error.what());
+    }
+    catch (...)
+    {
+        HideSplash();
+        ReportStartupError("an unknown exception");
+    }
+    return false;
+}
+
+WideString ProgramHost::GetSplashImageName() const
+{
+    const WideString& folder = setup.resourceFolder;
+    if (folder == WideString(LControlFactory::kResourceFolder))
+    {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (!FindProgramResource(kProgramResourceTypeImage, MakeProgramResourceName(setup.splashFileName), data,
+                                 size))
+            return WideString();
+        return folder + setup.splashFileName;
+    }
+    const WideString path = folder + WideString(u"/") + setup.splashFileName;
+    return FileExists(path) ? path : WideString();
+}
+
+void ProgramHost::ShowSplash()
+{
+    const WideString name = GetSplashImageName();
+    if (name.IsEmpty() || splash)
+        return;
+    const RCPtr<LBitmap> bitmap = LBitmap::GetBitmap(name);
+    splash = std::make_unique<SplashScreen>();
+    splash->SetImage(bitmap);
+    splash->Start();
+    splash->SetProgressRange(0, 100, 8);
+}
+
+void ProgramHost::HideSplash()
+{
+    if (!splash)
+        return;
+    splash->SetProgress(100);
+    splash.reset();
+}
+
+bool ProgramHost::InitInstance()
+{
+    // "-DEBUG_CONSOLE": the debug output goes to the standard error;
+    // "-DEBUG_CONSOLE:port[:host]": by UDP.
+    ApplyDebugConsoleSwitch(commandLine);
+    return true;
+}
+
+void ProgramHost::OnHandoff(const std::string& handedCommandLine)
+{
+    if (LApplication* application = GetApplication())
+        application->HandOffCommandLine(handedCommandLine);
+}
+
+int ProgramHost::Run()
+{
+    RCPtr<LApplication> application;
+    int status = kExitOk;
+    try
+    {
+        application = LApplication::Create(controlFactory, frameworkStrings, WideString(commandLine.c_str()),
+                                           languageId);
+        application->SetFolders(setup.folders);
+        application->SetStartupOptions(setup.startup);
+        SetApplication(application);
+
+        const NarrowString arguments(commandLine.c_str());
+        application->PreStartup(arguments);
+        const SVRESULT started = application->RunApplicationStartup();
+        if (IsStartupQuietCode(started))
+        {
+            // No main window: the loop waits until something ends it.
+            HideSplash();
+            application->RunMessageLoop();
+        }
+        else
+        {
+            if (IsFailedResult(started))
+                SV_THROW_FAILED_RESULT(started, "SV::MFCFrameworkApp<class LApplication>::Run");
+            application->PostStartup(arguments);
+
+            const SVRESULT created = application->CreateMainWindow(application->GetRendererType());
+            if (IsFailedResult(created))
+                SV_THROW_FAILED_RESULT(created, "SV::MFCFrameworkApp<class LApplication>::Run");
+            const auto& windows = application->GetRootWindows();
+            const RCPtr<LRootWindow> first = windows.GetCount() > 0 ? windows.GetItem(0) : RCPtr<LRootWindow>();
+            const SVRESULT rooted =
+                first ? first->SetRootControlByName(application->GetMainControlName()) : SVRESULT(E_FAIL);
+            if (IsFailedResult(rooted))
+                SV_THROW_FAILED_RESULT(rooted, "SV::MFCFrameworkApp<class LApplication>::Run");
+            if (Platform::OSWindow* main = application->GetMainWindow())
+            {
+                main->Show(kShowNormal);
+                main->UpdateNow();
+            }
+            HideSplash();
+            // One line for whoever watches the start (with -DEBUG_CONSOLE on
+            // the standard error): the window is up and painted.
+            DebugOutput::Get().Narrow() << kMainWindowShownLine << '\n';
+            DebugOutput::Get().Flush();
+
+            // Later starts, queued since the lock was taken, reach the
+            // window now.
+            if (instance && instance->IsFirst())
+            {
+                instance->Watch([this](const std::string& handed) { OnHandoff(handed); },
+                                [](std::exception_ptr error) { Platform::EventLoop::Get().CaptureException(error); });
+            }
+            if (setup.onShown)
+                setup.onShown(*application);
+
+            application->Startup();
+        }
+    }
+    catch (const std::exception& error)
+    {
+        HideSplash();
+        ReportStartupError(error.what());
+        status = exitCode;
+    }
+    catch (...)
+    {
+        HideSplash();
+        ReportStartupError("an unknown exception");
+        status = exitCode;
+    }
+
+    // Shut-down: no more hand-offs; the windows go (with their
+    // controls), then the application's shut-down ends the MIDI manager's
+    // and the engine's threads; then the application itself goes.
+    if (instance)
+        instance->StopWatching();
+    Platform::OSWindow::DestroyAll();
+    if (application)
+    {
+        try
+        {
+            application->RunApplicationShutdown();
+        }
+        catch (const std::exception& error)
+        {
+            std::fprintf(stderr, "shut-down: %s\n", error.what());
+        }
+    }
+    SetApplication(nullptr);
+    application = nullptr;
+    return status;
+}
+
+void ProgramHost::ExitInstance()
+{
+    // A splash screen still there goes without its bar filled.
+    splash.reset();
+    frameworkStrings = nullptr;
+    controlFactory = nullptr;
+    // The lock goes last: a next start may begin once this one is done.
+    instance.reset();
+    SetNotificationPooling(false);
+}
+
+} // namespace SV

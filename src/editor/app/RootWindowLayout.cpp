@@ -1,0 +1,138 @@
+// The root windows' styles and rectangles, without a display.
+#include "editor/app/RootWindowLayout.h"
+
+#include "framework/controlbase/Control.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "platform/window/OSWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SV
+{
+
+namespace
+{
+
+// Two limits agree: both "Self" or both relative (the names do not count),
+// with the same relative and absolute sizes.
+bool Agree(const SizeLimitSpec& a, const SizeLimitSpec& b)
+{
+    return a.relative == b.relative && a.rel == b.rel && a.abs == b.abs;
+}
+
+int32_t AbsoluteLimit(const SizeLimitSpec& limit)
+{
+    if (limit.relative || !(limit.abs > 0) || !std::isfinite(limit.abs))
+        return 0;
+    return int32_t(std::min(limit.abs, 1.0e9));
+}
+
+} // namespace
+
+bool IsFixedSizeLayout(const LLayoutDescriptor& layout)
+{
+    const SizeLimitSpec& minX = layout.GetMinSize(0);
+    const SizeLimitSpec& minY = layout.GetMinSize(1);
+    const SizeLimitSpec& maxX = layout.GetMaxSize(0);
+    const SizeLimitSpec& maxY = layout.GetMaxSize(1);
+    const bool agree = Agree(minX, maxX) && Agree(minY, maxY);
+    const bool minimumSet = minX.rel != 0 || minX.abs != 0 || minY.rel != 0 || minY.abs != 0;
+    const bool allRelative = minX.relative && minY.relative && maxX.relative && maxY.relative;
+    return (agree && minimumSet) || allRelative;
+}
+
+uint32_t GetMainWindowStyle(const LLayoutDescriptor& layout)
+{
+    uint32_t style = WindowStyle::kCaption | WindowStyle::kSystemMenu | WindowStyle::kMinimizeBox;
+    if (IsFixedSizeLayout(layout))
+        return style;
+    style |= WindowStyle::kThickFrame;
+    const SizeLimitSpec& maxX = layout.GetMaxSize(0);
+    const SizeLimitSpec& maxY = layout.GetMaxSize(1);
+    if (!maxX.relative && !maxY.relative && maxX.abs == 0 && maxY.abs == 0)
+        style |= WindowStyle::kMaximizeBox;
+    return style;
+}
+
+uint32_t GetRootWindowStyle(bool systemMenu, bool minimizeBox, bool maximizeBox, bool resizable)
+{
+    uint32_t style = WindowStyle::kPopup | WindowStyle::kCaption;
+    if (systemMenu || minimizeBox || maximizeBox)
+        style |= WindowStyle::kSystemMenu;
+    if (maximizeBox)
+        style |= WindowStyle::kMaximizeBox;
+    if (minimizeBox)
+        style |= WindowStyle::kMinimizeBox;
+    if (resizable)
+        style |= WindowStyle::kThickFrame;
+    return style;
+}
+
+void ApplyWindowStyle(uint32_t style, bool dialogFrame, Platform::OSWindowSetup& setup)
+{
+    setup.resizable = (style & WindowStyle::kThickFrame) != 0;
+    setup.systemMenu = (style & WindowStyle::kSystemMenu) != 0;
+    setup.minimizeBox = (style & WindowStyle::kMinimizeBox) != 0;
+    setup.maximizeBox = (style & WindowStyle::kMaximizeBox) != 0;
+    setup.dialogFrame = dialogFrame;
+}
+
+void GetClientSizeLimits(const LLayoutDescriptor& layout, int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
+                         int32_t& maxHeight)
+{
+    minWidth = AbsoluteLimit(layout.GetMinSize(0));
+    minHeight = AbsoluteLimit(layout.GetMinSize(1));
+    maxWidth = AbsoluteLimit(layout.GetMaxSize(0));
+    maxHeight = AbsoluteLimit(layout.GetMaxSize(1));
+}
+
+RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain)
+{
+    // No wider or higher than the desktop, then within the control's
+    // limits (which may make it larger again).
+    rect.width = std::min(rect.width, desktop.width);
+    rect.height = std::min(rect.height, desktop.height);
+    if (constrain)
+        constrain(rect.width, rect.height);
+    const int64_t w = std::max(rect.width, 1);
+    const int64_t h = std::max(rect.height, 1);
+    rect.width = int32_t(w);
+    rect.height = int32_t(h);
+
+    // It starts on the desktop.
+    rect.x = std::max(rect.x, desktop.x);
+    rect.y = std::max(rect.y, desktop.y);
+    // It ends on the desktop where it fits; otherwise it starts at the
+    // desktop's edge.
+    const int64_t desktopRight = int64_t(desktop.x) + desktop.width;
+    const int64_t desktopBottom = int64_t(desktop.y) + desktop.height;
+    if (rect.x + w > desktopRight)
+    {
+        const int64_t right = desktop.width >= w ? desktopRight : desktop.x + w;
+        rect.x = int32_t(right - w);
+    }
+    if (rect.y + h > desktopBottom)
+    {
+        const int64_t bottom = desktop.height >= h ? desktopBottom : desktop.y + h;
+        rect.y = int32_t(bottom - h);
+    }
+    return rect;
+}
+
+RectL KeepInsideWorkArea(RectL rect, const RectL& workArea)
+{
+    const int64_t right = int64_t(workArea.x) + workArea.width;
+    const int64_t bottom = int64_t(workArea.y) + workArea.height;
+    if (rect.x < workArea.x)
+        rect.x = workArea.x;
+    if (rect.y < workArea.y)
+        rect.y = workArea.y;
+    if (int64_t(rect.x) + rect.width > right)
+        rect.x = int32_t(right - rect.width);
+    if (int64_t(rect.y) + rect.height > bottom)
+        rect.y = int32_t(bottom - rect.height);
+    return rect;
+}
+
+} // namespace SV

@@ -1,0 +1,81 @@
+// How the program's root windows look and where they go, decided without a
+// display:
+//   - the window style of the main window and of the other root windows,
+//     chosen from the control's layout descriptor, as Windows' style bits
+//     (the values the program has always used), and the frame a platform
+//     window shows for a style;
+//   - the client size limits of a control's layout;
+//   - where the main window lands on the desktop, and how a dialog is kept
+//     inside the work area.
+//
+// A rectangle here is the client area in screen coordinates: on Linux the
+// window manager draws the frame around it.
+#pragma once
+
+#include "framework/runtime/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace SV
+{
+
+class LLayoutDescriptor;
+
+namespace Platform
+{
+struct OSWindowSetup;
+}
+
+// Windows' style bits of the program's windows.
+namespace WindowStyle
+{
+inline constexpr uint32_t kPopup = 0x80000000u;
+inline constexpr uint32_t kCaption = 0x00C00000u;
+inline constexpr uint32_t kSystemMenu = 0x00080000u;
+inline constexpr uint32_t kThickFrame = 0x00040000u;
+inline constexpr uint32_t kMinimizeBox = 0x00020000u;
+inline constexpr uint32_t kMaximizeBox = 0x00010000u;
+} // namespace WindowStyle
+
+// A layout describes a window of fixed size when its minimum and maximum
+// agree on both axes (both "Self" or both relative, whatever the names; the
+// same relative and absolute sizes) and the minimum is not all zero, or when
+// all four limits are relative.
+bool IsFixedSizeLayout(const LLayoutDescriptor& layout);
+
+// The main window: caption, system menu and minimize box; a resizable
+// layout adds the sizing frame, and one whose maximum is "Self" 0 on both
+// axes also the maximize box.
+uint32_t GetMainWindowStyle(const LLayoutDescriptor& layout);
+
+// Another root window: a caption pop-up, with the system menu when any of
+// the three flags is set, the boxes asked for, and the sizing frame when
+// resizable.
+uint32_t GetRootWindowStyle(bool systemMenu, bool minimizeBox, bool maximizeBox, bool resizable);
+
+// The platform window's frame for a style: resizable with the sizing frame,
+// the close box with the system menu, the two boxes with their bits;
+// dialogFrame for a window owned by another.
+void ApplyWindowStyle(uint32_t style, bool dialogFrame, Platform::OSWindowSetup& setup);
+
+// The client size limits of a layout: the "Self" limits with an absolute
+// size above 0, each side 0 when it has none.
+void GetClientSizeLimits(const LLayoutDescriptor& layout, int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
+                         int32_t& maxHeight);
+
+// Fits a proposed client size (width, height in and out).
+using ClientSizeConstraint = std::function<void(int32_t& width, int32_t& height)>;
+
+// The main window's rectangle on the desktop: cut to the desktop's size,
+// fitted by constrain (when given), then moved so that it starts inside the
+// desktop and, where it fits, ends inside it.
+RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain);
+
+// A dialog's rectangle kept inside the work area, its size unchanged: moved
+// right onto the left edge, down onto the top edge, left onto the right
+// edge, up onto the bottom edge, in this order, so that a dialog larger than
+// the work area ends flush with its right and bottom edges.
+RectL KeepInsideWorkArea(RectL rect, const RectL& workArea);
+
+} // namespace SV

@@ -1,0 +1,58 @@
+// LAboutDlg: the about box ("PresetEditor.DialogAbout", skin control
+// "dialogAbout"), run modally by the Help menu's About command.
+//
+// It shows the program's product version ("1.0.4") in "labelProduct" and
+// its copyright notice in "labelCopyright", both from the program's version
+// block, and opens the maker's support page (the application string
+// "URL_SUPPORT") in the user's browser when "buttonSupport" is clicked; the
+// pointer shows the hand over that button.  "buttonOK" closes it with 1
+// (LDialog).  The address goes to the desktop's opener as one argument,
+// never through a shell; whether it opened is not shown.
+//
+// The class carries no namespace, as the program names it.  User-interface
+// thread only.
+#pragma once
+
+#include "framework/controls/Dialog.h"
+#include "framework/objectbase/Exception.h"
+#include "framework/runtime/NotificationHandler.h"
+
+namespace SV
+{
+class LButton;
+class LControlDescriptor;
+} // namespace SV
+
+class LAboutDlg : public SV::LDialog
+{
+public:
+    LAboutDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
+
+    // LDialog's step (a failure is returned at once); the version texts (the
+    // result of the last text set is the answer; a failed version text
+    // leaves the copyright as the skin has it); then the handler table, the
+    // support button's click and its hand cursor.  Throws "Runtime Error :
+    // Null Pointer" without "buttonSupport" and "Failed Result" when its
+    // click cannot be registered.
+    SV::SVRESULT Initialize() override;
+
+    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                            const SV::RCPtr<SV::LNotification>& notification) override;
+    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
+                               const char16_t* idText) override;
+
+    // "NID_LEFT_CLICK" of the support button: opens "URL_SUPPORT" (the
+    // result is ignored); the dialog stays open.  Other senders are
+    // ignored.  1.
+    int OnSupportClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                         const SV::RCPtr<SV::LNotification>& notification);
+
+protected:
+    ~LAboutDlg() override;
+
+    SV::RCPtr<SV::LNotificationHandler<LAboutDlg>> handler;
+    SV::RCPtr<SV::LButton> supportButton;
+};
+
+void CreateAboutDlg(SV::RCPtr<SV::LControl>& out, const SV::RCPtr<SV::LControl>& parent,
+                    const SV::RCPtr<SV::LControlDescriptor>& descriptor);

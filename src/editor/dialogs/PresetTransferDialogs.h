@@ -1,0 +1,127 @@
+// The dialogs that send the shown preset to the keyboard and retrieve one
+// from it, and the two transfers with their result message.
+//
+// LSendPresetToMidiDeviceDlg ("PresetEditor.Dialog.SendPresetToHardware",
+// skin control "dialogSendPreset") and LGetPresetFromMidiDeviceDlg
+// ("PresetEditor.Dialog.RetrievePresetFromHardware", skin control
+// "dialogRetrievePresetFromHardware") let the user pick the keyboard
+// location of a user preset in the combo box "comboBox" of their child
+// "presetSlot": its selected index is the location ("RAM" 0, "Preset 1" to
+// "Preset 16" 1 to 16).  A click on the action button ("send", "getButton")
+// runs one transfer and shows one message box; a result of 0 or more ends
+// the dialog with 0, a failure leaves it open for another try or Cancel.
+// Without the slot selector (or with nothing selected) the location is -1,
+// which the MIDI manager refuses on the user page: the failure box, nothing
+// sent.
+//
+// SendPreset and RetrievePreset are the transfers themselves, also run by
+// the device view with -1 for the DAW preset and the global settings: one
+// call into the application's MIDI manager (which sends the range the
+// device view set), then the result in a message box (OK button, no icon)
+// whose caption and text are application strings.  Every negative result is
+// a failure: -2 shows the firmware text, any other the connection text; 0 or
+// more the success text.  A text that is empty in the string table shows no
+// box.
+//
+// The classes carry no namespace, as the program names them (their
+// exceptions name "LSendPresetToMidiDeviceDlg::Initialize" ...).
+//
+// User-interface thread only; a transfer blocks it for its whole length.
+#pragma once
+
+#include "framework/controls/Dialog.h"
+#include "framework/objectbase/Exception.h"
+#include "framework/runtime/NotificationHandler.h"
+
+#include <cstdint>
+
+namespace SV
+{
+class LButton;
+class LControlDescriptor;
+} // namespace SV
+
+// The application-string keys of a transfer's message box.
+struct PresetTransferMessage
+{
+    const char16_t* caption;
+    const char16_t* text;
+};
+
+class LSendPresetToMidiDeviceDlg : public SV::LDialog
+{
+public:
+    LSendPresetToMidiDeviceDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
+
+    // Sends the range the device view set to location (0..16; -1 for the
+    // pages with a single location) and shows the result: the MIDI
+    // manager's result (E_FAIL without an application or manager).
+    static SV::SVRESULT SendPreset(int32_t location);
+    // The message-box keys of a send's result.
+    static PresetTransferMessage GetResultMessage(SV::SVRESULT result) noexcept;
+
+    // LDialog's step (a failure is returned at once), then the handler
+    // table and the click of "send".  Throws "Runtime Error : Null Pointer"
+    // without the button and "Failed Result" when its click cannot be
+    // registered.
+    SV::SVRESULT Initialize() override;
+
+    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                            const SV::RCPtr<SV::LNotification>& notification) override;
+    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
+                               const char16_t* idText) override;
+
+    // "NID_LEFT_CLICK" of "send": one send to the chosen location; success
+    // ends the dialog with 0.  1.
+    int OnSendClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                      const SV::RCPtr<SV::LNotification>& notification);
+
+protected:
+    ~LSendPresetToMidiDeviceDlg() override;
+
+    SV::RCPtr<SV::LNotificationHandler<LSendPresetToMidiDeviceDlg>> handler;
+    SV::RCPtr<SV::LButton> sendButton;
+};
+
+class LGetPresetFromMidiDeviceDlg : public SV::LDialog
+{
+public:
+    LGetPresetFromMidiDeviceDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
+
+    // Retrieves the preset of location (0..16; -1 for the pages with a
+    // single location) into the model and shows the result: the MIDI
+    // manager's result (E_FAIL without an application or manager).
+    static SV::SVRESULT RetrievePreset(int32_t location);
+    // The message-box keys of a retrieve's result.
+    static PresetTransferMessage GetResultMessage(SV::SVRESULT result) noexcept;
+
+    // As the send dialog's, with "getButton".
+    SV::SVRESULT Initialize() override;
+
+    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                            const SV::RCPtr<SV::LNotification>& notification) override;
+    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
+                               const char16_t* idText) override;
+
+    // "NID_LEFT_CLICK" of "getButton": one retrieve from the chosen
+    // location; success ends the dialog with 0.  1.
+    int OnGetClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                     const SV::RCPtr<SV::LNotification>& notification);
+
+protected:
+    ~LGetPresetFromMidiDeviceDlg() override;
+
+    SV::RCPtr<SV::LNotificationHandler<LGetPresetFromMidiDeviceDlg>> handler;
+    SV::RCPtr<SV::LButton> getButton;
+};
+
+// The location a transfer dialog's "presetSlot" > "comboBox" shows: the
+// selected index, or -1 when either child is missing (or nothing is
+// selected).
+int32_t GetSelectedPresetLocation(const SV::LControl& dialog);
+
+// Create functions of the control factory's family.
+void CreateSendPresetToMidiDeviceDlg(SV::RCPtr<SV::LControl>& out, const SV::RCPtr<SV::LControl>& parent,
+                                     const SV::RCPtr<SV::LControlDescriptor>& descriptor);
+void CreateGetPresetFromMidiDeviceDlg(SV::RCPtr<SV::LControl>& out, const SV::RCPtr<SV::LControl>& parent,
+                                      const SV::RCPtr<SV::LControlDescriptor>& descriptor);

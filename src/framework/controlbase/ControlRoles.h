@@ -1,0 +1,60 @@
+// What the control base asks of the standard controls it opens or holds.
+//
+// A control opens its context menu and its tool tip as children made from
+// the skin's "contextMenu" and "toolTip" descriptors, and a root window may
+// hold a dialog as its control.  Those classes (the popup menu, the tool
+// tip, the dialog) are standard controls, one layer above the control base;
+// they implement these roles, and the control base finds a role with a
+// dynamic_cast on the control the skin built.  A control of another class
+// has no role and is treated as a plain control.
+//
+// User-interface thread only.
+#pragma once
+
+#include "framework/objectbase/Exception.h"
+#include "framework/objectbase/RefCountedObject.h"
+
+#include <cstdint>
+
+namespace SV
+{
+
+class LControl;
+class LMenuDescriptor;
+
+// The control a context menu opens in.
+class IContextMenuPopup
+{
+public:
+    virtual ~IContextMenuPopup() = default;
+
+    // Takes the menu, lets owner adjust it (its PrepareContextMenu), then
+    // opens at the pointer unless owner's adjustment closed the popup or
+    // took it away from owner.
+    virtual SVRESULT OpenContextMenu(LControl& owner, const RCPtr<LMenuDescriptor>& menu) = 0;
+};
+
+// A tool tip that waits, shows and hides on its own timers.
+class IToolTipControl
+{
+public:
+    virtual ~IToolTipControl() = default;
+
+    // Begins its life once its text is set.
+    virtual SVRESULT Start() = 0;
+    // Ends its life; its parent removes it on the next idle pass.
+    virtual SVRESULT Hide() = 0;
+};
+
+// A dialog, as a root window's control.
+class IDialogControl
+{
+public:
+    virtual ~IDialogControl() = default;
+
+    // Ends the dialog as its Cancel button would (it may refuse and stay
+    // open).
+    virtual SVRESULT CancelDialog() = 0;
+};
+
+} // namespace SV

@@ -1,0 +1,526 @@
+#include "platform/SingleInstance.h"
+
+#include <glib-unix.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace SV::Platform
+{
+
+namespace
+{
+
+constexpr std::size_t kMaxNameBytes = 40;
+// Peers read at the same time; more are turned away.
+constexpr std::size_t kMaxPeers = 8;
+// Peers accepted in one turn of the main loop.
+constexpr int kAcceptsPerTurn = 16;
+constexpr int kBacklog = 64;
+constexpr int kRetryPauseMs = 10;
+constexpr char kReplyByte = 1;
+constexpr const char kReplacement[] = "\xEF\xBF\xBD";
+
+// The text with each maximal ill-formed part replaced by U+FFFD.
+void AppendWellFormed(std::string& out, const uint8_t* text, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i < size)
+    {
+        const uint8_t lead = text[i];
+        if (lead < 0x80)
+        {
+            out += char(lead);
+            ++i;
+            continue;
+        }
+        std::size_t trail = 0;
+        uint8_t low = 0x80;  // range of the first trail byte
+        uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            trail = 1;
+        else if (lead == 0xE0)
+            trail = 2, low = 0xA0;
+        else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
+            trail = 2;
+        else if (lead == 0xED)
+            trail = 2, high = 0x9F; // no surrogates
+        else if (lead == 0xF0)
+            trail = 3, low = 0x90;
+        else if (lead >= 0xF1 && lead <= 0xF3)
+            trail = 3;
+        else if (lead == 0xF4)
+            trail = 3, high = 0x8F; // nothing above U+10FFFF
+        else
+        {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        std::size_t j = 1;
+        for (; j <= trail && i + j < size; ++j)
+        {
+            const uint8_t byte = text[i + j];
+            if (byte < (j == 1 ? low : 0x80) || byte > (j == 1 ? high : 0xBF))
+                break;
+        }
+        if (j > trail)
+        {
+            out.append(reinterpret_cast<const char*>(text + i), trail + 1);
+            i += trail + 1;
+        }
+        else
+        {
+            out += kReplacement;
+            i += j;
+        }
+    }
+}
+
+std::string SafeName(std::string_view name)
+{
+    std::string out;
+    for (const char c : name.substr(0, kMaxNameBytes))
+    {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '-' || c == '_';
+        out += keep ? c : '_';
+    }
+    if (out.empty() || out == "." || out == "..")
+        out = "instance";
+    return out;
+}
+
+// A folder of ours that nobody else may enter (a symbolic link only when
+// followLink).
+bool IsPrivateFolder(const std::string& path, bool followLink)
+{
+    struct stat info = {};
+    const int result = followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
+    return result == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+bool FitsSocketAddress(const std::string& path)
+{
+    return path.size() < sizeof(sockaddr_un::sun_path);
+}
+
+std::string SocketPathIn(const std::string& folder, const std::string& safeName)
+{
+    return folder + "/" + safeName + ".socket";
+}
+
+bool FillAddress(sockaddr_un& address, const std::string& path)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (!FitsSocketAddress(path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void SetTimeLimit(int fd, int option, int milliseconds)
+{
+    timeval limit = {};
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit);
+}
+
+bool PeerIsUs(int fd)
+{
+    ucred credentials = {};
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && length == sizeof credentials &&
+           credentials.uid == geteuid();
+}
+
+bool SendAll(int fd, const uint8_t* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+void Report(const char* what)
+{
+    std::fprintf(stderr, "Single instance: %s\n", what);
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> EncodeHandoffMessage(std::string_view commandLine)
+{
+    if (commandLine.size() > kHandoffMaxTextBytes)
+        return std::nullopt;
+    std::vector<uint8_t> message(4 + commandLine.size());
+    const auto length = uint32_t(commandLine.size());
+    for (int i = 0; i < 4; ++i)
+        message[i] = uint8_t(length >> (8 * i));
+    std::copy(commandLine.begin(), commandLine.end(), message.begin() + 4);
+    return message;
+}
+
+std::optional<std::string> ReadHandoffMessage(std::span<const uint8_t> message)
+{
+    if (message.size() < 4)
+        return std::nullopt;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= uint32_t(message[i]) << (8 * i);
+    if (length > kHandoffMaxTextBytes || message.size() - 4 != length)
+        return std::nullopt;
+    const std::span<const uint8_t> text = message.subspan(4);
+    if (std::find(text.begin(), text.end(), uint8_t(0)) != text.end())
+        return std::nullopt;
+    std::string out;
+    out.reserve(text.size());
+    AppendWellFormed(out, text.data(), text.size());
+    return out;
+}
+
+std::string SingleInstanceFolder(std::string_view name)
+{
+    const std::string safeName = SafeName(name);
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+    {
+        const std::string folder(runtime);
+        if (IsPrivateFolder(folder, true) && FitsSocketAddress(SocketPathIn(folder, safeName)))
+            return folder;
+    }
+    const std::string folder = "/tmp/" + safeName + "-" + std::to_string(geteuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    return IsPrivateFolder(folder, false) ? folder : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// SingleInstance
+
+struct SingleInstance::Peer
+{
+    SingleInstance* owner = nullptr;
+    int fd = -1;
+    GSource* source = nullptr;
+    gint64 deadline = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// The GLib callbacks: no exception leaves them.
+struct SingleInstanceCallbacks
+{
+    static gboolean OnListenReady(gint, GIOCondition, gpointer data)
+    {
+        auto* self = static_cast<SingleInstance*>(data);
+        try
+        {
+            self->AcceptPeers();
+        }
+        catch (...)
+        {
+            Report("a waiting start could not be taken");
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean OnPeerReady(gint, GIOCondition, gpointer data)
+    {
+        auto* peer = static_cast<SingleInstance::Peer*>(data);
+        SingleInstance* self = peer->owner;
+        try
+        {
+            if (self->ServePeer(*peer))
+                return G_SOURCE_CONTINUE;
+        }
+        catch (...)
+        {
+            self->DropPeer(peer);
+        }
+        return G_SOURCE_REMOVE;
+    }
+};
+
+SingleInstance::SingleInstance(std::string_view name, SingleInstanceOptions options)
+    : name(name), options(std::move(options))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    StopWatching();
+    if (listenSocket >= 0)
+    {
+        close(listenSocket);
+        // Still under the lock, so the file is the one this instance bound.
+        unlink(socketPath.c_str());
+        listenSocket = -1;
+    }
+    if (lockFile >= 0)
+        close(lockFile);
+}
+
+InstanceStart SingleInstance::Start(std::string_view commandLine)
+{
+    if (started)
+        return IsFirst() ? InstanceStart::kFirst : InstanceStart::kAlone;
+    started = true;
+
+    const std::string safeName = SafeName(name);
+    std::string folder = options.folder;
+    if (folder.empty())
+        folder = SingleInstanceFolder(name);
+    else if (!IsPrivateFolder(folder, true))
+        folder.clear();
+    if (folder.empty() || !FitsSocketAddress(SocketPathIn(folder, safeName)))
+    {
+        Report("no private folder for the lock; starting on its own");
+        return InstanceStart::kAlone;
+    }
+    lockPath = folder + "/" + safeName + ".lock";
+    socketPath = SocketPathIn(folder, safeName);
+
+    lockFile = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFile < 0)
+    {
+        Report("the lock file cannot be opened; starting on its own");
+        return InstanceStart::kAlone;
+    }
+
+    std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage(commandLine);
+    if (!message)
+    {
+        Report("the command line is too long to hand over; only the window is shown");
+        message = EncodeHandoffMessage(std::string_view());
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.connectWaitMs);
+    for (;;)
+    {
+        if (flock(lockFile, LOCK_EX | LOCK_NB) == 0)
+        {
+            if (Listen())
+                return InstanceStart::kFirst;
+            Report("the socket cannot be bound; starting on its own");
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (HandOff(*message))
+        {
+            close(lockFile);
+            lockFile = -1;
+            return InstanceStart::kHandedOff;
+        }
+        // The running instance has not bound its socket yet, or has just
+        // ended (then the lock is free at the next try).
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            Report("the running instance does not answer; starting on its own");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
+    }
+    close(lockFile);
+    lockFile = -1;
+    return InstanceStart::kAlone;
+}
+
+bool SingleInstance::Listen()
+{
+    sockaddr_un address;
+    if (!FillAddress(address, socketPath))
+        return false;
+    // Whoever bound this path before has ended: the lock is ours.
+    unlink(socketPath.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, kBacklog) != 0)
+    {
+        close(fd);
+        return false;
+    }
+    listenSocket = fd;
+    return true;
+}
+
+bool SingleInstance::HandOff(const std::vector<uint8_t>& message)
+{
+    sockaddr_un address;
+    if (!FillAddress(address, socketPath))
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    SetTimeLimit(fd, SO_SNDTIMEO, options.replyWaitMs);
+    SetTimeLimit(fd, SO_RCVTIMEO, options.replyWaitMs);
+    int result = -1;
+    do
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    // The socket must be one of ours (the folder is private already).
+    if (result != 0 || !PeerIsUs(fd) || !SendAll(fd, message.data(), message.size()))
+    {
+        close(fd);
+        return false;
+    }
+    shutdown(fd, SHUT_WR);
+    // Wait (within the limit) until the running instance has handled it.
+    char reply = 0;
+    while (recv(fd, &reply, 1, 0) < 0 && errno == EINTR)
+    {
+    }
+    close(fd);
+    return true;
+}
+
+void SingleInstance::Watch(HandoffHandler newHandler, ExceptionHandler newOnException)
+{
+    handler = std::move(newHandler);
+    onException = std::move(newOnException);
+    if (listenSocket >= 0 && listenSource == 0)
+        listenSource = g_unix_fd_add_full(G_PRIORITY_DEFAULT, listenSocket, G_IO_IN,
+                                          &SingleInstanceCallbacks::OnListenReady, this, nullptr);
+}
+
+void SingleInstance::StopWatching()
+{
+    if (listenSource != 0)
+    {
+        g_source_remove(listenSource);
+        listenSource = 0;
+    }
+    while (!peers.empty())
+        DropPeer(peers.back());
+}
+
+void SingleInstance::AcceptPeers()
+{
+    for (int i = 0; i < kAcceptsPerTurn; ++i)
+    {
+        const int fd = accept4(listenSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+        {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waiting (or the socket failed: try again next turn)
+        }
+        if (!PeerIsUs(fd) || peers.size() >= kMaxPeers)
+        {
+            close(fd);
+            continue;
+        }
+        auto* peer = new Peer;
+        peer->owner = this;
+        peer->fd = fd;
+        peer->deadline = g_get_monotonic_time() + gint64(options.readTimeLimitMs) * 1000;
+        peer->source = g_unix_fd_source_new(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
+        // Woken at the deadline too, to drop a peer that stalls.
+        g_source_set_ready_time(peer->source, peer->deadline);
+        g_source_set_callback(peer->source, G_SOURCE_FUNC(&SingleInstanceCallbacks::OnPeerReady), peer, nullptr);
+        g_source_attach(peer->source, nullptr);
+        peers.push_back(peer);
+    }
+}
+
+bool SingleInstance::ServePeer(Peer& peer)
+{
+    uint8_t chunk[4096];
+    for (;;)
+    {
+        const ssize_t got = recv(peer.fd, chunk, sizeof chunk, 0);
+        if (got > 0)
+        {
+            if (peer.bytes.size() + std::size_t(got) > kHandoffMaxMessageBytes)
+                break; // longer than any message
+            peer.bytes.insert(peer.bytes.end(), chunk, chunk + got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            if (g_get_monotonic_time() < peer.deadline)
+                return true; // more to come
+            break;           // stalled
+        }
+        if (got < 0)
+            break;
+
+        // The peer has said all: take the socket over from the peer's watch.
+        const int fd = peer.fd;
+        peer.fd = -1;
+        const std::optional<std::string> commandLine = ReadHandoffMessage(peer.bytes);
+        DropPeer(&peer);
+        if (commandLine)
+            Deliver(fd, *commandLine);
+        close(fd);
+        return false;
+    }
+    DropPeer(&peer);
+    return false;
+}
+
+void SingleInstance::Deliver(int fd, const std::string& commandLine)
+{
+    if (handler)
+    {
+        try
+        {
+            handler(commandLine);
+        }
+        catch (...)
+        {
+            try
+            {
+                if (onException)
+                    onException(std::current_exception());
+                else
+                    Report("an exception escaped the hand-off handler");
+            }
+            catch (...)
+            {
+                Report("an exception escaped the hand-off handler");
+            }
+        }
+    }
+    send(fd, &kReplyByte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+void SingleInstance::DropPeer(Peer* peer)
+{
+    peers.erase(std::remove(peers.begin(), peers.end(), peer), peers.end());
+    if (peer->source != nullptr)
+    {
+        g_source_destroy(peer->source);
+        g_source_unref(peer->source);
+    }
+    if (peer->fd >= 0)
+        close(peer->fd);
+    delete peer;
+}
+
+} // namespace SV::Platform

@@ -1,0 +1,118 @@
+#include "platform/window/ProgramServices.h"
+
+#include "platform/graphics/PixelImage.h"
+#include "platform/window/EventLoop.h"
+
+#include <gtk/gtk.h>
+#include <glib-unix.h>
+
+#include <algorithm>
+#include <csignal>
+#include <utility>
+
+namespace SV::Platform
+{
+
+namespace
+{
+
+constexpr double kDefaultResolution = 96.0;
+
+struct SignalWatch
+{
+    std::function<void()> handler;
+    guint sources[2] = {0, 0};
+};
+
+SignalWatch& Watch()
+{
+    static auto* const watch = new SignalWatch();
+    return *watch;
+}
+
+gboolean OnSignal(gpointer)
+{
+    // The handler may replace itself: call a copy.
+    const std::function<void()> handler = Watch().handler;
+    if (handler)
+    {
+        try
+        {
+            handler();
+        }
+        catch (...)
+        {
+            EventLoop::Get().CaptureException(std::current_exception());
+        }
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+double GetScreenResolution()
+{
+    if (!IsGtkInitialized())
+        return kDefaultResolution;
+    GdkScreen* screen = gdk_screen_get_default();
+    const double dpi = screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0;
+    return dpi > 0 ? dpi : kDefaultResolution;
+}
+
+CursorHandle CreateImageCursor(const PixelImage& image, int32_t hotSpotX, int32_t hotSpotY)
+{
+    if (image.IsEmpty() || !IsGtkInitialized() || gdk_display_get_default() == nullptr)
+        return 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(surface);
+        return 0;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int32_t y = 0; y < image.height; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int32_t x = 0; x < image.width; ++x)
+        {
+            // Cairo wants premultiplied colour.
+            const uint32_t p = image.At(x, y);
+            const uint32_t a = p >> 24;
+            const uint32_t r = ((p >> 16) & 0xFF) * a / 255;
+            const uint32_t g = ((p >> 8) & 0xFF) * a / 255;
+            const uint32_t b = (p & 0xFF) * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    const int32_t hotX = std::clamp(hotSpotX, 0, image.width - 1);
+    const int32_t hotY = std::clamp(hotSpotY, 0, image.height - 1);
+    GdkCursor* cursor = gdk_cursor_new_from_surface(gdk_display_get_default(), surface, hotX, hotY);
+    cairo_surface_destroy(surface);
+    return reinterpret_cast<CursorHandle>(cursor);
+}
+
+void SetTerminationHandler(std::function<void()> handler)
+{
+    SignalWatch& watch = Watch();
+    for (guint& source : watch.sources)
+    {
+        if (source != 0)
+            g_source_remove(source);
+        source = 0;
+    }
+    watch.handler = std::move(handler);
+    if (!watch.handler)
+    {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        return;
+    }
+    // GLib turns the signals into main-loop sources (a self-pipe inside).
+    watch.sources[0] = g_unix_signal_add(SIGTERM, &OnSignal, nullptr);
+    watch.sources[1] = g_unix_signal_add(SIGINT, &OnSignal, nullptr);
+}
+
+} // namespace SV::Platform

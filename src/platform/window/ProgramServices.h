@@ -1,0 +1,31 @@
+// What the program's entry and application need of the system beyond the
+// windows: the screen's resolution, cursors drawn from the program's own
+// images, and the termination signals.
+//
+// User-interface thread only.
+#pragma once
+
+#include "framework/controlbase/WindowOSServices.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace SV::Platform
+{
+
+struct PixelImage;
+
+// The screen's resolution in dots per inch (X's Xft.dpi as GDK reports it);
+// 96 without a display or when the screen reports none.
+double GetScreenResolution();
+
+// A cursor of the image (straight ARGB) with its hot spot; kept for the life
+// of the process.  0 without a display or for an empty image.
+CursorHandle CreateImageCursor(const PixelImage& image, int32_t hotSpotX, int32_t hotSpotY);
+
+// SIGTERM and SIGINT no longer end the process: each runs handler on the
+// user-interface thread's main loop (the next time it runs).  A second call
+// replaces the handler; an empty handler restores the default actions.
+void SetTerminationHandler(std::function<void()> handler);
+
+} // namespace SV::Platform

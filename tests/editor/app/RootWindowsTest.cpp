@@ -1,0 +1,400 @@
+// The editor's windows without a display: the placement record the main
+// window keeps ("WP"), which saved records it takes, the window styles
+// chosen from a control's layout, and where the main window and the dialogs
+// land on the desktop.
+#include "editor/app/ApplicationBase.h"
+#include "editor/app/MainWindow.h"
+#include "editor/app/Profile.h"
+#include "editor/app/RootWindowLayout.h"
+#include "framework/controlbase/Control.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "platform/window/OSWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace SV;
+
+// A folder of the test's own, removed with what it holds.
+struct Scratch
+{
+    Scratch()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sv-root-windows-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+std::u16string U(const WideString& text)
+{
+    return std::u16string(text.GetData(), size_t(text.GetLength()));
+}
+
+std::string Hex(std::span<const uint8_t> bytes)
+{
+    std::string text;
+    char pair[3];
+    for (const uint8_t byte : bytes)
+    {
+        std::snprintf(pair, sizeof pair, "%02x", unsigned(byte));
+        text += pair;
+    }
+    return text;
+}
+
+std::string Text(const RectL& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+WindowPlacementRecord Record(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             uint32_t show = WindowPlacementRecord::kShowNormal)
+{
+    WindowPlacementRecord record;
+    record.showCommand = show;
+    record.left = left;
+    record.top = top;
+    record.right = right;
+    record.bottom = bottom;
+    return record;
+}
+
+std::vector<uint8_t> Bytes(const WindowPlacementRecord& record)
+{
+    const auto encoded = record.Encode();
+    return std::vector<uint8_t>(encoded.begin(), encoded.end());
+}
+
+// ---------------------------------------------------------------------------
+// The record
+
+TEST(WindowPlacementRecordTest, IsWindowsLayoutOfElevenLittleEndianWords)
+{
+    WindowPlacementRecord record = Record(-8, 100, 1192, 950, WindowPlacementRecord::kShowMaximized);
+    record.flags = 2;
+    record.minPosition = PointT<int32_t>(-1, -1);
+    record.maxPosition = PointT<int32_t>(-8, -31);
+    const auto bytes = record.Encode();
+    ASSERT_EQ(44u, bytes.size());
+    EXPECT_EQ("2c000000"   // length 44
+              "02000000"   // flags
+              "03000000"   // show command: maximised
+              "ffffffff"   // minimised position x
+              "ffffffff"   //                    y
+              "f8ffffff"   // maximised position x
+              "e1ffffff"   //                    y
+              "f8ffffff"   // normal left -8
+              "64000000"   //        top 100
+              "a8040000"   //        right 1192
+              "b6030000",  //        bottom 950
+              Hex(bytes));
+
+    WindowPlacementRecord back;
+    ASSERT_TRUE(WindowPlacementRecord::Decode(bytes, back));
+    EXPECT_EQ(Hex(bytes), Hex(back.Encode()));
+    EXPECT_EQ("-8,100 1200x850", Text(back.GetNormalRect()));
+    EXPECT_TRUE(back.IsMaximized());
+    EXPECT_FALSE(back.IsMinimized());
+}
+
+// A saved value is taken only when it is a whole, sane record that meets the
+// work area; anything else leaves the default placement.
+TEST(WindowPlacementRecordTest, OnlyWholeSaneRecordsOnTheWorkAreaAreTaken)
+{
+    const RectL work(0, 0, 1280, 1024);
+    auto withLength = [](uint32_t length) {
+        WindowPlacementRecord record = Record(100, 80, 500, 380);
+        record.length = length;
+        return Bytes(record);
+    };
+    auto cut = [](size_t size) {
+        std::vector<uint8_t> bytes = Bytes(Record(100, 80, 500, 380));
+        bytes.resize(size, 0);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a normal window on the work area", Bytes(Record(100, 80, 500, 380)), true},
+        {"maximised", Bytes(Record(100, 80, 500, 380, WindowPlacementRecord::kShowMaximized)), true},
+        {"minimised", Bytes(Record(100, 80, 500, 380, WindowPlacementRecord::kShowMinimized)), true},
+        {"partly left of and above the work area", Bytes(Record(-300, -200, 100, 100)), true},
+        {"one pixel on the work area", Bytes(Record(1279, 1023, 1600, 1300)), true},
+        {"the largest side", Bytes(Record(0, 0, kMaxPlacementSide, kMaxPlacementSide)), true},
+        {"no bytes", {}, false},
+        {"one byte short", cut(43), false},
+        {"one byte more", cut(45), false},
+        {"the length of an older record", withLength(40), false},
+        {"no length", withLength(0), false},
+        {"empty width", Bytes(Record(100, 80, 100, 380)), false},
+        {"empty height", Bytes(Record(100, 80, 500, 80)), false},
+        {"right left of left", Bytes(Record(500, 80, 100, 380)), false},
+        {"bottom above top", Bytes(Record(100, 380, 500, 80)), false},
+        {"wider than any screen", Bytes(Record(0, 0, kMaxPlacementSide + 1, 600)), false},
+        {"edges at the ends of the range", Bytes(Record(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)), false},
+        {"entirely right of the work area", Bytes(Record(1280, 100, 1680, 400)), false},
+        {"entirely below the work area", Bytes(Record(100, 1024, 500, 1300)), false},
+        {"far away", Bytes(Record(-50000, -50000, -49000, -49000)), false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::optional<WindowPlacementRecord> taken = ReadUsablePlacement(c.bytes, work);
+        EXPECT_EQ(c.taken, taken.has_value()) << c.name;
+        if (taken && c.bytes.size() == 44)
+        {
+            EXPECT_EQ(Hex(c.bytes), Hex(taken->Encode())) << c.name;
+        }
+    }
+    // The work area need not start at 0, 0: a window above a top panel
+    // still meets it.
+    EXPECT_FALSE(ReadUsablePlacement(Bytes(Record(100, 0, 500, 27)), RectL(0, 27, 1280, 997)).has_value());
+    EXPECT_TRUE(ReadUsablePlacement(Bytes(Record(100, 0, 500, 28)), RectL(0, 27, 1280, 997)).has_value());
+}
+
+TEST(WindowPlacementRecordTest, AWindowsPlacementBecomesARecordTheNextStartTakes)
+{
+    struct Case
+    {
+        bool minimized;
+        bool maximized;
+        uint32_t show;
+    };
+    for (const Case c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 3}, Case{true, true, 2}})
+    {
+        Platform::OSWindowPlacement placement;
+        placement.normalClientRect = RectL(210, 160, 640, 480);
+        placement.minimized = c.minimized;
+        placement.maximized = c.maximized;
+        const WindowPlacementRecord record = MakePlacementRecord(placement);
+        EXPECT_EQ(44u, record.length);
+        EXPECT_EQ(c.show, record.showCommand);
+        const std::optional<WindowPlacementRecord> next = ReadUsablePlacement(Bytes(record), RectL(0, 0, 1280, 1024));
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ("210,160 640x480", Text(next->GetNormalRect()));
+        EXPECT_EQ(c.minimized, next->IsMinimized());
+        EXPECT_EQ(c.maximized && !c.minimized, next->IsMaximized());
+    }
+}
+
+// "WP" lives in the profile section named by the window class name, as
+// raw bytes; a value that is not a usable record reads as none.
+TEST(WindowPlacementRecordTest, TheProfileKeepsItUnderTheWindowClassName)
+{
+    Scratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string path = (scratch.path / "Profile.ini").string();
+    const WideString& section = LApplicationBase::GetWindowClassName();
+    EXPECT_EQ(u"Sorvane_Velunar Pro 49 Preset Editor", U(section));
+    EXPECT_EQ(&section, &LApplicationBase::GetWindowClassName()) << "one text for the program's life";
+    const RectL work(0, 0, 1280, 1024);
+    {
+        LProfile profile(path);
+        EXPECT_FALSE(LoadWindowPlacement(profile, section, work).has_value());
+        const std::vector<uint8_t> bytes = Bytes(Record(30, 40, 830, 640));
+        ASSERT_TRUE(profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), bytes.data(), bytes.size()));
+    }
+    {
+        LProfile profile(path);
+        const std::optional<WindowPlacementRecord> saved = LoadWindowPlacement(profile, section, work);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ("30,40 800x600", Text(saved->GetNormalRect()));
+        // Another section is not the main window's.
+        EXPECT_FALSE(LoadWindowPlacement(profile, WideString(u"Sorvane"), work).has_value());
+        // A damaged value: the default placement.
+        const std::vector<uint8_t> shortValue(40, 0x2c);
+        ASSERT_TRUE(
+            profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), shortValue.data(), shortValue.size()));
+        EXPECT_FALSE(LoadWindowPlacement(profile, section, work).has_value());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Styles
+
+SizeLimitSpec Self(double abs, float rel = 0)
+{
+    SizeLimitSpec limit;
+    limit.abs = abs;
+    limit.rel = rel;
+    return limit;
+}
+
+SizeLimitSpec Relative(const char16_t* name, double abs, float rel = 0)
+{
+    SizeLimitSpec limit = Self(abs, rel);
+    limit.relative = true;
+    limit.controlName = WideString(name);
+    return limit;
+}
+
+RCPtr<LLayoutDescriptor> Layout(const SizeLimitSpec& minX, const SizeLimitSpec& minY, const SizeLimitSpec& maxX,
+                                const SizeLimitSpec& maxY)
+{
+    RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
+    layout->SetMinSize(0, minX);
+    layout->SetMinSize(1, minY);
+    layout->SetMaxSize(0, maxX);
+    layout->SetMaxSize(1, maxY);
+    return layout;
+}
+
+TEST(WindowStyleTest, TheMainWindowsStyleFollowsItsControlsSizeLimits)
+{
+    struct Case
+    {
+        const char* name;
+        RCPtr<LLayoutDescriptor> layout;
+        bool fixed;
+        uint32_t style;
+    };
+    const Case cases[] = {
+        // "HighDPI": no limits at all.
+        {"no limits", Layout(Self(0), Self(0), Self(0), Self(0)), false, 0x00CF0000},
+        // "Skin1": 260 x 100 up to 1200 x 850.
+        {"a range", Layout(Self(260), Self(100), Self(1200), Self(850)), false, 0x00CE0000},
+        {"minimum equals maximum", Layout(Self(400), Self(300), Self(400), Self(300)), true, 0x00CA0000},
+        {"equal relative limits", Layout(Self(0, 0.5f), Self(0), Self(0, 0.5f), Self(0)), true, 0x00CA0000},
+        {"equal limits of differently named controls",
+         Layout(Relative(u"Children", 10), Relative(u"Children", 10), Relative(u"list", 10), Relative(u"list", 10)),
+         true, 0x00CA0000},
+        {"all four relative, whatever their sizes",
+         Layout(Relative(u"Children", 0), Relative(u"Children", 5), Relative(u"a", 900), Relative(u"b", 0)), true,
+         0x00CA0000},
+        {"a minimum alone", Layout(Self(260), Self(100), Self(0), Self(0)), false, 0x00CF0000},
+        {"a maximum on one axis", Layout(Self(0), Self(0), Self(0), Self(850)), false, 0x00CE0000},
+        {"a relative maximum of 0", Layout(Self(0), Self(0), Relative(u"Children", 0), Self(0)), false, 0x00CE0000},
+        {"Self against relative with the same sizes",
+         Layout(Self(400), Self(300), Relative(u"Children", 400), Self(300)), false, 0x00CE0000},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.fixed, IsFixedSizeLayout(*c.layout)) << c.name;
+        EXPECT_EQ(c.style, GetMainWindowStyle(*c.layout)) << c.name;
+        Platform::OSWindowSetup setup;
+        ApplyWindowStyle(GetMainWindowStyle(*c.layout), false, setup);
+        EXPECT_EQ(!c.fixed, setup.resizable) << c.name;
+        EXPECT_TRUE(setup.systemMenu && setup.minimizeBox) << c.name;
+        EXPECT_EQ((c.style & 0x00010000u) != 0, setup.maximizeBox) << c.name;
+        EXPECT_FALSE(setup.dialogFrame) << c.name;
+    }
+}
+
+TEST(WindowStyleTest, OtherRootWindowsArePopUpsWithTheBoxesAskedFor)
+{
+    struct Case
+    {
+        bool systemMenu, minimizeBox, maximizeBox, resizable;
+        uint32_t style;
+    };
+    const Case cases[] = {
+        {false, false, false, false, 0x80C00000}, {true, false, false, false, 0x80C80000},
+        {false, true, false, false, 0x80CA0000},  {false, false, true, false, 0x80C90000},
+        {true, true, true, true, 0x80CF0000},     {false, false, false, true, 0x80C40000},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t style = GetRootWindowStyle(c.systemMenu, c.minimizeBox, c.maximizeBox, c.resizable);
+        EXPECT_EQ(c.style, style) << c.systemMenu << c.minimizeBox << c.maximizeBox << c.resizable;
+        Platform::OSWindowSetup setup;
+        ApplyWindowStyle(style, true, setup);
+        EXPECT_EQ(c.resizable, setup.resizable);
+        EXPECT_EQ(c.systemMenu || c.minimizeBox || c.maximizeBox, setup.systemMenu);
+        EXPECT_EQ(c.minimizeBox, setup.minimizeBox);
+        EXPECT_EQ(c.maximizeBox, setup.maximizeBox);
+        EXPECT_TRUE(setup.dialogFrame);
+    }
+}
+
+TEST(WindowStyleTest, OnlySelfLimitsWithASizeLimitTheClient)
+{
+    int32_t minW = -1, minH = -1, maxW = -1, maxH = -1;
+    GetClientSizeLimits(*Layout(Self(260.7), Self(100), Self(1200), Self(850)), minW, minH, maxW, maxH);
+    EXPECT_EQ((std::vector<int32_t>{260, 100, 1200, 850}), (std::vector<int32_t>{minW, minH, maxW, maxH}));
+    GetClientSizeLimits(*Layout(Relative(u"Children", 300), Self(0), Self(-5), Relative(u"x", 9)), minW, minH, maxW,
+                        maxH);
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), (std::vector<int32_t>{minW, minH, maxW, maxH}));
+}
+
+// ---------------------------------------------------------------------------
+// Where the windows land
+
+TEST(WindowRectTest, TheMainWindowIsCutToTheDesktopLimitedAndMovedOntoIt)
+{
+    const RectL desktop(0, 0, 1280, 1024);
+    const ClientSizeConstraint none;
+    auto limits = [](int32_t minW, int32_t minH, int32_t maxW, int32_t maxH) -> ClientSizeConstraint {
+        return [=](int32_t& w, int32_t& h) {
+            w = std::clamp(w, minW, maxW);
+            h = std::clamp(h, minH, maxH);
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        RectL rect;
+        RectL desktop;
+        ClientSizeConstraint constrain;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"HighDPI on a small screen", RectL(0, 0, 2400, 1700), desktop, none, "0,0 1280x1024"},
+        {"Skin1 fits", RectL(0, 0, 1200, 850), desktop, limits(260, 100, 1200, 850), "0,0 1200x850"},
+        {"left of the desktop", RectL(-300, 50, 800, 600), desktop, none, "0,50 800x600"},
+        {"above the desktop", RectL(200, -90, 800, 600), desktop, none, "200,0 800x600"},
+        {"beyond the right and bottom edges", RectL(1000, 900, 800, 600), desktop, none, "480,424 800x600"},
+        {"larger than the desktop after its limits", RectL(500, 400, 1200, 900), desktop,
+         limits(1500, 1100, 2000, 2000), "0,0 1500x1100"},
+        {"cut by its maximum", RectL(100, 100, 1280, 1000), desktop, limits(260, 100, 1200, 850), "80,100 1200x850"},
+        {"a desktop below a top panel", RectL(40, 0, 800, 600), RectL(0, 27, 1280, 997), none, "40,27 800x600"},
+        {"a desktop right of a side panel, window too wide", RectL(0, 0, 1300, 600), RectL(64, 0, 1216, 1024),
+         limits(1250, 100, 4000, 4000), "64,0 1250x600"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Text(FitMainWindowRect(c.rect, c.desktop, c.constrain))) << c.name;
+}
+
+TEST(WindowRectTest, ADialogStaysInsideTheWorkAreaWithItsSize)
+{
+    const RectL work(0, 27, 1280, 997); // a panel on top
+    struct Case
+    {
+        const char* name;
+        RectL rect;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"inside", RectL(400, 300, 320, 168), "400,300 320x168"},
+        {"partly right of the work area", RectL(1100, 300, 320, 168), "960,300 320x168"},
+        {"partly below", RectL(400, 900, 320, 168), "400,856 320x168"},
+        {"left of and above", RectL(-50, 0, 320, 168), "0,27 320x168"},
+        {"larger than the work area", RectL(-10, -10, 1400, 1100), "-120,-76 1400x1100"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Text(KeepInsideWorkArea(c.rect, work))) << c.name;
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// The about box on the program's own skin: the version and the copyright
+// from the program's version block, the support button that hands exactly
+// the support address to the desktop's opener (one argument, no shell) once
+// per click with the hand cursor over it, and OK, which ends it with 1.
+#include "DialogsTestSupport.h"
+
+#include "editor/dialogs/AboutDlg.h"
+#include "platform/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace DialogsTest
+{
+namespace
+{
+
+using namespace SV;
+
+// Records what would be started instead of starting it.
+class SpawnRecorder
+{
+public:
+    SpawnRecorder()
+    {
+        previous = Platform::SetShellSpawnFunction([this](const std::vector<std::string>& arguments) {
+            calls.push_back(arguments);
+            return 0;
+        });
+    }
+    ~SpawnRecorder() { Platform::SetShellSpawnFunction(previous); }
+    SpawnRecorder(const SpawnRecorder&) = delete;
+    SpawnRecorder& operator=(const SpawnRecorder&) = delete;
+
+    std::vector<std::vector<std::string>> calls;
+
+private:
+    Platform::SpawnFunction previous;
+};
+
+using AboutDialog = DialogFixture;
+
+TEST_F(AboutDialog, ShowsTheProductVersionAndTheCopyright)
+{
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    ASSERT_NE(dynamic_cast<LAboutDlg*>(dialog.Get()), nullptr);
+    ASSERT_TRUE(Child(u"labelProduct"));
+    ASSERT_TRUE(Child(u"labelCopyright"));
+    // The version, not the product name.
+    EXPECT_EQ(Narrow(Child(u"labelProduct")->GetLabelText()), "1.0.4");
+    EXPECT_EQ(Narrow(Child(u"labelCopyright")->GetLabelText()), "Copyright (C) 2026 Sorvane. All rights reserved.");
+}
+
+TEST_F(AboutDialog, TheSupportButtonOpensTheSupportAddressOncePerClickAndStaysOpen)
+{
+    SpawnRecorder spawns;
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    Click(u"buttonSupport");
+    const std::vector<std::string> expected = {"xdg-open", "https://velunar.com/support"};
+    ASSERT_EQ(spawns.calls.size(), 1u);
+    EXPECT_EQ(spawns.calls[0], expected);
+    Click(u"buttonSupport");
+    ASSERT_EQ(spawns.calls.size(), 2u);
+    EXPECT_EQ(spawns.calls[1], expected);
+    EXPECT_TRUE(services.endings.empty()) << "the about box stays open";
+    EXPECT_TRUE(boxes.empty()) << "nothing is shown about the opener";
+
+    // A click from another control opens nothing; OK ends the run with 1.
+    Click(u"labelProduct");
+    Click(u"buttonOK");
+    EXPECT_EQ(spawns.calls.size(), 2u);
+    EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
+}
+
+TEST_F(AboutDialog, ThePointerShowsTheHandOverTheSupportButtonOnly)
+{
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    const CursorHandle hand = app->LoadCursor(WideString(u"UI_CURSOR_HAND"));
+    ASSERT_NE(hand, CursorHandle(0));
+    EXPECT_EQ(Child(u"buttonSupport")->GetHoverCursor(), hand);
+    EXPECT_NE(Child(u"buttonOK")->GetHoverCursor(), hand);
+}
+
+} // namespace
+} // namespace DialogsTest

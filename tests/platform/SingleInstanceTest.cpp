@@ -1,0 +1,603 @@
+// One instance per user: the hand-off message, the lock folder, and hand-offs
+// between real processes (this test program started again as the other
+// instance).
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace SV::Platform;
+
+namespace
+{
+
+constexpr const char* kName = "VelunarPro49EditorTest";
+// A bound on waits for other processes, so that a hang fails instead of
+// blocking the run; never a measure of speed.
+constexpr int kPatienceMs = 30000;
+
+// ---------------------------------------------------------------------------
+// This program as the other instance: started with SV_SINGLE_INSTANCE_ROLE
+// set, it plays that part and ends before any test runs.
+//
+//   second  Start with SV_SINGLE_INSTANCE_COMMAND; exit 0 handed off, 10
+//           first, 11 alone.
+//   first   Start (must be the first, else exit 12), write "R" to the
+//           standard output, then write each command line handed over as a
+//           4-byte length and its bytes, until killed.
+
+SingleInstanceOptions HelperOptions()
+{
+    SingleInstanceOptions options;
+    options.folder = std::getenv("SV_SINGLE_INSTANCE_FOLDER");
+    options.connectWaitMs = std::atoi(std::getenv("SV_SINGLE_INSTANCE_CONNECT_WAIT"));
+    options.replyWaitMs = kPatienceMs;
+    return options;
+}
+
+void WriteAll(int fd, const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, p, size);
+        if (written <= 0)
+            _exit(13);
+        p += written;
+        size -= std::size_t(written);
+    }
+}
+
+int RunHelper(const std::string& role)
+{
+    SingleInstance instance(kName, HelperOptions());
+    if (role == "second")
+    {
+        const char* command = std::getenv("SV_SINGLE_INSTANCE_COMMAND");
+        switch (instance.Start(command != nullptr ? command : ""))
+        {
+        case InstanceStart::kHandedOff:
+            return 0;
+        case InstanceStart::kFirst:
+            return 10;
+        case InstanceStart::kAlone:
+            return 11;
+        }
+        return 14;
+    }
+    if (instance.Start("") != InstanceStart::kFirst)
+        return 12;
+    instance.Watch([](const std::string& commandLine) {
+        const auto length = uint32_t(commandLine.size());
+        WriteAll(STDOUT_FILENO, &length, 4);
+        WriteAll(STDOUT_FILENO, commandLine.data(), commandLine.size());
+    });
+    WriteAll(STDOUT_FILENO, "R", 1);
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    return 0;
+}
+
+const bool kIsHelper = [] {
+    const char* role = std::getenv("SV_SINGLE_INSTANCE_ROLE");
+    if (role == nullptr)
+        return false;
+    std::fflush(stdout);
+    _exit(RunHelper(role));
+}();
+
+// ---------------------------------------------------------------------------
+// Support
+
+std::vector<uint8_t> Message(uint32_t length, const std::string& text)
+{
+    std::vector<uint8_t> bytes(4 + text.size());
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(i)] = uint8_t(length >> (8 * i));
+    std::copy(text.begin(), text.end(), bytes.begin() + 4);
+    return bytes;
+}
+
+// The reader on an exact-size heap copy, so that a read past the end is caught.
+std::optional<std::string> Read(const std::vector<uint8_t>& message)
+{
+    const std::unique_ptr<uint8_t[]> copy(new uint8_t[message.size() + 1]);
+    std::copy(message.begin(), message.end(), copy.get());
+    return ReadHandoffMessage(std::span<const uint8_t>(copy.get(), message.size()));
+}
+
+const std::string kFFFD = "\xEF\xBF\xBD";
+
+// Turns the default main context until done holds; false when it does not
+// within kPatienceMs.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// This test program started as the other instance.
+class Helper
+{
+public:
+    Helper(const std::string& role, const std::string& folder, const std::string& commandLine = std::string(),
+           int connectWaitMs = kPatienceMs)
+    {
+        std::vector<std::string> variables = {"SV_SINGLE_INSTANCE_ROLE=" + role,
+                                              "SV_SINGLE_INSTANCE_FOLDER=" + folder,
+                                              "SV_SINGLE_INSTANCE_COMMAND=" + commandLine,
+                                              "SV_SINGLE_INSTANCE_CONNECT_WAIT=" + std::to_string(connectWaitMs)};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "SV_SINGLE_INSTANCE_", 19) != 0)
+                variables.emplace_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        int pipeEnds[2] = {-1, -1};
+        EXPECT_EQ(0, pipe2(pipeEnds, O_CLOEXEC));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        char program[] = "/proc/self/exe";
+        char* argv[] = {program, nullptr};
+        EXPECT_EQ(0, posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()));
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        output = pipeEnds[0];
+    }
+
+    ~Helper()
+    {
+        if (pid > 0 && !exited)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (output >= 0)
+            close(output);
+    }
+
+    // Whether it has ended (reaped without blocking).
+    bool HasExited()
+    {
+        if (!exited)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                exited = true;
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+        }
+        return exited;
+    }
+
+    // The exit code, the main context turning meanwhile; -1 when it does not
+    // end in time.
+    int WaitForExit() { return PumpUntil([this] { return HasExited(); }) ? exitCode : -1; }
+
+    void Kill()
+    {
+        kill(pid, SIGKILL);
+        WaitForExit();
+    }
+
+    // Exactly size bytes of its standard output; empty when they do not come
+    // in time.
+    std::string ReadOutput(std::size_t size)
+    {
+        std::string text;
+        while (text.size() < size)
+        {
+            pollfd entry = {output, POLLIN, 0};
+            if (poll(&entry, 1, kPatienceMs) != 1)
+                return std::string();
+            char buffer[4096];
+            const ssize_t got = read(output, buffer, std::min(sizeof buffer, size - text.size()));
+            if (got <= 0)
+                return std::string();
+            text.append(buffer, std::size_t(got));
+        }
+        return text;
+    }
+
+    // One command line the first instance reports.
+    std::string ReadCommandLine()
+    {
+        const std::string length = ReadOutput(4);
+        if (length.size() != 4)
+            return "<nothing>";
+        uint32_t size = 0;
+        std::memcpy(&size, length.data(), 4);
+        return ReadOutput(size);
+    }
+
+private:
+    pid_t pid = -1;
+    int output = -1;
+    bool exited = false;
+    int exitCode = -1;
+};
+
+// A raw connection to the running instance's socket.
+int Connect(const std::string& socketPath)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the peer has closed the connection (after at most one byte it
+// sent, which reply receives).
+bool PeerClosed(int fd, char* reply = nullptr)
+{
+    pollfd entry = {fd, POLLIN, 0};
+    if (poll(&entry, 1, 0) != 1)
+        return false;
+    char byte = 0;
+    const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+    if (got == 1)
+    {
+        if (reply != nullptr)
+            *reply = byte;
+        return PeerClosed(fd, nullptr);
+    }
+    return got == 0 || (got < 0 && errno != EAGAIN);
+}
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sv-single-instance-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(nullptr, made);
+        folder = made;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    SingleInstanceOptions Options(int readTimeLimitMs = kPatienceMs)
+    {
+        SingleInstanceOptions options;
+        options.folder = folder;
+        options.connectWaitMs = kPatienceMs;
+        options.replyWaitMs = kPatienceMs;
+        options.readTimeLimitMs = readTimeLimitMs;
+        return options;
+    }
+
+    std::string folder;
+    std::vector<std::string> received;
+};
+
+// ---------------------------------------------------------------------------
+// The message
+
+TEST(HandoffMessageTest, TheReaderTakesExactlyOneWholeMessageOfAtMost64KiB)
+{
+    const std::string longest(kHandoffMaxTextBytes, 'a');
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> message;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"a command line", Message(27, "/usr/bin/editor --open a.x"), std::nullopt},
+        {"exact", Message(26, "/usr/bin/editor --open a.x"), "/usr/bin/editor --open a.x"},
+        {"empty: only the window", Message(0, ""), ""},
+        {"nothing", {}, std::nullopt},
+        {"a cut length", {3, 0, 0}, std::nullopt},
+        {"a cut text", Message(10, "12345"), std::nullopt},
+        {"bytes after the text", Message(3, "abcd"), std::nullopt},
+        {"a huge length", Message(0xFFFFFFFFu, "abc"), std::nullopt},
+        {"the longest", Message(uint32_t(longest.size()), longest), longest},
+        {"one byte longer", Message(uint32_t(longest.size() + 1), longest + "a"), std::nullopt},
+        {"a zero byte inside", Message(3, std::string("a\0b", 3)), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, Read(c.message)) << c.name;
+}
+
+TEST(HandoffMessageTest, IllFormedUtf8IsReplacedByU_FFFDOncePerMaximalPart)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x8E\xB9", "caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x8E\xB9"},
+        {"\x80", kFFFD},
+        {"\xFF\xFE", kFFFD + kFFFD},
+        {"a\xC3", "a" + kFFFD},
+        {"\xE2\x82x", kFFFD + "x"},
+        {"\xF0\x9F\x8E", kFFFD},
+        {"\xC0\xAF", kFFFD + kFFFD},               // overlong
+        {"\xE0\x80\xAF", kFFFD + kFFFD + kFFFD},   // overlong
+        {"\xED\xA0\x80", kFFFD + kFFFD + kFFFD},   // a surrogate
+        {"\xF4\x90\x80\x80", kFFFD + kFFFD + kFFFD + kFFFD}, // above U+10FFFF
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF
+        {"\xC3\xA9\xC3", "\xC3\xA9" + kFFFD},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(expected, Read(Message(uint32_t(text.size()), text))) << text;
+}
+
+TEST(HandoffMessageTest, AnEncodedCommandLineReadsBackAndTooLongAOneIsRefused)
+{
+    for (const std::string& text : {std::string(), std::string("editor \"a b\" \xC3\xA9"),
+                                    std::string(kHandoffMaxTextBytes, 'x')})
+    {
+        const std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage(text);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(text, Read(*message));
+    }
+    EXPECT_FALSE(EncodeHandoffMessage(std::string(kHandoffMaxTextBytes + 1, 'x')).has_value());
+}
+
+// ---------------------------------------------------------------------------
+// The folder
+
+TEST(SingleInstanceFolderTest, TheRuntimeFolderElseAPrivateFolderOfOurs)
+{
+    const std::string name = "SvFolderTest" + std::to_string(getpid());
+    const std::string privateFolder = "/tmp/" + name + "-" + std::to_string(geteuid());
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    char pattern[] = "/tmp/sv-runtime-XXXXXX";
+    const std::string runtime = mkdtemp(pattern);
+
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(runtime, SingleInstanceFolder(name));
+
+    // A runtime folder others may enter is not used.
+    chmod(runtime.c_str(), 0755);
+    EXPECT_EQ(privateFolder, SingleInstanceFolder(name));
+    struct stat info = {};
+    ASSERT_EQ(0, lstat(privateFolder.c_str(), &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+    // Used again as it is.
+    EXPECT_EQ(privateFolder, SingleInstanceFolder(name));
+
+    // A private folder others may enter, or a link in its place, is refused.
+    chmod(privateFolder.c_str(), 0777);
+    EXPECT_EQ("", SingleInstanceFolder(name));
+    rmdir(privateFolder.c_str());
+    ASSERT_EQ(0, symlink(runtime.c_str(), privateFolder.c_str()));
+    chmod(runtime.c_str(), 0700);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ("", SingleInstanceFolder(name));
+
+    unlink(privateFolder.c_str());
+    rmdir(runtime.c_str());
+    if (saved != nullptr)
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Hand-offs between processes
+
+TEST_F(SingleInstanceTest, ASecondStartHandsItsExactCommandLineToTheRunningInstanceAndEndsWith0)
+{
+    SingleInstance first(kName, Options());
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+
+    const std::string commandLines[] = {
+        "/usr/bin/velunar-editor --open \"My Presets/Lead \xE2\x99\xAA.vp49\" 'x'  \\ end",
+        // Nothing to hand over: the running instance only shows its window.
+        "",
+        // Too long to hand over: the window all the same.
+        std::string(kHandoffMaxTextBytes + 10, 'z'),
+    };
+    for (const std::string& commandLine : commandLines)
+    {
+        Helper second("second", folder, commandLine);
+        EXPECT_EQ(0, second.WaitForExit());
+    }
+    ASSERT_EQ(3u, received.size());
+    EXPECT_EQ(commandLines[0], received[0]);
+    EXPECT_EQ("", received[1]);
+    EXPECT_EQ("", received[2]);
+}
+
+TEST_F(SingleInstanceTest, AStartDuringTheRunningInstancesStartUpIsHandedOverOnceItWatches)
+{
+    SingleInstance first(kName, Options());
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    // Still loading its resources: not watching yet.
+    Helper second("second", folder, "editor during start-up");
+    pollfd entry = {first.GetListenSocket(), POLLIN, 0};
+    ASSERT_EQ(1, poll(&entry, 1, kPatienceMs)) << "the second start never connected";
+    EXPECT_FALSE(second.HasExited());
+
+    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    EXPECT_EQ(0, second.WaitForExit());
+    ASSERT_EQ(1u, received.size());
+    EXPECT_EQ("editor during start-up", received[0]);
+}
+
+TEST_F(SingleInstanceTest, AStalledPeerHoldsUpNoOtherAndMalformedOrOversizedOnesAreDropped)
+{
+    // The stalled peer is given all the time there is: a reader that waited
+    // for it would serve nobody else meanwhile.
+    SingleInstance first(kName, Options(kPatienceMs));
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+
+    const int stalled = Connect(first.GetSocketPath());
+    ASSERT_GE(stalled, 0);
+    ASSERT_EQ(2, send(stalled, "\x05\x00", 2, MSG_NOSIGNAL));
+
+    const int malformed = Connect(first.GetSocketPath());
+    ASSERT_GE(malformed, 0);
+    const std::vector<uint8_t> bad = Message(3, "abcdef");
+    ASSERT_EQ(ssize_t(bad.size()), send(malformed, bad.data(), bad.size(), MSG_NOSIGNAL));
+    shutdown(malformed, SHUT_WR);
+
+    const int oversized = Connect(first.GetSocketPath());
+    ASSERT_GE(oversized, 0);
+    const std::string flood(kHandoffMaxMessageBytes + 8, 'a');
+    send(oversized, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+
+    Helper second("second", folder, "editor after a stalled peer");
+    EXPECT_EQ(0, second.WaitForExit());
+    EXPECT_EQ(std::vector<std::string>{"editor after a stalled peer"}, received);
+    EXPECT_FALSE(PeerClosed(stalled));
+
+    // The malformed and the oversized peer are closed without an answer.
+    for (const int fd : {malformed, oversized})
+    {
+        char reply = 0;
+        EXPECT_TRUE(PumpUntil([&] { return PeerClosed(fd, &reply); }));
+        EXPECT_EQ(0, reply);
+        close(fd);
+    }
+    close(stalled);
+    EXPECT_EQ(1u, received.size());
+}
+
+TEST_F(SingleInstanceTest, APeerThatDoesNotFinishItsMessageInTimeIsDropped)
+{
+    SingleInstance first(kName, Options(100));
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    const int stalled = Connect(first.GetSocketPath());
+    ASSERT_GE(stalled, 0);
+    const std::vector<uint8_t> part = Message(5, "abc");
+    ASSERT_EQ(ssize_t(part.size()), send(stalled, part.data(), part.size(), MSG_NOSIGNAL));
+
+    char reply = 0;
+    EXPECT_TRUE(PumpUntil([&] { return PeerClosed(stalled, &reply); }));
+    EXPECT_EQ(0, reply);
+    EXPECT_TRUE(received.empty());
+    close(stalled);
+}
+
+TEST_F(SingleInstanceTest, AKilledInstanceLeavesNothingThatStopsTheNextStart)
+{
+    {
+        Helper killed("first", folder);
+        ASSERT_EQ("R", killed.ReadOutput(1));
+        Helper second("second", folder, "to the first child");
+        EXPECT_EQ(0, second.WaitForExit());
+        EXPECT_EQ("to the first child", killed.ReadCommandLine());
+        killed.Kill();
+    }
+    // The killed instance's socket file is still there.
+    struct stat info = {};
+    ASSERT_EQ(0, lstat((folder + "/" + kName + ".socket").c_str(), &info));
+    ASSERT_TRUE(S_ISSOCK(info.st_mode));
+
+    SingleInstance next(kName, Options());
+    ASSERT_EQ(InstanceStart::kFirst, next.Start("next"));
+    next.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    Helper second("second", folder, "to the next one");
+    EXPECT_EQ(0, second.WaitForExit());
+    EXPECT_EQ(std::vector<std::string>{"to the next one"}, received);
+}
+
+TEST_F(SingleInstanceTest, ACleanEndRemovesTheSocketAndTheNextStartIsTheFirst)
+{
+    {
+        SingleInstance first(kName, Options());
+        ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+        EXPECT_TRUE(std::filesystem::exists(first.GetSocketPath()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + kName + ".socket"));
+    Helper second("second", folder, "alone now");
+    EXPECT_EQ(10, second.WaitForExit());
+}
+
+TEST_F(SingleInstanceTest, ALockHeldByAnInstanceThatNeverListensLetsTheNextStartRunOnItsOwn)
+{
+    const std::string lockPath = folder + "/" + kName + ".lock";
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(0, flock(lock, LOCK_EX | LOCK_NB));
+    Helper second("second", folder, "nobody listens", 50);
+    EXPECT_EQ(11, second.WaitForExit());
+    close(lock);
+}
+
+TEST_F(SingleInstanceTest, APeerOfAnotherUserIsDroppedUnread)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's process needs root to make";
+    SingleInstance first(kName, Options());
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    // Let the other user reach the socket at all.
+    chmod(folder.c_str(), 0711);
+    chmod(first.GetSocketPath().c_str(), 0777);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(20);
+        const int fd = Connect(first.GetSocketPath());
+        if (fd < 0)
+            _exit(21);
+        const std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage("from another user");
+        send(fd, message->data(), message->size(), MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        char reply = 0;
+        const ssize_t got = recv(fd, &reply, 1, 0);
+        _exit(got <= 0 ? 0 : 22);
+    }
+    int status = -1;
+    ASSERT_TRUE(PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_TRUE(received.empty());
+}
+
+} // namespace
