@@ -146,6 +146,23 @@ protected:
 
     void TearDown() override
     {
+        // A chooser closed at once may still have its folder being read on
+        // GIO's threads; their answers come back through the main loop and
+        // free what they carry.  They are let in (a quiet fifth of a second,
+        // two seconds at most) so that the leak check at exit sees only
+        // what is really lost.
+        if (HasDisplay())
+        {
+            const gint64 limit = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+            gint64 quietSince = g_get_monotonic_time();
+            while (g_get_monotonic_time() < limit && g_get_monotonic_time() - quietSince < G_USEC_PER_SEC / 5)
+            {
+                if (g_main_context_iteration(nullptr, FALSE))
+                    quietSince = g_get_monotonic_time();
+                else
+                    g_usleep(5000);
+            }
+        }
         if (!folder.empty())
             std::filesystem::remove_all(folder);
         WindowFixture::TearDown();
