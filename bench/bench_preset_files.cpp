@@ -9,6 +9,7 @@
 //     encoding alone (reading the values and building the bytes);
 //   - an export, and WriteWholeFile of 8,192 bytes.
 // Files go to a fresh folder under the system's temporary folder.
+#include "EditorBenchSupport.h"
 #include "editor/app/Application.h"
 #include "editor/presets/BinaryDataExporter.h"
 #include "editor/presets/PresetFile.h"
@@ -61,23 +62,7 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every user-page value changed in each byte (7-bit), or back.
-void ShiftUserPage(int step)
-{
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    for (int32_t id = 0; id < 3880; ++id)
-    {
-        Variant value;
-        engine->GetParamValue(ParamDescriptor(id), value);
-        uint32_t size = 0;
-        const uint8_t* data = value.GetData(size);
-        std::vector<uint8_t> bytes(data, data + size);
-        for (uint8_t& byte : bytes)
-            byte = uint8_t((byte + step) & 0x7F);
-        value.SetBuffer(bytes.data(), size);
-        engine->SetParamValue(ParamDescriptor(id), value);
-    }
-}
+using EditorBench::ShiftUserPage;
 
 bool StartBench()
 {

@@ -219,6 +219,13 @@ bool LApplication::ProcessNotifications(bool idle)
     return pending;
 }
 
+SVRESULT LApplication::ProcessCommandLine(const WideString& commandLine)
+{
+    if (startupOptions.onCommandLine)
+        startupOptions.onCommandLine(commandLine);
+    return LApplicationBase::ProcessCommandLine(commandLine);
+}
+
 RCPtr<LMidiManager> LApplication::GetMidiManager() const
 {
     return midiManager;

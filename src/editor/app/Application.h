@@ -53,6 +53,9 @@ struct EditorStartupOptions
     std::function<double()> screenResolution;
     // The MIDI manager's timings and backend.
     MidiManagerOptions midi;
+    // Told each later start's command line that the application takes (the
+    // editor itself ignores them); for whoever watches, tests among them.
+    std::function<void(const WideString&)> onCommandLine;
 };
 
 // The skin for a screen resolution, when the skin set holds exactly the
@@ -77,6 +80,8 @@ public:
 
     // "1_0_0".
     WideString GetSettingsVersion() override;
+    // A later start's command line: ignored, after the watcher saw it.
+    SVRESULT ProcessCommandLine(const WideString& commandLine) override;
     // "mainControl".
     WideString GetMainControlName() override;
     // The drop cursors from the program's images, no cursor for the six

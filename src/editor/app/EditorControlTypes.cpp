@@ -3,6 +3,8 @@
 
 #include "editor/dialogs/AboutDlg.h"
 #include "editor/dialogs/PresetTransferDialogs.h"
+#include "editor/view/DeviceView.h"
+#include "editor/view/MainControl.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/Panel.h"
@@ -22,16 +24,15 @@ namespace
 // Stand-ins: the framework class an editor class derives from, built in the
 // class's place until the class lands.  The class then names its own create
 // function in its rows, and the stand-in that no row uses any more goes.
-constexpr ControlCreateFunction kStandInControl = &CreateControlOfClass<LControl>;
 constexpr ControlCreateFunction kStandInScrollView = &CreateScrollView;
 constexpr ControlCreateFunction kStandInPanel = &CreatePanel;
 
 // Grouped by the class each name builds.
 constexpr EditorControlType kEditorControlTypes[] = {
-    // LMainControl: stand-in LControl until the class lands.
-    {u"PresetEditor.MainControl", kStandInControl},
-    // LDeviceView: stand-in LScrollView until the class lands.
-    {u"PresetEditor.MainControl.DeviceView", kStandInScrollView},
+    // LMainControl.
+    {u"PresetEditor.MainControl", &CreateMainControl},
+    // LDeviceView.
+    {u"PresetEditor.MainControl.DeviceView", &CreateDeviceView},
     // LSendPresetToMidiDeviceDlg.
     {u"PresetEditor.Dialog.SendPresetToHardware", &CreateSendPresetToMidiDeviceDlg},
     // LGetPresetFromMidiDeviceDlg.

@@ -1,0 +1,243 @@
+// Sending to and retrieving from the emulated keyboard as a user does: the
+// items follow the keyboard's presence, the user page's dialogs choose the
+// keyboard's preset slot, the DAW and global pages transfer at once, and a
+// failed transfer says so and changes nothing.
+#include "JourneySupport.h"
+
+#include "editor/midi/MidiManager.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/runtime/NotificationId.h"
+
+#include <X11/keysym.h>
+
+namespace Journey
+{
+namespace
+{
+
+bool Connected()
+{
+    return App() != nullptr && App()->GetMidiManager() && App()->GetMidiManager()->IsConnected();
+}
+
+// The enabled state of the send and retrieve items in the File menu.
+struct TransferItems
+{
+    int send = -1;
+    int retrieve = -1;
+};
+
+Steps ReadTransferItems(TransferItems& out)
+{
+    return InspectMenu(0, [&out](const std::vector<std::string>& ids, const std::vector<bool>& enabled) {
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            if (ids[i] == "NID_MENU_FILE_SEND_PRESET_TO_DEVICE")
+                out.send = enabled[i] ? 1 : 0;
+            if (ids[i] == "NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE")
+                out.retrieve = enabled[i] ? 1 : 0;
+        }
+    });
+}
+
+// The transfer dialog is up and painted.
+std::function<bool()> DialogShown(const char16_t* name)
+{
+    return [name] {
+        Platform::OSWindow* window = WindowShowing(name);
+        return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending();
+    };
+}
+
+// Chooses the slot in the dialog's combo box by keys: a click opens its
+// list on the current item, Down moves, Return takes.
+Steps ChooseSlot(const char16_t* dialog, int32_t slot)
+{
+    auto combo = std::make_shared<RCPtr<LComboBox>>();
+    return {{DialogShown(dialog),
+             [dialog, combo] {
+                 Platform::OSWindow* window = WindowShowing(dialog);
+                 *combo = DynamicCastRCPtr<LComboBox>(FindNamed(window->GetRootWindow()->GetRootControl(), u"comboBox"));
+                 ASSERT_TRUE(*combo);
+                 ClickControl(*window, RCPtr<LControl>(*combo));
+             }},
+            {[combo] { return *combo && (*combo)->IsOpen(); },
+             [slot, combo] {
+                 for (int32_t i = (*combo)->GetSelectedIndex(); i < slot; ++i)
+                     Tap(XK_Down);
+                 Tap(XK_Return);
+             }},
+            {[combo, slot] { return !(*combo)->IsOpen() && (*combo)->GetSelectedIndex() == slot; }, nullptr}};
+}
+
+Steps ClickDialogButton(const char16_t* dialog, const char16_t* button)
+{
+    return {{DialogShown(dialog), [dialog, button] {
+                 Platform::OSWindow* window = WindowShowing(dialog);
+                 ClickControl(*window, FindNamed(window->GetRootWindow()->GetRootControl(), button));
+             }}};
+}
+
+TEST(Journey, J4_SendPutsThePresetIntoTheChosenSlotAndFailsWithoutTheKeyboard)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    const Bytes slot16Before = editor.keyboard->GetUserPreset(16);
+    TransferItems plugged;
+    TransferItems unplugged;
+    BoxText userSent;
+    BoxText dawSent;
+    BoxText failed;
+    Bytes userValues;
+    Bytes dawValues;
+    bool dialogGone = false;
+    const Steps steps = Join({
+        StartSteps(),
+        {{Connected, [] { EXPECT_TRUE(SetValue(1218, {0x4A})); }}},
+        ReadTransferItems(plugged),
+        // The user page: the dialog, "Preset 16", SEND.
+        {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_s); }}},
+        ChooseSlot(LDeviceView::kSendDialogName, 16),
+        ClickDialogButton(LDeviceView::kSendDialogName, u"send"),
+        CloseMessageBox(userSent),
+        {{[] { return WindowShowing(LDeviceView::kSendDialogName) == nullptr; },
+          [&] {
+              dialogGone = true;
+              userValues = JoinedValues(0, 3880);
+          }}},
+        {{[&] { return editor.keyboard->GetUserPreset(16) == userValues; }, nullptr}},
+        // The DAW page sends at once.
+        RefocusMain(),
+        ShowPage(LDeviceView::kDawPageName),
+        {{nullptr,
+          [&] {
+              EXPECT_TRUE(SetValue(4000, {0x33}));
+              dawValues = JoinedValues(3880, 9010);
+              Chord({XK_Control_L, XK_Shift_L}, XK_s);
+          }}},
+        CloseMessageBox(dawSent),
+        {{[&] { return editor.keyboard->GetDawPreset() == dawValues; }, nullptr}},
+        // Unplugged: the items go grey; the hot key still tries and fails.
+        RefocusMain(),
+        {{nullptr, [&] { editor.backend->Unplug(editor.keyboardId); }}},
+        {{[] { return !Connected(); }, nullptr}},
+        ReadTransferItems(unplugged),
+        {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_s); }}},
+        CloseMessageBox(failed),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    EXPECT_EQ(1, plugged.send);
+    EXPECT_EQ(1, plugged.retrieve);
+    EXPECT_EQ("Send Success", userSent.title);
+    EXPECT_TRUE(dialogGone);
+    ASSERT_EQ(3888u, userValues.size());
+    EXPECT_EQ(userValues, editor.keyboard->GetUserPreset(16));
+    EXPECT_NE(slot16Before, editor.keyboard->GetUserPreset(16));
+    EXPECT_EQ("Send Success", dawSent.title);
+    EXPECT_EQ(dawValues, editor.keyboard->GetDawPreset());
+    EXPECT_EQ(0, unplugged.send);
+    EXPECT_EQ(0, unplugged.retrieve);
+    EXPECT_EQ("Send Preset Error", failed.title);
+}
+
+TEST(Journey, J5_RetrieveTakesTheSlotsBytesIntoTheEngineAndANoReplyChangesNothing)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    const Bytes slot5 = Platform::EmulatedKeyboard::MakePattern(3888, 41);
+    const Bytes daw = Platform::EmulatedKeyboard::MakePattern(5136, 42);
+    const Bytes global = Platform::EmulatedKeyboard::MakePattern(12, 43);
+    ASSERT_TRUE(editor.keyboard->SetUserPreset(5, slot5));
+    ASSERT_TRUE(editor.keyboard->SetDawPreset(daw));
+    ASSERT_TRUE(editor.keyboard->SetGlobalSettings(global));
+
+    BoxText retrieved;
+    BoxText noReply;
+    BoxText dawBox;
+    BoxText globalBox;
+    Bytes saved;
+    bool dialogStayed = false;
+    bool unchangedAfterNoReply = false;
+    std::vector<Bytes> before;
+    Bytes userAfterDaw;
+    Bytes dawAfterGlobal;
+    const std::filesystem::path savedFile = home.documents / (std::string("r") + kUserExtension);
+    const Steps steps = Join({
+        StartSteps(),
+        {{Connected, [] { Chord({XK_Control_L, XK_Shift_L}, XK_r); }}},
+        ChooseSlot(LDeviceView::kRetrieveDialogName, 5),
+        ClickDialogButton(LDeviceView::kRetrieveDialogName, u"getButton"),
+        CloseMessageBox(retrieved),
+        {{[&] { return WindowShowing(LDeviceView::kRetrieveDialogName) == nullptr && JoinedValues(0, 3880) == slot5; },
+          nullptr}},
+        // The retrieved values are what the next save writes.
+        RefocusMain(),
+        {{nullptr, [] { Chord({XK_Control_L}, XK_s); }}},
+        AnswerChooser("r"),
+        {{[&] { return Chooser() == nullptr && std::filesystem::exists(savedFile); },
+          [&] {
+              const Bytes file = ReadFile(savedFile);
+              for (size_t offset = 12; offset + 24 <= file.size();)
+              {
+                  const uint32_t length = Get32(file, offset);
+                  if (length < 24)
+                      break;
+                  if (Get32(file, offset + 8) < 3880u)
+                      saved.insert(saved.end(), file.begin() + long(offset + 24), file.begin() + long(offset + length));
+                  offset += length;
+              }
+          }}},
+        // No reply: the error box, the dialog stays, nothing changes.
+        RefocusMain(),
+        {{nullptr,
+          [&] {
+              Platform::EmulatedKeyboardFaults faults;
+              faults.noReply = true;
+              editor.keyboard->SetFaults(faults);
+              before = Snapshot();
+              Chord({XK_Control_L, XK_Shift_L}, XK_r);
+          }}},
+        ChooseSlot(LDeviceView::kRetrieveDialogName, 3),
+        ClickDialogButton(LDeviceView::kRetrieveDialogName, u"getButton"),
+        CloseMessageBox(noReply),
+        {{DialogShown(LDeviceView::kRetrieveDialogName),
+          [&] {
+              dialogStayed = true;
+              unchangedAfterNoReply = Snapshot() == before;
+              editor.keyboard->SetFaults(Platform::EmulatedKeyboardFaults());
+          }}},
+        ClickDialogButton(LDeviceView::kRetrieveDialogName, u"buttonCancel"),
+        {{[] { return WindowShowing(LDeviceView::kRetrieveDialogName) == nullptr; }, nullptr}},
+        // The DAW page retrieves at once, only its own values.
+        RefocusMain(),
+        ShowPage(LDeviceView::kDawPageName),
+        {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_r); }}},
+        CloseMessageBox(dawBox),
+        {{[&] { return JoinedValues(3880, 9010) == daw; }, [&] { userAfterDaw = JoinedValues(0, 3880); }}},
+        // And the global page.
+        RefocusMain(),
+        ShowPage(LDeviceView::kGlobalPageName),
+        {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_r); }}},
+        CloseMessageBox(globalBox),
+        {{[&] { return JoinedValues(9010, 9022) == global; }, [&] { dawAfterGlobal = JoinedValues(3880, 9010); }}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    EXPECT_EQ("Retrieve Successful", retrieved.title);
+    EXPECT_EQ(slot5, saved);
+    EXPECT_EQ("Retrieve Preset Error", noReply.title);
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_TRUE(unchangedAfterNoReply);
+    EXPECT_EQ("Retrieve Successful", dawBox.title);
+    EXPECT_EQ(slot5, userAfterDaw);
+    EXPECT_EQ("Retrieve Successful", globalBox.title);
+    EXPECT_EQ(daw, dawAfterGlobal);
+}
+
+} // namespace
+} // namespace Journey

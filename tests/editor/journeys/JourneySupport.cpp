@@ -1,0 +1,830 @@
+// The journeys' harness (see JourneySupport.h).  X's headers stay in this
+// file: their macros clash with the program's.
+#include "JourneySupport.h"
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/TabControl.h"
+#include "framework/controls/ComboMenu.h"
+#include "framework/controls/MainMenu.h"
+#include "framework/controls/PopupMenu.h"
+#include "framework/runtime/NotificationCenter.h"
+#include "framework/runtime/NotificationId.h"
+#include "platform/Shell.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gdk/gdkx.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace Journey
+{
+
+namespace
+{
+
+::Display* XDisplay()
+{
+    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
+
+void FocusToplevel(GtkWidget* window)
+{
+    XSetInputFocus(XDisplay(), GDK_WINDOW_XID(gtk_widget_get_window(window)), RevertToParent, CurrentTime);
+    XFlush(XDisplay());
+}
+
+bool HasToplevelFocus(GtkWidget* window)
+{
+    return window != nullptr && gtk_window_has_toplevel_focus(GTK_WINDOW(window));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Folders
+
+TempHome::TempHome()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "sv-journey-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        ADD_FAILURE() << "no scratch folder";
+        return;
+    }
+    home = pattern;
+    config = home / ".config";
+    run = home / "run";
+    documents = home / "Documents";
+    program = home / "program";
+    for (const auto& folder : {config, run, documents, program})
+        std::filesystem::create_directories(folder);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    // The desktop's name of the documents folder.
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+}
+
+TempHome::~TempHome()
+{
+    std::error_code ignored;
+    if (!home.empty())
+        std::filesystem::remove_all(home, ignored);
+}
+
+std::vector<std::string> TempHome::Environment() const
+{
+    return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(), "XDG_RUNTIME_DIR=" + run.string(),
+            "XDG_CONFIG_DIRS=" + (home / "xdg").string(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+            "GSETTINGS_BACKEND=memory"};
+}
+
+// ---------------------------------------------------------------------------
+// The program in this process
+
+InProcessEditor::InProcessEditor(const TempHome& home, std::vector<std::string> arguments, bool withKeyboard)
+{
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+    setup.arguments = {"velunar-pro49-editor"};
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+    setup.singleInstance = false;
+    setup.folders.program = home.program.string();
+    setup.folders.userConfigBase = home.config.string();
+    setup.folders.allUsersConfigBase = (home.home / "xdg").string();
+    setup.folders.documents = home.documents.string();
+    setup.startup.screenResolution = [] { return 96.0; };
+    // Quick discovery and a short give-up for retrieves without an answer.
+    setup.startup.midi.pollIntervalMs = 50;
+    setup.startup.midi.replyWaitMs = 200;
+    setup.startup.midi.requestAttempts = 2;
+    backend = std::make_shared<Platform::LoopbackMidiBackend>();
+    keyboard = std::make_shared<Platform::EmulatedKeyboard>();
+    if (withKeyboard)
+        keyboardId = backend->AddKeyboard(keyboard);
+    setup.startup.midi.comm.backend = backend;
+    Platform::SetShellSpawnFunction([this](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return 0;
+    });
+}
+
+InProcessEditor::~InProcessEditor()
+{
+    Platform::SetShellSpawnFunction(nullptr);
+}
+
+int InProcessEditor::Run(Steps steps, int limitMs)
+{
+    ProgramHost host(std::move(setup));
+    int exitCode = -1;
+    if (!host.ClaimInstance())
+    {
+        host.ExitInstance();
+        ADD_FAILURE() << "the program did not claim its instance";
+        return host.GetExitCode();
+    }
+    std::unique_ptr<Script> script;
+    if (host.OpenDisplay())
+    {
+        if (host.InitApplication() && host.InitInstance())
+        {
+            if (beforeRun)
+                beforeRun(host);
+            script = std::make_unique<Script>(std::move(steps), limitMs);
+            exitCode = host.Run();
+        }
+        else
+        {
+            exitCode = host.GetExitCode();
+        }
+    }
+    host.ExitInstance();
+    if (script && !script->Done())
+        ADD_FAILURE() << "the program ended before the journey did (step " << script->StepsDone() << ")";
+    EXPECT_FALSE(script && script->TimedOut());
+    return exitCode;
+}
+
+// ---------------------------------------------------------------------------
+// The program's parts
+
+LApplication* App()
+{
+    return GetApplication();
+}
+
+Platform::OSWindow* MainWindow()
+{
+    LApplication* app = App();
+    Platform::OSWindow* window = app != nullptr ? app->GetMainWindow() : nullptr;
+    return window != nullptr && !window->IsDestroyed() ? window : nullptr;
+}
+
+RCPtr<LControl> MainControl()
+{
+    Platform::OSWindow* window = MainWindow();
+    return window != nullptr ? window->GetRootWindow()->GetRootControl() : RCPtr<LControl>();
+}
+
+RCPtr<LControl> FindNamed(const RCPtr<LControl>& root, const char16_t* name)
+{
+    if (!root)
+        return RCPtr<LControl>();
+    if (root->GetName() == WideString(name))
+        return root;
+    for (int32_t i = 0; i < root->GetChildCount(); ++i)
+    {
+        if (RCPtr<LControl> found = FindNamed(root->GetChild(i), name))
+            return found;
+    }
+    return RCPtr<LControl>();
+}
+
+LDeviceView* DeviceView()
+{
+    return dynamic_cast<LDeviceView*>(FindNamed(MainControl(), u"viewDevice").Get());
+}
+
+Platform::OSWindow* WindowShowing(const char16_t* rootControlName)
+{
+    for (Platform::OSWindow* window : Platform::OSWindow::GetWindows())
+    {
+        if (window->IsDestroyed() || !window->IsOnScreen())
+            continue;
+        const RCPtr<LControl> root = window->GetRootWindow()->GetRootControl();
+        if (root && root->GetName() == WideString(rootControlName))
+            return window;
+    }
+    return nullptr;
+}
+
+Bytes ValueOf(int32_t id)
+{
+    Variant value;
+    if (!GetAppEngine() || GetAppEngine()->GetParamValue(ParamDescriptor(id), value) < 0)
+        return {};
+    uint32_t size = 0;
+    const uint8_t* data = value.GetData(size);
+    return data != nullptr ? Bytes(data, data + size) : Bytes();
+}
+
+bool SetValue(int32_t id, const Bytes& bytes)
+{
+    Variant value;
+    value.SetBuffer(bytes.data(), uint32_t(bytes.size()));
+    return GetAppEngine() && GetAppEngine()->SetParamValue(ParamDescriptor(id), value) >= 0;
+}
+
+Bytes JoinedValues(int32_t first, int32_t end)
+{
+    Bytes all;
+    for (int32_t id = first; id < end; ++id)
+    {
+        const Bytes value = ValueOf(id);
+        all.insert(all.end(), value.begin(), value.end());
+    }
+    return all;
+}
+
+std::vector<Bytes> Snapshot()
+{
+    std::vector<Bytes> values;
+    for (int32_t id = 0; id < 9022; ++id)
+        values.push_back(ValueOf(id));
+    return values;
+}
+
+std::string Narrow(const WideString& text)
+{
+    const NarrowString narrow = NarrowFromWide(text);
+    return std::string(narrow.GetData(), size_t(narrow.GetLength()));
+}
+
+bool MainWindowReady()
+{
+    Platform::OSWindow* window = MainWindow();
+    return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending() &&
+           DeviceView() != nullptr;
+}
+
+Steps StartSteps()
+{
+    return {{MainWindowReady, [] { FocusToplevel(MainWindow()->GetGtkWindow()); }}, RefocusMain()[1]};
+}
+
+Steps RefocusMain()
+{
+    return {{[] { return MainWindow() != nullptr && Chooser() == nullptr && MessageBox() == nullptr; },
+             [] { FocusToplevel(MainWindow()->GetGtkWindow()); }},
+            {[] { return MainWindow() != nullptr && HasToplevelFocus(MainWindow()->GetGtkWindow()); }, nullptr}};
+}
+
+Steps ExitSteps()
+{
+    return {{nullptr, [] { GetNotificationCenter()->PostNotification(NID_APP_EXIT_REQ); }}};
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+void Tap(unsigned long keysym)
+{
+    Key(keysym, true);
+    Key(keysym, false);
+}
+
+void Chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym)
+{
+    for (unsigned long modifier : modifiers)
+        Key(modifier, true);
+    Tap(keysym);
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+        Key(*it, false);
+}
+
+void Type(const std::string& text)
+{
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '.':
+            Tap(XK_period);
+            break;
+        case '/':
+            Tap(XK_slash);
+            break;
+        case '-':
+            Tap(XK_minus);
+            break;
+        default:
+            Tap((unsigned long)(unsigned char)c);
+        }
+    }
+}
+
+void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control)
+{
+    const PointT<double> origin = control->GetOriginInRoot();
+    const RectD frame = control->GetFrameRect();
+    const PointT<int32_t> at = OnScreen(window, int32_t(origin.x + frame.width / 2), int32_t(origin.y + frame.height / 2));
+    MovePointer(at.x, at.y);
+    Click(1);
+}
+
+void ClickWidget(GtkWidget* widget)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    gint x = 0;
+    gint y = 0;
+    gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                     gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+    gint originX = 0;
+    gint originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    MovePointer(originX + x, originY + y);
+    Click(1);
+}
+
+Steps ShowPage(const char16_t* pageName)
+{
+    const WideString name(pageName);
+    return {{[] { return MainWindowReady(); },
+             [name] {
+                 LDeviceView* view = DeviceView();
+                 const RCPtr<LTabControl> tabs = view->GetTabControl();
+                 ClickControl(*MainWindow(), tabs->GetTabButtonByName(name));
+             }},
+            {[name] { return DeviceView()->GetSelectedPageName() == name && !MainWindow()->IsPaintPending(); },
+             nullptr}};
+}
+
+namespace
+{
+
+struct OpenMenu
+{
+    RCPtr<LComboMenu> title;
+    RCPtr<LPopupMenu> popup;
+};
+
+std::shared_ptr<OpenMenu> MenuOpener(int32_t titleIndex, Steps& steps)
+{
+    auto menu = std::make_shared<OpenMenu>();
+    steps.push_back({[] { return MainWindowReady(); },
+                     [menu, titleIndex] {
+                         const RCPtr<LMainMenu> bar =
+                             DynamicCastRCPtr<LMainMenu>(FindNamed(MainControl(), u"mainMenu"));
+                         menu->title = bar->GetMenuTitle(titleIndex);
+                         menu->popup = GetPopupMenu(RCPtr<LControl>(menu->title));
+                         ClickControl(*MainWindow(), RCPtr<LControl>(menu->title));
+                     }});
+    steps.push_back({[menu] {
+                         return menu->title->IsOpen() && menu->popup->GetItemCount() > 0 &&
+                                menu->popup->GetRowControl(0) && !MainWindow()->IsPaintPending();
+                     },
+                     nullptr});
+    return menu;
+}
+
+void ReadMenu(const OpenMenu& menu, std::vector<std::string>& ids, std::vector<bool>& enabled)
+{
+    for (int32_t i = 0; i < menu.popup->GetItemCount(); ++i)
+    {
+        const RCPtr<LMenuItemDescriptor> item = menu.popup->GetMenuItem(i);
+        ids.push_back(!item ? "?" : item->IsSeparator() ? "-" : Narrow(item->GetNotificationId()));
+        enabled.push_back(menu.popup->IsItemSelectable(i));
+    }
+}
+
+} // namespace
+
+Steps ChooseMenuItem(int32_t titleIndex, const char16_t* itemId,
+                     std::function<void(const std::vector<std::string>&, const std::vector<bool>&)> check)
+{
+    Steps steps;
+    const std::shared_ptr<OpenMenu> menu = MenuOpener(titleIndex, steps);
+    const std::string wanted = Narrow(WideString(itemId));
+    steps.push_back({nullptr, [menu, wanted, check] {
+                         std::vector<std::string> ids;
+                         std::vector<bool> enabled;
+                         ReadMenu(*menu, ids, enabled);
+                         if (check)
+                             check(ids, enabled);
+                         for (size_t i = 0; i < ids.size(); ++i)
+                         {
+                             if (ids[i] == wanted)
+                             {
+                                 ClickControl(*MainWindow(), RCPtr<LControl>(menu->popup->GetRowControl(int32_t(i))));
+                                 return;
+                             }
+                         }
+                         ADD_FAILURE() << "the menu has no item " << wanted;
+                     }});
+    return steps;
+}
+
+Steps CloseMenu(int32_t titleIndex)
+{
+    return {{MainWindowReady, [titleIndex] {
+                 const RCPtr<LMainMenu> bar = DynamicCastRCPtr<LMainMenu>(FindNamed(MainControl(), u"mainMenu"));
+                 const RCPtr<LComboMenu> title = bar->GetMenuTitle(titleIndex);
+                 if (title->IsOpen())
+                     ClickControl(*MainWindow(), RCPtr<LControl>(title));
+             }},
+            {[titleIndex] {
+                 const RCPtr<LMainMenu> bar = DynamicCastRCPtr<LMainMenu>(FindNamed(MainControl(), u"mainMenu"));
+                 return !bar->GetMenuTitle(titleIndex)->IsOpen();
+             },
+             nullptr}};
+}
+
+Steps InspectMenu(int32_t titleIndex,
+                  std::function<void(const std::vector<std::string>&, const std::vector<bool>&)> check)
+{
+    Steps steps;
+    const std::shared_ptr<OpenMenu> menu = MenuOpener(titleIndex, steps);
+    steps.push_back({nullptr, [menu, check] {
+                         std::vector<std::string> ids;
+                         std::vector<bool> enabled;
+                         ReadMenu(*menu, ids, enabled);
+                         check(ids, enabled);
+                         // A second click on the title closes it.
+                         ClickControl(*MainWindow(), RCPtr<LControl>(menu->title));
+                     }});
+    steps.push_back({[menu] { return !menu->title->IsOpen(); }, nullptr});
+    return steps;
+}
+
+// ---------------------------------------------------------------------------
+// GTK's dialogs
+
+GtkWidget* FindMapped(GType type)
+{
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* item = windows; item != nullptr; item = item->next)
+    {
+        if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
+            found = GTK_WIDGET(item->data);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+GtkWidget* Chooser()
+{
+    return FindMapped(GTK_TYPE_FILE_CHOOSER_DIALOG);
+}
+
+GtkWidget* MessageBox()
+{
+    GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
+    GtkWidget* chooser = Chooser();
+    // The chooser's replace question belongs to the chooser.
+    if (box != nullptr && chooser != nullptr && gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser))
+        return nullptr;
+    return box;
+}
+
+std::string ChooserName(GtkWidget* chooser)
+{
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+    std::string text = name != nullptr ? name : "";
+    g_free(name);
+    return text;
+}
+
+std::string ChooserFolder(GtkWidget* chooser)
+{
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+    std::string text = folder != nullptr ? folder : "";
+    g_free(folder);
+    return text;
+}
+
+BoxText ReadBox(GtkWidget* box)
+{
+    BoxText read;
+    const gchar* title = gtk_window_get_title(GTK_WINDOW(box));
+    read.title = title != nullptr ? title : "";
+    gchar* text = nullptr;
+    g_object_get(box, "text", &text, nullptr);
+    read.text = text != nullptr ? text : "";
+    g_free(text);
+    return read;
+}
+
+namespace
+{
+
+GtkWidget* FocusedEntry(GtkWidget* dialog)
+{
+    GtkWidget* focus = dialog != nullptr ? gtk_window_get_focus(GTK_WINDOW(dialog)) : nullptr;
+    return focus != nullptr && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus) ? focus : nullptr;
+}
+
+// The chooser is up and has read its folder.
+bool ChooserReady()
+{
+    GtkWidget* chooser = Chooser();
+    return chooser != nullptr && gtk_widget_get_window(chooser) != nullptr &&
+           gdk_window_is_viewable(gtk_widget_get_window(chooser)) && !ChooserFolder(chooser).empty();
+}
+
+GtkWidget* ResponseButton(GtkWidget* dialog, int response)
+{
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+    return button != nullptr && gtk_widget_get_mapped(button) && gtk_widget_is_sensitive(button) ? button : nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+// The completion list GTK shows under the chooser's name field (it holds
+// the pointer while it is up).
+GtkWidget* CompletionPopup(GtkWidget* chooser)
+{
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* item = windows; item != nullptr; item = item->next)
+    {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_POPUP && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+            gtk_window_get_transient_for(window) == GTK_WINDOW(chooser))
+            found = GTK_WIDGET(window);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// At most once per interval: for the harness's own corrections, never for
+// what a journey checks.
+bool Every(gint64& last, int intervalMs)
+{
+    const gint64 now = g_get_monotonic_time();
+    if (now - last < gint64(intervalMs) * 1000)
+        return false;
+    last = now;
+    return true;
+}
+
+bool ReplaceQuestionShown()
+{
+    GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
+    GtkWidget* chooser = Chooser();
+    return box != nullptr && chooser != nullptr && gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser);
+}
+
+} // namespace
+
+Steps AnswerChooser(const std::string& name, std::function<void(GtkWidget*)> seen)
+{
+    auto last = std::make_shared<gint64>(0);
+    return {
+        {ChooserReady,
+         [seen] {
+             if (seen)
+                 seen(Chooser());
+             FocusToplevel(Chooser());
+         }},
+        {[] { return HasToplevelFocus(Chooser()); },
+         [] {
+             GtkWidget* chooser = Chooser();
+             if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_OPEN)
+                 Chord({XK_Control_L}, XK_l); // the location field
+         }},
+        {[] { return FocusedEntry(Chooser()) != nullptr; },
+         [name, last] {
+             Chord({XK_Control_L}, XK_a);
+             Type(name);
+             *last = g_get_monotonic_time();
+         }},
+        // The name as typed, without a completion list over it or a
+        // completed tail after it.
+        {[name, last] {
+             GtkWidget* chooser = Chooser();
+             GtkWidget* entry = FocusedEntry(chooser);
+             if (entry == nullptr)
+                 return false;
+             const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+             if (CompletionPopup(chooser) != nullptr)
+             {
+                 if (Every(*last, 500))
+                     ClickWidget(entry);
+                 return false;
+             }
+             if (text != name)
+             {
+                 if (text.compare(0, name.size(), name) == 0 && Every(*last, 500))
+                     Tap(XK_Delete);
+                 return false;
+             }
+             return ResponseButton(chooser, GTK_RESPONSE_ACCEPT) != nullptr;
+         },
+         [last] {
+             ClickWidget(ResponseButton(Chooser(), GTK_RESPONSE_ACCEPT));
+             *last = g_get_monotonic_time();
+         }},
+        // Taken: the chooser went, or asks about replacing a file.  A click
+        // that a completion list swallowed is made again.
+        {[last] {
+             GtkWidget* chooser = Chooser();
+             if (chooser == nullptr || ReplaceQuestionShown())
+                 return true;
+             if (CompletionPopup(chooser) == nullptr && ResponseButton(chooser, GTK_RESPONSE_ACCEPT) != nullptr &&
+                 Every(*last, 5000))
+                 ClickWidget(ResponseButton(chooser, GTK_RESPONSE_ACCEPT));
+             return false;
+         },
+         nullptr},
+    };
+}
+
+Steps CancelChooser()
+{
+    return {{[] { return ChooserReady() && ResponseButton(Chooser(), GTK_RESPONSE_CANCEL) != nullptr; },
+             [] { ClickWidget(ResponseButton(Chooser(), GTK_RESPONSE_CANCEL)); }},
+            {[] { return Chooser() == nullptr; }, nullptr}};
+}
+
+Steps CloseMessageBox(BoxText& out, int response)
+{
+    auto box = std::make_shared<GtkWidget*>(nullptr);
+    return {{[response] {
+                 GtkWidget* shown = MessageBox();
+                 return shown != nullptr && gdk_window_is_viewable(gtk_widget_get_window(shown)) &&
+                        ResponseButton(shown, response) != nullptr;
+             },
+             [&out, box, response] {
+                 *box = MessageBox();
+                 out = ReadBox(*box);
+                 ClickWidget(ResponseButton(*box, response));
+             }},
+            {[] { return MessageBox() == nullptr; }, nullptr}};
+}
+
+Steps AnswerReplaceQuestion(std::string& text, bool replace)
+{
+    auto question = [] {
+        GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
+        GtkWidget* chooser = Chooser();
+        return box != nullptr && chooser != nullptr &&
+                       gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser)
+                   ? box
+                   : nullptr;
+    };
+    const int response = replace ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL;
+    return {{[question, response] {
+                 GtkWidget* box = question();
+                 return box != nullptr && gdk_window_is_viewable(gtk_widget_get_window(box)) &&
+                        ResponseButton(box, response) != nullptr;
+             },
+             [question, &text, response] {
+                 GtkWidget* box = question();
+                 text = ReadBox(box).text;
+                 ClickWidget(ResponseButton(box, response));
+             }},
+            {[question] { return question() == nullptr; }, nullptr}};
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint32_t Get32(const Bytes& bytes, size_t offset)
+{
+    if (offset + 4 > bytes.size())
+        return 0xFFFFFFFFu;
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
+           uint32_t(bytes[offset + 3]) << 24;
+}
+
+namespace
+{
+
+void Put32(Bytes& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(uint8_t(value >> shift));
+}
+
+} // namespace
+
+Bytes EncodePresetFile(const std::vector<Bytes>& values, uint32_t version, uint32_t device1)
+{
+    Bytes file;
+    Put32(file, version);
+    Put32(file, device1);
+    Put32(file, 0);
+    for (size_t id = 0; id < values.size(); ++id)
+    {
+        const uint32_t n = uint32_t(values[id].size());
+        Put32(file, 24 + n);
+        Put32(file, 0);
+        Put32(file, uint32_t(id));
+        Put32(file, 12 + n);
+        Put32(file, 1);
+        Put32(file, 14);
+        file.insert(file.end(), values[id].begin(), values[id].end());
+    }
+    return file;
+}
+
+std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt)
+{
+    std::vector<Bytes> shifted = values;
+    for (size_t id = 0; id < shifted.size(); ++id)
+    {
+        for (size_t k = 0; k < shifted[id].size(); ++k)
+            shifted[id][k] = uint8_t((shifted[id][k] + salt + int(id % 7) + int(k)) & 0x7F);
+    }
+    return shifted;
+}
+
+// ---------------------------------------------------------------------------
+// The built program as a child process
+
+#ifdef SV_EDITOR_PATH
+
+EditorProcess::EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display)
+{
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe(pipeEnds) != 0)
+        return;
+    std::vector<std::string> environment = home.Environment();
+    if (!display.empty())
+        environment.push_back("DISPLAY=" + display);
+    std::string program = SV_EDITOR_PATH;
+    arguments.insert(arguments.begin(), program);
+    pid = ::fork();
+    if (pid == 0)
+    {
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        for (std::string& entry : environment)
+            ::putenv(entry.data());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    err = pipeEnds[0];
+    ::fcntl(err, F_SETFL, ::fcntl(err, F_GETFL) | O_NONBLOCK);
+}
+
+EditorProcess::~EditorProcess()
+{
+    if (pid > 0 && !exited)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    if (err >= 0)
+        ::close(err);
+}
+
+void EditorProcess::Drain()
+{
+    char buffer[4096];
+    ssize_t n = 0;
+    while (err >= 0 && (n = ::read(err, buffer, sizeof buffer)) > 0)
+        output.append(buffer, size_t(n));
+}
+
+bool EditorProcess::WaitFor(const std::string& text, int limitMs)
+{
+    return PumpUntil(
+        [&] {
+            Drain();
+            return output.find(text) != std::string::npos;
+        },
+        limitMs);
+}
+
+bool EditorProcess::Ended()
+{
+    if (exited)
+        return true;
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid)
+        return false;
+    exited = true;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Drain();
+    return true;
+}
+
+int EditorProcess::Wait(int limitMs)
+{
+    return PumpUntil([&] { return Ended(); }, limitMs) ? exitCode : -2;
+}
+
+#endif
+
+} // namespace Journey

@@ -1,0 +1,242 @@
+// The user journeys' harness: the real program on a display, driven as a
+// user drives it.
+//
+//   - TempHome: a home folder of the test's own (settings, runtime folder,
+//     documents named through the XDG user dirs), removed at the end.
+//   - InProcessEditor: the program host in this process, with the program's
+//     own resources, the emulated keyboard on the loopback MIDI backend and
+//     the shell opener recording what it would open.  A journey is a script
+//     of steps (a condition, then an act) that runs inside every loop the
+//     program runs, modal dialogs and GTK's choosers included.
+//   - EditorProcess: the built program as a child process.
+//   - Input: clicks on the program's controls and on GTK widgets, keys and
+//     chords through XTest.
+//   - GTK's dialogs: the file chooser answered by typing a name and pressing
+//     its button; message boxes read (title, text) and closed by a click.
+//
+// Acts never pump the loop themselves (the script would run again inside
+// them); whatever must be waited for is the next step's condition.
+#pragma once
+
+#include "platform/gui/WindowTestSupport.h"
+
+#include "editor/app/Application.h"
+#include "editor/app/ProgramHost.h"
+#include "editor/view/DeviceView.h"
+#include "platform/midi/EmulatedKeyboard.h"
+#include "platform/midi/LoopbackMidiBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Journey
+{
+
+using namespace SV;
+using namespace WindowTest;
+using Step = Script::Step;
+using Steps = std::vector<Step>;
+using Bytes = std::vector<uint8_t>;
+
+// Generous limits: the machine may be busy (or the code instrumented).
+inline constexpr int kScriptLimitMs = 240000;
+inline constexpr int kWaitLimitMs = 60000;
+
+// The program's names.
+inline constexpr const char* kCompany = "Sorvane";
+inline constexpr const char* kProduct = "Velunar Pro 49 Preset Editor";
+inline constexpr const char* kUserExtension = ".VelunarPro49UserPreset";
+inline constexpr const char* kDawExtension = ".VelunarPro49DawPreset";
+inline constexpr const char* kGuideName = "VelunarPro49_PresetEditor_UserGuide.pdf";
+
+// Steps joined into one script.
+inline Steps Join(std::initializer_list<Steps> parts)
+{
+    Steps all;
+    for (const Steps& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// --- Folders -------------------------------------------------------------------
+
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    std::filesystem::path home;
+    std::filesystem::path config;    // XDG_CONFIG_HOME (user-dirs.dirs lies here)
+    std::filesystem::path run;       // XDG_RUNTIME_DIR, 0700
+    std::filesystem::path documents; // the XDG documents folder
+    std::filesystem::path program;   // the in-process program's folder (the user guide)
+
+    // The program's per-user settings folder and file.
+    std::filesystem::path SettingsFolder() const { return config / kCompany / kProduct; }
+    std::filesystem::path UserSettings() const { return SettingsFolder() / "UserSettings.ini"; }
+    // The child process's environment entries for these folders.
+    std::vector<std::string> Environment() const;
+};
+
+// --- The program in this process -----------------------------------------------
+
+class InProcessEditor
+{
+public:
+    // arguments after the program's path; withKeyboard: the emulated
+    // keyboard is plugged in from the start.
+    explicit InProcessEditor(const TempHome& home, std::vector<std::string> arguments = {}, bool withKeyboard = true);
+    ~InProcessEditor();
+    InProcessEditor(const InProcessEditor&) = delete;
+    InProcessEditor& operator=(const InProcessEditor&) = delete;
+
+    // Runs the program with the script until it ends; its exit code.  The
+    // script must have run to its end (a failure is added otherwise).
+    int Run(Steps steps, int limitMs = kScriptLimitMs);
+
+    // Before Run: what the host starts with.
+    ProgramHostSetup setup;
+    // Between the start-up and the message loop (the factory is loaded).
+    std::function<void(ProgramHost&)> beforeRun;
+
+    std::shared_ptr<Platform::LoopbackMidiBackend> backend;
+    std::shared_ptr<Platform::EmulatedKeyboard> keyboard;
+    int keyboardId = -1;
+    // What the shell opener was given, one argument vector per start.
+    std::vector<std::vector<std::string>> opened;
+};
+
+// --- The program's parts (user-interface thread, while it runs) --------------
+
+LApplication* App();
+Platform::OSWindow* MainWindow();
+RCPtr<LControl> MainControl();
+LDeviceView* DeviceView();
+// The control of that name anywhere under root.
+RCPtr<LControl> FindNamed(const RCPtr<LControl>& root, const char16_t* name);
+// The open window whose root control has that name (a dialog), or null.
+Platform::OSWindow* WindowShowing(const char16_t* rootControlName);
+// The engine's value of an id (empty when it has none).
+Bytes ValueOf(int32_t id);
+bool SetValue(int32_t id, const Bytes& bytes);
+// Every value of ids [first, end), in id order, joined.
+Bytes JoinedValues(int32_t first, int32_t end);
+// Every value of the model, by id.
+std::vector<Bytes> Snapshot();
+std::string Narrow(const WideString& text);
+
+// The main window is shown and painted.
+bool MainWindowReady();
+// Waits for the main window and gives it the keyboard focus.
+Steps StartSteps();
+// Gives a window the focus again (after a dialog closed).
+Steps RefocusMain();
+// Ends the run as the close box does (the exit request).
+Steps ExitSteps();
+
+// --- Input ---------------------------------------------------------------------
+
+void Tap(unsigned long keysym);
+// Modifiers held around a key.
+void Chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym);
+// Types lower-case letters, digits, ".", "/", "-".
+void Type(const std::string& text);
+// Clicks the middle of a control of a window.
+void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control);
+// Clicks a GTK widget's middle.
+void ClickWidget(GtkWidget* widget);
+
+// Clicks the tab of a page ("userPresetEditor" ...) and waits until it shows.
+Steps ShowPage(const char16_t* pageName);
+// Opens the menu of the bar's title index and clicks the row of the item
+// with that notification id.  check runs on the open menu first (may be
+// empty).  A disabled row is clicked all the same (nothing must happen).
+Steps ChooseMenuItem(int32_t titleIndex, const char16_t* itemId,
+                     std::function<void(const std::vector<std::string>& ids, const std::vector<bool>& enabled)> check = {});
+// Closes a title's menu when it is open (a click on its title).
+Steps CloseMenu(int32_t titleIndex);
+// Opens a title's menu, lets check read it and closes it again.
+Steps InspectMenu(int32_t titleIndex,
+                  std::function<void(const std::vector<std::string>& ids, const std::vector<bool>& enabled)> check);
+
+// --- GTK's dialogs ----------------------------------------------------------------
+
+GtkWidget* FindMapped(GType type);
+GtkWidget* Chooser();
+// The message box (not the chooser's own question while a chooser runs).
+GtkWidget* MessageBox();
+std::string ChooserName(GtkWidget* chooser);
+std::string ChooserFolder(GtkWidget* chooser);
+
+struct BoxText
+{
+    std::string title;
+    std::string text;
+};
+BoxText ReadBox(GtkWidget* box);
+
+// The chooser shows; seen (may be empty) reads it; the name is typed where
+// the chooser takes it (the name field of a save dialog, the location field
+// of an open dialog) and its accept button pressed.
+Steps AnswerChooser(const std::string& name, std::function<void(GtkWidget* chooser)> seen = {});
+// The chooser shows and its Cancel button is pressed.
+Steps CancelChooser();
+// A message box shows: its texts go to out, and its button of that answer
+// (1 OK) is pressed; the box goes.
+Steps CloseMessageBox(BoxText& out, int response = 1);
+// The chooser's own replace question: its texts to out, answered with
+// Replace (accept) or not.
+Steps AnswerReplaceQuestion(std::string& text, bool replace);
+
+// --- Files ---------------------------------------------------------------------
+
+Bytes ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+uint32_t Get32(const Bytes& bytes, size_t offset);
+// A preset file of the values (ids 0 on, in order), as the format lays it
+// out (header version 2, device ids 0).
+Bytes EncodePresetFile(const std::vector<Bytes>& values, uint32_t version = 2, uint32_t device1 = 0);
+// The values of the model's parameters with every byte moved by salt (each
+// stays a 7-bit byte of the value's own length).
+std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt);
+
+// --- The built program as a child process --------------------------------------
+
+#ifdef SV_EDITOR_PATH
+class EditorProcess
+{
+public:
+    EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display = "");
+    ~EditorProcess();
+    EditorProcess(const EditorProcess&) = delete;
+    EditorProcess& operator=(const EditorProcess&) = delete;
+
+    // Reads the standard error until it holds text (pumping this
+    // process's loop meanwhile); whether it does.
+    bool WaitFor(const std::string& text, int limitMs = kWaitLimitMs);
+    // Whether it has ended (without waiting); exitCode then holds its code
+    // (-1: a signal ended it).
+    bool Ended();
+    // Waits for its end (pumping); the exit code, or -2 when it did not end.
+    int Wait(int limitMs = kWaitLimitMs);
+
+    pid_t pid = -1;
+    int exitCode = -3;
+    std::string output;
+
+private:
+    void Drain();
+    int err = -1;
+    bool exited = false;
+};
+#endif
+
+} // namespace Journey

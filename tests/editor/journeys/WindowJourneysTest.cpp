@@ -1,0 +1,414 @@
+// The program's window as a user meets it: the first start and each way
+// out (File > Exit, Alt+F4, the close box, SIGTERM) with the placement
+// taken up again by the next start; files dragged from another window; a
+// second start handing over to the running program.
+#include "JourneySupport.h"
+
+#include "framework/runtime/NotificationId.h"
+#include "platform/Shell.h"
+
+#include <signal.h>
+
+#include <fstream>
+
+// X11's macros (None, True ...) come after everything else.
+#include <gdk/gdkx.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace Journey
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+::Display* XDisplay()
+{
+    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
+
+// The stacking order of the screen's top-level windows, bottom first.
+std::vector<::Window> TopLevels()
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> windows;
+    if (XQueryTree(XDisplay(), DefaultRootWindow(XDisplay()), &root, &parent, &children, &count) != 0)
+        windows.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+long WindowPid(::Window window)
+{
+    const Atom pidAtom = XInternAtom(XDisplay(), "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(XDisplay(), window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr && items == 1 && format == 32)
+        pid = long(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr)
+        XFree(data);
+    return pid;
+}
+
+// The viewable top-level window of a process, or 0.
+::Window WindowOf(pid_t pid)
+{
+    for (::Window window : TopLevels())
+    {
+        XWindowAttributes attributes{};
+        if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return window;
+    }
+    return 0;
+}
+
+// "x,y wxh" of a window on the screen.
+std::string Placement(::Window window)
+{
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes(XDisplay(), window, &attributes) == 0)
+        return "none";
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(XDisplay(), window, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
+    return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(attributes.width) + "x" +
+           std::to_string(attributes.height);
+}
+
+// As a window manager's close box asks: WM_DELETE_WINDOW.
+void SendCloseRequest(::Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(XDisplay(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(XDisplay(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(XDisplay(), window, False, NoEventMask, &event);
+    XFlush(XDisplay());
+}
+
+bool HasFocus(::Window window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(XDisplay(), &focus, &revert);
+    return focus == window;
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+#ifdef SV_EDITOR_PATH
+
+enum class Way
+{
+    kAltF4,
+    kCloseBox,
+    kSigterm,
+};
+
+TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTheNextStart)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    struct Round
+    {
+        const char* name;
+        int x, y, width, height;
+        Way way;
+    };
+    const Round rounds[] = {
+        {"Alt+F4", 100, 80, 1000, 700, Way::kAltF4},
+        {"the close box", 40, 30, 900, 600, Way::kCloseBox},
+        {"SIGTERM", 150, 120, 800, 500, Way::kSigterm},
+    };
+    std::string expected = "0,0 1200x850";
+    for (const Round& round : rounds)
+    {
+        SCOPED_TRACE(round.name);
+        EditorProcess editor(home, {"-DEBUG_CONSOLE"});
+        ASSERT_GT(editor.pid, 0);
+        ASSERT_TRUE(editor.WaitFor(kMainWindowShownLine)) << editor.output;
+        ::Window window = 0;
+        ASSERT_TRUE(PumpUntil([&] { return (window = WindowOf(editor.pid)) != 0; }, kWaitLimitMs));
+        // Where the last run left it (the skin's place the first time).
+        EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, 10000)) << Placement(window);
+
+        // Moved and resized, as a window manager does it.
+        XMoveResizeWindow(XDisplay(), window, round.x, round.y, unsigned(round.width), unsigned(round.height));
+        XFlush(XDisplay());
+        expected = std::to_string(round.x) + "," + std::to_string(round.y) + " " + std::to_string(round.width) +
+                   "x" + std::to_string(round.height);
+        ASSERT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, kWaitLimitMs)) << Placement(window);
+
+        switch (round.way)
+        {
+        case Way::kAltF4:
+            XSetInputFocus(XDisplay(), window, RevertToParent, CurrentTime);
+            XFlush(XDisplay());
+            ASSERT_TRUE(PumpUntil([&] { return HasFocus(window); }));
+            Chord({XK_Alt_L}, XK_F4);
+            break;
+        case Way::kCloseBox:
+            SendCloseRequest(window);
+            break;
+        case Way::kSigterm:
+            ASSERT_EQ(0, ::kill(editor.pid, SIGTERM));
+            break;
+        }
+        EXPECT_EQ(0, editor.Wait()) << editor.output;
+        const std::string settings = FileText(home.UserSettings());
+        EXPECT_NE(std::string::npos, settings.find("<key>CurrentSkinIndex</key><integer>1</integer>")) << settings;
+    }
+    // The last placement comes back once more.
+    EditorProcess last(home, {"-DEBUG_CONSOLE"});
+    ASSERT_TRUE(last.WaitFor(kMainWindowShownLine)) << last.output;
+    ::Window window = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (window = WindowOf(last.pid)) != 0; }, kWaitLimitMs));
+    EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, 10000)) << Placement(window);
+    ASSERT_EQ(0, ::kill(last.pid, SIGTERM));
+    EXPECT_EQ(0, last.Wait()) << last.output;
+}
+
+#endif
+
+TEST(Journey, J1_FileExitEndsTheRun)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    std::string placement;
+    const Steps steps = Join({
+        StartSteps(),
+        {{nullptr,
+          [&] {
+              const RectL client = MainWindow()->GetPlacement().normalClientRect;
+              placement = std::to_string(client.x) + "," + std::to_string(client.y) + " " +
+                          std::to_string(client.width) + "x" + std::to_string(client.height);
+          }}},
+        ChooseMenuItem(0, NID_MENU_FILE_EXIT_REQ),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    // Only the click can have ended the run: the script has no other way out.
+    EXPECT_EQ("0,0 1200x850", placement);
+}
+
+// A window of another program offering files, beside the main window.
+struct Drag
+{
+    ~Drag()
+    {
+        if (motionHook != 0)
+            g_signal_remove_emission_hook(g_signal_lookup("drag-motion", GTK_TYPE_WIDGET), motionHook);
+    }
+    std::unique_ptr<DragSourceWindow> source;
+    GtkWidget* target = nullptr;
+    gulong motionHook = 0;
+    int motions = 0;
+    int failed = 0;
+};
+
+// Counts the drag's positions over the target (before any handler runs:
+// the window's own handler ends the emission).
+gboolean CountMotion(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
+{
+    auto* drag = static_cast<Drag*>(data);
+    if (count > 0 && g_value_get_object(&values[0]) == static_cast<gpointer>(drag->target))
+        ++drag->motions;
+    return TRUE;
+}
+
+gboolean CountFailure(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data)
+{
+    ++static_cast<Drag*>(data)->failed;
+    return FALSE;
+}
+
+// Drags the uri from a window beside the main window onto the client point.
+Steps DragOnto(Drag& drag, std::string uri, std::function<PointT<int32_t>()> target)
+{
+    return {{MainWindowReady,
+             [&drag, uri, target] {
+                 drag.source = std::make_unique<DragSourceWindow>(1210, 200, 60, 60, uri + "\r\n");
+                 drag.target = MainWindow()->GetDrawingArea();
+                 drag.motionHook = g_signal_add_emission_hook(g_signal_lookup("drag-motion", GTK_TYPE_WIDGET), 0,
+                                                              &CountMotion, &drag, nullptr);
+                 g_signal_connect(gtk_bin_get_child(GTK_BIN(drag.source->GetWindow())), "drag-failed",
+                                  G_CALLBACK(CountFailure), &drag);
+                 const PointT<int32_t> point = target();
+                 const PointT<int32_t> at = OnScreen(*MainWindow(), point.x, point.y);
+                 EXPECT_TRUE(DragTo(*drag.source, at.x, at.y, [&drag] { return drag.motions >= 2; }));
+             }},
+            {[&drag] { return drag.source && drag.source->dragEnds >= 1; }, nullptr}};
+}
+
+TEST(Journey, J8_FilesDraggedOntoTheEditorAreRefusedAndATargetControlGetsALongPathWhole)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    const fs::path file = home.documents / "dropped.VelunarPro49UserPreset";
+    std::ofstream(file) << "x";
+    // No control of the program takes files: the drop is refused and the
+    // program goes on (its tabs still answer).
+    Drag refused;
+    {
+        InProcessEditor editor(home);
+        const Steps steps = Join({
+            StartSteps(),
+            DragOnto(refused, Platform::FileUri(file.string()), [] { return PointT<int32_t>(600, 200); }),
+            ShowPage(LDeviceView::kDawPageName),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        refused.source.reset();
+    }
+    EXPECT_GE(refused.motions, 2);
+    EXPECT_EQ(1, refused.failed) << "the source learns that nobody took its files";
+    EXPECT_TRUE(ReceivedDrops().empty());
+
+    // A control that takes files, in place of the user page's edit panels,
+    // receives a 300-character path whole.
+    fs::path longPath = home.documents / std::string(120, 'd');
+    const size_t rest = 300 - longPath.string().size() - 1;
+    longPath /= std::string(rest - 4, 'n') + ".syx";
+    ASSERT_EQ(300u, longPath.string().size());
+    fs::create_directories(longPath.parent_path());
+    std::ofstream(longPath) << "x";
+    ReceivedDrops().clear();
+    Drag accepted;
+    {
+        InProcessEditor editor(home);
+        editor.beforeRun = [](ProgramHost& host) {
+            host.GetControlFactory()->RegisterControl(WideString(u"PresetEditor.UserPresetEditPanel"),
+                                                      &CreateControlOfClass<FileTarget>);
+        };
+        const Steps steps = Join({
+            StartSteps(),
+            DragOnto(accepted, Platform::FileUri(longPath.string()),
+                     [] {
+                         const RCPtr<LControl> panel = FindNamed(MainControl(), u"editPanel");
+                         const PointT<double> origin = panel->GetOriginInRoot();
+                         const RectD frame = panel->GetFrameRect();
+                         return PointT<int32_t>(int32_t(origin.x + frame.width / 2),
+                                                int32_t(origin.y + frame.height / 2));
+                     }),
+            {{[] { return !ReceivedDrops().empty(); }, nullptr}},
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        accepted.source.reset();
+    }
+    EXPECT_EQ(0, accepted.failed);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{longPath.string()}}), ReceivedDrops());
+}
+
+#ifdef SV_EDITOR_PATH
+
+TEST(Journey, J9_ASecondStartBringsTheWindowForwardAndEndsWithoutAWindowOfItsOwn)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    editor.setup.singleInstance = true;
+    editor.setup.instanceOptions.folder = home.run.string();
+    std::vector<std::string> commandLines;
+    editor.setup.startup.onCommandLine = [&commandLines](const WideString& line) {
+        commandLines.push_back(std::string(NarrowString(line).GetData()));
+    };
+
+    GtkWidget* cover = nullptr;
+    std::unique_ptr<EditorProcess> second;
+    std::unique_ptr<EditorProcess> third;
+    bool mainOnTop = false;
+    bool aboutOnTop = false;
+    size_t windowsDuringSecond = 0;
+    const auto above = [](::Window upper, ::Window lower) {
+        const std::vector<::Window> order = TopLevels();
+        const auto up = std::find(order.begin(), order.end(), upper);
+        const auto low = std::find(order.begin(), order.end(), lower);
+        return up != order.end() && low != order.end() && up > low;
+    };
+    const auto xid = [](GtkWidget* widget) { return GDK_WINDOW_XID(gtk_widget_get_window(widget)); };
+    const Steps steps = Join({
+        StartSteps(),
+        // Another window over the program's.
+        {{nullptr,
+          [&] {
+              cover = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+              gtk_window_set_default_size(GTK_WINDOW(cover), 300, 200);
+              gtk_window_move(GTK_WINDOW(cover), 100, 100);
+              gtk_widget_show_all(cover);
+          }}},
+        {{[&] {
+              return gtk_widget_get_mapped(cover) && above(xid(cover), xid(MainWindow()->GetGtkWindow()));
+          },
+          [&] { second = std::make_unique<EditorProcess>(home, std::vector<std::string>{"-DEBUG_CONSOLE", "/tmp/x.syx"}); }}},
+        {{[&] { return second->Ended(); },
+          [&] { windowsDuringSecond = Platform::OSWindow::GetWindows().size(); }}},
+        {{[&] { return above(xid(MainWindow()->GetGtkWindow()), xid(cover)); }, [&] { mainOnTop = true; }}},
+        // While a dialog runs, the dialog comes forward over its owner.
+        RefocusMain(),
+        ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
+        {{[] { return WindowShowing(LDeviceView::kAboutDialogName) != nullptr; },
+          [&] {
+              gtk_window_present(GTK_WINDOW(cover));
+              gdk_window_raise(gtk_widget_get_window(cover));
+          }}},
+        {{[&] { return above(xid(cover), xid(WindowShowing(LDeviceView::kAboutDialogName)->GetGtkWindow())); },
+          [&] { third = std::make_unique<EditorProcess>(home, std::vector<std::string>{"/tmp/y.syx"}); }}},
+        {{[&] { return third->Ended(); }, nullptr}},
+        {{[&] {
+              return above(xid(WindowShowing(LDeviceView::kAboutDialogName)->GetGtkWindow()), xid(cover)) &&
+                     above(xid(WindowShowing(LDeviceView::kAboutDialogName)->GetGtkWindow()),
+                           xid(MainWindow()->GetGtkWindow()));
+          },
+          [&] {
+              aboutOnTop = true;
+              Platform::OSWindow* about = WindowShowing(LDeviceView::kAboutDialogName);
+              ClickControl(*about, FindNamed(about->GetRootWindow()->GetRootControl(), u"buttonOK"));
+          }}},
+        {{[] { return WindowShowing(LDeviceView::kAboutDialogName) == nullptr; },
+          [&] {
+              gtk_widget_destroy(cover);
+              cover = nullptr;
+          }}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    ASSERT_TRUE(second && third);
+    EXPECT_EQ(0, second->exitCode) << second->output;
+    EXPECT_EQ(std::string::npos, second->output.find(kMainWindowShownLine)) << "no window of its own";
+    EXPECT_EQ(1u, windowsDuringSecond);
+    EXPECT_TRUE(mainOnTop);
+    EXPECT_EQ(0, third->exitCode) << third->output;
+    EXPECT_TRUE(aboutOnTop);
+    // The second start's command line reached the application; the third's,
+    // handed over while the about box ran, was dropped.
+    ASSERT_EQ(1u, commandLines.size());
+    EXPECT_NE(std::string::npos, commandLines[0].find("/tmp/x.syx")) << commandLines[0];
+}
+
+#endif
+
+} // namespace
+} // namespace Journey
