@@ -11,10 +11,10 @@ else()
 endif()
 include(GoogleTest)
 
-# sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB] [EXCLUDE sub-folders...])
+# sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD]] [EXCLUDE sub-folders...])
 # One test executable per subsystem; every .cpp under dir is one of its files.
 function(sv_add_test name dir)
-  cmake_parse_arguments(ARG "XVFB" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "XVFB_SCREEN" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(_sub IN LISTS ARG_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_sub}/")
@@ -32,7 +32,12 @@ function(sv_add_test name dir)
   if(ARG_XVFB)
     # Every test (and the listing) runs on a display of its own: the module
     # takes the wrapper from the target's CROSSCOMPILING_EMULATOR property.
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a)
+    # XVFB_SCREEN gives that display a screen of its own size.
+    if(ARG_XVFB_SCREEN)
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a -s "-screen 0 ${ARG_XVFB_SCREEN}")
+    else()
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
