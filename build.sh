@@ -94,31 +94,63 @@ run_fuzzers() {
   return "$status"
 }
 
+# How long each stage of the test command took, printed as it ends and
+# again, all together, before the summary.
+stage_times=""
+stage_began=$SECONDS
+stage_done() {
+  local took=$((SECONDS - stage_began))
+  stage_times+="  $1: $((took / 60)) min $((took % 60)) s"$'\n'
+  echo "== $1 took $((took / 60)) min $((took % 60)) s"
+  stage_began=$SECONDS
+}
+
+# The stage times and the compiler cache's hits of this run, then CTest's
+# summary as the last line.
+finish() {
+  echo "Stage times:"
+  printf '%s' "$stage_times"
+  if command -v ccache >/dev/null 2>&1; then
+    ccache --show-stats 2>/dev/null | grep -Ei '^ *(hits|misses|cacheable|direct|preprocessed)' | sed 's/^/  ccache: /' || true
+  fi
+  echo "$summary"
+}
+
 case "$cmd" in
   test)
+    # The cache's counters count this run only.
+    if command -v ccache >/dev/null 2>&1; then ccache --zero-stats >/dev/null 2>&1 || true; fi
     configure_and_build default
+    stage_done "configure and build (g++)"
     if ! run_ctest build/default; then
-      echo "$summary"
+      stage_done "tests"
+      finish
       exit 1
     fi
+    stage_done "tests"
     # The cross-thread stress tests again under ThreadSanitizer.
     cmake --preset tsan >/dev/null
     cmake --build --preset tsan -j "$jobs" --target test_objectbase test_runtime test_device test_midi test_editor_midi test_controlbase
     if ! TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
          run_ctest build/tsan -R 'Stress'; then
-      echo "$summary"
+      stage_done "ThreadSanitizer build and stress tests"
+      finish
       exit 1
     fi
+    stage_done "ThreadSanitizer build and stress tests"
     configure_and_build asan
+    stage_done "ASan build"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0} G_SLICE=always-malloc
     rc=0
     run_ctest build/asan || rc=$?
+    stage_done "ASan tests"
     # Every fuzz target for a short while over its corpus, all at once, so a
     # harness that stops on a valid input shows up at once.
     run_fuzzers build/asan 20 || rc=1
-    echo "$summary"
+    stage_done "fuzz"
+    finish
     exit "$rc"
     ;;
   bench)

@@ -1,0 +1,38 @@
+# The compiler cache: every build of every preset compiles through ccache
+# when it is installed (scripts/install-deps.sh installs it), else through
+# the plain compiler.
+#
+# A fresh clone in another folder hits what the developer's own builds put
+# into the cache:
+#   - CCACHE_BASEDIR (the repository's root) turns absolute paths below it
+#     into relative ones before hashing;
+#   - CCACHE_NOHASHDIR leaves the build folder out of the hash;
+#   - the debug information names source paths relative to the root
+#     (-fdebug-prefix-map), so an object cached from one folder is right in
+#     any other.
+# Everything else that decides an object (the compiler, every flag, every
+# header's content) stays in the hash: a changed header or definition
+# compiles again.
+#
+# SV_COMPILER_CACHE=OFF builds without it.
+option(SV_COMPILER_CACHE "Compile through ccache when it is installed" ON)
+if(SV_COMPILER_CACHE)
+  find_program(SV_CCACHE ccache)
+endif()
+if(SV_COMPILER_CACHE AND SV_CCACHE)
+  # A broken ccache must not stop the build: it is tried once here.
+  execute_process(COMMAND ${SV_CCACHE} --version RESULT_VARIABLE _sv_ccache_rc OUTPUT_QUIET ERROR_QUIET)
+  if(_sv_ccache_rc EQUAL 0)
+    set(_sv_launcher ${CMAKE_COMMAND} -E env
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_NOHASHDIR=true
+        CCACHE_MAXSIZE=12G
+        ${SV_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_sv_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_sv_launcher})
+    add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=)
+    message(STATUS "Compiler cache: ${SV_CCACHE}")
+  else()
+    message(STATUS "Compiler cache: ${SV_CCACHE} does not run; compiling without it")
+  endif()
+endif()
