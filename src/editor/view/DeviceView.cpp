@@ -336,19 +336,11 @@ SVRESULT LDeviceView::Initialize()
 
     // Each page's manager applies only the page's own ids; both leave the
     // global settings alone.
-    Array<int32_t> userIds;
-    Array<int32_t> dawIds;
-    Array<int32_t> globalIds;
-    for (int32_t id = 0; id < 3880; ++id)
-        userIds.AddItem(id);
-    for (int32_t id = 3880; id < 9010; ++id)
-        dawIds.AddItem(id);
-    for (int32_t id = 9010; id < 9022; ++id)
-        globalIds.AddItem(id);
-    userPresetManager->SetIdList(dawIds, true);
-    dawPresetManager->SetIdList(userIds, true);
-    userPresetManager->SetIdList(globalIds, false);
-    dawPresetManager->SetIdList(globalIds, false);
+    Array<int32_t> excluded;
+    GetPageExcludedIds(PresetKind::kUser, excluded);
+    userPresetManager->SetIdList(excluded, true);
+    GetPageExcludedIds(PresetKind::kDaw, excluded);
+    dawPresetManager->SetIdList(excluded, true);
 
     HookMainMenu();
 
