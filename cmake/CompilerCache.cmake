@@ -25,7 +25,16 @@ if(SV_COMPILER_CACHE AND SV_CCACHE)
   # A broken ccache must not stop the build: it is tried once here.
   execute_process(COMMAND ${SV_CCACHE} --version RESULT_VARIABLE _sv_ccache_rc OUTPUT_QUIET ERROR_QUIET)
   if(_sv_ccache_rc EQUAL 0)
-    set(_sv_launcher ${CMAKE_COMMAND} -E env
+    # The cache's settings reach it through the environment; coreutils' env
+    # starts several times faster than "cmake -E env", which counts over
+    # some 1,500 compiles a run.
+    find_program(SV_ENV env)
+    if(SV_ENV)
+      set(_sv_env ${SV_ENV})
+    else()
+      set(_sv_env ${CMAKE_COMMAND} -E env)
+    endif()
+    set(_sv_launcher ${_sv_env}
         CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
         CCACHE_NOHASHDIR=true
         CCACHE_MAXSIZE=12G

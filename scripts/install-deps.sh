@@ -11,7 +11,7 @@ packages=(
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev
   librsvg2-bin
-  ccache
+  ccache lld
 )
 
 missing=()

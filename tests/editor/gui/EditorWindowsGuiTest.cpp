@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, WithoutItsControlNoMainWindowIsMadeAndNoDialogWithoutOne)
 TEST(EditorSkinWindowStyleTest, TheProgramsMainControlGivesEachSkinItsStyle)
 {
     const RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"Velunar Pro 49 Preset Editor"));
-    ASSERT_GE(factory->LoadSkins(WideString(SV_EDITOR_RESOURCE_DIR "/Skins.xml")), 0);
+    ASSERT_GE(factory->LoadSkins(WideString((std::string(SV_EDITOR_RESOURCE_DIR) + "/Skins.xml").c_str())), 0);
     struct Case
     {
         int32_t skin;

@@ -138,7 +138,7 @@ protected:
         ClosingTargetAction() = nullptr;
         EventLoop::Get().Reset();
         factory = LControlFactory::Create(WideString(u"WindowTest"));
-        ASSERT_GE(factory->LoadSkins(WideString(SV_EDITOR_GUI_TEST_DATA "/Skins.xml")), 0);
+        ASSERT_GE(factory->LoadSkins(WideString((std::string(SV_EDITOR_GUI_TEST_DATA) + "/Skins.xml").c_str())), 0);
         factory->RegisterControl(WideString(u"WindowTest.Control"), &CreateControlOfClass<GuiControl>);
         factory->RegisterControl(WideString(u"WindowTest.FileTarget"), &CreateControlOfClass<FileTarget>);
         factory->RegisterControl(WideString(u"WindowTest.ClosingTarget"), &CreateControlOfClass<ClosingTarget>);

@@ -169,8 +169,8 @@ protected:
         // box's items; and the application's hot keys (Ctrl+V pastes), as its
         // start-up takes them when the tables are there from the start.
         ASSERT_GE(factory->LoadStringTables(
-                      WideString(SV_GUI_TEST_DATA "/StringTables.xml"),
-                      WideString(SV_GUI_TEST_DATA "/../../../../resources/strings/FrameworkStrings.xml"),
+                      WideString((std::string(SV_GUI_TEST_DATA) + "/StringTables.xml").c_str()),
+                      WideString((std::string(SV_GUI_TEST_DATA) + "/../../../../resources/strings/FrameworkStrings.xml").c_str()),
                       0x0409),
                   0);
         ASSERT_GE(app->GetHotKeyManager()->GetTable().Load(factory->GetApplicationStringTable().Get(),

@@ -348,7 +348,7 @@ protected:
         ReceivedDrops().clear();
         EventLoop::Get().Reset();
         factory = LControlFactory::Create(WideString(u"SkinView"));
-        ASSERT_GE(factory->LoadSkins(WideString(SV_GUI_TEST_DATA "/Skins.xml")), 0);
+        ASSERT_GE(factory->LoadSkins(WideString((std::string(SV_GUI_TEST_DATA) + "/Skins.xml").c_str())), 0);
         factory->RegisterControl(WideString(u"SkinView.Control"), &CreateControlOfClass<GuiControl>);
         factory->RegisterControl(WideString(u"GuiTest.FileTarget"), &CreateControlOfClass<FileTarget>);
         app = RCPtr<TestPlatformApp>(new TestPlatformApp(factory));

@@ -76,8 +76,8 @@ TEST_F(SkinRenderGLTest, PartsAndLooksAtTheirOwnSizeLookTheSameThroughBothRender
     };
     const Case cases[] = {
         // Images 1:1 and tiled (stretched ones filter differently).
-        {{"--image", SV_TEST_SKIN_DIR "/images/button_normal.png", "--size", "2x2"}},
-        {{"--image", SV_TEST_SKIN_DIR "/images/button_normal.png", "--resize", "tile", "--size", "7x5"}},
+        {{"--image", std::string(SV_TEST_SKIN_DIR) + "/images/button_normal.png", "--size", "2x2"}},
+        {{"--image", std::string(SV_TEST_SKIN_DIR) + "/images/button_normal.png", "--resize", "tile", "--size", "7x5"}},
         {{"--part", "fill", "--size", "30x30"}},
         {{"--look", "buttonPressed", "--size", "40x20"}},
     };
