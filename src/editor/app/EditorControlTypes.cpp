@@ -3,6 +3,21 @@
 
 #include "editor/dialogs/AboutDlg.h"
 #include "editor/dialogs/PresetTransferDialogs.h"
+#include "editor/panels/user/MidiNoteSelector.h"
+#include "editor/panels/user/NumberBoxTextSelector.h"
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/daw/ButtonEditPanel.h"
+#include "editor/panels/daw/ButtonViewPanel.h"
+#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/daw/CCCycleEditPanel.h"
+#include "editor/panels/daw/CCIncDecEditPanel.h"
+#include "editor/panels/daw/ProgramEditPanel.h"
+#include "editor/panels/daw/ProgramCycleEditPanel.h"
+#include "editor/panels/daw/ProgramIncDecEditPanel.h"
+#include "editor/panels/daw/NoteEditPanel.h"
+#include "editor/panels/daw/EncoderProgramIncDecEditPanel.h"
+#include "editor/panels/daw/EncoderCCIncDecEditPanel.h"
+#include "editor/panels/daw/EncoderTurnCCRelativeEditPanel.h"
 #include "editor/view/DeviceView.h"
 #include "editor/view/MainControl.h"
 #include "framework/controlbase/Button.h"
@@ -123,9 +138,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.DawPresetEditor", kStandInScrollView},
     // LDawPresetEditPanel: stand-in LScrollView until the class lands.
     {u"PresetEditor.DawPresetEditPanel", kStandInScrollView},
-    // LCommonButtonViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.ClipButton", kStandInPanel},
-    {u"PresetEditor.CommonButton", kStandInPanel},
+    // LCommonButtonViewPanel.
+    {u"PresetEditor.ClipButton", &CreateCommonButtonViewPanel},
+    {u"PresetEditor.CommonButton", &CreateCommonButtonViewPanel},
     // LEncoderViewPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.UserEncoder", kStandInPanel},
     // LDawButtonViewPanel: stand-in LPanel until the class lands.
@@ -134,9 +149,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.DawPad", kStandInPanel},
     // LArpStepEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.ArpStepEditPanel", kStandInPanel},
-    // LCommonButtonEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.CommonButtonEditPanel", kStandInPanel},
-    {u"PresetEditor.ClipButtonUserPresetEditPanel", kStandInPanel},
+    // LCommonButtonEditPanel.
+    {u"PresetEditor.CommonButtonEditPanel", &CreateCommonButtonEditPanel},
+    {u"PresetEditor.ClipButtonUserPresetEditPanel", &CreateCommonButtonEditPanel},
     // LDawPresetPadEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.PadDawPresetEditPanel", kStandInPanel},
     // LDawPresetKnobEditPanel: stand-in LPanel until the class lands.
@@ -144,20 +159,20 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.SliderDawPresetEditPanel", kStandInPanel},
     // LDawButtonEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.DawButtonEditPanel", kStandInPanel},
-    // LCCEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.CCEditPanel", kStandInPanel},
-    // LCCCycleEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.CCCycleEditPanel", kStandInPanel},
-    // LCCIncDecEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.CCIncDecEditPanel", kStandInPanel},
-    // LProgramEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.ProgramEditPanel", kStandInPanel},
-    // LProgramCycleEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.ProgramCycleEditPanel", kStandInPanel},
-    // LProgramIncDecEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.ProgramIncDecEditPanel", kStandInPanel},
-    // LNoteEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.NoteEditPanel", kStandInPanel},
+    // LCCEditPanel.
+    {u"PresetEditor.CCEditPanel", &CreateCCEditPanel},
+    // LCCCycleEditPanel.
+    {u"PresetEditor.CCCycleEditPanel", &CreateCCCycleEditPanel},
+    // LCCIncDecEditPanel.
+    {u"PresetEditor.CCIncDecEditPanel", &CreateCCIncDecEditPanel},
+    // LProgramEditPanel.
+    {u"PresetEditor.ProgramEditPanel", &CreateProgramEditPanel},
+    // LProgramCycleEditPanel.
+    {u"PresetEditor.ProgramCycleEditPanel", &CreateProgramCycleEditPanel},
+    // LProgramIncDecEditPanel.
+    {u"PresetEditor.ProgramIncDecEditPanel", &CreateProgramIncDecEditPanel},
+    // LNoteEditPanel.
+    {u"PresetEditor.NoteEditPanel", &CreateNoteEditPanel},
     // LEncoderPushEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.DawEncoderPushEditPanel", kStandInPanel},
     {u"PresetEditor.EncoderPushEditPanel", kStandInPanel},
@@ -167,15 +182,15 @@ constexpr EditorControlType kEditorControlTypes[] = {
     // LEncoderTurnEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.EncoderTurnEditPanel", kStandInPanel},
     {u"PresetEditor.DawEncoderTurnEditPanel", kStandInPanel},
-    // LEncoderProgramIncDecEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PushControl.UserPresetEditPanel.EncoderProgramIncDecEditPanel", kStandInPanel},
-    // LEncoderCCIncDecEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PushControlUserPresetEditPanel.EncoderTurnCCIncDecEditPanel", kStandInPanel},
+    // LEncoderProgramIncDecEditPanel.
+    {u"PresetEditor.PushControl.UserPresetEditPanel.EncoderProgramIncDecEditPanel", &CreateEncoderProgramIncDecEditPanel},
+    // LEncoderCCIncDecEditPanel.
+    {u"PresetEditor.PushControlUserPresetEditPanel.EncoderTurnCCIncDecEditPanel", &CreateEncoderCCIncDecEditPanel},
     // LDawPresetKnobViewPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.DawKnob", kStandInPanel},
     {u"PresetEditor.DawSlider", kStandInPanel},
-    // LEncoderTurnCCRelativeEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.EncoderTurnUserEditPanel.CCRelativeModeEditPanel", kStandInPanel},
+    // LEncoderTurnCCRelativeEditPanel.
+    {u"PresetEditor.EncoderTurnUserEditPanel.CCRelativeModeEditPanel", &CreateEncoderTurnCCRelativeEditPanel},
     // LHotKeyEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.HotKeyEditPanel", kStandInPanel},
     // LChordModeNoteVariantBufferSetterParameterPanel: stand-in LPanel until the class lands.
@@ -203,82 +218,82 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.PadUserPresetEditPanel", kStandInPanel},
     // LUserPresetPadNoteEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.PadNoteEditPanel", kStandInPanel},
-    // LVariantBufferSetterParameterPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.Control.LabeledMinSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledMaxSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledMidiChannelSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledPressedSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledReleasedSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledCCSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledINCDecTypeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledLatchingSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledButtonModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledCycleTypeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledCCValueSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledProgramSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledMSBSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledLSBSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledOnSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledOffSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledNoteSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledNoteModeTypeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledPadModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledPadNoteRepeatSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledTimeDivisionSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledPadColorSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledAftertouchChannel", kStandInPanel},
-    {u"PresetEditor.Control.LabeledZoneEnabledSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledKeyZoneNoteSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledOctaveSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledTransposeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledChordOnOffSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledChordModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledChordSmartScaleSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledRootNoteSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpSplitSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledChordVoicingsSelector", kStandInPanel},
-    {u"PresetEditor.Control.ScaleOnOffUserPresetEditPanel", kStandInPanel},
-    {u"PresetEditor.Control.LabeledScaleModeScaleSelector", kStandInPanel},
-    {u"PresetEditor.Control.UserPresetEncoderPushModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.UserPresetEncoderTurnModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledBackButtonModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpOnOffSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpGateSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpLatchSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpOctaveSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpSwingSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledArpTypeSelector", kStandInPanel},
-    {u"PresetEditor.Control.UserPresetTurnRelativeModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledDawKnobModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledDawModePadModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledHotKeyModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledKeySelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledModifierKeySelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledDawChannelButtonMode", kStandInPanel},
-    {u"PresetEditor.Control.LabeledDawButtonModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.Global.LabeledKeyTranspose", kStandInPanel},
-    {u"PresetEditor.Control.LabeledKeybedSensitivity", kStandInPanel},
-    {u"PresetEditor.Control.LabeledPadSensitivity", kStandInPanel},
-    {u"PresetEditor.Control.LabeledKnobSensitivity", kStandInPanel},
-    {u"PresetEditor.Control.LabeledEncoderAcceleration", kStandInPanel},
-    {u"PresetEditor.Control.LabeledMidiDinOut", kStandInPanel},
-    {u"PresetEditor.Control.ArpStep.Note", kStandInPanel},
-    {u"PresetEditor.Control.ArpStep.State", kStandInPanel},
-    {u"PresetEditor.Control.DawPresetEncoderPushModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.DawPresetEncoderTurnModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledOperatingSystemSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledChannelModeSelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledWinModifierKeySelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledMacModifierKeySelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledKeyboardKeySelector", kStandInPanel},
-    {u"PresetEditor.Control.LabeledGlobalMidiChannelSelector", kStandInPanel},
+    // LVariantBufferSetterParameterPanel.
+    {u"PresetEditor.Control.LabeledMinSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledMaxSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledMidiChannelSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledPressedSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledReleasedSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledCCSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledINCDecTypeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledLatchingSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledButtonModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledCycleTypeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledCCValueSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledProgramSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledMSBSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledLSBSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledOnSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledOffSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledNoteSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledNoteModeTypeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledPadModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledPadNoteRepeatSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledTimeDivisionSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledPadColorSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledAftertouchChannel", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledZoneEnabledSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledKeyZoneNoteSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledOctaveSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledTransposeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledChordOnOffSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledChordModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledChordSmartScaleSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledRootNoteSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpSplitSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledChordVoicingsSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.ScaleOnOffUserPresetEditPanel", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledScaleModeScaleSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.UserPresetEncoderPushModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.UserPresetEncoderTurnModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledBackButtonModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpOnOffSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpGateSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpLatchSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpOctaveSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpSwingSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledArpTypeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.UserPresetTurnRelativeModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledDawKnobModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledDawModePadModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledHotKeyModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledKeySelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledModifierKeySelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledDawChannelButtonMode", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledDawButtonModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.Global.LabeledKeyTranspose", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledKeybedSensitivity", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledPadSensitivity", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledKnobSensitivity", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledEncoderAcceleration", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledMidiDinOut", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.ArpStep.Note", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.ArpStep.State", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.DawPresetEncoderPushModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.DawPresetEncoderTurnModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledOperatingSystemSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledChannelModeSelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledWinModifierKeySelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledMacModifierKeySelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledKeyboardKeySelector", &CreateVariantBufferSetterParameterPanel},
+    {u"PresetEditor.Control.LabeledGlobalMidiChannelSelector", &CreateVariantBufferSetterParameterPanel},
     // Listed twice; the second registration changes nothing.
-    {u"PresetEditor.Control.LabeledArpSplitSelector", kStandInPanel},
-    // LNumberBoxTextSelector: stand-in LPanel until the class lands.
-    {u"PresetEditor.Control.CCSelector", kStandInPanel},
-    // LMidiNoteSelector: stand-in LPanel until the class lands.
-    {u"PresetEditor.Control.ZoneNoteSelector", kStandInPanel},
-    {u"PresetEditor.Control.NoteSelector", kStandInPanel},
+    {u"PresetEditor.Control.LabeledArpSplitSelector", &CreateVariantBufferSetterParameterPanel},
+    // LNumberBoxTextSelector.
+    {u"PresetEditor.Control.CCSelector", &CreateNumberBoxTextSelector},
+    // LMidiNoteSelector.
+    {u"PresetEditor.Control.ZoneNoteSelector", &CreateMidiNoteSelector},
+    {u"PresetEditor.Control.NoteSelector", &CreateMidiNoteSelector},
     // LUserPresetSustainEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.SustainUserPresetEditPanel", kStandInPanel},
     // LUserPresetPitchBendEditPanel: stand-in LPanel until the class lands.

@@ -1,0 +1,129 @@
+// LCommonButtonViewPanel: the picture of one seven-mode button on the
+// keyboard drawing (skin classes "PresetEditor.CommonButton" and
+// "PresetEditor.ClipButton").  It twins the button's LCommonButton block
+// but edits nothing: it shows a short summary of what the button sends in
+// "messageLabel", its channel in "channelLabel" ("CH: %s") and a
+// description of three lines as its tool tip, which its child "button"
+// shows (USE_PARENT_TOOLTIP).
+//
+// Instead of edit pages it owns seven leaf modules of the device model (CC,
+// CC cycle, CC inc/dec, program, program cycle, program inc/dec, note),
+// placed at +2, +5, +11, +15, +18, +23 and +26; a value of one of their
+// blocks reaches the view through the leaf's SetParamValue, and goes no
+// further: a view never sends a value.  Every value of the block, its own
+// or a leaf's, rebuilds summary and tool tip from the engine's current
+// values; a channel value of one byte also rewrites the channel label.
+//
+// Engine reads: a read that fails or brings no byte shows nothing for its
+// item (the piece of text that shows that number is left out; a missing
+// mode leaves the summary empty and the tool tip without its mode line).
+// A cycle lists type + 1 values, a type above 3 counting as 3, so the list
+// never reaches into the next block.  Either label may be missing from the
+// skin: the view then skips it.
+//
+// The values are read from the application's engine unless one was handed
+// in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/CommonButton.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LCommonButtonViewPanel : public TModulePanel<LCommonButtonViewPanel>, public ICommonButton
+{
+public:
+    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+    // The most values a cycle lists.
+    static constexpr int32_t kMaxCycleValues = 4;
+
+    LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // --- LControl ---------------------------------------------------------------
+
+    // The panel's steps and handler table (E_FAIL without one); the seven
+    // modules; the two labels when present.  The base result.
+    SVRESULT Initialize() override;
+
+    // --- ICommonButton ---------------------------------------------------------------
+
+    // The generated placement only: the seven modules at their offsets.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first: the channel label (a one-byte value), 0; first + 1: 0; any
+    // other id: E_FAIL.  In every case the texts are rebuilt.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using ICommonButton::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using ICommonButton::GetCCCycleMode;
+    RCPtr<ICCCycleMode> GetCCCycleMode() override;
+    using ICommonButton::GetCCIncDecMode;
+    RCPtr<ICCIncDecMode> GetCCIncDecMode() override;
+    using ICommonButton::GetProgramMode;
+    RCPtr<IProgramMode> GetProgramMode() override;
+    using ICommonButton::GetProgramCycleMode;
+    RCPtr<IProgramCycleMode> GetProgramCycleMode() override;
+    using ICommonButton::GetProgramIncDecMode;
+    RCPtr<IProgramIncDecMode> GetProgramIncDecMode() override;
+    using ICommonButton::GetNoteMode;
+    RCPtr<INoteMode> GetNoteMode() override;
+
+    // --- Its own ---------------------------------------------------------------------
+
+    // The summary ("CC: 36", "PG: C", "M" ...) and the tool tip, from the
+    // engine's current values.
+    virtual WideString BuildSummaryText();
+    virtual WideString BuildHintText();
+    // Both texts set: the summary on "messageLabel", the tool tip on the
+    // panel.
+    void RefreshTexts();
+
+    // The engine to read from instead of the application's (null: the
+    // application's again).
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
+    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+
+protected:
+    ~LCommonButtonViewPanel() override;
+
+private:
+    // The first byte of the id's value, unsigned; none when the read fails
+    // or the value holds no byte.
+    std::optional<int32_t> ReadByte(int32_t paramID);
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LCCCycleMode> ccCycleMode;
+    RCPtr<LCCIncDecMode> ccIncDecMode;
+    RCPtr<LProgramMode> programMode;
+    RCPtr<LProgramCycleMode> programCycleMode;
+    RCPtr<LProgramIncDecMode> programIncDecMode;
+    RCPtr<LNoteMode> noteMode;
+    RCPtr<LControl> messageLabel;
+    RCPtr<LControl> channelLabel;
+    RCPtr<LRootModuleEngine> engineOverride;
+};
+
+void CreateCommonButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                 const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

@@ -1,0 +1,58 @@
+#include "editor/panels/daw/NoteEditPanel.h"
+
+#include "editor/panels/daw/ModePanelSupport.h"
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LNoteEditPanel::Initialize";
+
+} // namespace
+
+LNoteEditPanel::LNoteEditPanel(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel<LNoteEditPanel>(parent, name)
+{
+}
+
+LNoteEditPanel::~LNoteEditPanel() = default;
+
+SVRESULT LNoteEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        return E_FAIL;
+    offVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOffVelocityName, kInitializeFunction);
+    onVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOnVelocityName, kInitializeFunction);
+    note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kInitializeFunction);
+    mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
+    noteNumberBox = OpenSelectorNumberBox(*note, kNoteName, kInitializeFunction);
+    return result;
+}
+
+void LNoteEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+{
+    INoteMode::SetFirstParamID(parent, firstParamID, index);
+    BindParameterChildren({note.Get(), onVelocity.Get(), offVelocity.Get(), mode.Get()}, firstParamID);
+}
+
+SVRESULT LNoteEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool)
+{
+    ShowValueAtOffset({note.Get(), onVelocity.Get(), offVelocity.Get(), mode.Get()}, GetFirstParamID(), descriptor,
+                      value);
+    return 0;
+}
+
+void CreateNoteEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                         const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LNoteEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV

@@ -1,0 +1,54 @@
+#include "editor/panels/daw/ProgramEditPanel.h"
+
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LProgramEditPanel::Initialize";
+
+} // namespace
+
+LProgramEditPanel::LProgramEditPanel(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel<LProgramEditPanel>(parent, name)
+{
+}
+
+LProgramEditPanel::~LProgramEditPanel() = default;
+
+SVRESULT LProgramEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        return E_FAIL;
+    lsb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kLSBName, kInitializeFunction);
+    msb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMSBName, kInitializeFunction);
+    program = RequireChild<LVariantBufferSetterParameterPanel>(*this, kProgramName, kInitializeFunction);
+    return result;
+}
+
+void LProgramEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+{
+    IProgramMode::SetFirstParamID(parent, firstParamID, index);
+    BindParameterChildren({program.Get(), msb.Get(), lsb.Get()}, firstParamID);
+}
+
+SVRESULT LProgramEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool)
+{
+    ShowValueAtOffset({program.Get(), msb.Get(), lsb.Get()}, GetFirstParamID(), descriptor, value);
+    return 0;
+}
+
+void CreateProgramEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                            const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LProgramEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV

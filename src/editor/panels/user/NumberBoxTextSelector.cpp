@@ -1,0 +1,80 @@
+#include "editor/panels/user/NumberBoxTextSelector.h"
+
+#include "framework/controls/NumericUpDown.h"
+
+#include <cmath>
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LNumberBoxTextSelector::Initialize";
+
+} // namespace
+
+LNumberBoxTextSelector::LNumberBoxTextSelector(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel(parent, name)
+{
+}
+
+LNumberBoxTextSelector::~LNumberBoxTextSelector() = default;
+
+double LNumberBoxTextSelector::SetValue(double value)
+{
+    const RCPtr<LControl> keep(this);
+    double own = value;
+    if (numberBox)
+        own = numberBox->SetValue(value);
+    const double stored = LControl::SetValue(own);
+    UpdateName();
+    return stored;
+}
+
+SVRESULT LNumberBoxTextSelector::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result) || !tableMade)
+        return result;
+    nameLabel = FindChildAs<LControl>(*this, kLabelName);
+    numberBox = FindChildAs<LNumericUpDown>(*this, kNumberBoxName);
+    // Every controller number; the owning panel sets the same range again.
+    if (numberBox)
+        numberBox->SetValueRange(0.0, 127.0, 0);
+    RegisterOrThrow(&LNumberBoxTextSelector::OnValueChange, RCPtr<LControl>(numberBox), u"NID_VALUE_CHANGE",
+                    kInitializeFunction);
+    UpdateName();
+    return result;
+}
+
+int LNumberBoxTextSelector::OnValueChange(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
+{
+    if (!numberBox)
+        return 1;
+    const double number = numberBox->GetMappedValue(numberBox->GetValue());
+    SetValue(GetNormalizedValue(number));
+    UpdateName();
+    return 1;
+}
+
+void LNumberBoxTextSelector::UpdateName()
+{
+    if (!numberBox || !nameLabel)
+        return;
+    const double mapped = numberBox->GetMappedValue(numberBox->GetValue());
+    if (!std::isfinite(mapped) || mapped < 0.0)
+        return;
+    WideString text;
+    if (GetSortedEntryText(nameLabel->GetStringTable(), int32_t(std::trunc(mapped)), text))
+        nameLabel->SetText(text);
+}
+
+void CreateNumberBoxTextSelector(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                 const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LNumberBoxTextSelector>(out, parent, descriptor);
+}
+
+} // namespace SV

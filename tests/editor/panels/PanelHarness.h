@@ -1,0 +1,736 @@
+// The panels' bench, without a test framework (the panel tests and the
+// panel-tool program share it):
+//   - the editor's application on the program's own skins and string
+//     tables (embedded), started headless with the engine at its defaults
+//     and the MIDI manager on a loopback port without a keyboard;
+//   - a test top control (LTestTopControl): a module at id 0 implementing
+//     IRootModule over the engine, the top of a root window without a
+//     platform window.  The panel under test is created below it from its
+//     real skin element; edits reaching it are recorded and passed to the
+//     engine, except the echo of the value being applied; engine changes
+//     are applied as the main control applies them (the descriptor
+//     remembered meanwhile), to every bound module that owns the id;
+//   - the text commands of panel-tool (Execute).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/RootModuleEngine.h"
+#include "device/RootModuleInterface.h"
+#include "device/generated/Device.h"
+#include "editor/app/Application.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/presets/PresetManager.h"
+#include "framework/controlbase/HeadlessApp.h"
+#include "framework/controlbase/Panel.h"
+#include "framework/controlbase/RootWindow.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ListBox.h"
+#include "framework/controls/NumericUpDown.h"
+#include "framework/controls/TextBox.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/TextConversion.h"
+#include "framework/runtime/NotificationCenter.h"
+#include "framework/runtime/NotificationHandler.h"
+#include "framework/skin/ControlFactory.h"
+#include "platform/midi/LoopbackMidiBackend.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace PanelHarness
+{
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::string Narrow(const SV::WideString& text)
+{
+    const SV::NarrowString narrow = SV::NarrowFromWide(text);
+    return std::string(narrow.GetData(), narrow.GetLength());
+}
+
+inline SV::WideString Wide(const std::string& text)
+{
+    return SV::WideString(text.c_str());
+}
+
+inline Bytes BytesOf(const SV::Variant& value)
+{
+    uint32_t size = 0;
+    const uint8_t* data = value.GetData(size);
+    return data != nullptr ? Bytes(data, data + size) : Bytes();
+}
+
+inline SV::Variant BufferOf(const Bytes& bytes)
+{
+    SV::Variant value;
+    value.SetBuffer(bytes.data(), uint32_t(bytes.size()));
+    return value;
+}
+
+// Upper-case hexadecimal, two digits a byte, no separators.
+inline std::string Hex(const Bytes& bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const uint8_t b : bytes)
+    {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 15];
+    }
+    return text;
+}
+
+// Bytes from hexadecimal text (either case); false for an odd length or
+// another character.
+inline bool ParseHex(std::string_view text, Bytes& bytes)
+{
+    bytes.clear();
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < text.size(); i += 2)
+    {
+        uint8_t b = 0;
+        const auto parsed = std::from_chars(text.data() + i, text.data() + i + 2, b, 16);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + i + 2)
+            return false;
+        bytes.push_back(b);
+    }
+    return true;
+}
+
+// A decimal integer, nothing else.
+inline bool ParseInt(std::string_view text, int64_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == end;
+}
+
+// One edit as it reached the top control.
+struct Edit
+{
+    int32_t id = -1;
+    Bytes bytes;
+    // It arrived while an engine change was being applied.
+    bool duringApply = false;
+    // It was that change's own echo (same descriptor) and went no further.
+    bool echo = false;
+};
+
+// The top control of the bench: see the top of the file.
+class LTestTopControl : public SV::LPanel, public IRootModule
+{
+public:
+    static SV::RCPtr<LTestTopControl> Make() { return SV::RCPtr<LTestTopControl>(new LTestTopControl()); }
+
+    using SV::LControl::GetParent;
+    using SV::LControl::GetValue;
+    using SV::LControl::SetValue;
+    using IRootModule::GetValue;
+    using IRootModule::SetValue;
+
+    // Listens to the engine's posted changes and places itself at id 0.
+    void Start()
+    {
+        table = SV::LNotificationHandler<LTestTopControl>::Create(this);
+        table->RegisterHandler(&LTestTopControl::OnParamModuleStateChange,
+                               SV::RCPtr<SV::LNotificationDistributor>(SV::GetNotificationCenter()),
+                               SV::NID_PARAM_MODULE_STATE_CHANGE);
+        SetCreated(true);
+        SetFirstParamID(nullptr, 0, 0);
+    }
+
+    // The element's parent in the skin: the created element reads its own
+    // string table under that class, as it does in the program.
+    void TakeSkinParent(const SV::RCPtr<SV::LControlDescriptor>& parentDescriptor)
+    {
+        descriptor = parentDescriptor;
+    }
+
+    // Binds module at (this, first, index) beside the modules bound before
+    // (none: the list is emptied); answers the ids it owns from first on.
+    std::vector<int32_t> Bind(LParameterizedModule* module, int32_t first, int32_t index, bool alone = true)
+    {
+        if (alone)
+            bound.clear();
+        std::vector<int32_t> ids;
+        if (module == nullptr)
+            return ids;
+        module->SetFirstParamID(this, first, index);
+        bound.push_back(SV::RCPtr<LParameterizedModule>(module));
+        for (int32_t id = first; id < first + kLongestBlock; ++id)
+            if (OwnerIn(module, id))
+                ids.push_back(id);
+        return ids;
+    }
+    void Unbind() { bound.clear(); }
+
+    // --- IRootModule -------------------------------------------------------------
+
+    int32_t NotifyChange(const SV::ParamDescriptor& descriptor, const SV::Variant& value, int32_t) override
+    {
+        Edit edit;
+        edit.id = descriptor.paramID;
+        edit.bytes = BytesOf(value);
+        edit.duringApply = applied.paramID != -1;
+        edit.echo = descriptor == applied;
+        edits.push_back(edit);
+        if (edit.echo)
+            return SV::S_OK;
+        return SV::GetAppEngine()->SetParamValue(descriptor, value);
+    }
+    SV::RCPtr<IDevice> GetDevice() override { return {}; }
+    using IRootModule::GetDevice;
+
+    // The first bound module that owns the id.
+    SV::RCPtr<LParameterizedModule> FindModule(int32_t paramID) override
+    {
+        for (const auto& module : bound)
+            if (const auto owner = OwnerIn(module.Get(), paramID))
+                return owner;
+        return {};
+    }
+
+    int OnParamModuleStateChange(const SV::RCPtr<SV::LNotificationDistributor>&,
+                                 const SV::RCPtr<SV::LNotification>& notification)
+    {
+        if (!notification)
+            return 1;
+        if (const auto pair = notification->GetParameterAs<SV::LParamValuePair>())
+        {
+            Apply(pair->first, pair->second);
+            return 1;
+        }
+        if (const auto list = notification->GetParameterAs<SV::LParamValuesWrapper>())
+        {
+            SV::ParamValues::Reader reader(list->GetValue());
+            while (reader.HasNext())
+            {
+                SV::ParamDescriptor descriptor;
+                SV::Variant value;
+                reader.Next(value, descriptor.paramID, descriptor.qualifier);
+                Apply(descriptor, value);
+            }
+        }
+        return 1;
+    }
+
+    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                            const SV::RCPtr<SV::LNotification>& notification) override
+    {
+        if (table)
+            if (const int handled = table->Dispatch(sender, notification))
+                return handled;
+        return SV::LPanel::ReceiveNotification(sender, notification);
+    }
+    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
+                               const char16_t* idText) override
+    {
+        if (table)
+            table->RemoveHandler(distributor, idText);
+        return SV::LPanel::UnregisterNotification(distributor, idText);
+    }
+
+    const SV::ParamDescriptor& GetAppliedDescriptor() const noexcept { return applied; }
+
+    std::vector<Edit> edits;
+    // Engine values applied, in order (id, bytes).
+    std::vector<std::pair<int32_t, Bytes>> appliedValues;
+
+    // The longest block a panel twins (the DAW preset's biggest is below).
+    static constexpr int32_t kLongestBlock = 512;
+
+protected:
+    LTestTopControl() : SV::LPanel(nullptr, SV::WideString(u"testTopControl")), IRootModule(false) {}
+    ~LTestTopControl() override = default;
+
+private:
+    // The module of module's tree that owns the id; a leaf answers for its
+    // own ids only.
+    static SV::RCPtr<LParameterizedModule> OwnerIn(LParameterizedModule* module, int32_t id)
+    {
+        if (module == nullptr || id < module->GetFirstParamID())
+            return {};
+        SV::RCPtr<LParameterizedModule> owner = module->FindModule(id);
+        if (owner.Get() == module && !module->IsOwnParamID(id))
+            return {};
+        return owner;
+    }
+
+    void Apply(const SV::ParamDescriptor& descriptor, const SV::Variant& value)
+    {
+        if (descriptor.paramID < 0 || value.IsEmpty())
+            return;
+        applied = descriptor;
+        appliedValues.emplace_back(descriptor.paramID, BytesOf(value));
+        for (const auto& module : std::vector<SV::RCPtr<LParameterizedModule>>(bound))
+            if (const auto owner = OwnerIn(module.Get(), descriptor.paramID))
+                owner->SetParamValueLocal(applied, value, true);
+        applied = SV::ParamDescriptor();
+    }
+
+    SV::RCPtr<SV::LNotificationHandler<LTestTopControl>> table;
+    std::vector<SV::RCPtr<LParameterizedModule>> bound;
+    SV::ParamDescriptor applied;
+};
+
+// A module of one parameter around a parameter child: what a module panel
+// does for each of its children, for a child bound on its own.
+class LSingleChildModule : public LParameterizedModule
+{
+public:
+    static SV::RCPtr<LSingleChildModule> Make(const SV::RCPtr<SV::LParameterChildPanel>& child)
+    {
+        return SV::RCPtr<LSingleChildModule>(new LSingleChildModule(child));
+    }
+
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override
+    {
+        LParameterizedModule::SetFirstParamID(parent, firstParamID, index);
+        SV::BindParameterChildren({child.Get()}, firstParamID);
+    }
+    SV::SVRESULT SetParamValueLocal(const SV::ParamDescriptor& descriptor, const SV::Variant& value, bool) override
+    {
+        SV::ShowValueAtOffset({child.Get()}, GetFirstParamID(), descriptor, value);
+        return SV::S_OK;
+    }
+
+    const SV::RCPtr<SV::LParameterChildPanel>& GetChild() const noexcept { return child; }
+
+protected:
+    explicit LSingleChildModule(const SV::RCPtr<SV::LParameterChildPanel>& c) : LParameterizedModule(1), child(c) {}
+    ~LSingleChildModule() override = default;
+
+private:
+    SV::RCPtr<SV::LParameterChildPanel> child;
+};
+
+// The bench: the application, the window and the top control.
+class Bench
+{
+public:
+    // Starts the application; false (with error set) when it cannot.
+    bool Start()
+    {
+        SV::GetNotificationCenter()->Purge();
+        factory = SV::LControlFactory::Create(SV::WideString(u"Velunar Pro 49 Preset Editor"));
+        if (SV::IsFailedResult(factory->Load(SV::WideString(SV::LControlFactory::kResourceFolder), 0x0409)))
+            return Fail("the program's skins do not load");
+        app = SV::LApplication::Create(factory, factory->GetFrameworkStringTable(), SV::WideString(u"panel-tool"),
+                                       0x0409);
+        SV::EditorStartupOptions options;
+        options.screenResolution = [] { return 96.0; };
+        options.midi.comm.backend = std::make_shared<SV::Platform::LoopbackMidiBackend>();
+        app->SetStartupOptions(options);
+        SV::SetApplication(SV::RCPtr<SV::LApplication>(app));
+        if (app->RunApplicationStartup() < 0 || !SV::GetAppEngine())
+            return Fail("the editor does not start");
+        top = LTestTopControl::Make();
+        window = SV::LRootWindow::Create(nullptr, &services);
+        app->AddRootWindow(window);
+        window->SetRootControl(SV::RCPtr<SV::LControl>(top));
+        top->Start();
+        Pump();
+        return true;
+    }
+
+    ~Bench() { Stop(); }
+
+    void Stop()
+    {
+        panel = nullptr;
+        single = nullptr;
+        if (top)
+            top->Unbind();
+        if (window)
+        {
+            window->SetRootControl(nullptr);
+            if (app)
+                app->RemoveRootWindow(window);
+            window = nullptr;
+        }
+        top = nullptr;
+        if (app)
+            app->RunApplicationShutdown();
+        SV::SetApplication(nullptr);
+        app = nullptr;
+        factory = nullptr;
+        SV::GetNotificationCenter()->Purge();
+    }
+
+    // Delivers what the default centre and the window's queue hold, also
+    // what either posts meanwhile.
+    void Pump()
+    {
+        int quiet = 0;
+        for (int pass = 0; pass < 100 && quiet < 3; ++pass)
+        {
+            const bool centre = SV::GetNotificationCenter()->Process(false);
+            const bool queue = window && window->Process(false);
+            quiet = centre || queue ? 0 : quiet + 1;
+        }
+    }
+
+    // The skin element at path: "/"-joined names from a top-level element;
+    // "*/rest" the first element (depth first, skin order) whose path ends
+    // with rest.  Its parent's descriptor in parentOut (null for a
+    // top-level element).
+    SV::RCPtr<SV::LControlDescriptor> FindElement(const std::string& path,
+                                                  SV::RCPtr<SV::LControlDescriptor>& parentOut) const
+    {
+        parentOut = nullptr;
+        std::vector<std::string> names = Split(path);
+        if (names.empty())
+            return {};
+        const auto& skins = factory->GetSkinSet();
+        const int32_t index = factory->GetCurrentSkinIndex();
+        if (index < 0 || index >= int32_t(skins.GetCount()))
+            return {};
+        const SV::RCPtr<SV::LControlDescriptor>& root = skins.GetItem(unsigned(index));
+        if (!root)
+            return {};
+        if (names.front() == "*")
+        {
+            names.erase(names.begin());
+            if (names.empty())
+                return {};
+            std::vector<SV::RCPtr<SV::LControlDescriptor>> chain;
+            for (const auto& child : root->GetChildren())
+                if (auto found = FindEnding(child, names, chain, parentOut))
+                    return found;
+            return {};
+        }
+        SV::RCPtr<SV::LControlDescriptor> node = factory->FindSkinDescriptor(Wide(names.front()));
+        for (size_t i = 1; node && i < names.size(); ++i)
+        {
+            parentOut = node;
+            node = ChildNamed(node, names[i]);
+        }
+        if (!node)
+            parentOut = nullptr;
+        return node;
+    }
+
+    // Builds the element at path under the top control (replacing the
+    // panel built before); null with error set when it cannot.
+    SV::RCPtr<SV::LControl> Create(const std::string& path)
+    {
+        if (panel)
+        {
+            top->Unbind();
+            single = nullptr;
+            panel->Detach();
+            panel = nullptr;
+            Pump();
+        }
+        SV::RCPtr<SV::LControlDescriptor> parentDescriptor;
+        const SV::RCPtr<SV::LControlDescriptor> element = FindElement(path, parentDescriptor);
+        if (!element)
+        {
+            error = "no skin element " + path;
+            return {};
+        }
+        top->TakeSkinParent(parentDescriptor);
+        try
+        {
+            panel = factory->CreateControl(element, SV::RCPtr<SV::LControl>(top));
+        }
+        catch (const std::exception& thrown)
+        {
+            error = thrown.what();
+            return {};
+        }
+        if (!panel)
+            error = "the element does not build";
+        Pump();
+        return panel;
+    }
+
+    // Binds the panel's module face at (top, first, index) and has the
+    // engine publish its block.  False without a panel or module face.
+    bool Bind(int32_t first, int32_t index)
+    {
+        auto* module = dynamic_cast<LParameterizedModule*>(panel.Get());
+        if (module == nullptr)
+        {
+            // A parameter child on its own: bound through a module of one.
+            const auto child = SV::DynamicCastRCPtr<SV::LParameterChildPanel>(panel);
+            if (!child)
+                return Fail("the panel is no module");
+            single = LSingleChildModule::Make(child);
+            module = single.Get();
+        }
+        const std::vector<int32_t> ids = top->Bind(module, first, index);
+        Publish(ids);
+        return true;
+    }
+
+    void Publish(const std::vector<int32_t>& ids)
+    {
+        if (ids.empty())
+            return;
+        SV::ParamRange range;
+        range.first = ids.front();
+        range.count = ids.back() - ids.front() + 1;
+        SV::GetAppEngine()->PublishParamValues(SV::ParamDescriptors(range));
+        Pump();
+    }
+
+    // The control at a path relative to the panel ("." the panel itself).
+    SV::RCPtr<SV::LControl> Resolve(const std::string& path) const
+    {
+        SV::RCPtr<SV::LControl> node = panel;
+        if (path == ".")
+            return node;
+        for (const std::string& name : Split(path))
+        {
+            if (!node || name == ".")
+                continue;
+            node = node->FindChildByName(Wide(name));
+        }
+        return node;
+    }
+
+    static Bytes EngineBytes(int32_t id)
+    {
+        SV::Variant value;
+        if (SV::GetAppEngine()->GetParamValue(SV::ParamDescriptor(id), value) < 0)
+            return {};
+        return BytesOf(value);
+    }
+
+    static SV::SVRESULT SetEngineBytes(int32_t id, const Bytes& bytes)
+    {
+        return SV::GetAppEngine()->SetParamValue(SV::ParamDescriptor(id), BufferOf(bytes));
+    }
+
+    // The user picks item n of the one-parameter control's combo box.
+    bool Pick(const std::string& path, int32_t n)
+    {
+        const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(Resolve(path));
+        if (!control || !control->GetComboBox())
+            return Fail("no combo box at " + path);
+        control->GetComboBox()->SetSelectedIndex(n);
+        Pump();
+        return true;
+    }
+
+    // The user types n into the one-parameter control's number box and
+    // presses Enter (a selector's inner number box; a toggle or another
+    // valued control takes n as its value).
+    bool Enter(const std::string& path, double n)
+    {
+        const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(Resolve(path));
+        if (!control || !control->GetParameterControl())
+            return Fail("no number control at " + path);
+        const SV::RCPtr<SV::LControl> target = control->GetParameterControl();
+        SV::RCPtr<SV::LNumericUpDown> box = SV::DynamicCastRCPtr<SV::LNumericUpDown>(target);
+        if (!box)
+            box = SV::DynamicCastRCPtr<SV::LNumericUpDown>(target->FindChildByName(SV::WideString(u"numericUpDown")));
+        if (box && box->GetTextBox())
+        {
+            std::ostringstream text;
+            text << n;
+            box->GetTextBox()->SetEditText(Wide(text.str()), false);
+            box->GetTextBox()->Validate();
+        }
+        else
+        {
+            target->SetValue(target->GetNormalizedValue(n));
+        }
+        Pump();
+        return true;
+    }
+
+    // "PATH visible=0|1 text="T" tip="T"" and, where they apply, id= item=
+    // items= number=.
+    std::string Show(const std::string& path) const
+    {
+        const SV::RCPtr<SV::LControl> control = Resolve(path);
+        if (!control)
+            return {};
+        std::string line = path;
+        const bool visible = control->GetLayout() ? control->GetLayout()->IsVisible() : true;
+        line += visible ? " visible=1" : " visible=0";
+        SV::RCPtr<SV::LComboBox> combo = SV::DynamicCastRCPtr<SV::LComboBox>(control);
+        const auto parameter = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(control);
+        SV::WideString text = control->GetLabelText();
+        if (combo && combo->GetTextBox())
+            text = combo->GetTextBox()->GetText();
+        line += " text=\"" + Escape(Narrow(text)) + "\"";
+        line += " tip=\"" + Escape(Narrow(control->GetTooltipText())) + "\"";
+        if (parameter)
+        {
+            line += " id=" + std::to_string(parameter->GetParamDescriptor().paramID);
+            if (!combo)
+                combo = parameter->GetComboBox();
+        }
+        if (combo)
+        {
+            line += " item=" + std::to_string(combo->GetSelectedIndex());
+            line += " items=" + std::to_string(combo->GetItemCount());
+        }
+        if (parameter && parameter->GetParameterControl())
+            line += " number=" + std::to_string(int64_t(std::trunc(parameter->GetShownNumber())));
+        return line;
+    }
+
+    bool Save(const std::string& file)
+    {
+        const SV::RCPtr<SV::LPresetManager> manager = SV::LPresetManager::Create();
+        if (manager->SaveFile(Wide(file)) != SV::S_OK)
+            return Fail("cannot write " + file);
+        return true;
+    }
+
+    // One command line; its output lines (each ending in "\n"), "error TEXT"
+    // for a failure, nothing for an empty line.
+    std::string Execute(const std::string& line)
+    {
+        std::istringstream in(line);
+        std::string command, a, b;
+        in >> command;
+        if (command.empty())
+            return {};
+        in >> a >> b;
+        std::string rest;
+        in >> rest;
+        error.clear();
+        std::string out;
+        int64_t n = 0;
+        int64_t m = 0;
+        Bytes bytes;
+        bool ok = true;
+        if (!rest.empty())
+            ok = Fail("too many arguments");
+        else if (command == "create" && !a.empty() && b.empty())
+            ok = static_cast<bool>(Create(a));
+        else if (command == "bind" && ParseInt(a, n) && ParseInt(b, m))
+            ok = Bind(int32_t(n), int32_t(m));
+        else if (command == "set" && ParseInt(a, n) && ParseHex(b, bytes))
+            ok = SetEngineBytes(int32_t(n), bytes) >= 0 || Fail("the engine refused the value");
+        else if (command == "pick" && !a.empty() && ParseInt(b, n))
+            ok = Pick(a, int32_t(n));
+        else if (command == "enter" && !a.empty() && ParseInt(b, n))
+            ok = Enter(a, double(n));
+        else if (command == "show" && !a.empty() && b.empty())
+        {
+            out = Show(a);
+            ok = !out.empty() || Fail("no control at " + a);
+            if (ok)
+                out += "\n";
+        }
+        else if (command == "get" && ParseInt(a, n) && b.empty())
+            out = std::to_string(n) + " " + Hex(EngineBytes(int32_t(n))) + "\n";
+        else if (command == "save" && !a.empty() && b.empty())
+            ok = Save(a);
+        else
+            ok = Fail("unknown command: " + line);
+        Pump();
+        if (!ok)
+            return "error " + Escape(error) + "\n";
+        return out;
+    }
+
+    SV::RCPtr<SV::LControlFactory> factory;
+    SV::RCPtr<SV::LApplication> app;
+    SV::NullWindowServices services{1200, 850};
+    SV::RCPtr<SV::LRootWindow> window;
+    SV::RCPtr<LTestTopControl> top;
+    SV::RCPtr<SV::LControl> panel;
+    SV::RCPtr<LSingleChildModule> single;
+    std::string error;
+
+private:
+    bool Fail(const std::string& text)
+    {
+        error = text;
+        return false;
+    }
+
+    static std::string Escape(const std::string& text)
+    {
+        std::string out;
+        for (const char c : text)
+        {
+            if (c == '\n')
+                out += "\\n";
+            else
+                out += c;
+        }
+        return out;
+    }
+
+    static std::vector<std::string> Split(const std::string& path)
+    {
+        std::vector<std::string> names;
+        std::string name;
+        for (const char c : path)
+        {
+            if (c == '/')
+            {
+                if (!name.empty())
+                    names.push_back(name);
+                name.clear();
+            }
+            else
+            {
+                name += c;
+            }
+        }
+        if (!name.empty())
+            names.push_back(name);
+        return names;
+    }
+
+    static SV::RCPtr<SV::LControlDescriptor> ChildNamed(const SV::RCPtr<SV::LControlDescriptor>& node,
+                                                        const std::string& name)
+    {
+        const SV::WideString wide = Wide(name);
+        for (const auto& child : node->GetChildren())
+            if (child && child->GetName() == wide)
+                return child;
+        return {};
+    }
+
+    // Depth first from node: the first descriptor whose path ends with names.
+    static SV::RCPtr<SV::LControlDescriptor> FindEnding(const SV::RCPtr<SV::LControlDescriptor>& node,
+                                                        const std::vector<std::string>& names,
+                                                        std::vector<SV::RCPtr<SV::LControlDescriptor>>& chain,
+                                                        SV::RCPtr<SV::LControlDescriptor>& parentOut)
+    {
+        if (!node)
+            return {};
+        chain.push_back(node);
+        if (chain.size() >= names.size())
+        {
+            bool match = true;
+            for (size_t i = 0; i < names.size() && match; ++i)
+                match = Narrow(chain[chain.size() - names.size() + i]->GetName()) == names[i];
+            if (match)
+            {
+                parentOut = chain.size() >= 2 ? chain[chain.size() - 2] : SV::RCPtr<SV::LControlDescriptor>();
+                chain.pop_back();
+                return node;
+            }
+        }
+        for (const auto& child : node->GetChildren())
+            if (auto found = FindEnding(child, names, chain, parentOut))
+            {
+                chain.pop_back();
+                return found;
+            }
+        chain.pop_back();
+        return {};
+    }
+};
+
+} // namespace PanelHarness

@@ -1,0 +1,49 @@
+// panel-tool: any element of the editor's skin built headless on an engine
+// at its defaults, driven by text commands, for the panel tests and for
+// people checking a panel by hand.  It runs the program's own classes: the
+// application with its embedded resources, the engine, the control factory
+// and the panels.
+//
+// One command a line on standard input; the notification pump is drained
+// after each.  A failure prints "error TEXT" and the tool goes on.
+//   create PATH      builds the skin element at PATH ("/"-joined names from
+//                    a top-level element; "*/REST" the first element whose
+//                    path ends with REST) under a test top control, a module
+//                    at id 0 over the engine
+//   bind FIRST INDEX binds it and has the engine publish its block
+//   set ID HEX       stores the bytes through the engine
+//   pick PATH N      the user picks item N of the combo box of the
+//                    one-parameter control at PATH (relative; "." the panel)
+//   enter PATH N     the user types N into its number box
+//   show PATH        PATH visible=0|1 text="T" tip="T" [id=N] [item=N]
+//                    [items=N] [number=N]  (line feeds as \n)
+//   get ID           ID HEX
+//   save FILE        writes the preset file
+//
+// Exit status: 0 at the end of the input, 2 when the editor cannot start.
+#include "editor/panels/PanelHarness.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main()
+{
+    PanelHarness::Bench bench;
+    if (!bench.Start())
+    {
+        std::printf("error %s\n", bench.error.c_str());
+        return 2;
+    }
+    std::string line;
+    while (std::getline(std::cin, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string out = bench.Execute(line);
+        std::fputs(out.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    bench.Stop();
+    return 0;
+}
