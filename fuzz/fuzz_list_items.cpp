@@ -6,9 +6,14 @@
 //                    that list (the skin's rows by name again);
 //   "O<bytes>"       operations on the list with a template, one per byte.
 // The entries go through LoadItemsFromStringTable, whose items must be
-// exactly the "ITEM.n" texts (n read as _wtoi does, 0 to 65,535); after
-// every operation the selection count, the anchor and current indices and
-// the rows must agree with the items.
+// exactly the "ITEM.n" texts (n read as _wtoi does; numbers up to 1,023 are
+// loaded, larger ones the loader refuses are offered too); after every
+// operation the selection count, the anchor and current indices and the
+// rows must agree with the items.
+//
+// Each input is cheap: the list with the template lives in a scene built
+// once (its skin loaded once) and is emptied by the next input's load; only
+// an input with rows of its own ("R"/"S") builds a skin for them.
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -32,6 +37,9 @@ using namespace SV;
 
 namespace
 {
+
+// The largest item number the harness hands the loader.
+constexpr int64_t kLargestLoaded = 1023;
 
 ProgramResource gResources[1] = {{"SVXML", "FUZZ_LIST_SKINS", nullptr, nullptr}};
 const ProgramResourceTable gTable = {gResources, 1};
@@ -219,6 +227,101 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace
+{
+
+// An application over one skin document with its window and tree.
+struct SkinScene
+{
+    RCPtr<LControlFactory> factory;
+    RCPtr<LHeadlessApp> app;
+    NullWindowServices platform{200, 200};
+    RCPtr<LRootWindow> window;
+    RCPtr<LControl> root;
+    RCPtr<LListBox> list;
+    RCPtr<LListBox> plain;
+
+    explicit SkinScene(const std::string& document)
+    {
+        gDocument = document;
+        gResources[0].begin = reinterpret_cast<const unsigned char*>(gDocument.data());
+        gResources[0].end = gResources[0].begin + gDocument.size();
+        factory = LControlFactory::Create(WideString(u"FuzzApp"));
+        if (factory->LoadSkins(WideString(u"::FUZZ_LIST_SKINS")) < 0)
+            __builtin_trap(); // the document is ours: it always loads
+        factory->RegisterControl(WideString(u"Fuzz.Plain"), &CreateControlOfClass<LControl>);
+        factory->RegisterControl(WideString(u"Fuzz.ListBox"), &CreateControlOfClass<LListBox>);
+        factory->RegisterControl(WideString(u"Fuzz.ListBoxItem"), &CreateControlOfClass<LListBoxItem>);
+        factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
+        app = RCPtr<LHeadlessApp>(new LHeadlessApp(factory, {.commandLine = NarrowString("fuzz"),
+                                                              .companyName = u"Fuzz",
+                                                              .productName = u"Fuzz",
+                                                              .applicationName = u"FuzzApp",
+                                                              .mainControlName = u"root"}));
+        window = LRootWindow::Create(RCPtr<LRenderer>(), &platform);
+        app->AddRootWindow(window);
+        window->SetRootControlByName(WideString(u"root"));
+        root = window->GetRootControl();
+        list = root ? DynamicCastRCPtr<LListBox>(Find(root, u"list")) : RCPtr<LListBox>();
+        plain = root ? DynamicCastRCPtr<LListBox>(Find(root, u"plain")) : RCPtr<LListBox>();
+        if (!list || !plain)
+            __builtin_trap();
+    }
+
+    ~SkinScene()
+    {
+        list = nullptr;
+        plain = nullptr;
+        root = nullptr;
+        window->SetRootControl(nullptr);
+        app->RemoveRootWindow(window);
+    }
+};
+
+// The rows a skin names, "item1", "item2", ... up to the first missing one,
+// become the items of the list without a template; the second skin's rows
+// replace them when its descriptor is applied.
+void CheckRows(const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    SkinScene scene(Document(first, second));
+    LListBox& plain = *scene.plain;
+    int32_t named = 0;
+    while (true)
+    {
+        bool found = false;
+        for (const std::string& name : first)
+            found = found || name == "item" + std::to_string(named + 1);
+        if (!found)
+            break;
+        ++named;
+    }
+    const bool templated = std::find(first.begin(), first.end(), "templateItem") != first.end();
+    if (!templated && (plain.GetItemCount() != named || plain.GetRowCount() != named))
+        __builtin_trap();
+    Check(plain);
+    // The second skin's descriptor of the same list, applied to it.
+    const ControlDescriptorArray& skins = scene.factory->GetSkinSet();
+    if (skins.GetCount() > 1)
+    {
+        const RCPtr<LControlDescriptor> other = FindDescriptor(skins.GetItem(1), WideString(u"plain"));
+        if (other)
+        {
+            try
+            {
+                plain.ApplyDescriptor(other);
+            }
+            catch (const std::exception&)
+            {
+            }
+            if (!templated && plain.GetRowCount() > named)
+                __builtin_trap();
+            Check(plain);
+        }
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -262,74 +365,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
     }
-    gDocument = Document(first, second);
-    gResources[0].begin = reinterpret_cast<const unsigned char*>(gDocument.data());
-    gResources[0].end = gResources[0].begin + gDocument.size();
 
-    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"FuzzApp"));
-    if (factory->LoadSkins(WideString(u"::FUZZ_LIST_SKINS")) < 0)
-        __builtin_trap(); // the document is ours: it always loads
-    factory->RegisterControl(WideString(u"Fuzz.Plain"), &CreateControlOfClass<LControl>);
-    factory->RegisterControl(WideString(u"Fuzz.ListBox"), &CreateControlOfClass<LListBox>);
-    factory->RegisterControl(WideString(u"Fuzz.ListBoxItem"), &CreateControlOfClass<LListBoxItem>);
-    factory->RegisterControl(WideString(u"Framework.ScrollBar"), &CreateScrollbar);
-    RCPtr<LHeadlessApp> app(new LHeadlessApp(factory, {.commandLine = NarrowString("fuzz"),
-                                                       .companyName = u"Fuzz",
-                                                       .productName = u"Fuzz",
-                                                       .applicationName = u"FuzzApp",
-                                                       .mainControlName = u"root"}));
-    NullWindowServices platform(200, 200);
-    RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &platform);
-    app->AddRootWindow(window);
-    window->SetRootControlByName(WideString(u"root"));
-    const RCPtr<LControl> root = window->GetRootControl();
-    const RCPtr<LListBox> list = root ? DynamicCastRCPtr<LListBox>(Find(root, u"list")) : RCPtr<LListBox>();
-    const RCPtr<LListBox> plain = root ? DynamicCastRCPtr<LListBox>(Find(root, u"plain")) : RCPtr<LListBox>();
-    if (!list || !plain)
-        __builtin_trap();
-
-    // The rows a skin names: "item1", "item2", ... up to the first missing
-    // one, each an item.
-    int32_t named = 0;
-    while (true)
+    // The list with the template, built once: the load below replaces
+    // whatever the last input left in it.  The framework has one
+    // application at a time: an input with rows of its own takes the scene
+    // down for its own skin, and the scene is built again after it.
+    // The rows' checks depend on their names alone: rows the last input
+    // checked already are not built again.
+    static SkinScene* scene = nullptr;
+    static std::pair<std::vector<std::string>, std::vector<std::string>> checked;
+    if ((!first.empty() || !second.empty()) && (checked.first != first || checked.second != second))
     {
-        bool found = false;
-        for (const std::string& name : first)
-            found = found || name == "item" + std::to_string(named + 1);
-        if (!found)
-            break;
-        ++named;
+        checked = {first, second};
+        delete scene;
+        scene = nullptr;
+        CheckRows(first, second);
     }
-    const bool templated = std::find(first.begin(), first.end(), "templateItem") != first.end();
-    if (!templated && (plain->GetItemCount() != named || plain->GetRowCount() != named))
-        __builtin_trap();
-    Check(*plain);
-    // The second skin's descriptor of the same list, applied to it.
-    const ControlDescriptorArray& skins = factory->GetSkinSet();
-    if (skins.GetCount() > 1)
-    {
-        const RCPtr<LControlDescriptor> other = FindDescriptor(skins.GetItem(1), WideString(u"plain"));
-        if (other)
-        {
-            try
-            {
-                plain->ApplyDescriptor(other);
-            }
-            catch (const std::exception&)
-            {
-            }
-            if (!templated && plain->GetRowCount() > named)
-                __builtin_trap();
-            Check(*plain);
-        }
-    }
+    if (scene == nullptr)
+        scene = new SkinScene(Document({}, {}));
+    LListBox& list = *scene->list;
 
-    // The string table's items.
+    // The string table's items.  Keys the loader takes with a number above
+    // kLargestLoaded stay out: each would make a list of up to 65,536 items
+    // and leave the run a few inputs a second (the loader's upper bound is
+    // the unit tests' part; the keys it refuses still go in).
     RCPtr<LStringTable> table = LStringTable::Create();
     for (const auto& entry : entries)
-        table->SetString(Wide(entry.first), Wide(entry.second));
-    if (list->LoadItemsFromStringTable(table) != S_OK)
+    {
+        const WideString key = Wide(entry.first);
+        const std::u16string text(key.GetData());
+        if (text.compare(0, 5, u"ITEM.") == 0 && ItemNumber(text.substr(5)) > kLargestLoaded)
+            continue;
+        table->SetString(key, Wide(entry.second));
+    }
+    if (list.LoadItemsFromStringTable(table) != S_OK)
         __builtin_trap();
+    if (list.GetSelectedCount() != 0 || list.GetAnchorIndex() != -1 || list.GetCurrentIndex() != -1)
+        __builtin_trap(); // a load starts without a selection
     Array<StringEntry> sorted;
     table->GetSortedEntries(sorted);
     std::map<int64_t, WideString> expected;
@@ -344,19 +416,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             expected[n] = entry.second;
     }
     const int32_t count = expected.empty() ? 0 : int32_t(expected.rbegin()->first + 1);
-    if (list->GetItemCount() != count)
+    if (list.GetItemCount() != count)
         __builtin_trap();
     for (const auto& [n, text] : expected)
-        if (!(list->GetItemText(int32_t(n)) == text))
+        if (!(list.GetItemText(int32_t(n)) == text))
             __builtin_trap();
-    Check(*list);
+    Check(list);
 
-    // Operations on lists of a size a person scrolls through (a very long
-    // list only loads: each operation would walk it).
-    for (size_t i = 0; i < ops.size() && i < 64 && list->GetItemCount() <= 2048; ++i)
-        Operate(*list, *window, uint8_t(ops[i]));
-
-    window->SetRootControl(nullptr);
-    app->RemoveRootWindow(window);
+    for (size_t i = 0; i < ops.size() && i < 64; ++i)
+        Operate(list, *scene->window, uint8_t(ops[i]));
     return 0;
 }

@@ -9,7 +9,8 @@
 // string tables too, when both are there); without it the skin is the one
 // built into the tool (the window tests' skin).  --control names the
 // top-level control to show (default "mainControl"), --skin the skin of the
-// set (default: the first), --size the client size (default: the control's
+// set (default: the first; a number the set does not have leaves the first,
+// as the program's skin switch does, with a line on the debug channel), --size the client size (default: the control's
 // own size, else 640x480).  --quit-after asks the program to exit after so
 // many milliseconds, as the close box does.  --renderer draws the window
 // through the editor's Cairo renderer (the default) or the OpenGL renderer.
@@ -413,13 +414,6 @@ int Run(const Options& options)
         std::fprintf(stderr, "skinview: cannot read the skin: %s\n", e.what());
         return kExitCannotLoad;
     }
-    const int32_t skinCount = factory->GetSkinSet().GetCount();
-    if (options.skin && *options.skin >= skinCount)
-    {
-        std::fprintf(stderr, "skinview: the skin set has %d skins, no skin %d\n", int(skinCount),
-                     int(*options.skin));
-        return kExitCannotLoad;
-    }
     factory->RegisterControl(WideString(u"SkinView.Control"), &CreateControlOfClass<PlainControl>);
 
     const WideString controlName = Wide(options.control);
@@ -435,6 +429,9 @@ int Run(const Options& options)
         // registration of a name is the one that counts.
         RegisterEditorControlTypes(*factory);
         RegisterEverySkinClass(*factory, &CreateControlOfClass<PlainControl>);
+        // A skin the set does not have goes to the framework as the program
+        // would hand it on: it keeps the skin it shows and says so on the
+        // debug channel.
         if (status == kExitDone && options.skin)
             app->SetSkin(*options.skin);
         if (status == kExitDone && !factory->FindSkinDescriptor(controlName))

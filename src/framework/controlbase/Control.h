@@ -830,6 +830,11 @@ protected:
     // The handler table, made on first use.
     Handler& GetHandler();
 
+    // Marks the hit test's reach of this control and its ancestors stale:
+    // called where a frame, a scroll offset, a look's client area, a clip
+    // flag or the children change.
+    void InvalidateHitReach();
+
 private:
     // Adds delta to the unclipped counts of this control and its ancestors.
     void AdjustUnclippedCounts(int32_t delta);
@@ -847,6 +852,33 @@ private:
 
     // Set while ApplyDescriptor takes the children out to put them back.
     bool keepingChildren = false;
+
+    // The hit test's reach below this control, in its own coordinates (those
+    // of the point FindControlAtPoint is given): reachAll bounds the frames
+    // of the whole subtree, reachUnclipped those of the controls that do not
+    // clip to their parents and of everything inside them.  A point outside
+    // the control's frame and outside its reach can hit nothing below it, so
+    // the walk skips the subtree.  Worked out when a hit test needs it after
+    // InvalidateHitReach, from the children's reaches.
+    struct HitReach
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = -1; // empty while right < left
+        int32_t bottom = -1;
+        uint8_t unbounded = 0; // too far out to be kept: nothing is skipped
+    };
+    HitReach reachAll;
+    HitReach reachUnclipped;
+    uint8_t hitReachValid = 0;
+    // Works out the reach from the children's (which must be up to date).
+    void ComputeHitReach();
+    // Brings the reaches of this control and its stale descendants up to
+    // date.
+    void UpdateHitReach();
+    // Whether a control below this one may be under point (in this
+    // control's coordinates) when the point misses this control's frame.
+    bool MayHitBelow(const PointT<int32_t>& point);
 
     // The pointer move behind OnMouseMove; a move that reaches the drag
     // threshold turns a press into a drag only when mayStartDrag is set.

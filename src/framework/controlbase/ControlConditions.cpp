@@ -175,8 +175,22 @@ SVRESULT LControl::SetEnabled(bool enabled)
     layout->SetEnabled(enabled);
 
     // 3. The focus leaves a disabled branch.
-    if (!enabled && (hasFocus || containsFocus) && parent)
-        parent->SetFocus(true);
+    if (!enabled && (hasFocus || containsFocus))
+    {
+        if (parent)
+            parent->SetFocus(true);
+        // Still in the branch (a top control, or no control above it could
+        // take the focus): the window's first control that can take it does,
+        // else nobody has the focus.
+        if (hasFocus || containsFocus)
+        {
+            const RCPtr<LControl> top = GetTopLevelControl();
+            if (top && top.Get() != this)
+                top->SetFocus(true);
+            if ((hasFocus || containsFocus) && top)
+                top->KillFocus();
+        }
+    }
 
     // 4. An enabled control takes the focus its parent holds itself.
     if (parent && parent->hasFocus && CanReceiveFocus())

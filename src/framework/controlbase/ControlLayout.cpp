@@ -142,6 +142,7 @@ SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
             InvalidateWithUnclipped();
         const PointT<double> old = scrollOffset;
         scrollOffset = rounded;
+        InvalidateHitReach();
         for (int32_t i = 0; i < children.GetCount(); ++i)
         {
             const RCPtr<LControl> child = children.GetItems().GetItem(unsigned(i));
@@ -725,6 +726,7 @@ SVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
     const bool sizeChanged =
         std::fabs(frameRect.width - size.x) >= kSizeEpsilon || std::fabs(frameRect.height - size.y) >= kSizeEpsilon;
     frameRect = RectD(position.x, position.y, size.x, size.y);
+    InvalidateHitReach();
     const int32_t roundedWidth = RoundToInt32(size.x);
     const int32_t roundedHeight = RoundToInt32(size.y);
     for (int32_t i = 0; i < looks.GetCount(); ++i)

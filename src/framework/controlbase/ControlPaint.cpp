@@ -38,9 +38,11 @@
 #include "framework/render/Renderer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace SV
 {
@@ -50,6 +52,9 @@ namespace
 
 // Extents not above this count as empty.
 constexpr double kTinyExtent = 2.220446049250313e-16;
+
+// Set while a debug build walks a subtree without the reach, to check it.
+thread_local bool gWalkingWholeSubtree = false;
 
 bool ClipsToParent(const LControl* control)
 {
@@ -537,6 +542,7 @@ bool LControl::SetClipToParent(bool clip)
     if (clip)
         Invalidate(RectD(0, 0, frameRect.width, frameRect.height), false);
     layout->SetClipToParent(clip);
+    InvalidateHitReach();
     if (parent)
     {
         parent->children.MarkChanged();
@@ -621,6 +627,22 @@ RCPtr<LControl> LControl::FindControlAtPoint(const PointT<int32_t>& point, bool 
     const bool hit = HitTest(point);
     if ((!hit && unclippedDescendants <= 0) || !IsVisible(false))
         return RCPtr<LControl>();
+    // Off its own frame only the controls below that do not clip can be
+    // hit: none of them reaches the point.
+    if (!hit && !gWalkingWholeSubtree && !MayHitBelow(point))
+    {
+#ifndef NDEBUG
+        // Debug builds check every skip: the whole walk finds nothing either.
+        gWalkingWholeSubtree = true;
+        PointT<int32_t> ignoredPoint(0, 0);
+        int32_t ignoredPriority = priority;
+        const bool found = bool(FindControlAtPoint(point, inClip, ignoredPoint, ignoredPriority));
+        gWalkingWholeSubtree = false;
+        assert(!found && "the hit test's reach missed a control");
+        (void)found;
+#endif
+        return RCPtr<LControl>();
+    }
 
     // The children, from the top of the drawing order down, once per
     // weighted look.
@@ -739,6 +761,7 @@ uint32_t LControl::GetColorAtPoint(const PointT<int32_t>& point, int32_t lookInd
 int32_t LControl::AddLook(const RCPtr<LLook>& look)
 {
     const int32_t index = looks.AddItem(look);
+    InvalidateHitReach();
     if (lookWeights.size() < size_t(looks.GetCount()))
         lookWeights.push_back(0.0f);
     return index;
@@ -997,6 +1020,177 @@ SVRESULT LControl::UpdateFont()
         size = font->GetSize();
     const int32_t style = inheritStyle || !font ? -1 : font->GetStyle();
     return SetFontSpec(face, size, style, inheritSize && fontSizeIsRelative);
+}
+
+// ===========================================================================
+// The hit test's reach
+
+namespace
+{
+
+// Reaches further out than this from a control are not kept: such a
+// control never skips its subtree (the point arithmetic of the walk
+// saturates out there).
+constexpr int64_t kReachLimit = int64_t(1) << 29;
+
+bool Unclipped(const LControl* control)
+{
+    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
+    return layout && !layout->GetClipToParent();
+}
+
+} // namespace
+
+void LControl::InvalidateHitReach()
+{
+    // A stale control's ancestors are stale already.
+    hitReachValid = 0;
+    for (LControl* c = parent.Get(); c != nullptr && c->hitReachValid; c = c->parent.Get())
+        c->hitReachValid = 0;
+}
+
+void LControl::ComputeHitReach()
+{
+    HitReach all;
+    HitReach unclipped;
+    const auto include = [](HitReach& into, int64_t left, int64_t top, int64_t right, int64_t bottom)
+    {
+        if (left < -kReachLimit || top < -kReachLimit || right > kReachLimit || bottom > kReachLimit)
+        {
+            into.unbounded = 1;
+            return;
+        }
+        if (into.right < into.left)
+        {
+            into.left = int32_t(left);
+            into.top = int32_t(top);
+            into.right = int32_t(right);
+            into.bottom = int32_t(bottom);
+            return;
+        }
+        into.left = std::min(into.left, int32_t(left));
+        into.top = std::min(into.top, int32_t(top));
+        into.right = std::max(into.right, int32_t(right));
+        into.bottom = std::max(into.bottom, int32_t(bottom));
+    };
+    const auto bounded = [](double v) { return std::isfinite(v) && std::fabs(v) <= double(kReachLimit); };
+
+    // The own frame, with room for the rounding of the hit test.
+    if (!bounded(frameRect.width) || !bounded(frameRect.height))
+        all.unbounded = 1;
+    else
+        include(all, -2, -2, int64_t(std::ceil(std::max(frameRect.width, 0.0))) + 2,
+                int64_t(std::ceil(std::max(frameRect.height, 0.0))) + 2);
+
+    // Where the children's coordinates start, over every look the walk may
+    // take (the look weights change with the states; the looks themselves
+    // only with a frame or a skin).
+    const PointT<int32_t> scroll = PointT<int32_t>::Round(scrollOffset);
+    int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    const int32_t lookCount = std::max(looks.GetCount(), 1);
+    for (int32_t look = 0; look < lookCount; ++look)
+    {
+        const RectL client = RectD::Round(GetClientArea(look));
+        const int64_t x = int64_t(client.x) - scroll.x;
+        const int64_t y = int64_t(client.y) - scroll.y;
+        minX = first ? x : std::min(minX, x);
+        maxX = first ? x : std::max(maxX, x);
+        minY = first ? y : std::min(minY, y);
+        maxY = first ? y : std::max(maxY, y);
+        first = false;
+    }
+    if (!bounded(double(minX)) || !bounded(double(maxX)) || !bounded(double(minY)) || !bounded(double(maxY)))
+    {
+        all.unbounded = 1;
+        unclipped.unbounded = 1;
+    }
+
+    const RCPtrArray<LControl>& items = children.GetItems();
+    for (int32_t i = 0; i < items.GetCount() && !(all.unbounded && unclipped.unbounded); ++i)
+    {
+        const LControl* child = items.GetItem(unsigned(i)).Get();
+        if (child == nullptr)
+            continue;
+        if (!bounded(child->frameRect.x) || !bounded(child->frameRect.y))
+        {
+            all.unbounded = 1;
+            unclipped.unbounded = 1;
+            break;
+        }
+        const PointT<int32_t> origin =
+            PointT<int32_t>::Round(PointT<double>(child->frameRect.x, child->frameRect.y));
+        const auto add = [&](HitReach& into, const HitReach& from)
+        {
+            if (into.unbounded)
+                return;
+            if (from.unbounded)
+            {
+                into.unbounded = 1;
+                return;
+            }
+            if (from.right < from.left)
+                return;
+            include(into, from.left + origin.x + minX, from.top + origin.y + minY, from.right + origin.x + maxX,
+                    from.bottom + origin.y + maxY);
+        };
+        add(all, child->reachAll);
+        add(unclipped, Unclipped(child) ? child->reachAll : child->reachUnclipped);
+    }
+    reachAll = all;
+    reachUnclipped = unclipped;
+    hitReachValid = 1;
+}
+
+void LControl::UpdateHitReach()
+{
+    // After the stale children, from the bottom up; without recursion,
+    // whatever the depth.
+    struct Step
+    {
+        LControl* control;
+        int32_t next;
+    };
+    std::vector<Step> steps;
+    steps.push_back(Step{this, 0});
+    while (!steps.empty())
+    {
+        LControl* control = steps.back().control;
+        const RCPtrArray<LControl>& items = control->children.GetItems();
+        LControl* stale = nullptr;
+        while (steps.back().next < items.GetCount())
+        {
+            LControl* child = items.GetItem(unsigned(steps.back().next++)).Get();
+            if (child != nullptr && !child->hitReachValid)
+            {
+                stale = child;
+                break;
+            }
+        }
+        if (stale != nullptr)
+        {
+            steps.push_back(Step{stale, 0});
+            continue;
+        }
+        control->ComputeHitReach();
+        steps.pop_back();
+    }
+}
+
+bool LControl::MayHitBelow(const PointT<int32_t>& point)
+{
+    if (!hitReachValid)
+        UpdateHitReach();
+    // Below a control that does not clip (or one inside such a control)
+    // every control may win; elsewhere only the unclipped ones and what
+    // they hold.
+    bool anyUnclipped = false;
+    for (const LControl* c = this; c != nullptr && !anyUnclipped; c = c->parent.Get())
+        anyUnclipped = Unclipped(c);
+    const HitReach& reach = anyUnclipped ? reachAll : reachUnclipped;
+    if (reach.unbounded)
+        return true;
+    return point.x >= reach.left && point.x <= reach.right && point.y >= reach.top && point.y <= reach.bottom;
 }
 
 } // namespace SV

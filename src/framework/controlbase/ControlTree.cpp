@@ -91,6 +91,8 @@ LControl::ChildControlList::~ChildControlList()
 
 void LControl::ChildControlList::AdjustUnclipped(LControl* from, int32_t delta)
 {
+    if (from != nullptr)
+        from->InvalidateHitReach();
     for (LControl* c = from; c != nullptr; c = c->parent.Get())
         c->unclippedDescendants += delta;
 }
@@ -107,6 +109,7 @@ SVRESULT LControl::ChildControlList::Add(LControl* child)
     child->parent = owner;
     owner->AdjustSelfRefCount(1);
     items.AddItem(RCPtr<LControl>(child));
+    owner->InvalidateHitReach();
     byName[NameKey(child->name)] = child;
     ++changeCount;
     return S_OK;
@@ -157,6 +160,7 @@ int32_t LControl::ChildControlList::Remove(LControl* child)
     if (named != byName.end() && named->second == child)
         byName.erase(named);
     items.RemoveItems(unsigned(index), 1);
+    owner->InvalidateHitReach();
     ++changeCount;
     // No focus flags stay behind in the subtree or on the path to it.
     if (!owner->keepingChildren)
@@ -671,6 +675,7 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
 
     // 5. Looks, one per entry of the skin's look list (null entries too).
     looks.RemoveAll();
+    InvalidateHitReach();
     const RCPtr<LSkinDescriptor>& skin = newDescriptor->GetSkin();
     if (skin && skin->GetLookList())
     {
@@ -747,6 +752,7 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
     children.RemoveAll();
     keepingChildren = false;
     frameRect = RectD(0, 0, 0, 0);
+    InvalidateHitReach();
     UpdateLayout();
 
     // 10. The kept children take their new descriptors.

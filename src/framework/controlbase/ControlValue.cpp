@@ -37,9 +37,20 @@ SVRESULT LControl::SetValueRange(double minimum, double maximum, int32_t mode)
     {
         if (!(minimum > 0.0) || !(maximum > 0.0))
             return E_INVALIDARG;
+        // The ratio must be a number above 0 too (1e-300 to 1e300 is not),
+        // or the mapping would give infinities or zeros.
+        const double ratio = maximum / minimum;
+        if (!std::isfinite(ratio) || !(ratio > 0.0))
+            return E_INVALIDARG;
     }
     else if (mode != 0)
     {
+        return E_INVALIDARG;
+    }
+    else if (!std::isfinite(maximum - minimum))
+    {
+        // A span beyond the double range (-1e308 to 1e308) maps every
+        // value between the ends to an infinity.
         return E_INVALIDARG;
     }
     rangeMin = minimum;

@@ -9,11 +9,13 @@
 #include "framework/render/Font.h"
 #include "framework/render/RenderServices.h"
 #include "framework/render/Renderer.h"
+#include "framework/runtime/DebugOutput.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/skin/ControlFactory.h"
 
 #include <algorithm>
 #include <exception>
+#include <ostream>
 
 namespace SV
 {
@@ -234,7 +236,13 @@ SVRESULT LFrameworkApp::SetSkin(int32_t skinIndex)
     // Only a loaded skin can be made current (and remembered).
     const int32_t skinCount = controlFactory ? controlFactory->GetSkinSet().GetCount() : 0;
     if (skinIndex < 0 || skinIndex >= skinCount)
+    {
+        // The skin shown stays (the first one after start-up).
+        DebugOutput::Get().Narrow() << "SetSkin: no skin " << skinIndex << " among the " << skinCount
+                                    << " loaded; skin " << (controlFactory ? controlFactory->GetCurrentSkinIndex() : 0)
+                                    << " stays" << std::endl;
         return E_INVALIDARG;
+    }
 
     WideString face;
     float size = 0;

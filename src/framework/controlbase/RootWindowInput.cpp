@@ -98,12 +98,22 @@ SVRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifie
     const RCPtr<LRootWindow> keep(this);
 
     PointT<int32_t> local(0, 0);
-    RCPtr<LControl> target = GetControlAtPoint(point, local, true);
-    if (captureControl)
+    if (const RCPtr<LControl> captured = captureControl)
     {
-        target = captureControl;
-        local = ToControl(*target, point);
+        // The control holding the capture gets the move first: it may move
+        // with the pointer (a splitter's bar, a dragged control), and the
+        // hover is worked out where it stands afterwards, so it does not
+        // flicker off and on again during a drag.
+        SVRESULT result = 1;
+        if (captured->GetRootWindow().Get() == this)
+        {
+            local = ToControl(*captured, point);
+            result = captured->OnMouseMove(LPointWithModifiersParam::Create(local, modifiers, pointerIndex));
+        }
+        GetControlAtPoint(point, local, true);
+        return result;
     }
+    RCPtr<LControl> target = GetControlAtPoint(point, local, true);
     // The hover update runs leave and enter handlers, which may have taken
     // the control under the pointer out of this window.
     if (!target || target->GetRootWindow().Get() != this)

@@ -116,6 +116,12 @@ SVRESULT LListBox::InsertItem(int32_t index, const RCPtr<LRefCountedObject>& ite
     if (inserted < 0)
         return inserted;
     GetItemRecord(index).item = item;
+    // The anchor and the current index stay with their items, which moved
+    // one place on.
+    if (anchorIndex >= index)
+        ++anchorIndex;
+    if (currentIndex >= index)
+        ++currentIndex;
     FillRowsToView();
     RefreshRowsFrom(index);
     UpdateClientExtent();

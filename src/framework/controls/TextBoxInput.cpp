@@ -526,8 +526,12 @@ RectD LTextBox::GetTextRect()
     LLook* look = LookAt(kLookNormal);
     if (look == nullptr || !look->GetClientPart())
         return RectD(0, 0, 0, 0);
+    const RectL before = look->GetClientRect();
     look->SetSize(RoundToInt32(frameRect.width), RoundToInt32(frameRect.height));
-    return RectD::ToDouble(look->GetClientRect());
+    const RectL& after = look->GetClientRect();
+    if (after.x != before.x || after.y != before.y || after.width != before.width || after.height != before.height)
+        InvalidateHitReach();
+    return RectD::ToDouble(after);
 }
 
 PointT<double> LTextBox::GetTextOrigin()
@@ -648,8 +652,13 @@ void LTextBox::UpdateLook()
         double width = area.width;
         if (hintLook->GetClientPart())
         {
+            const RectL before = hintLook->GetClientRect();
             hintLook->SetSize(RoundToInt32(frameRect.width), RoundToInt32(frameRect.height));
-            width = double(hintLook->GetClientRect().width);
+            const RectL& after = hintLook->GetClientRect();
+            if (after.x != before.x || after.y != before.y || after.width != before.width ||
+                after.height != before.height)
+                InvalidateHitReach();
+            width = double(after.width);
         }
         RectRegion hintRegion;
         const int32_t left = RoundUp(area.x);

@@ -927,10 +927,28 @@ void LGLRenderer::DrawTextureClipped(const LGLTexture& texture, const RectD& sou
     Intersect(cut, destination, bounds);
     if (cut.width <= 0.0 || cut.height <= 0.0 || destination.width <= 0.0 || destination.height <= 0.0)
         return;
-    const double sx = source.width / destination.width;
-    const double sy = source.height / destination.height;
-    const double left = source.x + (cut.x - destination.x) * sx;
-    const double top = source.y + (cut.y - destination.y) * sy;
+    // The texture holds the whole image the bitmap was cut from and is
+    // filtered linearly: on an axis where the picture is stretched or
+    // shrunk, its outermost samples would take colour from the pixels next
+    // to its rectangle (a neighbouring cell of a sheet, or the texture's
+    // border).  There the rectangle is narrowed by half a texel at each end,
+    // so every sample stays on the bitmap's own pixels.  At 1:1 every
+    // sample falls on a texel centre and the mapping stays exact.
+    RectD from = source;
+    if (source.width != destination.width && source.width >= 1.0)
+    {
+        from.x += 0.5;
+        from.width -= 1.0;
+    }
+    if (source.height != destination.height && source.height >= 1.0)
+    {
+        from.y += 0.5;
+        from.height -= 1.0;
+    }
+    const double sx = from.width / destination.width;
+    const double sy = from.height / destination.height;
+    const double left = from.x + (cut.x - destination.x) * sx;
+    const double top = from.y + (cut.y - destination.y) * sy;
     texture.DrawQuad(static_cast<float>(left), static_cast<float>(top),
                      static_cast<float>(left + cut.width * sx), static_cast<float>(top + cut.height * sy),
                      static_cast<float>(cut.x), static_cast<float>(cut.y),

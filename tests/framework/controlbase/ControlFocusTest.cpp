@@ -580,6 +580,24 @@ TEST(ControlFocus, HidingDisablingAndFlaggingMoveTheFocus)
          "root:C box:C x:F | window:x"},
         {"disabling a control without the focus", [](FocusFixture& f) { f.Find("y")->SetEnabled(false); },
          "root:C box:C x:F | window:x"},
+        {"disabling the top control: nothing can take the focus",
+         [](FocusFixture& f) { f.Find("root")->SetEnabled(false); }, "| window:-"},
+        {"disabling the container when no other control, nor the top control, can take it",
+         [](FocusFixture& f)
+         {
+             f.Find("root")->SetNotFocusable(true);
+             f.Find("z")->SetEnabled(false);
+             f.Find("box")->SetEnabled(false);
+         },
+         "| window:-"},
+        {"disabling the top control and enabling it again",
+         [](FocusFixture& f)
+         {
+             f.Find("root")->SetEnabled(false);
+             f.Find("root")->SetEnabled(true);
+             f.Find("root")->SetFocus(true);
+         },
+         "root:C box:C x:F | window:x"},
     };
     for (const Case& c : cases)
     {

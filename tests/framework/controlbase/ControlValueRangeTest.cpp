@@ -1,5 +1,5 @@
 // A control's value and range: values that are no numbers, ranges with
-// infinite bounds, the order of the value hook and the notification, the
+// infinite bounds or spans, the order of the value hook and the notification, the
 // mappings of both range modes, and the initial value from the skin.
 #include "ControlTestSupport.h"
 
@@ -148,6 +148,13 @@ TEST(ValueRangeTest, BoundsMustBeFiniteAndExponentialRangesPositive)
         {0, kInf, 0, E_INVALIDARG},
         {1, kInf, 1, E_INVALIDARG},
         {kNaN, 10, 1, E_INVALIDARG},
+        // Finite bounds whose span or ratio is not.
+        {-1e308, 1e308, 0, E_INVALIDARG},
+        {1e308, -1e308, 0, E_INVALIDARG},
+        {-1e308, 0, 0, S_OK},
+        {1e-300, 1e300, 1, E_INVALIDARG},
+        {1e300, 1e-300, 1, E_INVALIDARG},
+        {1e-150, 1e150, 1, S_OK},
     };
     for (const RangeCase& c : cases)
     {
@@ -170,8 +177,9 @@ TEST(ValueRangeTest, BoundsMustBeFiniteAndExponentialRangesPositive)
             EXPECT_EQ(0, p.control->GetRangeMode());
             EXPECT_EQ(3.0, p.control->GetMappedValue(0.5));
         }
-        // Whatever the range, a mapped value is a number.
-        EXPECT_FALSE(std::isnan(p.control->GetMappedValue(p.control->GetValue())));
+        // Whatever the range, a mapped value is a finite number.
+        for (double v : {0.0, 0.25, 0.5, 1.0})
+            EXPECT_TRUE(std::isfinite(p.control->GetMappedValue(v))) << v;
     }
 }
 

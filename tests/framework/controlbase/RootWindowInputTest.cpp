@@ -140,13 +140,14 @@ TEST(RootWindowInputTest, MovesFollowTheHoverUnlessAControlHoldsTheCapture)
     EXPECT_EQ(f.Find(u"root"), window->GetHoverControl().Get());
 
     // While a holds the capture, the hover is empty everywhere but over a,
-    // b is never entered, and a gets every move in its coordinates.
+    // b is never entered, and a gets every move in its coordinates, before
+    // the hover is worked out (a captured control may move with the pointer).
     window->OnMouseMove(PointT<int32_t>(20, 20), 0);
     window->SetCapture(f.Ref(u"a"));
     Journal().clear();
     window->OnMouseMove(PointT<int32_t>(250, 50), 0);
     window->OnMouseMove(PointT<int32_t>(5, 5), 0);
-    EXPECT_EQ((Lines{"a leave", "a move 240,40 m00 i0", "a move -5,-5 m00 i0"}), Journal());
+    EXPECT_EQ((Lines{"a move 240,40 m00 i0", "a leave", "a move -5,-5 m00 i0"}), Journal());
     EXPECT_FALSE(window->GetHoverControl());
     window->OnMouseMove(PointT<int32_t>(30, 30), 0);
     EXPECT_EQ(f.Find(u"a"), window->GetHoverControl().Get());

@@ -873,8 +873,10 @@ TEST(KnobTest, TheOverlaysFollowTheFocusAndTheEnabledState)
         {"enabled again", [&] { knob->SetEnabled(true); }, "-----_--"},
         {"a press", [&] { s.Click(132, 82); }, "GGGGG_--"},
         {"the parent disabled", [&] { s.window->GetRootControl()->SetEnabled(false); }, "RRRRR_--"},
-        // The focus stayed with the knob (the root has nowhere to put it).
-        {"the parent enabled", [&] { s.window->GetRootControl()->SetEnabled(true); }, "GGGGG_--"},
+        // Disabling the top control took the focus off the knob: nothing in
+        // the window could take it.
+        {"the parent enabled", [&] { s.window->GetRootControl()->SetEnabled(true); }, "-----_--"},
+        {"the focus back", [&] { knob->SetFocus(true); }, "GGGGG_--"},
         {"focus elsewhere at last", [&] { button->SetFocus(true); }, "-----_--"},
     };
     for (const Step& step : steps)

@@ -91,7 +91,15 @@ struct Model
         return int32_t(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; }));
     }
 
-    void Insert(int32_t index, const Item& item) { items.insert(items.begin() + index, item); }
+    // The anchor and the current index stay with their items.
+    void Insert(int32_t index, const Item& item)
+    {
+        items.insert(items.begin() + index, item);
+        if (anchor >= index)
+            ++anchor;
+        if (current >= index)
+            ++current;
+    }
 
     void SelectItems(int32_t first, int32_t last, bool exclusive)
     {

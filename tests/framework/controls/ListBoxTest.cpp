@@ -292,6 +292,42 @@ TEST(ListBoxTest, RemovingItemsRepairsTheAnchorAndCurrentIndex)
     EXPECT_EQ(1, list.RemoveAllItems());
 }
 
+TEST(ListBoxTest, InsertingItemsMovesTheAnchorAndCurrentIndexWithTheirItems)
+{
+    struct Case
+    {
+        int32_t first, last, insert;
+        int32_t anchor, current;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {2, 4, 0, 3, 5, "3,4,5"}, // before both: both move up
+        {2, 4, 2, 3, 5, "3,4,5"}, // at the anchor: its item moves on
+        {2, 4, 3, 2, 5, "2,4,5"}, // between them: only the current moves
+        {4, 2, 3, 5, 2, "2,4,5"}, // between them, the other way round
+        {2, 4, 5, 2, 4, "2,3,4"}, // after both: both stay
+        {2, 4, 6, 2, 4, "2,3,4"}, // appended
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.last) + " " + std::to_string(c.insert));
+        ListScene s;
+        LListBox& list = *s.list;
+        Fill(list, {"a", "b", "c", "d", "e", "f"});
+        list.SelectItems(c.first, c.last, false);
+        const auto text = [&list](int32_t i)
+        { return ListBoxTest::Narrow(std::u16string_view(list.GetItemText(i).GetData())); };
+        const std::string anchorText = text(list.GetAnchorIndex());
+        const std::string currentText = text(list.GetCurrentIndex());
+        EXPECT_EQ(c.insert, list.InsertItem(c.insert, MakeTextItem(W("new"))));
+        EXPECT_EQ(c.anchor, list.GetAnchorIndex());
+        EXPECT_EQ(c.current, list.GetCurrentIndex());
+        EXPECT_EQ(anchorText, text(list.GetAnchorIndex()));
+        EXPECT_EQ(currentText, text(list.GetCurrentIndex()));
+        EXPECT_EQ(c.selected, Selected(list));
+    }
+}
+
 TEST(ListBoxTest, SortingOrdersByFoldedTextAndTheSelectionFollowsItsItems)
 {
     ListScene s;

@@ -286,10 +286,14 @@ TEST(SplitterTest, TheLookFollowsHoverDragFocusAndEnabled)
         {"at rest", [] {}, 0},
         {"hovered", [&] { s.Move(212, 100); }, 1},
         {"pressed: captured, with the focus", [&] { s.Press(212, 100); }, 3},
-        // The window finds the control under the pointer before the bar
-        // follows it: the move after the one that moved the bar hovers it.
-        {"dragged away from under the pointer", [&] { s.Move(222, 100); }, 4},
-        {"dragged under the pointer", [&] { s.Move(222, 101); }, 5},
+        // The bar follows the pointer before the window works out the hover:
+        // it stays hovered all along the drag.
+        {"dragged", [&] { s.Move(222, 100); }, 5},
+        {"dragged on", [&] { s.Move(240, 101); }, 5},
+        {"dragged back", [&] { s.Move(222, 100); }, 5},
+        // Held at its limit, the bar lets the pointer leave it.
+        {"dragged past its limit", [&] { s.Move(2, 100); }, 4},
+        {"dragged back under the pointer", [&] { s.Move(222, 101); }, 5},
         {"released over the bar", [&] { s.Release(); }, 4},
         {"left", [&] { s.Move(100, 100); }, 3},
         {"the focus elsewhere",

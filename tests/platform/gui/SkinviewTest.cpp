@@ -3,6 +3,9 @@
 // --quit-after, bad arguments).
 #include "WindowTestSupport.h"
 
+#include "platform/graphics/PixelImage.h"
+#include "platform/graphics/PngDecoder.h"
+
 #include <X11/keysym.h>
 
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #ifdef SV_SKINVIEW_PATH
@@ -249,7 +253,6 @@ TEST_F(SkinviewTest, OtherSkinsControlsAndSizesAndTheWaysOut)
         {{"--size", "0x10"}, 2},
         {{"--skin"}, 2},
         {{"--colour", "red"}, 2},
-        {{"--skin", "2"}, 3},
         {{"--control", "noSuchControl"}, 3},
         {{"--folder", "/nonexistent/folder"}, 3},
     };
@@ -258,6 +261,48 @@ TEST_F(SkinviewTest, OtherSkinsControlsAndSizesAndTheWaysOut)
         SkinviewProcess skinview(failure.arguments);
         ASSERT_TRUE(skinview.Started());
         EXPECT_EQ(failure.status, skinview.WaitForExit()) << failure.arguments[0];
+    }
+}
+
+// A skin number the set does not have goes to the program's skin switch,
+// which keeps the first skin ("mainControl" white) and says so on the debug
+// channel; the second skin's is black.
+TEST_F(SkinviewTest, ASkinTheSetDoesNotHaveLeavesTheFirst)
+{
+    const struct
+    {
+        const char* skin;
+        uint32_t background;
+        bool debugLine;
+    } cases[] = {{"1", 0x000000u, false}, {"2", 0xFFFFFFu, true}, {"999", 0xFFFFFFu, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.skin);
+        const std::filesystem::path snapshot =
+            std::filesystem::temp_directory_path() / ("skinview-skin-" + std::to_string(getpid()) + ".png");
+        std::filesystem::remove(snapshot);
+        std::string program = SV_SKINVIEW_PATH;
+        std::vector<std::string> arguments = {program, "--skin", c.skin, "--quit-after", "300", "--snapshot",
+                                              snapshot.string()};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        gchar* err = nullptr;
+        gint status = -1;
+        GError* error = nullptr;
+        ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
+                                 nullptr, &err, &status, &error))
+            << (error != nullptr ? error->message : "");
+        const std::string stderrText = err != nullptr ? err : "";
+        g_free(err);
+        EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << stderrText;
+        EXPECT_EQ(c.debugLine, stderrText.find(std::string("no skin ") + c.skin) != std::string::npos)
+            << stderrText;
+        SV::Platform::PixelImage picture;
+        ASSERT_TRUE(SV::Platform::DecodePngFile(snapshot, picture));
+        EXPECT_EQ(c.background, picture.At(320, 400) & 0xFFFFFFu);
+        std::filesystem::remove(snapshot);
     }
 }
 

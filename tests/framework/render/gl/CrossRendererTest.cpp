@@ -1,7 +1,8 @@
 // The same scenes through the Cairo renderer and the OpenGL renderer give
 // the same picture: fills, frames and bitmaps drawn 1:1, tiled or centred
-// pixel for pixel (one unit per channel apart at most), and text with its
-// ink in the same place (within 3 pixels).
+// pixel for pixel (one unit per channel apart at most), parts of a sheet
+// stretched without a neighbour's colour, and text with its ink in the same
+// place (within 3 pixels).
 #include "framework/render/Font.h"
 #include "framework/render/GDIRenderer.h"
 #include "framework/render/GLRenderer.h"
@@ -137,6 +138,58 @@ TEST_F(CrossRendererTest, BitmapsOneToOneTiledAndCentred)
             r.DrawBitmap(part, RectL(10, 30, 15, 10), kResizeTile);
         },
         "bitmaps");
+}
+
+TEST_F(CrossRendererTest, AStretchedPartOfASheetShowsOnlyItsOwnCell)
+{
+    // A sheet of 3 x 2 cells of 2 x 2 pixels, each its own opaque colour
+    // (6 pixels wide: the texture is wider than the sheet).
+    const uint32_t colours[2][3] = {{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu},
+                                    {0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu}};
+    RCPtr<LBitmap> sheet = RenderTest::MakeBitmap(6, 4, [&](int32_t x, int32_t y) -> uint32_t
+                                                  { return colours[y / 2][x / 2]; });
+    struct Size
+    {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{4, 4}, {7, 5}, {2, 9}, {1, 1}, {13, 2}};
+    for (int32_t row = 0; row < 2; ++row)
+    {
+        for (int32_t column = 0; column < 3; ++column)
+        {
+            RCPtr<LBitmap> cell = sheet->CreateSubBitmap(column * 2, row * 2, 2, 2);
+            const uint32_t colour = colours[row][column];
+            const Scene scene = [&](LRenderer& r)
+            {
+                int32_t x = 2;
+                for (const Size& size : sizes)
+                {
+                    r.DrawBitmap(cell, RectL(x, 2, size.width, size.height), kResizeStretch);
+                    x += size.width + 3;
+                }
+            };
+            for (RCPtr<LRenderer>* renderer : {&cairo, &gl})
+            {
+                const std::vector<uint32_t> pixels = Draw(**renderer, scene);
+                int32_t x = 2;
+                int foreign = 0;
+                for (const Size& size : sizes)
+                {
+                    for (int32_t py = 2; py < 2 + size.height; ++py)
+                        for (int32_t px = x; px < x + size.width; ++px)
+                        {
+                            const uint32_t seen = pixels[size_t(py) * kWidth + size_t(px)];
+                            if (ChannelDistance(seen, colour) > 1 && foreign++ < 3)
+                                ADD_FAILURE() << (renderer == &gl ? "gl" : "cairo") << ": cell " << column << ","
+                                              << row << " at " << size.width << " x " << size.height << ": pixel ("
+                                              << px << ", " << py << ") 0x" << std::hex << seen << " for 0x"
+                                              << colour << std::dec;
+                        }
+                    x += size.width + 3;
+                }
+            }
+        }
+    }
 }
 
 // The box of the pixels that are not the white ground.
