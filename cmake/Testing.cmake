@@ -25,6 +25,10 @@ function(sv_add_test name dir)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${SV_GTEST_LIBS})
+  # The tests' own sources compile without optimisation: the test macros
+  # expand to much code that costs twice as long to optimise as to compile,
+  # and what the tests exercise (the libraries) keeps its build's level.
+  target_compile_options(${name} PRIVATE -O0)
   set(_props "")
   if(ARG_LABELS)
     set(_props PROPERTIES LABELS "${ARG_LABELS}")
