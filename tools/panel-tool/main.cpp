@@ -9,15 +9,30 @@
 //   create PATH      builds the skin element at PATH ("/"-joined names from
 //                    a top-level element; "*/REST" the first element whose
 //                    path ends with REST) under a test top control, a module
-//                    at id 0 over the engine
+//                    at id 0 over the engine that applies the engine's
+//                    changes as the main control does
 //   bind FIRST INDEX binds it and has the engine publish its block
+//   bind FIRST INDEX PATH  the same for the module panel at PATH inside it
 //   set ID HEX       stores the bytes through the engine
-//   pick PATH N      the user picks item N of the combo box of the
-//                    one-parameter control at PATH (relative; "." the panel)
-//   enter PATH N     the user types N into its number box
+//   pick PATH N      the user picks item N of the combo box at PATH, or of
+//                    the one-parameter control's (relative; "." the panel)
+//   enter PATH N     the user types N (fractions allowed) into the number
+//                    box at PATH, or the one-parameter control's (a note or
+//                    CC selector's own number box)
+//   value PATH V     the user sets the button, multi-state button or slider
+//   type PATH TEXT   replaces the text box's text by typing TEXT (the rest
+//                    of the line; escapes \t \n \\ \xHH \uHHHH)
+//   paste PATH TEXT  the same by a paste
 //   show PATH        PATH visible=0|1 text="T" tip="T" [id=N] [item=N]
-//                    [items=N] [number=N]  (line feeds as \n)
+//                    [items=N] [number=N] [value=V] [look=N]  (the line
+//                    feed as \n, other characters outside 32..126 as \xHH
+//                    or \uHHHH)
 //   get ID           ID HEX
+//   wait MS          moves the fake clock by MS and runs idle passes
+//   idlers           idlers N: controls holding idle ticks
+//   counts           changes N refused M: values the engine took (edits
+//                    and "set") and panel edits it refused, since the start
+//   tree             PATH CLASS per descendant of the built element
 //   save FILE        writes the preset file
 //
 // Exit status: 0 at the end of the input, 2 when the editor cannot start.

@@ -6,8 +6,20 @@
 #include "editor/panels/user/MidiNoteSelector.h"
 #include "editor/panels/user/NumberBoxTextSelector.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/user/GlobalPresetEditPanel.h"
+#include "editor/panels/user/PresetNameEditPanel.h"
+#include "editor/panels/user/UserPresetAftertouchEditPanel.h"
+#include "editor/panels/user/UserPresetNoteRepeatEditPanel.h"
+#include "editor/panels/user/UserPresetPitchBendEditPanel.h"
+#include "editor/panels/user/UserPresetTempoEditPanel.h"
 #include "editor/panels/daw/ButtonEditPanel.h"
 #include "editor/panels/daw/ButtonViewPanel.h"
+#include "editor/panels/daw/DawButtonEditPanel.h"
+#include "editor/panels/daw/DawButtonViewPanel.h"
+#include "editor/panels/daw/DawChannelModeButtonEditPanel.h"
+#include "editor/panels/daw/DawPresetKnobEditPanel.h"
+#include "editor/panels/daw/DawPresetKnobViewPanel.h"
+#include "editor/panels/daw/HotKeyEditPanel.h"
 #include "editor/panels/daw/CCEditPanel.h"
 #include "editor/panels/daw/CCCycleEditPanel.h"
 #include "editor/panels/daw/CCIncDecEditPanel.h"
@@ -18,6 +30,12 @@
 #include "editor/panels/daw/EncoderProgramIncDecEditPanel.h"
 #include "editor/panels/daw/EncoderCCIncDecEditPanel.h"
 #include "editor/panels/daw/EncoderTurnCCRelativeEditPanel.h"
+#include "editor/panels/daw/DawPresetPadEditPanel.h"
+#include "editor/panels/daw/DawPresetPadViewPanel.h"
+#include "editor/panels/daw/EncoderEditPanel.h"
+#include "editor/panels/daw/EncoderPushEditPanel.h"
+#include "editor/panels/daw/EncoderTurnEditPanel.h"
+#include "editor/panels/daw/EncoderViewPanel.h"
 #include "editor/view/DeviceView.h"
 #include "editor/view/MainControl.h"
 #include "framework/controlbase/Button.h"
@@ -141,24 +159,24 @@ constexpr EditorControlType kEditorControlTypes[] = {
     // LCommonButtonViewPanel.
     {u"PresetEditor.ClipButton", &CreateCommonButtonViewPanel},
     {u"PresetEditor.CommonButton", &CreateCommonButtonViewPanel},
-    // LEncoderViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserEncoder", kStandInPanel},
-    // LDawButtonViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.DawButton", kStandInPanel},
-    // LDawPresetPadViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.DawPad", kStandInPanel},
+    // LEncoderViewPanel.
+    {u"PresetEditor.UserEncoder", &CreateEncoderViewPanel},
+    // LDawButtonViewPanel.
+    {u"PresetEditor.DawButton", &CreateDawButtonViewPanel},
+    // LDawPresetPadViewPanel.
+    {u"PresetEditor.DawPad", &CreateDawPresetPadViewPanel},
     // LArpStepEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.ArpStepEditPanel", kStandInPanel},
     // LCommonButtonEditPanel.
     {u"PresetEditor.CommonButtonEditPanel", &CreateCommonButtonEditPanel},
     {u"PresetEditor.ClipButtonUserPresetEditPanel", &CreateCommonButtonEditPanel},
-    // LDawPresetPadEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PadDawPresetEditPanel", kStandInPanel},
-    // LDawPresetKnobEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.KnobDawPresetEditPanel", kStandInPanel},
-    {u"PresetEditor.SliderDawPresetEditPanel", kStandInPanel},
-    // LDawButtonEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.DawButtonEditPanel", kStandInPanel},
+    // LDawPresetPadEditPanel.
+    {u"PresetEditor.PadDawPresetEditPanel", &CreateDawPresetPadEditPanel},
+    // LDawPresetKnobEditPanel.
+    {u"PresetEditor.KnobDawPresetEditPanel", &CreateDawPresetKnobEditPanel},
+    {u"PresetEditor.SliderDawPresetEditPanel", &CreateDawPresetKnobEditPanel},
+    // LDawButtonEditPanel.
+    {u"PresetEditor.DawButtonEditPanel", &CreateDawButtonEditPanel},
     // LCCEditPanel.
     {u"PresetEditor.CCEditPanel", &CreateCCEditPanel},
     // LCCCycleEditPanel.
@@ -173,36 +191,36 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.ProgramIncDecEditPanel", &CreateProgramIncDecEditPanel},
     // LNoteEditPanel.
     {u"PresetEditor.NoteEditPanel", &CreateNoteEditPanel},
-    // LEncoderPushEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.DawEncoderPushEditPanel", kStandInPanel},
-    {u"PresetEditor.EncoderPushEditPanel", kStandInPanel},
-    // LEncoderEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.EncoderEditPanel", kStandInPanel},
-    {u"PresetEditor.DawEncoderEditPanel", kStandInPanel},
-    // LEncoderTurnEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.EncoderTurnEditPanel", kStandInPanel},
-    {u"PresetEditor.DawEncoderTurnEditPanel", kStandInPanel},
+    // LEncoderPushEditPanel.
+    {u"PresetEditor.DawEncoderPushEditPanel", &CreateEncoderPushEditPanel},
+    {u"PresetEditor.EncoderPushEditPanel", &CreateEncoderPushEditPanel},
+    // LEncoderEditPanel.
+    {u"PresetEditor.EncoderEditPanel", &CreateEncoderEditPanel},
+    {u"PresetEditor.DawEncoderEditPanel", &CreateEncoderEditPanel},
+    // LEncoderTurnEditPanel.
+    {u"PresetEditor.EncoderTurnEditPanel", &CreateEncoderTurnEditPanel},
+    {u"PresetEditor.DawEncoderTurnEditPanel", &CreateEncoderTurnEditPanel},
     // LEncoderProgramIncDecEditPanel.
     {u"PresetEditor.PushControl.UserPresetEditPanel.EncoderProgramIncDecEditPanel", &CreateEncoderProgramIncDecEditPanel},
     // LEncoderCCIncDecEditPanel.
     {u"PresetEditor.PushControlUserPresetEditPanel.EncoderTurnCCIncDecEditPanel", &CreateEncoderCCIncDecEditPanel},
-    // LDawPresetKnobViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.DawKnob", kStandInPanel},
-    {u"PresetEditor.DawSlider", kStandInPanel},
+    // LDawPresetKnobViewPanel.
+    {u"PresetEditor.DawKnob", &CreateDawPresetKnobViewPanel},
+    {u"PresetEditor.DawSlider", &CreateDawPresetKnobViewPanel},
     // LEncoderTurnCCRelativeEditPanel.
     {u"PresetEditor.EncoderTurnUserEditPanel.CCRelativeModeEditPanel", &CreateEncoderTurnCCRelativeEditPanel},
-    // LHotKeyEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.HotKeyEditPanel", kStandInPanel},
+    // LHotKeyEditPanel.
+    {u"PresetEditor.HotKeyEditPanel", &CreateHotKeyEditPanel},
     // LChordModeNoteVariantBufferSetterParameterPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.Control.LabeledChordNoteSelector", kStandInPanel},
-    // LDawChannelModeButtonEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.DawChannelModeButtonEditPanel", kStandInPanel},
+    // LDawChannelModeButtonEditPanel.
+    {u"PresetEditor.DawChannelModeButtonEditPanel", &CreateDawChannelModeButtonEditPanel},
     // LUserPresetPanel: stand-in LScrollView until the class lands.
     {u"PresetEditor.UserPresetEditor", kStandInScrollView},
     // LUserPresetEditPanel: stand-in LScrollView until the class lands.
     {u"PresetEditor.UserPresetEditPanel", kStandInScrollView},
-    // LGlobalPresetEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.GlobalPresetEditor", kStandInScrollView},
+    // LGlobalPresetEditPanel.
+    {u"PresetEditor.GlobalPresetEditor", &CreateGlobalPresetEditPanel},
     // LUserPresetSustainViewPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.UserSustain", kStandInPanel},
     // LUserPresetBackButtonViewPanel: stand-in LPanel until the class lands.
@@ -296,26 +314,26 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.Control.NoteSelector", &CreateMidiNoteSelector},
     // LUserPresetSustainEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.SustainUserPresetEditPanel", kStandInPanel},
-    // LUserPresetPitchBendEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PitchBendUserPresetEditPanel", kStandInPanel},
+    // LUserPresetPitchBendEditPanel.
+    {u"PresetEditor.PitchBendUserPresetEditPanel", &CreateUserPresetPitchBendEditPanel},
     // LUserPresetScaleEditPanel: stand-in LScrollView until the class lands.
     {u"PresetEditor.ScaleModeUserPresetEditPanel", kStandInScrollView},
     // LUserPresetChordEditPanel: stand-in LScrollView until the class lands.
     {u"PresetEditor.ChordModeUserPresetEditPanel", kStandInScrollView},
     // LUserPresetBackButtonEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.BackButtonUserPresetEditPanel", kStandInPanel},
-    // LUserPresetTempoEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserPresetTempoGroup", kStandInPanel},
-    // LUserPresetNoteRepeatEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserPresetNoteRepeatPanel", kStandInPanel},
-    // LPresetNameEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PresetNamePanel", kStandInPanel},
+    // LUserPresetTempoEditPanel.
+    {u"PresetEditor.UserPresetTempoGroup", &CreateUserPresetTempoEditPanel},
+    // LUserPresetNoteRepeatEditPanel.
+    {u"PresetEditor.UserPresetNoteRepeatPanel", &CreateUserPresetNoteRepeatEditPanel},
+    // LPresetNameEditPanel.
+    {u"PresetEditor.PresetNamePanel", &CreatePresetNameEditPanel},
     // LUserPresetArpEditPanel: stand-in LScrollView until the class lands.
     {u"PresetEditor.ArpUserPresetEditPanel", kStandInScrollView},
     // LUserPresetPadViewPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.UserPad", kStandInPanel},
-    // LUserPresetAftertouchEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.KeybedAftertouchEditPanel", kStandInScrollView},
+    // LUserPresetAftertouchEditPanel.
+    {u"PresetEditor.KeybedAftertouchEditPanel", &CreateUserPresetAftertouchEditPanel},
     // LUserPresetPadZoneEditPanel: stand-in LPanel until the class lands.
     {u"PresetEditor.PadUserPresetEditPanel.ZoneEditPanel", kStandInPanel},
     // LUserPresetZoneEditPanel: stand-in LScrollView until the class lands.

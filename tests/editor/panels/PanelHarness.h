@@ -10,6 +10,7 @@
 //     engine, except the echo of the value being applied; engine changes
 //     are applied as the main control applies them (the descriptor
 //     remembered meanwhile), to every bound module that owns the id;
+//   - a fake clock: the application's time moves only by "wait";
 //   - the text commands of panel-tool (Execute).
 //
 // User-interface thread only.
@@ -22,13 +23,20 @@
 #include "editor/panels/daw/ModulePanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "editor/presets/PresetManager.h"
+#include "framework/controlbase/Button.h"
+#include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/NumericUpDown.h"
+#include "framework/controls/Slider.h"
 #include "framework/controls/TextBox.h"
+#include "framework/controlbase/InputParams.h"
+#include "framework/controlbase/KeyCode.h"
+#include "framework/objectbase/WrapperStringable.h"
+#include "platform/window/PlatformApp.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/TextConversion.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -185,7 +193,12 @@ public:
         edits.push_back(edit);
         if (edit.echo)
             return SV::S_OK;
-        return SV::GetAppEngine()->SetParamValue(descriptor, value);
+        const int32_t result = SV::GetAppEngine()->SetParamValue(descriptor, value);
+        if (result < 0)
+            ++refused;
+        else
+            ++stored;
+        return result;
     }
     SV::RCPtr<IDevice> GetDevice() override { return {}; }
     using IRootModule::GetDevice;
@@ -241,7 +254,15 @@ public:
 
     const SV::ParamDescriptor& GetAppliedDescriptor() const noexcept { return applied; }
 
+    // Applies one change as the engine's notification would (the fuzz
+    // target's down road without the engine).
+    void ApplyChange(const SV::ParamDescriptor& descriptor, const SV::Variant& value) { Apply(descriptor, value); }
+
     std::vector<Edit> edits;
+    // Values the engine took (panel edits and "set"), panel edits it
+    // refused, since the start.
+    int64_t stored = 0;
+    int64_t refused = 0;
     // Engine values applied, in order (id, bytes).
     std::vector<std::pair<int32_t, Bytes>> appliedValues;
 
@@ -313,6 +334,110 @@ private:
     SV::RCPtr<SV::LParameterChildPanel> child;
 };
 
+// The application's clock in the bench: it moves only when told.
+class FakeClock final : public SV::IAppClock
+{
+public:
+    uint32_t GetMilliseconds() override { return milliseconds; }
+    SV::LocalTime GetLocalTime() override { return {}; }
+    uint32_t milliseconds = 0;
+};
+
+// Text with the escapes \t, \n, \\, \xHH and \uHHHH resolved (UTF-8
+// otherwise); false for a broken escape.
+inline bool Unescape(const std::string& text, SV::WideString& out)
+{
+    std::string plain;
+    std::u16string wide;
+    auto flush = [&]
+    {
+        if (!plain.empty())
+        {
+            const SV::WideString part = Wide(plain);
+            wide.append(part.GetData(), part.GetLength());
+            plain.clear();
+        }
+    };
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\\')
+        {
+            plain += text[i];
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        const char kind = text[i];
+        if (kind == 't' || kind == 'n' || kind == '\\')
+        {
+            flush();
+            wide += kind == 't' ? u'\t' : kind == 'n' ? u'\n' : u'\\';
+            continue;
+        }
+        const size_t digits = kind == 'x' ? 2 : kind == 'u' ? 4 : 0;
+        if (digits == 0 || i + digits >= text.size())
+            return false;
+        uint32_t code = 0;
+        const auto parsed = std::from_chars(text.data() + i + 1, text.data() + i + 1 + digits, code, 16);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + i + 1 + digits)
+            return false;
+        flush();
+        wide += char16_t(code);
+        i += digits;
+    }
+    flush();
+    out = SV::WideString(wide.c_str(), uint32_t(wide.size()));
+    return true;
+}
+
+// A text for a report line: 32..126 as they are, the line feed as \n,
+// anything else as \xHH (below 256) or \uHHHH (each UTF-16 unit).
+inline std::string EscapeText(const SV::WideString& text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    const char16_t* p = text.GetData();
+    for (uint32_t i = 0; i < text.GetLength(); ++i)
+    {
+        const char16_t c = p[i];
+        if (c == u'\n')
+            out += "\\n";
+        else if (c >= 32 && c <= 126)
+            out += char(c);
+        else if (c < 256)
+        {
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
+        else
+        {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += kDigits[(c >> shift) & 15];
+        }
+    }
+    return out;
+}
+
+// A number, shortest form, locale-free.
+inline std::string FormatNumber(double value)
+{
+    char buffer[64];
+    const auto done = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, done.ptr);
+}
+
+// A decimal number, nothing else (a sign, digits, a fraction).
+inline bool ParseNumber(std::string_view text, double& value)
+{
+    if (text.empty())
+        return false;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return parsed.ec == std::errc() && parsed.ptr == end && std::isfinite(value);
+}
+
 // The bench: the application, the window and the top control.
 class Bench
 {
@@ -330,6 +455,7 @@ public:
         options.screenResolution = [] { return 96.0; };
         options.midi.comm.backend = std::make_shared<SV::Platform::LoopbackMidiBackend>();
         app->SetStartupOptions(options);
+        app->SetClock(clock);
         SV::SetApplication(SV::RCPtr<SV::LApplication>(app));
         if (app->RunApplicationStartup() < 0 || !SV::GetAppEngine())
             return Fail("the editor does not start");
@@ -473,6 +599,16 @@ public:
         return true;
     }
 
+    // Binds the module panel at path inside the created element.
+    bool BindAt(int32_t first, int32_t index, const std::string& path)
+    {
+        auto* module = dynamic_cast<LParameterizedModule*>(Resolve(path).Get());
+        if (module == nullptr)
+            return Fail("no module panel at " + path);
+        Publish(top->Bind(module, first, index));
+        return true;
+    }
+
     void Publish(const std::vector<int32_t>& ids)
     {
         if (ids.empty())
@@ -515,10 +651,13 @@ public:
     // The user picks item n of the one-parameter control's combo box.
     bool Pick(const std::string& path, int32_t n)
     {
-        const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(Resolve(path));
-        if (!control || !control->GetComboBox())
+        const SV::RCPtr<SV::LControl> found = Resolve(path);
+        SV::RCPtr<SV::LComboBox> combo = SV::DynamicCastRCPtr<SV::LComboBox>(found);
+        if (const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(found))
+            combo = control->GetComboBox();
+        if (!combo)
             return Fail("no combo box at " + path);
-        control->GetComboBox()->SetSelectedIndex(n);
+        combo->SetSelectedIndex(n);
         Pump();
         return true;
     }
@@ -528,18 +667,27 @@ public:
     // valued control takes n as its value).
     bool Enter(const std::string& path, double n)
     {
-        const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(Resolve(path));
-        if (!control || !control->GetParameterControl())
+        if (!EnterInto(Resolve(path), n))
             return Fail("no number control at " + path);
-        const SV::RCPtr<SV::LControl> target = control->GetParameterControl();
+        return true;
+    }
+
+    // The same on a control: a one-parameter control, or a number box.
+    bool EnterInto(const SV::RCPtr<SV::LControl>& found, double n)
+    {
+        SV::RCPtr<SV::LControl> target;
+        if (const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(found))
+            target = control->GetParameterControl();
+        else if (SV::DynamicCastRCPtr<SV::LNumericUpDown>(found))
+            target = found;
+        if (!target)
+            return false;
         SV::RCPtr<SV::LNumericUpDown> box = SV::DynamicCastRCPtr<SV::LNumericUpDown>(target);
         if (!box)
             box = SV::DynamicCastRCPtr<SV::LNumericUpDown>(target->FindChildByName(SV::WideString(u"numericUpDown")));
         if (box && box->GetTextBox())
         {
-            std::ostringstream text;
-            text << n;
-            box->GetTextBox()->SetEditText(Wide(text.str()), false);
+            box->GetTextBox()->SetEditText(Wide(FormatNumber(n)), false);
             box->GetTextBox()->Validate();
         }
         else
@@ -565,8 +713,8 @@ public:
         SV::WideString text = control->GetLabelText();
         if (combo && combo->GetTextBox())
             text = combo->GetTextBox()->GetText();
-        line += " text=\"" + Escape(Narrow(text)) + "\"";
-        line += " tip=\"" + Escape(Narrow(control->GetTooltipText())) + "\"";
+        line += " text=\"" + EscapeText(text) + "\"";
+        line += " tip=\"" + EscapeText(control->GetTooltipText()) + "\"";
         if (parameter)
         {
             line += " id=" + std::to_string(parameter->GetParamDescriptor().paramID);
@@ -580,7 +728,134 @@ public:
         }
         if (parameter && parameter->GetParameterControl())
             line += " number=" + std::to_string(int64_t(std::trunc(parameter->GetShownNumber())));
+        if (SV::DynamicCastRCPtr<SV::LNumericUpDown>(control))
+            line += " number=" + FormatNumber(control->GetMappedValue(control->GetValue()));
+        if (SV::DynamicCastRCPtr<SV::LButton>(control) || SV::DynamicCastRCPtr<SV::LSlider>(control))
+            line += " value=" + FormatNumber(control->GetRangeMin() != control->GetRangeMax()
+                                                 ? control->GetMappedValue(control->GetValue())
+                                                 : control->GetValue());
+        if (SV::DynamicCastRCPtr<SV::LButton>(control))
+            line += " look=" + std::to_string(control->GetCurrentLookIndex());
         return line;
+    }
+
+    // The user sets a button, multi-state button or slider to v.
+    bool SetUserValue(const std::string& path, double v)
+    {
+        const SV::RCPtr<SV::LControl> control = Resolve(path);
+        if (!SV::DynamicCastRCPtr<SV::LButton>(control) && !SV::DynamicCastRCPtr<SV::LSlider>(control))
+            return Fail("no button or slider at " + path);
+        // A control without a value range (a plain button) takes v as it is.
+        const bool ranged = control->GetRangeMin() != control->GetRangeMax();
+        control->SetValue(ranged ? control->GetNormalizedValue(v) : v);
+        Pump();
+        return true;
+    }
+
+    // The text box at path, or the one named "textBox" in it.
+    SV::RCPtr<SV::LTextBox> TextBoxAt(const std::string& path) const
+    {
+        const SV::RCPtr<SV::LControl> control = Resolve(path);
+        if (const auto box = SV::DynamicCastRCPtr<SV::LTextBox>(control))
+            return box;
+        return control ? SV::DynamicCastRCPtr<SV::LTextBox>(control->FindChildByName(SV::WideString(u"textBox")))
+                       : SV::RCPtr<SV::LTextBox>();
+    }
+
+    // Replaces the box's text by typing: everything selected, then each
+    // character as a key (through the box's filter and limit).
+    bool Type(const std::string& path, const SV::WideString& text)
+    {
+        const SV::RCPtr<SV::LTextBox> box = TextBoxAt(path);
+        if (!box)
+            return Fail("no text box at " + path);
+        TypeInto(box, text);
+        return true;
+    }
+
+    void TypeInto(const SV::RCPtr<SV::LTextBox>& box, const SV::WideString& text)
+    {
+        box->SelectRange(0, -1);
+        box->DeleteSelection();
+        const char16_t* p = text.GetData();
+        for (uint32_t i = 0; i < text.GetLength(); ++i)
+            box->OnKeyDown(SV::LKeyParam::Create(SV::KeyCode(p[i], 0), 1));
+        Pump();
+    }
+
+    // Replaces the box's text by a paste of text from the clipboard.
+    bool Paste(const std::string& path, const SV::WideString& text)
+    {
+        const SV::RCPtr<SV::LTextBox> box = TextBoxAt(path);
+        if (!box)
+            return Fail("no text box at " + path);
+        if (!app->GetClipboard())
+            return Fail("no clipboard");
+        PasteInto(box, text);
+        return true;
+    }
+
+    void PasteInto(const SV::RCPtr<SV::LTextBox>& box, const SV::WideString& text)
+    {
+        if (!app->GetClipboard())
+            return;
+        app->GetClipboard()->SetContents(SV::RCPtr<SV::LRefCountedObject>(SV::LWrapperStringable::Create(text)));
+        box->SelectRange(0, -1);
+        if (box->GetLength() == 0 || box->PerformEdit(SV::kEditPaste) < 0)
+        {
+            box->SelectRange(0, -1);
+            box->DeleteSelection();
+            box->PerformEdit(SV::kEditPaste);
+        }
+        Pump();
+    }
+
+    // Moves the clock by ms and runs three idle passes.
+    void Wait(uint32_t ms)
+    {
+        clock->milliseconds += ms;
+        Pump();
+        for (int pass = 0; pass < 3 && window; ++pass)
+            window->Process(true);
+        Pump();
+    }
+
+    // The controls of the built element (itself included) that hold idle
+    // ticks.
+    int32_t CountIdlers() const
+    {
+        int32_t count = 0;
+        Walk(panel, "", [&](const SV::RCPtr<SV::LControl>& control, const std::string&)
+             { count += control->GetIdleTickRequests() > 0 ? 1 : 0; });
+        return count;
+    }
+
+    // "PATH CLASS" per descendant of the built element, depth first.
+    std::string Tree() const
+    {
+        std::string out;
+        Walk(panel, "", [&](const SV::RCPtr<SV::LControl>& control, const std::string& path)
+             {
+                 if (path.empty())
+                     return;
+                 const auto& descriptor = control->GetDescriptor();
+                 out += path + " " + (descriptor ? Narrow(descriptor->GetTypeName()) : std::string("-")) + "\n";
+             });
+        return out;
+    }
+
+    template <class Visit>
+    static void Walk(const SV::RCPtr<SV::LControl>& control, const std::string& path, Visit&& visit)
+    {
+        if (!control)
+            return;
+        visit(control, path);
+        for (int32_t i = 0; i < control->GetChildCount(); ++i)
+        {
+            const SV::RCPtr<SV::LControl>& child = control->GetChild(i);
+            if (child)
+                Walk(child, path.empty() ? Narrow(child->GetName()) : path + "/" + Narrow(child->GetName()), visit);
+        }
     }
 
     bool Save(const std::string& file)
@@ -600,10 +875,19 @@ public:
         in >> command;
         if (command.empty())
             return {};
+        error.clear();
+        if (command == "type" || command == "paste")
+            return ExecuteText(command, line);
         in >> a >> b;
+        std::string c;
+        in >> c;
         std::string rest;
         in >> rest;
-        error.clear();
+        double number = 0.0;
+        if (command == "bind" && !c.empty() && rest.empty())
+            return Report(BindAtCommand(a, b, c));
+        if (!c.empty())
+            rest = c;
         std::string out;
         int64_t n = 0;
         int64_t m = 0;
@@ -616,11 +900,24 @@ public:
         else if (command == "bind" && ParseInt(a, n) && ParseInt(b, m))
             ok = Bind(int32_t(n), int32_t(m));
         else if (command == "set" && ParseInt(a, n) && ParseHex(b, bytes))
+        {
             ok = SetEngineBytes(int32_t(n), bytes) >= 0 || Fail("the engine refused the value");
+            top->stored += ok ? 1 : 0;
+        }
         else if (command == "pick" && !a.empty() && ParseInt(b, n))
             ok = Pick(a, int32_t(n));
-        else if (command == "enter" && !a.empty() && ParseInt(b, n))
-            ok = Enter(a, double(n));
+        else if (command == "enter" && !a.empty() && ParseNumber(b, number))
+            ok = Enter(a, number);
+        else if (command == "value" && !a.empty() && ParseNumber(b, number))
+            ok = SetUserValue(a, number);
+        else if (command == "wait" && ParseInt(a, n) && n >= 0 && n <= 0x7FFFFFFF && b.empty())
+            Wait(uint32_t(n));
+        else if (command == "idlers" && a.empty())
+            out = "idlers " + std::to_string(CountIdlers()) + "\n";
+        else if (command == "counts" && a.empty())
+            out = "changes " + std::to_string(top->stored) + " refused " + std::to_string(top->refused) + "\n";
+        else if (command == "tree" && a.empty())
+            out = panel ? Tree() : std::string();
         else if (command == "show" && !a.empty() && b.empty())
         {
             out = Show(a);
@@ -640,6 +937,38 @@ public:
         return out;
     }
 
+    std::string Report(bool ok)
+    {
+        Pump();
+        return ok ? std::string() : "error " + Escape(error) + "\n";
+    }
+
+    bool BindAtCommand(const std::string& a, const std::string& b, const std::string& path)
+    {
+        int64_t first = 0;
+        int64_t index = 0;
+        if (!ParseInt(a, first) || !ParseInt(b, index))
+            return Fail("unknown command: bind " + a + " " + b + " " + path);
+        return BindAt(int32_t(first), int32_t(index), path);
+    }
+
+    // "type PATH TEXT" and "paste PATH TEXT": the text is the rest of the
+    // line after one blank, with escapes.
+    std::string ExecuteText(const std::string& command, const std::string& line)
+    {
+        const size_t pathStart = line.find_first_not_of(' ', command.size());
+        const size_t pathEnd = pathStart == std::string::npos ? std::string::npos : line.find(' ', pathStart);
+        if (pathStart == std::string::npos)
+            return Report(Fail("unknown command: " + line));
+        const std::string path = line.substr(pathStart, pathEnd == std::string::npos ? std::string::npos
+                                                                                     : pathEnd - pathStart);
+        const std::string text = pathEnd == std::string::npos ? std::string() : line.substr(pathEnd + 1);
+        SV::WideString wide;
+        if (!Unescape(text, wide))
+            return Report(Fail("bad escape in " + text));
+        return Report(command == "type" ? Type(path, wide) : Paste(path, wide));
+    }
+
     SV::RCPtr<SV::LControlFactory> factory;
     SV::RCPtr<SV::LApplication> app;
     SV::NullWindowServices services{1200, 850};
@@ -647,6 +976,7 @@ public:
     SV::RCPtr<LTestTopControl> top;
     SV::RCPtr<SV::LControl> panel;
     SV::RCPtr<LSingleChildModule> single;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::string error;
 
 private:

@@ -409,10 +409,12 @@ TEST_F(DeviceViewCommands, TheViewStartsTheKeyboardPolling)
 
 TEST_F(DeviceViewCommands, ThePagesAreTheDevicesModulesAtTheirFirstIds)
 {
-    // The program's pages are not modules yet: the device has no children.
+    // The program's preset screens are not modules yet; its global page is,
+    // bound at 9010.
     EXPECT_FALSE(view->GetUserPreset());
     EXPECT_FALSE(view->GetDawPreset());
-    EXPECT_FALSE(view->GetGlobalPreset());
+    ASSERT_TRUE(view->GetGlobalPreset());
+    EXPECT_EQ(view->GetGlobalPreset()->GetFirstParamID(), 9010);
 
     Start("velunar-pro49-editor",
           {{u"PresetEditor.UserPresetEditor", &CreateControlOfClass<ViewTest::UserPage>},

@@ -14,7 +14,7 @@ namespace
 
 // Where the exceptions say they come from: the path from the repository's
 // top ("src/..."), as the rest of the program names its sources.
-const char* SourcePath(const std::source_location& where)
+const char* SourcePath(const SV::SourceLocation& where)
 {
     const std::string_view file = where.file_name();
     const size_t at = file.rfind("/src/");
@@ -23,21 +23,21 @@ const char* SourcePath(const std::source_location& where)
 
 } // namespace
 
-void ThrowNullPointerAt(const std::string& description, const char* function, const std::source_location& where)
+void ThrowNullPointerAt(const std::string& description, const char* function, const SV::SourceLocation& where)
 {
     throw Exception<std::runtime_error>(BuildExceptionMessage(ExceptionKind::RuntimeError, true,
                                                               NullPointerReason(description), function,
                                                               SourcePath(where), int(where.line())));
 }
 
-void ThrowMissingChild(const WideString& childName, const char* function, const std::source_location& where)
+void ThrowMissingChild(const WideString& childName, const char* function, const SV::SourceLocation& where)
 {
     const NarrowString name = NarrowFromWide(childName);
     ThrowNullPointerAt(std::string(kCannotFindChildText) + std::string(name.GetData(), name.GetLength()), function,
                        where);
 }
 
-void ThrowIfFailedAt(SVRESULT result, const char* function, const std::source_location& where)
+void ThrowIfFailedAt(SVRESULT result, const char* function, const SV::SourceLocation& where)
 {
     if (!IsFailedResult(result))
         return;

@@ -51,13 +51,32 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <source_location>
 #include <variant>
 
 class IRootModule;
 
 namespace SV
 {
+
+// Where an error was raised: the file and line of the call, filled in by the
+// compiler as a default argument.  g++ and clang both offer these built-ins;
+// the clang the sanitizer builds use has no SV::SourceLocation.
+class SourceLocation
+{
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            unsigned line = __builtin_LINE()) noexcept
+    {
+        return SourceLocation(file, line);
+    }
+    constexpr const char* file_name() const noexcept { return m_file; }
+    constexpr unsigned line() const noexcept { return m_line; }
+
+private:
+    constexpr SourceLocation(const char* file, unsigned line) noexcept : m_file(file), m_line(line) {}
+    const char* m_file;
+    unsigned m_line;
+};
 
 // ---------------------------------------------------------------------------
 // Error texts.
@@ -72,14 +91,14 @@ inline constexpr const char* kCannotCreateHandlerText = "Cannot create notificat
 // Throws "Runtime Error : Null Pointer : DESCRIPTION : FUNCTION : file :
 // Line n" with the caller's source file and line.
 [[noreturn]] void ThrowNullPointerAt(const std::string& description, const char* function,
-                                     const std::source_location& where = std::source_location::current());
+                                     const SV::SourceLocation& where = SV::SourceLocation::current());
 // The same with "Cannot find child " and the child's name.
 [[noreturn]] void ThrowMissingChild(const WideString& childName, const char* function,
-                                    const std::source_location& where = std::source_location::current());
+                                    const SV::SourceLocation& where = SV::SourceLocation::current());
 // Throws "Failed Result : SVRESULT = ... : FUNCTION : file : Line n" for a
 // negative result; nothing otherwise.
 void ThrowIfFailedAt(SVRESULT result, const char* function,
-                     const std::source_location& where = std::source_location::current());
+                     const SV::SourceLocation& where = SV::SourceLocation::current());
 
 // ---------------------------------------------------------------------------
 // Creation and children.
@@ -106,7 +125,7 @@ RCPtr<C> FindChildAs(const LControl& parent, const char16_t* name)
 // "Runtime Error : Null Pointer : Cannot find child NAME" naming function.
 template <class C>
 RCPtr<C> RequireChild(const LControl& parent, const char16_t* name, const char* function,
-                      const std::source_location& where = std::source_location::current())
+                      const SV::SourceLocation& where = SV::SourceLocation::current())
 {
     RCPtr<C> child = FindChildAs<C>(parent, name);
     if (!child)
@@ -175,7 +194,7 @@ protected:
     // table or sender nothing is registered (and nothing thrown).
     void RegisterOrThrow(HandlerFunction function, const RCPtr<LControl>& sender, const char16_t* idText,
                          const char* functionName,
-                         const std::source_location& where = std::source_location::current())
+                         const SV::SourceLocation& where = SV::SourceLocation::current())
     {
         if (!handlerTable || !sender)
             return;

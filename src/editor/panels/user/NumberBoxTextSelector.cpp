@@ -45,6 +45,14 @@ SVRESULT LNumberBoxTextSelector::Initialize()
         numberBox->SetValueRange(0.0, 127.0, 0);
     RegisterOrThrow(&LNumberBoxTextSelector::OnValueChange, RCPtr<LControl>(numberBox), u"NID_VALUE_CHANGE",
                     kInitializeFunction);
+    // The names once: showing a number then reads one entry, not the table.
+    names.clear();
+    if (nameLabel)
+    {
+        WideString text;
+        for (int32_t n = 0; GetSortedEntryText(nameLabel->GetStringTable(), n, text); ++n)
+            names.push_back(text);
+    }
     UpdateName();
     return result;
 }
@@ -54,8 +62,8 @@ int LNumberBoxTextSelector::OnValueChange(const RCPtr<LNotificationDistributor>&
     if (!numberBox)
         return 1;
     const double number = numberBox->GetMappedValue(numberBox->GetValue());
+    // SetValue shows the name.
     SetValue(GetNormalizedValue(number));
-    UpdateName();
     return 1;
 }
 
@@ -66,9 +74,9 @@ void LNumberBoxTextSelector::UpdateName()
     const double mapped = numberBox->GetMappedValue(numberBox->GetValue());
     if (!std::isfinite(mapped) || mapped < 0.0)
         return;
-    WideString text;
-    if (GetSortedEntryText(nameLabel->GetStringTable(), int32_t(std::trunc(mapped)), text))
-        nameLabel->SetText(text);
+    const double n = std::trunc(mapped);
+    if (n < double(names.size()))
+        nameLabel->SetText(names[size_t(n)]);
 }
 
 void CreateNumberBoxTextSelector(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

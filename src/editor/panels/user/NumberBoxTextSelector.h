@@ -18,6 +18,8 @@
 #include "editor/panels/daw/ModulePanel.h"
 #include "framework/controlbase/Panel.h"
 
+#include <vector>
+
 namespace SV
 {
 
@@ -55,6 +57,8 @@ protected:
 
     RCPtr<LControl> nameLabel;
     RCPtr<LNumericUpDown> numberBox;
+    // The label's names in sorted id order, read once in Initialize.
+    std::vector<WideString> names;
 };
 
 void CreateNumberBoxTextSelector(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

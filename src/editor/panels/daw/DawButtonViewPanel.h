@@ -1,0 +1,112 @@
+// LDawButtonViewPanel: the picture of one of the DAW preset's eleven simple
+// buttons on the keyboard drawing (skin class "PresetEditor.DawButton").
+// It twins the button's LDawButton block (8 ids) and edits nothing: it
+// shows a short summary in "messageLabel" ("CC: %d", "PG: %d", "M", "HUI",
+// "OFF"), the channel in "channelLabel" ("CH: %s" with the short form "G",
+// the number, "O" or "Z%d") and a description of three lines as its tool
+// tip, which its child "button" shows (USE_PARENT_TOOLTIP):
+//   the title by the block and the index ("Back Button",
+//   "Previous Bank Button:", "Next Bank Button: ", "DAW Preset Button:",
+//   "User Preset Button:", "Rewind Button:" ... "Record Button:"; empty
+//   for an index the block has no title for);
+//   the channel ("Channel: Global", "Channel: %d", "Channel: Omni",
+//   "Channel: Zone %d");
+//   the mode ("CC: %d", "Program: %d MSB: %d LSB: %d", "Mackie",
+//   "Mackie/HUI", "Off"; no line for another mode byte).
+//
+// It owns the leaf modules of the CC (+2) and program (+5) blocks; their
+// values reach it through SetParamValue.  Every value of the block rebuilds
+// summary and tool tip from the engine's current values (a read that fails
+// leaves out the item that shows it); a one-byte channel value also
+// rewrites the channel label.  Either label may be missing: the view skips
+// it.
+//
+// The values are read from the application's engine unless one was handed
+// in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/DawButton.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LDawButtonViewPanel : public TModulePanel<LDawButtonViewPanel>, public IDawButton
+{
+public:
+    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+
+    LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // --- LControl ---------------------------------------------------------------
+
+    // The panel's steps and handler table (E_FAIL without one); the two
+    // modules; the two labels when present.  The base result.
+    SVRESULT Initialize() override;
+
+    // --- IDawButton ------------------------------------------------------------------
+
+    // The generated placement only: the modules at +2 and +5.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first: the channel label (a one-byte value), 0; first + 1: 0; any
+    // other id: E_FAIL.  In every case the texts are rebuilt.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IDawButton::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using IDawButton::GetProgramMode;
+    RCPtr<IProgramMode> GetProgramMode() override;
+
+    // --- Its own ---------------------------------------------------------------------
+
+    virtual WideString BuildSummaryText();
+    virtual WideString BuildHintText();
+    // The summary on "messageLabel", the tool tip on the panel.
+    void RefreshTexts();
+
+    // The engine to read from instead of the application's (null: the
+    // application's again).
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
+    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+
+protected:
+    ~LDawButtonViewPanel() override;
+
+private:
+    // The engine to read from: the one handed in, else the application's.
+    LRootModuleEngine* ResolveEngine();
+    // The first byte of the id's value, unsigned, from the engine resolved
+    // for the texts being built; none when the read fails or brings no byte.
+    std::optional<int32_t> ReadByte(int32_t paramID);
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LProgramMode> programMode;
+    RCPtr<LControl> messageLabel;
+    RCPtr<LControl> channelLabel;
+    RCPtr<LRootModuleEngine> engineOverride;
+    LRootModuleEngine* engine = nullptr;
+};
+
+void CreateDawButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                              const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

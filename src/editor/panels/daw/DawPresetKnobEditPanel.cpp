@@ -1,0 +1,149 @@
+#include "editor/panels/daw/DawPresetKnobEditPanel.h"
+
+#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/Label.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "framework/skin/StringTable.h"
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LDawPresetKnobEditPanel::Initialize";
+constexpr const char* kSetLabelFunction = "LDawPresetKnobEditPanel::SetEncoderLabelText";
+
+constexpr uint32_t kFirstKnob = 7962;
+constexpr uint32_t kKnobIDSpan = 160;
+constexpr uint32_t kFirstFader = 3881;
+constexpr uint32_t kFaderIDSpan = 180;
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+int32_t LDawPresetKnobEditPanel::ParseControlsPerBank(const WideString& text)
+{
+    const char16_t* p = text.GetData();
+    if (p == nullptr)
+        return 0;
+    while (IsBlank(*p))
+        ++p;
+    int32_t number = 0;
+    int32_t digits = 0;
+    while (*p >= u'0' && *p <= u'9')
+    {
+        number = number * 10 + int32_t(*p - u'0');
+        if (number > kMaxControlsPerBank)
+            return 0;
+        ++p;
+        ++digits;
+    }
+    while (IsBlank(*p))
+        ++p;
+    if (digits == 0 || *p != 0 || number < 1)
+        return 0;
+    return number;
+}
+
+LDawPresetKnobEditPanel::LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel<LDawPresetKnobEditPanel>(parent, name)
+{
+}
+
+LDawPresetKnobEditPanel::~LDawPresetKnobEditPanel() = default;
+
+SVRESULT LDawPresetKnobEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        return E_FAIL;
+    cc = RequireChild<LCCEditPanel>(*this, kCCName, kInitializeFunction);
+    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
+    const RCPtr<LComboBox> channels = FindChildAs<LComboBox>(*midiChannel, u"comboBox");
+    if (!channels)
+        ThrowMissingChild(WideString(u"midiChannel->comboBox"), kInitializeFunction);
+    channels->SetItemCount(kChannelCount);
+    mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
+
+    controlsPerBank = kKnobsPerBank;
+    WideString text;
+    const RCPtr<LControlDescriptor>& descriptor = GetDescriptor();
+    if (descriptor && descriptor->GetCreateParams() &&
+        descriptor->GetCreateParams()->GetString(kControlsPerBankParam, text))
+        if (const int32_t count = ParseControlsPerBank(text))
+            controlsPerBank = count;
+    return result;
+}
+
+void LDawPresetKnobEditPanel::SetEncoderLabelText(uint32_t index)
+{
+    const RCPtr<LLabel> label = FindChildAs<LLabel>(*this, kLabelName);
+    if (!label)
+        ThrowNullPointerAt(kCannotFindChildLabelText, kSetLabelFunction);
+    const uint32_t count = uint32_t(controlsPerBank);
+    label->SetText(FormatTableText(GetTableText(*label, u"LABEL"),
+                                   {int32_t(index / count + 1), int32_t(index % count + 1)}));
+}
+
+void LDawPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+{
+    const uint32_t id = uint32_t(firstParamID);
+    if (id - kFirstKnob <= kKnobIDSpan)
+        controlsPerBank = kKnobsPerBank;
+    else if (id - kFirstFader <= kFaderIDSpan)
+        controlsPerBank = kFadersPerBank;
+    IDawKnob::SetFirstParamID(parent, firstParamID, index);
+    SetEncoderLabelText(uint32_t(index));
+    if (midiChannel)
+        midiChannel->SetParamDescriptor(ParamDescriptor(firstParamID));
+    if (mode)
+        mode->SetParamDescriptor(ParamDescriptor(firstParamID + 1));
+}
+
+SVRESULT LDawPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                                     bool /*fromDevice*/)
+{
+    const int32_t offset = descriptor.paramID - GetFirstParamID();
+    if (offset == 0)
+    {
+        if (midiChannel)
+            midiChannel->SetBufferValue(value);
+        return S_OK;
+    }
+    if (offset != 1)
+        return E_FAIL;
+    if (mode)
+        mode->SetBufferValue(value);
+    int32_t modeByte = 0;
+    if (cc && ReadSingleByte(value, modeByte))
+    {
+        if (modeByte == 0)
+            cc->SetVisible(true);
+        else if (modeByte == 1 || modeByte == 2)
+            cc->SetVisible(false);
+    }
+    return S_OK;
+}
+
+RCPtr<ICCMode> LDawPresetKnobEditPanel::GetCCMode()
+{
+    return RCPtr<ICCMode>(cc.Get());
+}
+
+void CreateDawPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                  const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LDawPresetKnobEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV

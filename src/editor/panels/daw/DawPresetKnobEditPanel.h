@@ -1,0 +1,99 @@
+// LDawPresetKnobEditPanel: the edit panel of a DAW knob or fader, the device
+// model's LDawKnob block of 5 ids (faders at 3881 + 5n, n 0..35; knobs at
+// 7962 + 5n, n 0..31).  Skin classes "PresetEditor.KnobDawPresetEditPanel"
+// (the DAW host's "knobEditPanel") and "PresetEditor.SliderDawPresetEditPanel"
+// ("sliderEditPanel"): one instance each, rebound to the selected control.
+//
+// Children, found by name:
+//   "cc"           the CC-mode panel (LCCEditPanel), the twin of +2..+4;
+//   "midiChannel"  one-parameter control, +0, its list cut to 17;
+//   "mode"         one-parameter control, +1 ("CC", "Mackie", "Mackie/HUI");
+//   "label"        the header, looked up each time it is written.
+// "cc", "midiChannel" (with its "comboBox") and "mode" are required, sought
+// in that order: a missing one throws "Cannot find child NAME"
+// (LDawPresetKnobEditPanel::Initialize; the combo box is named
+// "midiChannel->comboBox").
+//
+// Controls per bank: the skin's create parameter CONTROLS_PER_BANK when it
+// is a whole decimal number 1..64, else 8; every SetFirstParamID sets it to
+// 8 for a knob block and 9 for a fader block (other ids keep it).  The
+// header is the label's "LABEL" with index / count + 1 and index % count + 1
+// ("Bank %d Knob %d", "Bank %d Fader %d").
+//
+// Mode byte (+1): 0 shows the "cc" panel, 1 and 2 hide it, anything else
+// leaves it.
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/DawKnob.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+
+namespace SV
+{
+
+class LCCEditPanel;
+class LControlDescriptor;
+class LVariantBufferSetterParameterPanel;
+
+class LDawPresetKnobEditPanel : public TModulePanel<LDawPresetKnobEditPanel>, public IDawKnob
+{
+public:
+    static constexpr const char16_t* kCCName = u"cc";
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+    static constexpr const char16_t* kModeName = u"mode";
+    static constexpr const char16_t* kLabelName = u"label";
+    static constexpr const char16_t* kControlsPerBankParam = u"CONTROLS_PER_BANK";
+    static constexpr int32_t kChannelCount = 17;
+    static constexpr int32_t kKnobsPerBank = 8;
+    static constexpr int32_t kFadersPerBank = 9;
+    static constexpr int32_t kMaxControlsPerBank = 64;
+
+    // A create parameter's text as a count of controls per bank: a whole
+    // decimal number 1..64 (blanks around it allowed); 0 for anything else.
+    static int32_t ParseControlsPerBank(const WideString& text);
+
+    LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    SVRESULT Initialize() override;
+
+    // Writes the header for that index.  A missing "label" throws
+    // "Couldn't find child label" (LDawPresetKnobEditPanel::SetEncoderLabelText).
+    virtual void SetEncoderLabelText(uint32_t index);
+
+    // Controls per bank from the id range, the "cc" panel placed at +2, the
+    // header, the two selectors bound.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first: the channel, 0; first + 1: the mode and the "cc" panel's
+    // visibility, 0; any other id: E_FAIL.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IDawKnob::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+
+    const RCPtr<LCCEditPanel>& GetCCPanel() const noexcept { return cc; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
+    int32_t GetControlsPerBank() const noexcept { return controlsPerBank; }
+
+protected:
+    ~LDawPresetKnobEditPanel() override;
+
+private:
+    RCPtr<LCCEditPanel> cc;
+    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
+    RCPtr<LVariantBufferSetterParameterPanel> mode;
+    int32_t controlsPerBank = kKnobsPerBank;
+};
+
+void CreateDawPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                  const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

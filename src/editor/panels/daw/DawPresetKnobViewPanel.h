@@ -1,0 +1,94 @@
+// LDawPresetKnobViewPanel: a knob or fader of the DAW page's keyboard
+// picture (skin classes "PresetEditor.DawKnob" and "PresetEditor.DawSlider"),
+// the twin of one LDawKnob block of 5 ids.  It edits nothing: it shows the
+// channel in "channelLabel" ("CH: %s" with "G" for channel 0, else the
+// number), a summary in "messageLabel" ("CC: %d", "M", "HUI", nothing for
+// another mode) and a description as its tool tip, which its child
+// "button" shows (USE_PARENT_TOOLTIP):
+//   "Knob: %d" (first id above 7961) or "Slider: %d" with index + 1;
+//   "Channel: Global", "Channel: %d", "Channel: Omni", "Channel: Zone %d";
+//   "CC: %d", "Mackie" or "Mackie/HUI" by the mode (no line for another).
+//
+// It owns the leaf of the CC-mode block (+2..+4).  Every value of the block
+// rebuilds the texts from the engine's current values (a read that fails
+// leaves out the item that shows it); a missing label is skipped.
+//
+// The values are read from the application's engine unless one was handed
+// in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/DawKnob.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LDawPresetKnobViewPanel : public TModulePanel<LDawPresetKnobViewPanel>, public IDawKnob
+{
+public:
+    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+
+    LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // The panel's steps and handler table (E_FAIL without one); the CC
+    // leaf; the two labels when present.
+    SVRESULT Initialize() override;
+
+    // Ignores the value and rebuilds the texts; 0 for first and first + 1,
+    // E_FAIL for any other id (the texts rebuilt all the same).
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IDawKnob::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+
+    virtual WideString BuildChannelText();
+    virtual WideString BuildSummaryText();
+    virtual WideString BuildHintText();
+    // The two labels and the tool tip.
+    void RefreshTexts();
+
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
+    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+
+protected:
+    ~LDawPresetKnobViewPanel() override;
+
+private:
+    // The engine to read from: the one handed in, else the application's.
+    LRootModuleEngine* ResolveEngine();
+    // The first byte of the id's value, unsigned, from the engine resolved
+    // for the texts being built; none when the read fails or brings no byte.
+    std::optional<int32_t> ReadByte(int32_t paramID);
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LControl> messageLabel;
+    RCPtr<LControl> channelLabel;
+    // The channel label's "CH: %s", read once.
+    WideString channelFormat;
+    RCPtr<LRootModuleEngine> engineOverride;
+    LRootModuleEngine* engine = nullptr;
+};
+
+void CreateDawPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                  const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

@@ -1,0 +1,136 @@
+// LDawPresetPadEditPanel: the edit panel of a DAW pad (the device model's
+// IDawPad block of 11 ids), one instance on the DAW page that the host
+// rebinds to whichever pad is selected.  Skin class
+// "PresetEditor.PadDawPresetEditPanel" (the host's "padEditPanel").
+//
+// Children, found by name:
+//   "label"        the header, looked up each time it is written;
+//   "midiChannel"  one-parameter control, offset +0, its list cut to the
+//                  17 items "Global" and "Channel 1" to "Channel 16";
+//   "color1"       one-parameter control, offset +1 (14 colours);
+//   "color2"       one-parameter control, offset +2;
+//   "mode"         one-parameter control, offset +3 ("CC", "Note",
+//                  "Same as Preset");
+//   "tabControl"   its pages are the mode panels, the module twins of the
+//                  pad's mode blocks: "cc" +4 and "note" +7.  The tab
+//                  buttons are hidden: the mode value chooses the page.
+// A missing child (also the channel selector's "comboBox") throws "Cannot
+// find child NAME" (LDawPresetPadEditPanel::Initialize).
+//
+// Mode byte (a one-byte value at +3): 0 shows the colours, the channel and
+// the tab control with the "cc" page; 1 the same with the "note" page; 2
+// hides those four (only the header and the mode selector remain);
+// anything else leaves them as they are.
+//
+// Header ("label"): its "LABEL" ("Bank %d, Pad %d") with index / pads per
+// bank + 1 and index % pads per bank + 1.  Pads per bank is 16, or the
+// skin's create parameter CONTROLS_PER_BANK when that is a number from 1 to
+// 64 (anything else keeps 16).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/DawPad.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+
+namespace SV
+{
+
+class LComboBox;
+class LControlDescriptor;
+class LTabControl;
+class LVariantBufferSetterParameterPanel;
+
+class LDawPresetPadEditPanel : public TModulePanel<LDawPresetPadEditPanel>, public IDawPad
+{
+public:
+    // Skin names.
+    static constexpr const char16_t* kLabelName = u"label";
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+    static constexpr const char16_t* kModeName = u"mode";
+    static constexpr const char16_t* kColor1Name = u"color1";
+    static constexpr const char16_t* kColor2Name = u"color2";
+    static constexpr const char16_t* kTabControlName = u"tabControl";
+    static constexpr const char16_t* kComboBoxName = u"comboBox";
+    static constexpr const char16_t* kCCPageName = u"cc";
+    static constexpr const char16_t* kNotePageName = u"note";
+    static constexpr const char16_t* kControlsPerBankParameter = u"CONTROLS_PER_BANK";
+    static constexpr int32_t kChannelCount = 17;
+    static constexpr int32_t kDefaultPadsPerBank = 16;
+    static constexpr int32_t kMaxPadsPerBank = 64;
+
+    LDawPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    // Both faces have a GetParent: unqualified calls mean the control's.
+    using LControl::GetParent;
+
+    // A CONTROLS_PER_BANK text as a count of controls per bank: its decimal
+    // number when that is 1 to maxCount, else fallback.
+    static int32_t ParseControlsPerBank(const WideString& text, int32_t fallback, int32_t maxCount);
+
+    // --- LControl ---------------------------------------------------------------
+
+    // The panel's steps and handler table (E_FAIL without one); then
+    // "midiChannel" and its "comboBox" (cut to 17 items), "mode", "color1",
+    // "color2" and "tabControl", each required; the pads per bank.  The
+    // base result.
+    SVRESULT Initialize() override;
+
+    // --- Its own -------------------------------------------------------------------
+
+    // Writes the header for the pad of that index.  A missing "label"
+    // throws "Couldn't find child label"
+    // (LDawPresetPadEditPanel::SetHeaderLabelText).
+    virtual void SetHeaderLabelText(int32_t index);
+
+    // --- IDawPad ---------------------------------------------------------------------
+
+    // Places the pages (through the getters), writes the header and gives
+    // the four selectors their descriptors.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first to first + 3: the selector of that offset shows the value (the
+    // mode then applies its rule); 0.  Any other id: E_FAIL, nothing
+    // changed.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
+
+    // The tab control's page "cc" / "note" as the mode's module; null when
+    // the page is missing or no such module.
+    using IDawPad::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using IDawPad::GetNoteMode;
+    RCPtr<INoteMode> GetNoteMode() override;
+
+    // --- Readers ---------------------------------------------------------------------
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor1() const noexcept { return color1; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor2() const noexcept { return color2; }
+    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
+    int32_t GetPadsPerBank() const noexcept { return padsPerBank; }
+
+protected:
+    ~LDawPresetPadEditPanel() override;
+
+private:
+    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
+    void ApplyModeRule(const Variant& value);
+
+    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
+    RCPtr<LVariantBufferSetterParameterPanel> mode;
+    RCPtr<LVariantBufferSetterParameterPanel> color1;
+    RCPtr<LVariantBufferSetterParameterPanel> color2;
+    RCPtr<LTabControl> tabControl;
+    int32_t padsPerBank = kDefaultPadsPerBank;
+};
+
+void CreateDawPresetPadEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                 const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

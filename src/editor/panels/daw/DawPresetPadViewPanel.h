@@ -1,0 +1,120 @@
+// LDawPresetPadViewPanel: the picture of one DAW pad on the keyboard
+// drawing (skin class "PresetEditor.DawPad", the pad group's "pad1" to
+// "pad16").  It twins the pad's IDawPad block of 11 ids but edits nothing:
+//   - "colorLabel" (class "PresetEditor.PadColor", look list
+//     "PresetEditor.Pad.Colors") shows the first colour: a colour byte 0 to
+//     13 is its look index; any other byte shows look 0 ("Transparent");
+//   - "channelLabel" shows the channel in its short form ("CH: %s");
+//   - "messageLabel" a summary: "CC: %d", "NT: %d" or "USER" by the mode;
+//   - the tool tip, which its child "button" shows (USE_PARENT_TOOLTIP),
+//     three lines: "Pad: %d", the channel, and what the pad sends.
+// Instead of edit pages it owns a CC-mode leaf (+4) and a note-mode leaf
+// (+7) of the device model; their values reach the view through the
+// leaf's SetParamValue and go no further.  Every value of the block
+// rebuilds summary and tool tip from the engine's current values; a
+// channel or first-colour value of one byte also rewrites its label or
+// colour.  Any of the three children may be missing from the skin: the
+// view then skips it.
+//
+// Engine reads: a read that fails or brings no byte shows nothing for its
+// item.  The values are read from the application's engine unless one was
+// handed in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/DawPad.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LDawPresetPadViewPanel : public TModulePanel<LDawPresetPadViewPanel>, public IDawPad
+{
+public:
+    static constexpr const char16_t* kColorLabelName = u"colorLabel";
+    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+    // The looks of "PresetEditor.Pad.Colors": one per colour byte 0 to 13.
+    static constexpr int32_t kColorLookCount = 14;
+
+    LDawPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // The look index a colour byte (read signed) shows: the byte for 0 to
+    // 13, else 0.
+    static int32_t ColorLookIndex(int32_t colorByte) noexcept;
+
+    // --- LControl ---------------------------------------------------------------
+
+    // The panel's steps and handler table; "colorLabel" (always looked up);
+    // the two leaves; the two labels when present.  The base result, or
+    // E_FAIL without a handler table.
+    SVRESULT Initialize() override;
+
+    // --- IDawPad ---------------------------------------------------------------------
+
+    // The generated placement (the leaves at +4 and +7), then the summary
+    // and tool tip.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first: the channel label; first + 1: the colour; first + 2 and + 3:
+    // nothing of their own; 0.  Any other id: E_FAIL.  In every case the
+    // texts are rebuilt.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IDawPad::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using IDawPad::GetNoteMode;
+    RCPtr<INoteMode> GetNoteMode() override;
+
+    // --- Its own ---------------------------------------------------------------------
+
+    // The summary and the tool tip, from the engine's current values.
+    virtual WideString BuildSummaryText();
+    virtual WideString BuildHintText();
+    // Both texts set: the summary on "messageLabel", the tool tip on the
+    // panel.
+    void RefreshTexts();
+
+    // The engine to read from instead of the application's (null: the
+    // application's again).
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
+    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
+    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+
+protected:
+    ~LDawPresetPadViewPanel() override;
+
+private:
+    // The first byte of the id's value, unsigned; none when the read fails
+    // or the value holds no byte.
+    std::optional<int32_t> ReadByte(int32_t paramID);
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LNoteMode> noteMode;
+    RCPtr<LControl> colorLabel;
+    RCPtr<LControl> messageLabel;
+    RCPtr<LControl> channelLabel;
+    RCPtr<LRootModuleEngine> engineOverride;
+};
+
+void CreateDawPresetPadViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                 const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

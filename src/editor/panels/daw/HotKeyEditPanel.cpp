@@ -1,0 +1,161 @@
+#include "editor/panels/daw/HotKeyEditPanel.h"
+
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "framework/controls/Label.h"
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LHotKeyEditPanel::Initialize";
+constexpr int32_t kKeyModeByte = 2;
+
+} // namespace
+
+LHotKeyEditPanel::LHotKeyEditPanel(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel<LHotKeyEditPanel>(parent, name)
+{
+}
+
+LHotKeyEditPanel::~LHotKeyEditPanel() = default;
+
+SVRESULT LHotKeyEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        return E_FAIL;
+    using Selector = LVariantBufferSetterParameterPanel;
+    color = RequireChild<Selector>(*this, kColorName, kInitializeFunction);
+    ccNumber = RequireChild<Selector>(*this, kCCNumberName, kInitializeFunction);
+    note = RequireChild<Selector>(*this, kNoteName, kInitializeFunction);
+    mode = RequireChild<Selector>(*this, kModeName, kInitializeFunction);
+    // The controller number box takes every number 0..127.
+    const RCPtr<LControl> numberControl = ccNumber->FindChildByName(WideString(u"parameterControl"));
+    const RCPtr<LControl> numberBox =
+        numberControl ? numberControl->FindChildByName(WideString(u"numericUpDown")) : RCPtr<LControl>();
+    if (!numberBox)
+        ThrowMissingChild(WideString(u"ccNumber->parameterControl->numericUpDown"), kInitializeFunction);
+    numberBox->SetValueRange(0.0, 127.0, 0);
+    key = RequireChild<Selector>(*this, kKeyName, kInitializeFunction);
+    winModifierKey = RequireChild<Selector>(*this, kWinModifierKeyName, kInitializeFunction);
+    macModifierKey = RequireChild<Selector>(*this, kMacModifierKeyName, kInitializeFunction);
+    label = RequireChild<LLabel>(*this, kLabelName, kInitializeFunction);
+    return result;
+}
+
+void LHotKeyEditPanel::SetHeaderLabelText(int32_t choice)
+{
+    if (!label)
+        return;
+    if (choice == 0)
+        label->SetText(FormatTableText(GetTableText(*label, u"LABEL"), {GetIndex() + 1}));
+    else if (choice == 1)
+        label->SetText(GetTableText(*label, u"LABEL_METRONOME"));
+}
+
+void LHotKeyEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+{
+    LParameterizedModule::SetFirstParamID(parent, firstParamID, index);
+    const auto bind = [](const RCPtr<LVariantBufferSetterParameterPanel>& child, int32_t id)
+    {
+        if (child)
+            child->SetParamDescriptor(ParamDescriptor(id));
+    };
+    bind(color, firstParamID);
+    bind(mode, firstParamID + 1);
+    bind(key, firstParamID + 1);
+    if (key)
+        key->SetValueOffset(double(kKeyValueOffset));
+    bind(ccNumber, firstParamID + 2);
+    bind(note, firstParamID + 2);
+    bind(winModifierKey, firstParamID + 2);
+    bind(macModifierKey, firstParamID + 3);
+    const bool metronome = index >= kMetronomeIndex;
+    SetHeaderLabelText(metronome ? 1 : 0);
+    if (color)
+        color->SetVisible(!metronome);
+}
+
+SVRESULT LHotKeyEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                              bool /*fromDevice*/)
+{
+    const auto show = [&value](const RCPtr<LVariantBufferSetterParameterPanel>& child)
+    {
+        if (child)
+            child->SetBufferValue(value);
+    };
+    switch (descriptor.paramID - GetFirstParamID())
+    {
+    case 0:
+        show(color);
+        break;
+    case 1:
+        ShowModeValue(value);
+        break;
+    case 2:
+        show(ccNumber);
+        show(note);
+        show(winModifierKey);
+        break;
+    case 3:
+        show(macModifierKey);
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+void LHotKeyEditPanel::ShowModeValue(const Variant& value)
+{
+    uint32_t size = 0;
+    const uint8_t* data = value.GetData(size);
+    if (data == nullptr || size != 1)
+    {
+        // No mode: the selector refuses what it cannot show.
+        if (mode)
+            mode->SetBufferValue(value);
+        return;
+    }
+    const uint32_t byte = data[0];
+    const bool keyMode = byte >= kKeyModeByte;
+    if (mode)
+    {
+        if (keyMode)
+        {
+            const uint8_t keyModeByte = kKeyModeByte;
+            Variant asciiMode;
+            asciiMode.SetBuffer(&keyModeByte, 1);
+            mode->SetBufferValue(asciiMode);
+        }
+        else
+        {
+            mode->SetBufferValue(value);
+        }
+    }
+    if (keyMode && key)
+        key->SetBufferValue(value);
+    const auto setVisible = [](const RCPtr<LVariantBufferSetterParameterPanel>& child, bool visible)
+    {
+        if (child)
+            child->SetVisible(visible);
+    };
+    setVisible(key, keyMode);
+    setVisible(ccNumber, byte == 0);
+    setVisible(note, byte == 1);
+    setVisible(winModifierKey, keyMode);
+    setVisible(macModifierKey, keyMode);
+}
+
+void CreateHotKeyEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                           const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LHotKeyEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV

@@ -1,0 +1,65 @@
+#include "editor/panels/user/UserPresetPitchBendEditPanel.h"
+
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LUserPresetPitchBendEditPanel::Initialize";
+
+void SetNumberRange(LVariantBufferSetterParameterPanel& control, double lowest, double highest)
+{
+    if (const RCPtr<LControl>& number = control.GetParameterControl())
+        number->SetValueRange(lowest, highest, 0);
+}
+
+} // namespace
+
+LUserPresetPitchBendEditPanel::LUserPresetPitchBendEditPanel(const RCPtr<LControl>& parent,
+                                                             const WideString& name)
+    : TModulePanel<LUserPresetPitchBendEditPanel>(parent, name)
+{
+}
+
+LUserPresetPitchBendEditPanel::~LUserPresetPitchBendEditPanel() = default;
+
+SVRESULT LUserPresetPitchBendEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        return E_FAIL;
+    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChannelName, kInitializeFunction);
+    min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kInitializeFunction);
+    max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kInitializeFunction);
+    SetNumberRange(*min, kMinLowest, kMinHighest);
+    SetNumberRange(*max, kMaxLowest, kMaxHighest);
+    return result;
+}
+
+void LUserPresetPitchBendEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
+                                                    int32_t index)
+{
+    IUserPitchbend::SetFirstParamID(parent, firstParamID, index);
+    BindParameterChildren({midiChannel.Get(), min.Get(), max.Get()}, firstParamID);
+}
+
+SVRESULT LUserPresetPitchBendEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor,
+                                                           const Variant& value, bool)
+{
+    ShowValueAtOffset({midiChannel.Get(), min.Get(), max.Get()}, GetFirstParamID(), descriptor, value);
+    return 0;
+}
+
+void CreateUserPresetPitchBendEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                        const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LUserPresetPitchBendEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV
