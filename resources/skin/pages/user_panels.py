@@ -131,9 +131,8 @@ def note_repeat_panel(parent, x, y, name="presetNoteRepeat", **attrs):
 # ---------------------------------------------------------------------------
 # Global settings.
 
-SETTING_W = 180
-COLUMN_GAP = 24
-ROW_PITCH = pc.HEIGHT + GAP
+SETTING_W = 216
+ROW_PITCH = pc.HEIGHT + 12
 # (name, class, label, items or None for a number box)
 GLOBAL_SETTINGS = [
     ("midiChannel", "LabeledGlobalMidiChannelSelector", "MIDI CHANNEL", [f"Channel {n}" for n in range(1, 17)]),
@@ -153,18 +152,46 @@ GLOBAL_SETTINGS = [
     ("encoderAcceleration", "LabeledEncoderAcceleration", "ENCODER ACCELERATION", ["0", "1", "2", "3"]),
 ]
 HIDDEN_SETTINGS = {"encoderAcceleration"}
-ROWS_PER_COLUMN = 6
+# The settings in three framed groups side by side.  The frames are
+# drawn behind the settings, which stay the panel's own children (the
+# panel finds them by name among its children).
+GLOBAL_GROUPS = [
+    ("globalMidiGroup", "MIDI", ["midiChannel", "program", "programMSB", "programLSB"]),
+    ("globalKeysGroup", "KEYS AND PADS",
+     ["octave", "transpose", "keyboardSensitivity", "padSensitivity", "chordMode"]),
+    ("globalPortsGroup", "CONNECTION", ["midiDinOut", "operatingSystem", "encoderAcceleration"]),
+]
+GROUP_PAD = 16
+GROUP_TITLE_H = 28
+GROUP_W = SETTING_W + 2 * GROUP_PAD
+GROUP_GAP = 24
+PAGE_MARGIN = 24
+GLOBAL_NOTE = "These settings belong to the keyboard itself and apply whichever preset is playing."
 GLOBAL_W = frame.PAGE_W
 GLOBAL_H = frame.PAGE_H
 
 
 def fill_global(panel):
-    looks.label(panel, "label", MARGIN, MARGIN, 2 * SETTING_W + COLUMN_GAP, HEADER_H, text="GLOBAL SETTINGS",
+    rows = max(sum(1 for n in names if n not in HIDDEN_SETTINGS) for _, _, names in GLOBAL_GROUPS)
+    group_h = GROUP_TITLE_H + rows * ROW_PITCH + GROUP_PAD - 12
+    groups_w = len(GLOBAL_GROUPS) * GROUP_W + (len(GLOBAL_GROUPS) - 1) * GROUP_GAP
+    looks.label(panel, "label", PAGE_MARGIN, PAGE_MARGIN, groups_w, HEADER_H, text="GLOBAL SETTINGS",
                 style="header")
-    top_y = MARGIN + HEADER_H + GAP
-    for i, (name, cls, label, texts) in enumerate(GLOBAL_SETTINGS):
-        x = MARGIN + (i // ROWS_PER_COLUMN) * (SETTING_W + COLUMN_GAP)
-        y = top_y + (i % ROWS_PER_COLUMN) * ROW_PITCH
+    looks.label(panel, "globalNote", PAGE_MARGIN, PAGE_MARGIN + HEADER_H + 4, groups_w, 16,
+                text=GLOBAL_NOTE, style="secondary")
+    top_y = PAGE_MARGIN + HEADER_H + 4 + 16 + 16
+    place = {}
+    for g, (group_name, title, names) in enumerate(GLOBAL_GROUPS):
+        x = PAGE_MARGIN + g * (GROUP_W + GROUP_GAP)
+        looks.group(panel, group_name, x, top_y, GROUP_W, group_h, title=title)
+        row = 0
+        for name in names:
+            place[name] = (x + GROUP_PAD, top_y + GROUP_TITLE_H + row * ROW_PITCH)
+            if name not in HIDDEN_SETTINGS:
+                row += 1
+    # The settings follow in the panel's own order, which is also the Tab order.
+    for name, cls, label, texts in GLOBAL_SETTINGS:
+        x, y = place[name]
         attrs = {"IsVisible": False} if name in HIDDEN_SETTINGS else {}
         if texts is None:
             pc.labeled_number(panel, name, cls, x, y, w=SETTING_W, label=label, **attrs)

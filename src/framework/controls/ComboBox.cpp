@@ -339,7 +339,10 @@ int32_t LComboBox::SetSelectedIndex(int32_t index)
         list->ClearSelection();
         return -1;
     }
-    if (list->SelectItems(index, index, true) < 0)
+    // A closed list scrolls to its selection when it opens.
+    const SVRESULT selected =
+        IsOpen() ? list->SelectItems(index, index, true) : list->SelectItemsInPlace(index, index, true);
+    if (selected < 0)
     {
         selectedIndex = -1;
         return -1;

@@ -647,7 +647,8 @@ SVRESULT LListBox::SelectItems(int32_t first, int32_t last, bool exclusive)
     const RCPtr<LControl> keep(this);
     if (first == last && IsItemSelected(first) && (!exclusive || selectedCount == 1))
     {
-        ScrollToItem(first);
+        if (scrollToSelection)
+            ScrollToItem(first);
         return first;
     }
     anchorIndex = first;
@@ -682,10 +683,23 @@ SVRESULT LListBox::SelectItems(int32_t first, int32_t last, bool exclusive)
                 break;
         }
     }
-    ScrollToItem(currentIndex);
+    if (scrollToSelection)
+        ScrollToItem(currentIndex);
     if (changed)
         NotifySelectionChanged();
     return first;
+}
+
+SVRESULT LListBox::SelectItemsInPlace(int32_t first, int32_t last, bool exclusive)
+{
+    struct Restore
+    {
+        bool& flag;
+        const bool was;
+        ~Restore() { flag = was; }
+    } restore{scrollToSelection, scrollToSelection};
+    scrollToSelection = false;
+    return SelectItems(first, last, exclusive);
 }
 
 SVRESULT LListBox::DeselectItem(int32_t index)

@@ -173,6 +173,10 @@ public:
     SVRESULT SetItemValue(int32_t index, double value);
     // The range selection; E_INVALIDARG when first is out of range; first.
     SVRESULT SelectItems(int32_t first, int32_t last, bool exclusive);
+    // The same selection, leaving the rows where they are: for a list that
+    // is not shown and scrolls to its selection when it is (a closed
+    // drop-down list).
+    SVRESULT SelectItemsInPlace(int32_t first, int32_t last, bool exclusive);
     // 1 when out of range or not selected, else 0.
     SVRESULT DeselectItem(int32_t index);
     void ClearSelection();
@@ -358,6 +362,8 @@ protected:
     int32_t selectedCount = 0;
     int32_t rowDragThreshold = 1;
     int32_t topIndex = 0;
+    // Off while SelectItemsInPlace runs.
+    bool scrollToSelection = true;
     bool fillingRows = false;
     bool applyingDescriptor = false;
     bool rowHeightMeasured = false;

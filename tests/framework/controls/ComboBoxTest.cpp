@@ -378,6 +378,28 @@ TEST(ComboBoxTest, OpeningHighlightsTheShownItem)
     }
 }
 
+TEST(ComboBoxTest, AClosedListScrollsToItsSelectionWhenItOpens)
+{
+    // comboMaxScene's list shows 5 of the 17 rows.  A closed list keeps
+    // its rows (showing a value does no row work); opened, it shows the
+    // selected item, and a selection made while open scrolls at once.
+    ComboScene s(u"comboMaxScene", PresetItems());
+    const RCPtr<LComboBox> combo = s.Combo();
+    const RCPtr<LListBox> list = s.List();
+    ASSERT_EQ(17, list->GetItemCount());
+    const int32_t top = list->GetTopIndex();
+    combo->SetSelectedIndex(15);
+    EXPECT_EQ(top, list->GetTopIndex());
+    s.ClickCombo();
+    ASSERT_TRUE(s.IsOpen());
+    EXPECT_GE(list->GetRowIndex(15), 0);
+    EXPECT_EQ("15", ListBoxTest::Selected(*list));
+    combo->SetSelectedIndex(1);
+    EXPECT_GE(list->GetRowIndex(1), 0);
+    EXPECT_LT(list->GetRowIndex(15), 0);
+    EXPECT_EQ(1, combo->GetSelectedIndex());
+}
+
 TEST(ComboBoxTest, ItemsWithTheSameTextNeverSwitchTheSelection)
 {
     // Opening and Enter keep the selected item of the shown text.

@@ -1,7 +1,8 @@
-// The global-settings page in a real window on the display, bound at 9010,
-// edited by X input as a user would: pick "Channel 16" in MIDI CHANNEL,
-// type -3 into OCTAVE.  The engine then holds 0x10 at 9010 and 0x00 at
-// 9014.
+// The global-settings panel alone in a real window on the display, bound
+// at 9010, edited by X input as a user would: pick "Channel 16" in MIDI
+// CHANNEL, type -3 into OCTAVE.  The engine then holds 0x10 at 9010 and
+// 0x00 at 9014.  (The journey GlobalPageEndToEnd does the same in the
+// program itself.)
 #include "editor/panels/PanelHarness.h"
 #include "editor/panels/user/GlobalPresetEditPanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
@@ -91,7 +92,7 @@ protected:
     RCPtr<LGlobalPresetEditPanel> panel;
 };
 
-TEST_F(GlobalPageGuiTest, GlobalPageEndToEnd)
+TEST_F(GlobalPageGuiTest, ChannelPickedAndOctaveTypedInAWindowOfItsOwn)
 {
     panel = DynamicCastRCPtr<LGlobalPresetEditPanel>(bench.Create(kPage));
     ASSERT_TRUE(panel) << bench.error;
