@@ -11,6 +11,14 @@ else()
 endif()
 include(GoogleTest)
 
+# SV_TEST_GROUPS: a test program without a display runs as a few processes
+# of its own (GoogleTest's shards: every test of the program runs in exactly
+# one of them), not one process per test.  The sanitizer build sets it: there
+# starting a process (the runtime, the program's resources, the skins) costs
+# as much as the tests themselves.  The default build keeps one CTest test
+# per GoogleTest test.
+option(SV_TEST_GROUPS "Run each non-GUI test program as a few shards, not one process per test" OFF)
+
 # sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD]] [EXCLUDE sub-folders...])
 # One test executable per subsystem; every .cpp under dir is one of its files.
 function(sv_add_test name dir)
@@ -43,6 +51,20 @@ function(sv_add_test name dir)
       set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
+  elseif(SV_TEST_GROUPS)
+    # One shard per two source files, so that the shards of the larger
+    # programs spread over the cores.
+    list(LENGTH _srcs _files)
+    math(EXPR _shards "(${_files} + 1) / 2")
+    math(EXPR _last "${_shards} - 1")
+    foreach(_i RANGE ${_last})
+      add_test(NAME ${name}/shard${_i} COMMAND ${name})
+      set_tests_properties(${name}/shard${_i} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+      if(ARG_LABELS)
+        set_tests_properties(${name}/shard${_i} PROPERTIES LABELS "${ARG_LABELS}")
+      endif()
+    endforeach()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
   endif()

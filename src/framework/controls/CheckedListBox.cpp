@@ -81,7 +81,9 @@ LCheckedListBoxItem::~LCheckedListBoxItem()
 
 RCPtr<LButton> LCheckedListBoxItem::GetCheckBox() const
 {
-    return DynamicCastRCPtr<LButton>(FindChildByName(WideString(kCheckBoxName)));
+    // Asked for on every row refresh: the name is made once.
+    static const WideString checkBoxName(kCheckBoxName);
+    return DynamicCastRCPtr<LButton>(FindChildByName(checkBoxName));
 }
 
 bool LCheckedListBoxItem::SetCheckLook(int32_t lookIndex, bool redraw)
