@@ -1,8 +1,8 @@
-// The user panels fed values from the engine's side (the down road): a
-// panel, an id in or beyond its block (or far away), a value of any length
-// and any bytes.  Built once on the program's own skin with the engine at
-// its defaults; each input starts from the edits cleared.  After each
-// value:
+// The user panels (the pad and back-button panels and the keyboard pages
+// among them) fed values from the engine's side (the down road): a panel,
+// an id in or beyond its block (or far away), a value of any length and any
+// bytes.  Built once on the program's own skin with the engine at its
+// defaults; each input starts from the edits cleared.  After each value:
 //   - nothing crashes, nothing leaks past the sanitizers;
 //   - every edit the value makes the panel send is the echo of that very
 //     parameter (dropped by the root), never another parameter's;
@@ -55,8 +55,8 @@ World& GetWorld()
         auto* w = new World();
         Check(w->bench.Start());
         const SV::RCPtr<SV::LControl> top(w->bench.top);
-        for (const char* element :
-             {"previewUserPanels", "mainControl/viewDevice/tabControl/pageHolder/globalPresetEditor"})
+        for (const char* element : {"previewUserPanels", "mainControl/viewDevice/tabControl/pageHolder/globalPresetEditor",
+                                    "previewUserPadPanels", "previewUserPadViews", "previewUserKeyboardPages"})
         {
             SV::RCPtr<SV::LControlDescriptor> parent;
             const auto descriptor = w->bench.FindElement(element, parent);
@@ -74,6 +74,20 @@ World& GetWorld()
             {"pitchBendWheel", 1, 3, preview->FindChildByName(SV::WideString(u"pitchBendWheel"))},
             {"aftertouch", 3777, 3, preview->FindChildByName(SV::WideString(u"aftertouch"))},
             {"globalPresetEditor", 9010, 12, w->elements[1]},
+            // Pad 18 (index 17), its edit panel with the eight pages and its
+            // picture side by side; the back button's panel and picture.
+            {"pad", 1951, 38, w->elements[2]->FindChildByName(SV::WideString(u"previewPad"))},
+            {"padView", 1951, 38, w->elements[3]->FindChildByName(SV::WideString(u"pad2"))},
+            {"backButton", 3765, 8, w->elements[2]->FindChildByName(SV::WideString(u"previewBackButton"))},
+            {"backButtonView", 3765, 8, w->elements[3]->FindChildByName(SV::WideString(u"backButton1"))},
+            // The keyboard pages: the arpeggiator with its steps, chord, scale
+            // and three zones.
+            {"arp", 3816, 42, w->elements[4]->FindChildByName(SV::WideString(u"arp"))},
+            {"chord", 3858, 15, w->elements[4]->FindChildByName(SV::WideString(u"chord"))},
+            {"scale", 3873, 7, w->elements[4]->FindChildByName(SV::WideString(u"scale"))},
+            {"zone1", 3780, 9, w->elements[4]->FindChildByName(SV::WideString(u"zone1"))},
+            {"zone2", 3789, 9, w->elements[4]->FindChildByName(SV::WideString(u"zone2"))},
+            {"zone3", 3798, 9, w->elements[4]->FindChildByName(SV::WideString(u"zone3"))},
         };
         bool firstBind = true;
         for (Target& t : w->targets)

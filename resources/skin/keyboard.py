@@ -537,14 +537,18 @@ skinlib.colorizer("kbViewAccent", ACCENT)
 skinlib.fill("p_kbViewHover", "kbViewHover")
 skinlib.fill("p_kbViewAccent", "kbViewAccent")
 skinlib.fill("p_kbViewDisabled", "kbViewHover", alpha=0.5)
-skinlib.look("l_viewHover", docked=skinlib.frame("p_kbViewHover", 1))
-skinlib.look("l_viewFocus", docked=skinlib.frame("p_kbViewAccent", 1))
-skinlib.look("l_viewSelected", docked=skinlib.frame("p_kbViewAccent", 2))
-skinlib.look("l_viewSelectedDisabled", docked=skinlib.frame("p_kbViewDisabled", 2))
+# Every look of the mark is filled with the skin's all but invisible hit
+# tint ("p_hit"): a look without any paint is transparent to the pointer,
+# and the click would fall through the view to the picture under it.
+skinlib.look("l_viewRest", client="p_hit")
+skinlib.look("l_viewHover", client="p_hit", docked=skinlib.frame("p_kbViewHover", 1))
+skinlib.look("l_viewFocus", client="p_hit", docked=skinlib.frame("p_kbViewAccent", 1))
+skinlib.look("l_viewSelected", client="p_hit", docked=skinlib.frame("p_kbViewAccent", 2))
+skinlib.look("l_viewSelectedDisabled", client="p_hit", docked=skinlib.frame("p_kbViewDisabled", 2))
 skinlib.look_list("L_viewSelect", [
-    None, "l_viewHover", "l_viewHover",                 # off: normal, hover, pressed
+    "l_viewRest", "l_viewHover", "l_viewHover",         # off: normal, hover, pressed
     "l_viewFocus", "l_viewFocus", "l_viewFocus",        # off and focused
-    None,                                               # off, disabled
+    "l_viewRest",                                       # off, disabled
     "l_viewSelected", "l_viewSelected", "l_viewSelected",
     "l_viewSelected", "l_viewSelected", "l_viewSelected",
     "l_viewSelectedDisabled",

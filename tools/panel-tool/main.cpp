@@ -34,6 +34,20 @@
 //                    and "set") and panel edits it refused, since the start
 //   tree             PATH CLASS per descendant of the built element
 //   save FILE        writes the preset file
+//   page [user]      builds the real main control and device view in a
+//                    window of its own, as at start-up, with the DAW page
+//                    (or the user page) shown; PATHs then name controls of
+//                    that page ("controlNavigation/...", "editPanel/...")
+//   bank N           clicks the screen's bank button N (1 to 4)
+//   click PATH       a left click on the item's "button" (or on PATH itself
+//                    when it has none)
+//   shown            shown NAME [first=N index=N] bank=B: the host's visible
+//                    edit panel ("shown none bank=B" when none is)
+//   highlighted      highlighted [PATH...]: the items whose "button" is on
+//   rect PATH        rect X Y W H: the control in the main window
+//   picture FILE     paints the whole main window as it is into a PNG file
+//   load FILE        loads the file through the page's preset manager:
+//                    result N
 //
 // Exit status: 0 at the end of the input, 2 when the editor cannot start.
 #include "editor/panels/PanelHarness.h"

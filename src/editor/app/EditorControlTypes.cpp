@@ -12,11 +12,30 @@
 #include "editor/panels/user/UserPresetNoteRepeatEditPanel.h"
 #include "editor/panels/user/UserPresetPitchBendEditPanel.h"
 #include "editor/panels/user/UserPresetTempoEditPanel.h"
+#include "editor/panels/user/UserPresetEditPanel.h"
+#include "editor/panels/user/UserPresetKnobEditPanel.h"
+#include "editor/panels/user/UserPresetKnobViewPanel.h"
+#include "editor/panels/user/UserPresetPanel.h"
+#include "editor/panels/user/UserPresetSustainEditPanel.h"
+#include "editor/panels/user/UserPresetSustainViewPanel.h"
+#include "editor/panels/user/ArpStepEditPanel.h"
+#include "editor/panels/user/ChordModeNoteVariantBufferSetterParameterPanel.h"
+#include "editor/panels/user/UserPresetArpEditPanel.h"
+#include "editor/panels/user/UserPresetChordEditPanel.h"
+#include "editor/panels/user/UserPresetScaleEditPanel.h"
+#include "editor/panels/user/UserPresetZoneEditPanel.h"
+#include "editor/panels/user/UserPresetPadEditPanel.h"
+#include "editor/panels/user/UserPresetPadNoteEditPanel.h"
+#include "editor/panels/user/UserPresetPadZoneEditPanel.h"
+#include "editor/panels/user/UserPresetPadViewPanel.h"
+#include "editor/panels/user/UserPresetBackButtonEditPanel.h"
+#include "editor/panels/user/UserPresetBackButtonViewPanel.h"
 #include "editor/panels/daw/ButtonEditPanel.h"
 #include "editor/panels/daw/ButtonViewPanel.h"
 #include "editor/panels/daw/DawButtonEditPanel.h"
 #include "editor/panels/daw/DawButtonViewPanel.h"
 #include "editor/panels/daw/DawChannelModeButtonEditPanel.h"
+#include "editor/panels/daw/DawPresetEditPanel.h"
 #include "editor/panels/daw/DawPresetKnobEditPanel.h"
 #include "editor/panels/daw/DawPresetKnobViewPanel.h"
 #include "editor/panels/daw/HotKeyEditPanel.h"
@@ -32,6 +51,7 @@
 #include "editor/panels/daw/EncoderTurnCCRelativeEditPanel.h"
 #include "editor/panels/daw/DawPresetPadEditPanel.h"
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
+#include "editor/panels/daw/DawPresetPanel.h"
 #include "editor/panels/daw/EncoderEditPanel.h"
 #include "editor/panels/daw/EncoderPushEditPanel.h"
 #include "editor/panels/daw/EncoderTurnEditPanel.h"
@@ -53,12 +73,6 @@ namespace SV
 
 namespace
 {
-
-// Stand-ins: the framework class an editor class derives from, built in the
-// class's place until the class lands.  The class then names its own create
-// function in its rows, and the stand-in that no row uses any more goes.
-constexpr ControlCreateFunction kStandInScrollView = &CreateScrollView;
-constexpr ControlCreateFunction kStandInPanel = &CreatePanel;
 
 // Grouped by the class each name builds.
 constexpr EditorControlType kEditorControlTypes[] = {
@@ -152,10 +166,10 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.UserWheelButton", &CreatePanel},
     // The framework's LMultiStateButton itself.
     {u"PresetEditor.MultiStateButton.ArpButton", &CreateMultiStateButton},
-    // LDawPresetPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.DawPresetEditor", kStandInScrollView},
-    // LDawPresetEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.DawPresetEditPanel", kStandInScrollView},
+    // LDawPresetPanel.
+    {u"PresetEditor.DawPresetEditor", &CreateDawPresetPanel},
+    // LDawPresetEditPanel.
+    {u"PresetEditor.DawPresetEditPanel", &CreateDawPresetEditPanel},
     // LCommonButtonViewPanel.
     {u"PresetEditor.ClipButton", &CreateCommonButtonViewPanel},
     {u"PresetEditor.CommonButton", &CreateCommonButtonViewPanel},
@@ -165,8 +179,8 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.DawButton", &CreateDawButtonViewPanel},
     // LDawPresetPadViewPanel.
     {u"PresetEditor.DawPad", &CreateDawPresetPadViewPanel},
-    // LArpStepEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.ArpStepEditPanel", kStandInPanel},
+    // LArpStepEditPanel.
+    {u"PresetEditor.ArpStepEditPanel", &CreateArpStepEditPanel},
     // LCommonButtonEditPanel.
     {u"PresetEditor.CommonButtonEditPanel", &CreateCommonButtonEditPanel},
     {u"PresetEditor.ClipButtonUserPresetEditPanel", &CreateCommonButtonEditPanel},
@@ -211,31 +225,31 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.EncoderTurnUserEditPanel.CCRelativeModeEditPanel", &CreateEncoderTurnCCRelativeEditPanel},
     // LHotKeyEditPanel.
     {u"PresetEditor.HotKeyEditPanel", &CreateHotKeyEditPanel},
-    // LChordModeNoteVariantBufferSetterParameterPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.Control.LabeledChordNoteSelector", kStandInPanel},
+    // LChordModeNoteVariantBufferSetterParameterPanel.
+    {u"PresetEditor.Control.LabeledChordNoteSelector", &CreateChordModeNoteVariantBufferSetterParameterPanel},
     // LDawChannelModeButtonEditPanel.
     {u"PresetEditor.DawChannelModeButtonEditPanel", &CreateDawChannelModeButtonEditPanel},
-    // LUserPresetPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.UserPresetEditor", kStandInScrollView},
-    // LUserPresetEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.UserPresetEditPanel", kStandInScrollView},
+    // LUserPresetPanel.
+    {u"PresetEditor.UserPresetEditor", &CreateUserPresetPanel},
+    // LUserPresetEditPanel.
+    {u"PresetEditor.UserPresetEditPanel", &CreateUserPresetEditPanel},
     // LGlobalPresetEditPanel.
     {u"PresetEditor.GlobalPresetEditor", &CreateGlobalPresetEditPanel},
-    // LUserPresetSustainViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserSustain", kStandInPanel},
-    // LUserPresetBackButtonViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserBackButton", kStandInPanel},
-    // LUserPresetKnobViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserKnob", kStandInPanel},
-    {u"PresetEditor.UserSlider", kStandInPanel},
-    // LUserPresetKnobEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.KnobUserPresetEditPanel", kStandInPanel},
-    {u"PresetEditor.SliderUserPresetEditPanel", kStandInPanel},
-    {u"PresetEditor.ModWheelUserPresetEditPanel", kStandInPanel},
-    // LUserPresetPadEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PadUserPresetEditPanel", kStandInPanel},
-    // LUserPresetPadNoteEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PadNoteEditPanel", kStandInPanel},
+    // LUserPresetSustainViewPanel.
+    {u"PresetEditor.UserSustain", &CreateUserPresetSustainViewPanel},
+    // LUserPresetBackButtonViewPanel.
+    {u"PresetEditor.UserBackButton", &CreateUserPresetBackButtonViewPanel},
+    // LUserPresetKnobViewPanel.
+    {u"PresetEditor.UserKnob", &CreateUserPresetKnobViewPanel},
+    {u"PresetEditor.UserSlider", &CreateUserPresetKnobViewPanel},
+    // LUserPresetKnobEditPanel.
+    {u"PresetEditor.KnobUserPresetEditPanel", &CreateUserPresetKnobEditPanel},
+    {u"PresetEditor.SliderUserPresetEditPanel", &CreateUserPresetKnobEditPanel},
+    {u"PresetEditor.ModWheelUserPresetEditPanel", &CreateUserPresetKnobEditPanel},
+    // LUserPresetPadEditPanel.
+    {u"PresetEditor.PadUserPresetEditPanel", &CreateUserPresetPadEditPanel},
+    // LUserPresetPadNoteEditPanel.
+    {u"PresetEditor.PadNoteEditPanel", &CreateUserPresetPadNoteEditPanel},
     // LVariantBufferSetterParameterPanel.
     {u"PresetEditor.Control.LabeledMinSelector", &CreateVariantBufferSetterParameterPanel},
     {u"PresetEditor.Control.LabeledMaxSelector", &CreateVariantBufferSetterParameterPanel},
@@ -312,32 +326,32 @@ constexpr EditorControlType kEditorControlTypes[] = {
     // LMidiNoteSelector.
     {u"PresetEditor.Control.ZoneNoteSelector", &CreateMidiNoteSelector},
     {u"PresetEditor.Control.NoteSelector", &CreateMidiNoteSelector},
-    // LUserPresetSustainEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.SustainUserPresetEditPanel", kStandInPanel},
+    // LUserPresetSustainEditPanel.
+    {u"PresetEditor.SustainUserPresetEditPanel", &CreateUserPresetSustainEditPanel},
     // LUserPresetPitchBendEditPanel.
     {u"PresetEditor.PitchBendUserPresetEditPanel", &CreateUserPresetPitchBendEditPanel},
-    // LUserPresetScaleEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.ScaleModeUserPresetEditPanel", kStandInScrollView},
-    // LUserPresetChordEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.ChordModeUserPresetEditPanel", kStandInScrollView},
-    // LUserPresetBackButtonEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.BackButtonUserPresetEditPanel", kStandInPanel},
+    // LUserPresetScaleEditPanel.
+    {u"PresetEditor.ScaleModeUserPresetEditPanel", &CreateUserPresetScaleEditPanel},
+    // LUserPresetChordEditPanel.
+    {u"PresetEditor.ChordModeUserPresetEditPanel", &CreateUserPresetChordEditPanel},
+    // LUserPresetBackButtonEditPanel.
+    {u"PresetEditor.BackButtonUserPresetEditPanel", &CreateUserPresetBackButtonEditPanel},
     // LUserPresetTempoEditPanel.
     {u"PresetEditor.UserPresetTempoGroup", &CreateUserPresetTempoEditPanel},
     // LUserPresetNoteRepeatEditPanel.
     {u"PresetEditor.UserPresetNoteRepeatPanel", &CreateUserPresetNoteRepeatEditPanel},
     // LPresetNameEditPanel.
     {u"PresetEditor.PresetNamePanel", &CreatePresetNameEditPanel},
-    // LUserPresetArpEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.ArpUserPresetEditPanel", kStandInScrollView},
-    // LUserPresetPadViewPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.UserPad", kStandInPanel},
+    // LUserPresetArpEditPanel.
+    {u"PresetEditor.ArpUserPresetEditPanel", &CreateUserPresetArpEditPanel},
+    // LUserPresetPadViewPanel.
+    {u"PresetEditor.UserPad", &CreateUserPresetPadViewPanel},
     // LUserPresetAftertouchEditPanel.
     {u"PresetEditor.KeybedAftertouchEditPanel", &CreateUserPresetAftertouchEditPanel},
-    // LUserPresetPadZoneEditPanel: stand-in LPanel until the class lands.
-    {u"PresetEditor.PadUserPresetEditPanel.ZoneEditPanel", kStandInPanel},
-    // LUserPresetZoneEditPanel: stand-in LScrollView until the class lands.
-    {u"PresetEditor.KeyboardZoneUserPresetEditPanel", kStandInScrollView},
+    // LUserPresetPadZoneEditPanel.
+    {u"PresetEditor.PadUserPresetEditPanel.ZoneEditPanel", &CreateUserPresetPadZoneEditPanel},
+    // LUserPresetZoneEditPanel.
+    {u"PresetEditor.KeyboardZoneUserPresetEditPanel", &CreateUserPresetZoneEditPanel},
 };
 
 static_assert(std::size(kEditorControlTypes) == kEditorControlTypeCount);

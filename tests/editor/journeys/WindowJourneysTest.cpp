@@ -4,6 +4,8 @@
 // second start handing over to the running program.
 #include "JourneySupport.h"
 
+#include "editor/panels/user/UserPresetEditPanel.h"
+
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
 
@@ -262,6 +264,33 @@ Steps DragOnto(Drag& drag, std::string uri, std::function<PointT<int32_t>()> tar
             {[&drag] { return drag.source && drag.source->dragEnds >= 1; }, nullptr}};
 }
 
+// The user page's edit-panel host that also takes files (the screen beside
+// it needs a host of the host's class).
+class HostFileTarget : public LUserPresetEditPanel
+{
+public:
+    HostFileTarget(const RCPtr<LControl>& parent, const WideString& name) : LUserPresetEditPanel(parent, name) {}
+
+    bool CanAcceptDroppedFiles(const RCPtr<LFileNameList>& files) override
+    {
+        return files && files->GetValue().GetCount() > 0;
+    }
+    SVRESULT DropFiles(const RCPtr<LFileNameList>& files) override
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; files && i < files->GetValue().GetCount(); ++i)
+        {
+            const NarrowString name = NarrowFromWide(files->GetValue().GetItem(unsigned(i)));
+            names.emplace_back(name.GetData(), size_t(name.GetLength()));
+        }
+        ReceivedDrops().push_back(names);
+        return S_OK;
+    }
+
+protected:
+    ~HostFileTarget() override = default;
+};
+
 TEST(Journey, J8_FilesDraggedOntoTheEditorAreRefusedAndATargetControlGetsALongPathWhole)
 {
     SV_REQUIRE_DISPLAY();
@@ -300,7 +329,7 @@ TEST(Journey, J8_FilesDraggedOntoTheEditorAreRefusedAndATargetControlGetsALongPa
         InProcessEditor editor(home);
         editor.beforeRun = [](ProgramHost& host) {
             host.GetControlFactory()->RegisterControl(WideString(u"PresetEditor.UserPresetEditPanel"),
-                                                      &CreateControlOfClass<FileTarget>);
+                                                      &CreateControlOfClass<HostFileTarget>);
         };
         const Steps steps = Join({
             StartSteps(),

@@ -23,11 +23,13 @@
 #include "editor/panels/daw/ModulePanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "editor/presets/PresetManager.h"
+#include "editor/view/DeviceView.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/NumericUpDown.h"
@@ -36,6 +38,8 @@
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/KeyCode.h"
 #include "framework/objectbase/WrapperStringable.h"
+#include "framework/render/GDIRenderer.h"
+#include "platform/graphics/PngDecoder.h"
 #include "platform/window/PlatformApp.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/TextConversion.h"
@@ -154,6 +158,17 @@ public:
                                SV::NID_PARAM_MODULE_STATE_CHANGE);
         SetCreated(true);
         SetFirstParamID(nullptr, 0, 0);
+    }
+
+    // Listening to the engine's posted changes on or off (off while the
+    // page commands' main control applies them).
+    void Listen(bool on)
+    {
+        const SV::RCPtr<SV::LNotificationDistributor> center(SV::GetNotificationCenter());
+        if (!on)
+            UnregisterNotification(center, SV::NID_PARAM_MODULE_STATE_CHANGE);
+        else if (table)
+            table->RegisterHandler(&LTestTopControl::OnParamModuleStateChange, center, SV::NID_PARAM_MODULE_STATE_CHANGE);
     }
 
     // The element's parent in the skin: the created element reads its own
@@ -472,6 +487,7 @@ public:
 
     void Stop()
     {
+        ClosePage();
         panel = nullptr;
         single = nullptr;
         if (top)
@@ -501,7 +517,8 @@ public:
         {
             const bool centre = SV::GetNotificationCenter()->Process(false);
             const bool queue = window && window->Process(false);
-            quiet = centre || queue ? 0 : quiet + 1;
+            const bool pageQueue = pageWindow && pageWindow->Process(false);
+            quiet = centre || queue || pageQueue ? 0 : quiet + 1;
         }
     }
 
@@ -549,6 +566,7 @@ public:
     // panel built before); null with error set when it cannot.
     SV::RCPtr<SV::LControl> Create(const std::string& path)
     {
+        ClosePage();
         if (panel)
         {
             top->Unbind();
@@ -618,6 +636,191 @@ public:
         range.count = ids.back() - ids.front() + 1;
         SV::GetAppEngine()->PublishParamValues(SV::ParamDescriptors(range));
         Pump();
+    }
+
+    // --- A preset page on the real main control ---------------------------------
+
+    // Builds the main control with its device view in a window of its own,
+    // as the program does at start-up, and shows the page: "dawPresetEditor"
+    // or "userPresetEditor".  Paths then name controls of that page.
+    bool OpenPage(const SV::WideString& pageName)
+    {
+        ClosePage();
+        if (panel)
+        {
+            top->Unbind();
+            single = nullptr;
+            panel->Detach();
+            panel = nullptr;
+            Pump();
+        }
+        top->Listen(false);
+        try
+        {
+            mainControl = app->CreateControl(SV::WideString(u"mainControl"));
+        }
+        catch (const std::exception& thrown)
+        {
+            top->Listen(true);
+            return Fail(thrown.what());
+        }
+        if (!mainControl)
+        {
+            top->Listen(true);
+            return Fail("the main control does not build");
+        }
+        // The page's window paints through Cairo, for "picture".
+        pageWindow = SV::LRootWindow::Create(SV::RCPtr<SV::LRenderer>(SV::LGDIRenderer::Create()), &pageServices);
+        app->AddRootWindow(pageWindow);
+        pageWindow->SetRootControl(mainControl);
+        deviceView = SV::DynamicCastRCPtr<LDeviceView>(mainControl->FindChildByName(SV::WideString(u"viewDevice")));
+        const SV::RCPtr<SV::LTabControl> tabs = deviceView ? deviceView->GetTabControl() : SV::RCPtr<SV::LTabControl>();
+        if (!tabs || tabs->SelectTab(pageName) != SV::S_OK)
+            return Fail("no page " + Narrow(pageName));
+        panel = tabs->GetPageByName(pageName);
+        // As at start-up, every value reaches the new main control.
+        SV::GetAppEngine()->PublishAllParamValues();
+        Pump();
+        return static_cast<bool>(panel) || Fail("no page " + Narrow(pageName));
+    }
+
+    // The whole main window as it looks now, painted into a PNG file.
+    bool Picture(const std::string& file)
+    {
+        const SV::RCPtr<SV::LRenderer>& renderer = pageWindow->GetRenderer();
+        const SV::RectD frame = mainControl ? mainControl->GetFrameRect() : SV::RectD();
+        const SV::RectL all(0, 0, int32_t(frame.width), int32_t(frame.height));
+        SV::RCPtr<SV::LRenderContextInfo> context;
+        if (!renderer || all.width <= 0 || all.height <= 0 ||
+            renderer->InitRenderContextInfo(all, nullptr, false, context) < 0 || !context)
+            return Fail("cannot paint the window");
+        SV::RectRegion region;
+        pageWindow->Invalidate(all);
+        pageWindow->TakeUpdateRegion(region);
+        context->updateRegion = region;
+        renderer->RenderStart(context);
+        pageWindow->PaintRegion(region);
+        renderer->RenderFinish(context);
+        auto* painted = dynamic_cast<SV::LGDIRenderContextInfo*>(context.Get());
+        SV::Platform::PixelImage picture;
+        if (painted == nullptr)
+            return Fail("cannot paint the window");
+        painted->front->GetCanvas().ToPixelImage(picture);
+        return SV::Platform::EncodePng(picture, file) || Fail("cannot write " + file);
+    }
+
+    void ClosePage()
+    {
+        if (!pageWindow)
+            return;
+        panel = nullptr;
+        deviceView = nullptr;
+        pageWindow->SetRootControl(nullptr);
+        app->RemoveRootWindow(pageWindow);
+        pageWindow = nullptr;
+        mainControl = nullptr;
+        Pump();
+        top->Listen(true);
+    }
+
+    // The page's screen and host.
+    SV::RCPtr<SV::LControl> Screen() const { return Resolve("controlNavigation"); }
+    SV::RCPtr<SV::LControl> Host() const { return Resolve("editPanel"); }
+
+    // 1 to 4: the first of the screen's "bank1".."bank4" that is on; 0 for
+    // none.
+    int32_t ActiveBank() const
+    {
+        const SV::RCPtr<SV::LControl> screen = Screen();
+        for (int32_t b = 1; screen && b <= 4; ++b)
+        {
+            SV::RCPtrArray<SV::LControl> found;
+            screen->FindDescendantsByName(Wide("bank" + std::to_string(b)), found);
+            if (found.GetCount() > 0 && found.GetItem(0u) && found.GetItem(0u)->GetValue() == 1.0)
+                return b;
+        }
+        return 0;
+    }
+
+    // A left click on the control (its press and release), in the middle.
+    bool ClickControl(const SV::RCPtr<SV::LControl>& control)
+    {
+        if (!control)
+            return Fail("nothing to click");
+        const SV::RectD frame = control->GetFrameRect();
+        control->LeftClick(SV::LMouseButtonParam::Create(
+            1, SV::PointT<int32_t>(int32_t(frame.width / 2), int32_t(frame.height / 2)), 0, false, 1, 0));
+        Pump();
+        return true;
+    }
+
+    // The item's "button", or the control itself when it has none.
+    bool Click(const std::string& path)
+    {
+        const SV::RCPtr<SV::LControl> item = Resolve(path);
+        if (!item)
+            return Fail("no control at " + path);
+        const SV::RCPtr<SV::LControl> button = item->FindChildByName(SV::WideString(u"button"));
+        return ClickControl(button ? button : item);
+    }
+
+    // "shown NAME first=N index=N bank=B" for the visible child of the host
+    // (first and index where it has a module part), "shown none bank=B".
+    std::string Shown() const
+    {
+        const SV::RCPtr<SV::LControl> host = Host();
+        std::string out = "shown none";
+        for (int32_t i = 0; host && i < host->GetChildCount(); ++i)
+        {
+            const SV::RCPtr<SV::LControl>& child = host->GetChild(i);
+            if (!child || !child->IsVisible(false))
+                continue;
+            out = "shown " + Narrow(child->GetName());
+            if (auto* module = dynamic_cast<LParameterizedModule*>(child.Get()))
+                out += " first=" + std::to_string(module->GetFirstParamID()) + " index=" +
+                       std::to_string(module->GetIndex());
+            break;
+        }
+        return out + " bank=" + std::to_string(ActiveBank()) + "\n";
+    }
+
+    // "highlighted" and the paths (from the page) of the items whose
+    // "button" is on.
+    std::string Highlighted() const
+    {
+        std::string out = "highlighted";
+        Walk(panel, "", [&](const SV::RCPtr<SV::LControl>& control, const std::string& path)
+             {
+                 const std::string suffix = "/button";
+                 if (control->GetName() == SV::WideString(u"button") && control->GetValue() >= 0.5 &&
+                     path.size() > suffix.size())
+                     out += " " + path.substr(0, path.size() - suffix.size());
+             });
+        return out + "\n";
+    }
+
+    std::string RectOf(const std::string& path)
+    {
+        const SV::RCPtr<SV::LControl> control = Resolve(path);
+        if (!control)
+            return {};
+        const SV::PointT<double> origin = control->GetOriginInRoot();
+        const SV::RectD frame = control->GetFrameRect();
+        return "rect " + FormatNumber(origin.x) + " " + FormatNumber(origin.y) + " " + FormatNumber(frame.width) +
+               " " + FormatNumber(frame.height) + "\n";
+    }
+
+    // Loads the file through the page's preset manager.
+    std::string LoadPage(const std::string& file)
+    {
+        if (!deviceView || !deviceView->GetPageManager())
+        {
+            Fail("no page");
+            return {};
+        }
+        const int32_t result = deviceView->GetPageManager()->LoadFile(Wide(file));
+        Pump();
+        return "result " + std::to_string(result) + "\n";
     }
 
     // The control at a path relative to the panel ("." the panel itself).
@@ -929,6 +1132,35 @@ public:
             out = std::to_string(n) + " " + Hex(EngineBytes(int32_t(n))) + "\n";
         else if (command == "save" && !a.empty() && b.empty())
             ok = Save(a);
+        else if (command == "page" && (a.empty() || a == "user") && b.empty())
+        {
+            // The two screens name the panel of their bank buttons each their own way.
+            userPageShown = a == "user";
+            ok = OpenPage(SV::WideString(a.empty() ? LDeviceView::kDawPageName : LDeviceView::kUserPageName));
+        }
+        else if (command == "bank" && ParseInt(a, n) && n >= 1 && n <= 4 && b.empty())
+            ok = pageWindow ? Click(std::string(userPageShown ? "controlNavigation/bankButtons/bank"
+                                                              : "controlNavigation/bankButtonsPanel/bank") +
+                                    std::to_string(n))
+                            : Fail("no page");
+        else if (command == "click" && !a.empty() && b.empty())
+            ok = Click(a);
+        else if (command == "picture" && !a.empty() && b.empty())
+            ok = pageWindow ? Picture(a) : Fail("no page");
+        else if (command == "shown" && a.empty())
+            out = pageWindow ? Shown() : std::string();
+        else if (command == "highlighted" && a.empty())
+            out = pageWindow ? Highlighted() : std::string();
+        else if (command == "rect" && !a.empty() && b.empty())
+        {
+            out = RectOf(a);
+            ok = !out.empty() || Fail("no control at " + a);
+        }
+        else if (command == "load" && !a.empty() && b.empty())
+        {
+            out = LoadPage(a);
+            ok = !out.empty();
+        }
         else
             ok = Fail("unknown command: " + line);
         Pump();
@@ -976,6 +1208,12 @@ public:
     SV::RCPtr<LTestTopControl> top;
     SV::RCPtr<SV::LControl> panel;
     SV::RCPtr<LSingleChildModule> single;
+    // The page commands' main control and its window.
+    SV::NullWindowServices pageServices{1200, 850};
+    SV::RCPtr<SV::LRootWindow> pageWindow;
+    bool userPageShown = false;
+    SV::RCPtr<SV::LControl> mainControl;
+    SV::RCPtr<LDeviceView> deviceView;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::string error;
 

@@ -409,10 +409,11 @@ TEST_F(DeviceViewCommands, TheViewStartsTheKeyboardPolling)
 
 TEST_F(DeviceViewCommands, ThePagesAreTheDevicesModulesAtTheirFirstIds)
 {
-    // The program's preset screens are not modules yet; its global page is,
-    // bound at 9010.
-    EXPECT_FALSE(view->GetUserPreset());
-    EXPECT_FALSE(view->GetDawPreset());
+    // The program's own pages are the modules, bound at 0, 3880 and 9010.
+    ASSERT_TRUE(view->GetUserPreset());
+    EXPECT_EQ(view->GetUserPreset()->GetFirstParamID(), 0);
+    ASSERT_TRUE(view->GetDawPreset());
+    EXPECT_EQ(view->GetDawPreset()->GetFirstParamID(), 3880);
     ASSERT_TRUE(view->GetGlobalPreset());
     EXPECT_EQ(view->GetGlobalPreset()->GetFirstParamID(), 9010);
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,8 +68,15 @@ TEST(EditorFrameWindowTest, BothSkinsShowTheFrameInAWindow)
         EXPECT_NE(0x3FA7F5u, at(160, 24)) << "skin " << c.skin;
         // The menu bar in the panel colour, the keys.
         EXPECT_EQ(0x272B31u, at(600, 4)) << "skin " << c.skin;
-        // A white key of the keyboard picture.
-        EXPECT_EQ(0xF4F4F2u, at(155, 450)) << "skin " << c.skin;
+        // A white key of the keyboard picture (0xF4F4F2), under the keyboard
+        // view's all but invisible hit tint.
+        const uint32_t key = at(155, 450);
+        for (int shift : {0, 8, 16})
+        {
+            const int channel = int((key >> shift) & 0xFFu);
+            const int drawn = int((0xF4F4F2u >> shift) & 0xFFu);
+            EXPECT_LE(std::abs(channel - drawn), 4) << "skin " << c.skin << " key " << std::hex << key;
+        }
         std::filesystem::remove(snapshot);
     }
 }

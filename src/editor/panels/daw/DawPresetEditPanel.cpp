@@ -1,0 +1,74 @@
+#include "editor/panels/daw/DawPresetEditPanel.h"
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char16_t* kEditPanelNames[LDawPresetEditPanel::kKindCount] = {
+    u"buttonEditPanel",   u"channelModeButtonEditPanel", u"dawButtonEditPanel", u"encoderEditPanel",
+    u"hotKeyGroupEditPanel", u"knobEditPanel",           u"padEditPanel",       u"sliderEditPanel",
+};
+
+} // namespace
+
+LDawPresetEditPanel::LDawPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel<LDawPresetEditPanel, LScrollView>(parent, name)
+{
+}
+
+LDawPresetEditPanel::~LDawPresetEditPanel() = default;
+
+const char16_t* LDawPresetEditPanel::EditPanelName(int32_t kind) noexcept
+{
+    // Unsigned: negative kinds are outside too.
+    if (static_cast<uint32_t>(kind) >= static_cast<uint32_t>(kKindCount))
+        return nullptr;
+    return kEditPanelNames[kind];
+}
+
+SVRESULT LDawPresetEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        ThrowNullPointerAt(kCannotCreateHandlerText, "LDawPresetEditPanel::Initialize");
+    return result;
+}
+
+RCPtr<LPanel> LDawPresetEditPanel::GetEditPanel(int32_t kind) const
+{
+    const char16_t* name = EditPanelName(kind);
+    if (name == nullptr)
+        return {};
+    return FindChildAs<LPanel>(*this, name);
+}
+
+SVRESULT LDawPresetEditPanel::ShowEditPanel(int32_t kind)
+{
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        if (const RCPtr<LControl>& child = GetChild(i))
+            child->SetVisible(false);
+    }
+    if (kind == kHideAll)
+        return S_OK;
+    const RCPtr<LPanel> panel = GetEditPanel(kind);
+    if (!panel)
+        return E_FAIL;
+    panel->SetVisible(true);
+    panel->wrapsFocus = 1;
+    panel->SetFocus(true);
+    return S_OK;
+}
+
+void CreateDawPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                              const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LDawPresetEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV

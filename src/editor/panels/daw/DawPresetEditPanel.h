@@ -1,0 +1,72 @@
+// LDawPresetEditPanel: the edit-panel host under the keyboard picture of the
+// DAW page (skin class "PresetEditor.DawPresetEditPanel", the page's
+// "editPanel").  A plain container of the eight edit panels of the DAW
+// preset; it shows at most one of them, the one of the control the user
+// selected on the picture.  The screen asks it for a panel by kind, binds
+// it and has it shown.
+//
+//   kind  child
+//   0     "buttonEditPanel"             LCommonButtonEditPanel
+//   1     "channelModeButtonEditPanel"  LDawChannelModeButtonEditPanel
+//   2     "dawButtonEditPanel"          LDawButtonEditPanel
+//   3     "encoderEditPanel"            LEncoderEditPanel
+//   4     "hotKeyGroupEditPanel"        a plain panel holding "hotkey1".."4"
+//   5     "knobEditPanel"               LDawPresetKnobEditPanel
+//   6     "padEditPanel"                LDawPresetPadEditPanel
+//   7     "sliderEditPanel"             LDawPresetKnobEditPanel
+//   8     none: hides them all
+//
+// The skin marks every panel visible; nothing hides them before the first
+// ShowEditPanel (the screen's attach does that).  The host owns no ids and
+// registers for nothing.
+//
+// User-interface thread only.
+#pragma once
+
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/controlbase/Panel.h"
+#include "framework/controlbase/ScrollView.h"
+
+#include <cstdint>
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LDawPresetEditPanel : public TModulePanel<LDawPresetEditPanel, LScrollView>
+{
+public:
+    // The kind that hides every panel.
+    static constexpr int32_t kHideAll = 8;
+    static constexpr int32_t kKindCount = 8;
+
+    LDawPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    // The child name of a kind 0 to 7; null for any other kind.
+    static const char16_t* EditPanelName(int32_t kind) noexcept;
+
+    // The scroll view's step (a negative result answered at once), then the
+    // handler table; without one it throws "Runtime Error : Null Pointer :
+    // Cannot create notification handler".  The base's result.
+    SVRESULT Initialize() override;
+
+    // The direct child of the kind's name as a panel; null for kinds
+    // outside 0 to 7 (kind 8 included), a missing child or one that is no
+    // panel.  The host keeps no reference to it.
+    virtual RCPtr<LPanel> GetEditPanel(int32_t kind) const;
+
+    // Hides every direct child, then for kinds 0 to 7 shows the kind's
+    // panel, sets its tab-cycle flag and gives it the focus; 0.  Kind 8: 0
+    // with everything hidden.  A kind without a panel: E_FAIL, everything
+    // hidden.
+    virtual SVRESULT ShowEditPanel(int32_t kind);
+
+protected:
+    ~LDawPresetEditPanel() override;
+};
+
+void CreateDawPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                              const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

@@ -1,0 +1,95 @@
+// LUserPresetBackButtonViewPanel: the back button on the user preset's
+// keyboard drawing (skin class "PresetEditor.UserBackButton", the back
+// button group's "backButton1").  It twins the IUserBackButton block of
+// eight ids but edits nothing:
+//   - "channelLabel" shows the channel in its short form ("CH: %s"; the
+//     byte read unsigned);
+//   - "messageLabel" a summary by the mode: "CC: %d", "PG: %d", "DAW" or
+//     nothing;
+//   - the tool tip, which its child "button" shows (USE_PARENT_TOOLTIP):
+//     "Back Button", the channel line and a line of what it sends ("CC:
+//     %d", "Program: %d MSB: %d LSB: %d" or "Same As Daw"; none for an
+//     unknown mode).
+// It owns a CC-mode leaf (+2) and a program-mode leaf (+5) of the device
+// model; their values reach the view through the leaf's SetParamValue and
+// go no further.  Every value of the block rebuilds summary and tool tip
+// from the engine's current values.  Either label may be missing from the
+// skin: the view then skips it.
+//
+// The values are read from the application's engine unless one was handed
+// in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/UserBackButton.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LUserPresetBackButtonViewPanel : public TModulePanel<LUserPresetBackButtonViewPanel>, public IUserBackButton
+{
+public:
+    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+
+    LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // The panel's steps and handler table (E_FAIL without one); the two
+    // leaves; the two labels when present.  The base result.
+    SVRESULT Initialize() override;
+
+    // The generated placement (the leaves at +2 and +5).
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first: the channel label, 0; any other id E_FAIL.  In every case the
+    // texts are rebuilt.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IUserBackButton::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using IUserBackButton::GetProgramMode;
+    RCPtr<IProgramMode> GetProgramMode() override;
+
+    // The summary and the tool tip, from the engine's current values.
+    virtual WideString BuildSummaryText();
+    virtual WideString BuildHintText();
+    void RefreshTexts();
+
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
+    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+
+protected:
+    ~LUserPresetBackButtonViewPanel() override;
+
+private:
+    std::optional<int32_t> ReadByte(int32_t paramID);
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LProgramMode> programMode;
+    RCPtr<LControl> messageLabel;
+    RCPtr<LControl> channelLabel;
+    RCPtr<LRootModuleEngine> engineOverride;
+};
+
+void CreateUserPresetBackButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                         const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

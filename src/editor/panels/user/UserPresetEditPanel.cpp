@@ -1,0 +1,74 @@
+#include "editor/panels/user/UserPresetEditPanel.h"
+
+#include "framework/controlbase/Panel.h"
+
+#include <iterator>
+
+namespace SV
+{
+
+namespace
+{
+
+constexpr const char* kInitializeFunction = "LUserPresetEditPanel::Initialize";
+
+constexpr const char16_t* kKindNames[] = {u"backButton", u"button", u"clipButton", u"encoder", u"keyboard",
+                                          u"knob",       u"pad",    u"slider",     u"sustain", u"wheels"};
+
+} // namespace
+
+LUserPresetEditPanel::LUserPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name)
+    : TModulePanel<LUserPresetEditPanel, LScrollView>(parent, name)
+{
+}
+
+LUserPresetEditPanel::~LUserPresetEditPanel() = default;
+
+const char16_t* LUserPresetEditPanel::GetKindName(int32_t kind) noexcept
+{
+    const uint32_t index = uint32_t(kind);
+    return index < std::size(kKindNames) ? kKindNames[index] : nullptr;
+}
+
+SVRESULT LUserPresetEditPanel::Initialize()
+{
+    bool tableMade = false;
+    const SVRESULT result = InitializeModulePanel(tableMade);
+    if (IsFailedResult(result))
+        return result;
+    if (!tableMade)
+        ThrowNullPointerAt(kCannotCreateHandlerText, kInitializeFunction);
+    return result;
+}
+
+RCPtr<LPanel> LUserPresetEditPanel::GetEditPanel(int32_t kind)
+{
+    const char16_t* name = GetKindName(kind);
+    if (name == nullptr)
+        return RCPtr<LPanel>();
+    return FindChildAs<LPanel>(*this, name);
+}
+
+SVRESULT LUserPresetEditPanel::ShowEditPanel(int32_t kind)
+{
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (const RCPtr<LControl>& child = GetChild(i))
+            child->SetVisible(false);
+    if (kind == kUserEditNone)
+        return S_OK;
+    const RCPtr<LPanel> panel = GetEditPanel(kind);
+    if (!panel)
+        return E_FAIL;
+    panel->SetVisible(true);
+    panel->wrapsFocus = 1;
+    panel->SetFocus(true);
+    return S_OK;
+}
+
+void CreateUserPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                               const RCPtr<LControlDescriptor>& descriptor)
+{
+    CreateModulePanel<LUserPresetEditPanel>(out, parent, descriptor);
+}
+
+} // namespace SV

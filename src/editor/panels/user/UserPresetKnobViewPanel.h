@@ -1,0 +1,104 @@
+// LUserPresetKnobViewPanel: a knob or fader of the user page's keyboard
+// picture (skin classes "PresetEditor.UserKnob", knob1..knob8, and
+// "PresetEditor.UserSlider", slider1..slider9), the twin of one LUserKnob
+// block of 4 ids.  It edits nothing.  It shows:
+//   "ccLabel"       "CC: %d" with the controller byte (+1), unsigned;
+//   "channelLabel"  "CH: %s" with the channel's short form ("G", "%d",
+//                   "O", "Z%d"), the byte read unsigned as the tool tip
+//                   reads it (a byte of 128 or more is "Z112" and up, never
+//                   a negative number);
+//   its tool tip    "Knob: %d" (first id 1177 or more) or "Fader: %d" with
+//                   index + 1, "Channel: ..." and "CC: %d", read from the
+//                   engine's stored values, rebuilt on every value of the
+//                   block (min and max rebuild the tip only).
+// Either label may be missing.  A text equal to the one shown is not set
+// again.
+//
+// The values are read from the application's engine unless one was handed
+// in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/UserKnob.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+class LLabel;
+
+// "Channel: Global", "Channel: %d", "Channel: Omni" or "Channel: Zone %d"
+// for a channel byte read unsigned (the tool-tip line of the user views).
+WideString UserChannelLine(uint32_t channelByte);
+// The first byte of the engine's value of the id, unsigned; 0 for an empty
+// or unreadable value.
+uint32_t ReadEngineByte(LRootModuleEngine* engine, int32_t paramID);
+// Sets the control's label text only when it differs from the one shown.
+void SetTextIfChanged(LControl& control, const WideString& text);
+
+class LUserPresetKnobViewPanel : public TModulePanel<LUserPresetKnobViewPanel>, public IUserKnob
+{
+public:
+    static constexpr const char16_t* kCCLabelName = u"ccLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+    // Knob blocks start here; lower first ids are faders.
+    static constexpr int32_t kFirstKnobID = 1177;
+
+    LUserPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // The panel's steps and handler table (E_FAIL without one); the CC
+    // leaf; the two labels when present.
+    SVRESULT Initialize() override;
+
+    // The first id: the channel label (a one-byte value only) and the tip,
+    // 0.  Any other id: the tip, E_FAIL.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    // A value of the CC leaf: +1 sets the controller label; every id
+    // rebuilds the tip; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IUserKnob::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+
+    // The tool tip from the engine's stored values.
+    WideString BuildDescription();
+
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LLabel>& GetCCLabel() const noexcept { return ccLabel; }
+    const RCPtr<LLabel>& GetChannelLabel() const noexcept { return channelLabel; }
+
+    // How many times a view of this class rebuilt its tip (all views).
+    static uint64_t GetRebuildCount() noexcept;
+
+protected:
+    ~LUserPresetKnobViewPanel() override;
+
+private:
+    void RebuildDescription();
+    LRootModuleEngine* ResolveEngine();
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LLabel> ccLabel;
+    RCPtr<LLabel> channelLabel;
+    // The labels' "LABEL" formats, read once.
+    WideString ccFormat;
+    WideString channelFormat;
+    RCPtr<LRootModuleEngine> engineOverride;
+};
+
+void CreateUserPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                   const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

@@ -1,0 +1,144 @@
+// LUserPresetPadEditPanel: the edit panel of a user-preset pad (the device
+// model's IUserPad block of 38 ids), one instance on the user page that the
+// screen rebinds to whichever of the 64 pads is selected.  Skin class
+// "PresetEditor.PadUserPresetEditPanel" (the host's "pad").
+//
+// Children, found by name:
+//   "label"        the header ("Bank %d, Pad %d"), looked up each time it is
+//                  written;
+//   "midiChannel"  one-parameter control, offset +0 (all 22 channel items);
+//   "color1"       one-parameter control, offset +1 (14 colours);
+//   "color2"       one-parameter control, offset +2;
+//   "mode"         one-parameter control, offset +3 ("CC" to "Zone");
+//   "tabControl"   its pages are the module twins of the pad's eight mode
+//                  blocks: "cc" +4, "ccCycle" +7, "ccIncDec" +13, "program"
+//                  +17, "programCycle" +20, "programIncDec" +25, "note" +28
+//                  and "zone" +34.  The tab buttons are hidden: the mode
+//                  value chooses the page.
+// A missing child (checked in the order midiChannel, mode, color1, color2,
+// tabControl) throws "Cannot find child NAME"
+// (LUserPresetPadEditPanel::Initialize).
+//
+// Values of offsets 4 to 37 go through the page getters to the pages; this
+// panel's own SetParamValueLocal takes offsets 0 to 3 only.  The mode byte
+// (one byte at +3, read unsigned) 0 to 7 selects its page; anything else
+// leaves the page.  A new mode picked by the user reaches the engine first;
+// the page changes when the engine's change comes back.
+//
+// Header: its "LABEL" with index / pads per bank + 1 and index % pads per
+// bank + 1.  Pads per bank is 16, or the skin's create parameter
+// CONTROLS_PER_BANK when that is a number from 1 to 64.
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/UserPad.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+
+namespace SV
+{
+
+class LControlDescriptor;
+class LTabControl;
+class LVariantBufferSetterParameterPanel;
+
+class LUserPresetPadEditPanel : public TModulePanel<LUserPresetPadEditPanel>, public IUserPad
+{
+public:
+    // Skin names.
+    static constexpr const char16_t* kLabelName = u"label";
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+    static constexpr const char16_t* kModeName = u"mode";
+    static constexpr const char16_t* kColor1Name = u"color1";
+    static constexpr const char16_t* kColor2Name = u"color2";
+    static constexpr const char16_t* kTabControlName = u"tabControl";
+    static constexpr const char16_t* kControlsPerBankParameter = u"CONTROLS_PER_BANK";
+    // The pages in mode order (mode byte 0 to 7).
+    static constexpr const char16_t* kPageNames[] = {u"cc",           u"ccCycle",       u"ccIncDec", u"program",
+                                                     u"programCycle", u"programIncDec", u"note",     u"zone"};
+    static constexpr int32_t kModeCount = 8;
+    static constexpr int32_t kDefaultPadsPerBank = 16;
+    static constexpr int32_t kMaxPadsPerBank = 64;
+
+    LUserPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    // Both faces have a GetParent: unqualified calls mean the control's.
+    using LControl::GetParent;
+
+    // The page a mode byte selects (0 to 7); null for any other byte.
+    static const char16_t* PageOfMode(int32_t modeByte) noexcept;
+
+    // --- LControl ---------------------------------------------------------------
+
+    // The panel's steps and handler table (E_FAIL without one); then
+    // "midiChannel", "mode", "color1", "color2" and "tabControl", each
+    // required; the pads per bank.  The base result.
+    SVRESULT Initialize() override;
+
+    // --- Its own -------------------------------------------------------------------
+
+    // Writes the header for the pad of that index.  A missing "label" throws
+    // "Couldn't find child label" (LUserPresetPadEditPanel::SetHeaderLabelText).
+    virtual void SetHeaderLabelText(int32_t index);
+
+    // --- IUserPad --------------------------------------------------------------------
+
+    // Places the pages (through the getters), writes the header and gives
+    // the four selectors their descriptors.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first to first + 3: the selector of that offset shows the value (the
+    // mode then selects its page); 0.  Any other id: E_FAIL, nothing changed.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
+
+    // The tab control's page of that name as the mode's module; null when
+    // the page is missing or of another class.
+    using IUserPad::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using IUserPad::GetCCCycleMode;
+    RCPtr<ICCCycleMode> GetCCCycleMode() override;
+    using IUserPad::GetCCIncDecMode;
+    RCPtr<ICCIncDecMode> GetCCIncDecMode() override;
+    using IUserPad::GetProgramMode;
+    RCPtr<IProgramMode> GetProgramMode() override;
+    using IUserPad::GetProgramCycleMode;
+    RCPtr<IProgramCycleMode> GetProgramCycleMode() override;
+    using IUserPad::GetProgramIncDecMode;
+    RCPtr<IProgramIncDecMode> GetProgramIncDecMode() override;
+    using IUserPad::GetNoteMode;
+    RCPtr<IUserPresetPadNoteMode> GetNoteMode() override;
+    using IUserPad::GetZoneControl;
+    RCPtr<IUserPresetPadZoneControl> GetZoneControl() override;
+
+    // --- Readers ---------------------------------------------------------------------
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor1() const noexcept { return color1; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor2() const noexcept { return color2; }
+    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
+    int32_t GetPadsPerBank() const noexcept { return padsPerBank; }
+
+protected:
+    ~LUserPresetPadEditPanel() override;
+
+private:
+    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
+
+    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
+    RCPtr<LVariantBufferSetterParameterPanel> mode;
+    RCPtr<LVariantBufferSetterParameterPanel> color1;
+    RCPtr<LVariantBufferSetterParameterPanel> color2;
+    RCPtr<LTabControl> tabControl;
+    int32_t padsPerBank = kDefaultPadsPerBank;
+};
+
+void CreateUserPresetPadEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                  const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

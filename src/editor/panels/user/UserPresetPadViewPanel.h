@@ -1,0 +1,144 @@
+// LUserPresetPadViewPanel: the picture of one user-preset pad on the
+// keyboard drawing (skin class "PresetEditor.UserPad", the pad group's
+// "pad1" to "pad16").  It twins the pad's IUserPad block of 38 ids but
+// edits nothing:
+//   - "colorLabel" (class "PresetEditor.PadColor", look list
+//     "PresetEditor.Pad.Colors") shows the first colour: a colour byte 0 to
+//     13 is its look index; any other byte shows look 0 (transparent);
+//   - "channelLabel" shows the channel in its short form ("CH: %s");
+//   - "messageLabel" a summary by the mode: "CC: %d" (modes 0 to 2, each
+//     with its own controller), "PG: %d", "PG: C", "PG: ID", "NT: %d",
+//     "ZONE", or nothing;
+//   - the tool tip, which its child "button" shows (USE_PARENT_TOOLTIP):
+//     "Pad: %d", the channel line and a line of what the pad sends (none
+//     for an unknown mode).  A program cycle lists type + 1 programs, a
+//     type above 3 counting as 3, so the list never reaches the next block.
+// Instead of edit pages it owns the eight mode blocks of the device model
+// (+4, +7, +13, +17, +20, +25, +28, +34); their values reach the view
+// through the leaf's SetParamValue and go no further.  Every value of the
+// block rebuilds summary and tool tip from the engine's current values; a
+// channel or first-colour value of one byte also rewrites its label or
+// colour (both bytes read unsigned).  Any of the three children may be
+// missing from the skin: the view then skips it.
+//
+// Engine reads: a read that fails or brings no byte shows nothing for its
+// item.  The values are read from the application's engine unless one was
+// handed in with SetEngine (tests and benchmarks).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/UserPad.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/String.h"
+#include "framework/objectbase/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+class LRootModuleEngine;
+
+namespace SV
+{
+
+class LControlDescriptor;
+
+class LUserPresetPadViewPanel : public TModulePanel<LUserPresetPadViewPanel>, public IUserPad
+{
+public:
+    static constexpr const char16_t* kColorLabelName = u"colorLabel";
+    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
+    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
+    // The looks of "PresetEditor.Pad.Colors": one per colour byte 0 to 13.
+    static constexpr int32_t kColorLookCount = 14;
+    // The most programs a cycle lists.
+    static constexpr int32_t kMaxCycleValues = 4;
+
+    LUserPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    // The look index a colour byte (read unsigned) shows: the byte for 0 to
+    // 13, else 0.
+    static int32_t ColorLookIndex(int32_t colorByte) noexcept;
+
+    // --- LControl ---------------------------------------------------------------
+
+    // The panel's steps and handler table; "colorLabel" (only with a
+    // table); the eight leaves; the two labels when present.  The base
+    // result, or E_FAIL without a handler table.
+    SVRESULT Initialize() override;
+
+    // --- IUserPad --------------------------------------------------------------------
+
+    // The generated placement (the leaves at their offsets).
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // first: the channel label; first + 1: the colour; first + 2 and + 3:
+    // nothing of their own; 0.  Any other id: E_FAIL.  In every case the
+    // texts are rebuilt.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+
+    using IUserPad::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override;
+    using IUserPad::GetCCCycleMode;
+    RCPtr<ICCCycleMode> GetCCCycleMode() override;
+    using IUserPad::GetCCIncDecMode;
+    RCPtr<ICCIncDecMode> GetCCIncDecMode() override;
+    using IUserPad::GetProgramMode;
+    RCPtr<IProgramMode> GetProgramMode() override;
+    using IUserPad::GetProgramCycleMode;
+    RCPtr<IProgramCycleMode> GetProgramCycleMode() override;
+    using IUserPad::GetProgramIncDecMode;
+    RCPtr<IProgramIncDecMode> GetProgramIncDecMode() override;
+    using IUserPad::GetNoteMode;
+    RCPtr<IUserPresetPadNoteMode> GetNoteMode() override;
+    using IUserPad::GetZoneControl;
+    RCPtr<IUserPresetPadZoneControl> GetZoneControl() override;
+
+    // --- Its own ---------------------------------------------------------------------
+
+    // The summary and the tool tip, from the engine's current values.
+    virtual WideString BuildSummaryText();
+    virtual WideString BuildHintText();
+    // Both texts set: the summary on "messageLabel", the tool tip on the
+    // panel.
+    void RefreshTexts();
+
+    // The engine to read from instead of the application's (null: the
+    // application's again).
+    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+
+    const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
+    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
+    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+
+protected:
+    ~LUserPresetPadViewPanel() override;
+
+private:
+    // The first byte of the id's value, unsigned; none when the read fails
+    // or the value holds no byte.
+    std::optional<int32_t> ReadByte(int32_t paramID);
+
+    RCPtr<LCCMode> ccMode;
+    RCPtr<LCCCycleMode> ccCycleMode;
+    RCPtr<LCCIncDecMode> ccIncDecMode;
+    RCPtr<LProgramMode> programMode;
+    RCPtr<LProgramCycleMode> programCycleMode;
+    RCPtr<LProgramIncDecMode> programIncDecMode;
+    RCPtr<LUserPresetPadNoteMode> noteMode;
+    RCPtr<LUserPresetPadZoneControl> zoneControl;
+    RCPtr<LControl> colorLabel;
+    RCPtr<LControl> messageLabel;
+    RCPtr<LControl> channelLabel;
+    RCPtr<LRootModuleEngine> engineOverride;
+};
+
+void CreateUserPresetPadViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                  const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

@@ -1,0 +1,224 @@
+// LUserPresetPanel: the module face (the sub-modules it hands out) and the
+// routing of the values that reach its own parameter modules.
+#include "editor/panels/user/UserPresetPanel.h"
+
+#include "framework/controlbase/TabControl.h"
+
+namespace SV
+{
+
+namespace
+{
+
+// The item of a list of modules as the interface; null at or beyond the
+// list's count (and for a negative index).
+template <class Interface, class List>
+RCPtr<Interface> ItemOf(const List& list, int32_t index)
+{
+    if (uint32_t(index) >= list.size())
+        return RCPtr<Interface>();
+    return RCPtr<Interface>(list[size_t(index)].Get());
+}
+
+template <class Interface>
+RCPtr<Interface> As(const RCPtr<LControl>& control)
+{
+    return RCPtr<Interface>(dynamic_cast<Interface*>(control.Get()));
+}
+
+// One row of the routing table: ids first..last go to the edit panel of
+// kind (the wheels' child childName for the wheel rows) and to the views.
+struct Route
+{
+    int32_t first;
+    int32_t last;
+    int32_t kind;
+    const char16_t* wheelChild;
+    int32_t width;
+};
+
+constexpr Route kRoutes[] = {
+    {1, 3, kUserEditWheels, u"pitchBendWheel", 3},
+    {4, 7, kUserEditWheels, u"modWheel", 4},
+    {8, 12, kUserEditSustain, nullptr, 5},
+    {13, 156, kUserEditSlider, nullptr, 4},
+    {157, 1116, kUserEditButton, nullptr, 30},
+    {1117, 1176, kUserEditClipButton, nullptr, 30},
+    {1177, 1304, kUserEditKnob, nullptr, 4},
+    {1305, 3736, kUserEditPad, nullptr, 38},
+    {3737, 3764, kUserEditEncoder, nullptr, 28},
+    {3765, 3772, kUserEditBackButton, nullptr, 8},
+};
+
+} // namespace
+
+void LUserPresetPanel::Deliver(LParameterizedModule* module, const ParamDescriptor& descriptor, const Variant& value,
+                               int32_t width, bool rangeTest)
+{
+    if (module == nullptr)
+        return;
+    if (rangeTest && module->GetParamOffset(descriptor.paramID) >= uint32_t(width))
+        return;
+    if (const RCPtr<LParameterizedModule> owner = module->FindModule(descriptor.paramID))
+        owner->SetParamValueLocal(descriptor, value, false);
+}
+
+SVRESULT LUserPresetPanel::SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool /*fromDevice*/)
+{
+    const uint32_t id = uint32_t(descriptor.paramID);
+    const Route* route = nullptr;
+    for (const Route& row : kRoutes)
+    {
+        if (id >= uint32_t(row.first) && id <= uint32_t(row.last))
+        {
+            route = &row;
+            break;
+        }
+    }
+    if (route == nullptr || !host)
+        return S_OK;
+
+    // The edit panel bound to the block, shown or not.
+    const RCPtr<LPanel> panel = host->GetEditPanel(route->kind);
+    if (panel)
+    {
+        RCPtr<LControl> target(panel);
+        if (route->wheelChild != nullptr)
+            target = panel->FindChildByName(WideString(route->wheelChild));
+        Deliver(dynamic_cast<LParameterizedModule*>(target.Get()), descriptor, value, route->width, true);
+    }
+
+    // The views bound to it.
+    switch (route->kind)
+    {
+    case kUserEditSustain:
+        Deliver(sustainView.module, descriptor, value, route->width, false);
+        break;
+    case kUserEditEncoder:
+        Deliver(encoderView.module, descriptor, value, route->width, false);
+        break;
+    case kUserEditBackButton:
+        Deliver(backButtonView.module, descriptor, value, route->width, false);
+        break;
+    case kUserEditSlider:
+    case kUserEditButton:
+    case kUserEditClipButton:
+    case kUserEditKnob:
+    case kUserEditPad:
+        for (int32_t l = 0; l < kViewListCount; ++l)
+        {
+            if (GetLayout(ViewList(l)).kind != route->kind)
+                continue;
+            for (const View& view : views[size_t(l)])
+                Deliver(view.module, descriptor, value, route->width, true);
+        }
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+RCPtr<IPresetName> LUserPresetPanel::GetPresetName()
+{
+    return As<IPresetName>(FindChildByName(WideString(u"presetName")));
+}
+
+RCPtr<IUserPitchbend> LUserPresetPanel::GetPitchbend()
+{
+    return RCPtr<IUserPitchbend>(pitchBendModule.Get());
+}
+
+RCPtr<IUserKnob> LUserPresetPanel::GetModWheel()
+{
+    return RCPtr<IUserKnob>(modWheelModule.Get());
+}
+
+RCPtr<IUserSustain> LUserPresetPanel::GetSustain()
+{
+    return RCPtr<IUserSustain>(sustainModule.Get());
+}
+
+RCPtr<IUserKnob> LUserPresetPanel::GetSlider(int32_t index)
+{
+    return ItemOf<IUserKnob>(faderModules, index);
+}
+
+RCPtr<ICommonButton> LUserPresetPanel::GetButton(int32_t index)
+{
+    return ItemOf<ICommonButton>(buttonModules, index);
+}
+
+RCPtr<ICommonButton> LUserPresetPanel::GetClipButton(int32_t index)
+{
+    return ItemOf<ICommonButton>(clipButtonModules, index);
+}
+
+RCPtr<IUserKnob> LUserPresetPanel::GetKnob(int32_t index)
+{
+    return ItemOf<IUserKnob>(knobModules, index);
+}
+
+RCPtr<IUserPad> LUserPresetPanel::GetPad(int32_t index)
+{
+    return ItemOf<IUserPad>(padModules, index);
+}
+
+RCPtr<ICommonEncoder> LUserPresetPanel::GetEncoder()
+{
+    return RCPtr<ICommonEncoder>(encoderModule.Get());
+}
+
+RCPtr<IUserBackButton> LUserPresetPanel::GetBackButton()
+{
+    return RCPtr<IUserBackButton>(backButtonModule.Get());
+}
+
+RCPtr<IUserTempo> LUserPresetPanel::GetTempo()
+{
+    return As<IUserTempo>(FindChildByName(WideString(u"tempoGroup")));
+}
+
+RCPtr<IUserNoteRepeat> LUserPresetPanel::GetNoteRepeat()
+{
+    return As<IUserNoteRepeat>(FindChildByName(WideString(u"presetNoteRepeat")));
+}
+
+RCPtr<LControl> LUserPresetPanel::FindKeyboardPage(const char16_t* name) const
+{
+    if (!host)
+        return RCPtr<LControl>();
+    const RCPtr<LPanel> keyboard = host->GetEditPanel(kUserEditKeyboard);
+    const RCPtr<LTabControl> tabs = keyboard ? FindChildAs<LTabControl>(*keyboard, u"tabControl") : RCPtr<LTabControl>();
+    return tabs ? tabs->GetPageByName(WideString(name)) : RCPtr<LControl>();
+}
+
+RCPtr<IUserAftertouch> LUserPresetPanel::GetAftertouch()
+{
+    return As<IUserAftertouch>(FindKeyboardPage(u"aftertouch"));
+}
+
+RCPtr<IUserZone> LUserPresetPanel::GetZone(int32_t index)
+{
+    static constexpr const char16_t* kZones[] = {u"zone1", u"zone2", u"zone3", u"zone4"};
+    if (uint32_t(index) >= 4)
+        return RCPtr<IUserZone>();
+    return As<IUserZone>(FindKeyboardPage(kZones[index]));
+}
+
+RCPtr<IUserArp> LUserPresetPanel::GetArp()
+{
+    return As<IUserArp>(FindKeyboardPage(u"arp"));
+}
+
+RCPtr<IUserChord> LUserPresetPanel::GetChord()
+{
+    return As<IUserChord>(FindKeyboardPage(u"chord"));
+}
+
+RCPtr<IUserScale> LUserPresetPanel::GetScale()
+{
+    return As<IUserScale>(FindKeyboardPage(u"scale"));
+}
+
+} // namespace SV

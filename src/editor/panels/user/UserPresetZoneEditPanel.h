@@ -1,0 +1,74 @@
+// LUserPresetZoneEditPanel: one keyboard zone of the user preset
+// ("PresetEditor.KeyboardZoneUserPresetEditPanel", pages "zone1".."zone4"
+// of the keyboard edit panel), the twin of the model's IUserZone block;
+// zone n has the first id 3780 + 9 (n - 1) and the index n - 1.
+// One-parameter controls by offset from the first id:
+//   +0 "midiChannel"  "Global", "Channel 1".."Channel 16" (17 items)
+//   +1 "enabled"      toggle 0..1
+//   +2 "program"      0..127
+//   +3 "msb"          0..127
+//   +4 "lsb"          0..127
+//   +5 "startNote"    "FIRST", a key (byte = item + the lowest key's note)
+//   +6 "endNote"      "LAST", the same
+//   +7 "octave"       -5..5 (byte = shown + 5)
+//   +8 "transpose"    -12..12 (byte = shown + 12)
+// Nothing is hidden or shown.  A first-note or last-note value arms the
+// zone's own deferred note-order check (NoteOrderCheck).  A missing child
+// (or one of another class) throws "Cannot find child NAME", a missing
+// label of endNote "Cannot find child endNote->controlNameLabel"
+// (LUserPresetZoneEditPanel::Initialize).
+//
+// User-interface thread only.
+#pragma once
+
+#include "device/generated/UserZone.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/NoteOrderCheck.h"
+#include "framework/controlbase/ScrollView.h"
+
+#include <array>
+#include <cstdint>
+
+namespace SV
+{
+
+class LControlDescriptor;
+class LVariantBufferSetterParameterPanel;
+
+class LUserPresetZoneEditPanel : public TModulePanel<LUserPresetZoneEditPanel, LScrollView>, public IUserZone
+{
+public:
+    static constexpr int32_t kChannelOffset = 0;
+    static constexpr int32_t kEnabledOffset = 1;
+    static constexpr int32_t kStartNoteOffset = 5;
+    static constexpr int32_t kEndNoteOffset = 6;
+    static constexpr int32_t kOctaveOffset = 7;
+    static constexpr int32_t kTransposeOffset = 8;
+
+    LUserPresetZoneEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+
+    using LControl::GetParent;
+
+    SVRESULT Initialize() override;
+    SVRESULT OnIdle() override;
+    SVRESULT Detach() override;
+
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
+
+    LVariantBufferSetterParameterPanel* GetSetting(int32_t offset) const noexcept;
+    const NoteOrderCheck& GetNoteOrderCheck() const noexcept { return noteOrderCheck; }
+
+protected:
+    ~LUserPresetZoneEditPanel() override;
+
+private:
+    std::array<RCPtr<LVariantBufferSetterParameterPanel>, IUserZone::OwnParamCount> settings;
+    NoteOrderCheck noteOrderCheck;
+};
+
+void CreateUserPresetZoneEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                   const RCPtr<LControlDescriptor>& descriptor);
+
+} // namespace SV

@@ -1,0 +1,115 @@
+// The user page as a user works it, X events only: a bank, a knob, its
+// controller typed and its channel chosen; the edit shows on the picture,
+// in the knob's tool tip and in the saved preset file.
+#include "UserPageSteps.h"
+
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "framework/controls/NumericUpDown.h"
+#include "framework/controls/TextBox.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace Journey
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+TEST(Journey, UserPageEndToEnd)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    const fs::path file = home.documents / (std::string("knob") + kUserExtension);
+    std::vector<Bytes> defaults;
+    std::string header;
+    std::string ccName;
+    std::string tip;
+    std::string shownName;
+    double markedInBank1 = -1.0;
+    double markedInBank2 = -1.0;
+
+    const Steps steps = Join({
+        StartSteps(),
+        {{nullptr, [&] { defaults = Snapshot(); }}},
+        ShowPage(LDeviceView::kUserPageName),
+        {{nullptr, [&] { shownName = TextOf("controlNavigation/presetName/textBox"); }}},
+        ClickOnPage("controlNavigation/bankButtons/bank2"),
+        {{[] { return Screen() && Screen()->GetActiveBank() == 2; }, nullptr}},
+        ClickOnPage("controlNavigation/knobGroup/knob3/button"),
+        {{[] { return OnPage("editPanel/knob")->IsVisible(true) && !MainWindow()->IsPaintPending(); },
+          [&] { header = TextOf("editPanel/knob/label"); }}},
+        // 74 into the controller box.
+        ClickOnPage("editPanel/knob/cc/cc/parameterControl/numericUpDown/textBox"),
+        {{[] { return OnPage("editPanel/knob/cc/cc/parameterControl/numericUpDown/textBox")->HasFocus(); },
+          [] {
+              Tap(XK_End);
+              for (int i = 0; i < 4; ++i)
+                  Tap(XK_BackSpace);
+              Type("74");
+              Tap(XK_Return);
+          }}},
+        {{[] { return ValueOf(1218) == Bytes{0x4A} && TextOf("controlNavigation/knobGroup/knob3/ccLabel") == "CC: 74"; },
+          [&] { ccName = TextOf("editPanel/knob/cc/cc/parameterControl/label"); }}},
+        // "Omni" from the channel box: a click opens its list, Down to the
+        // last item, Return takes it.
+        ChooseOnPage("editPanel/knob/midiChannel/comboBox", 21),
+        {{[] { return ValueOf(1217) == Bytes{0x15} && TextOf("controlNavigation/knobGroup/knob3/channelLabel") == "CH: O"; },
+          nullptr}},
+        // The tool tip over the knob.
+        ReadToolTip("controlNavigation/knobGroup/knob3", tip),
+        {{nullptr, [] { Chord({XK_Control_L}, XK_s); }}},
+        AnswerChooser("knob"),
+        {{[&] { return Chooser() == nullptr && fs::exists(file); }, nullptr}},
+        RefocusMain(),
+        ClickOnPage("controlNavigation/bankButtons/bank1"),
+        {{[] { return Screen()->GetActiveBank() == 1; },
+          [&] { markedInBank1 = OnPage("controlNavigation/knobGroup/knob3/button")->GetValue(); }}},
+        ClickOnPage("controlNavigation/bankButtons/bank2"),
+        {{[] { return Screen()->GetActiveBank() == 2; },
+          [&] { markedInBank2 = OnPage("controlNavigation/knobGroup/knob3/button")->GetValue(); }}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    // The name of the preset the program starts with.
+    EXPECT_EQ(shownName, "PRESET");
+    EXPECT_EQ(header, "Bank 2 Knob 3");
+    EXPECT_EQ(ccName, "Cutoff Frequency");
+    EXPECT_NE(tip.find("Knob: 11"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("Channel: Omni"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("CC: 74"), std::string::npos) << tip;
+    EXPECT_EQ(markedInBank1, 0.0);
+    EXPECT_EQ(markedInBank2, 1.0);
+
+    std::ifstream in(file, std::ios::binary);
+    const Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(saved.size(), 225576u);
+    EXPECT_EQ(Get32(saved, 30468 + 8), 1218u);
+    EXPECT_EQ(saved[30492], 0x4A);
+    EXPECT_EQ(saved[30467], 0x15);
+    // Every other value as it started: each user record's value bytes.
+    ASSERT_GE(defaults.size(), 3880u);
+    int32_t differing = 0;
+    for (size_t offset = 12; offset + 24 <= saved.size();)
+    {
+        const uint32_t length = Get32(saved, offset);
+        const uint32_t id = Get32(saved, offset + 8);
+        if (length < 24 || offset + length > saved.size())
+            break;
+        if (id < 3880u)
+        {
+            const Bytes value(saved.begin() + std::ptrdiff_t(offset + 24), saved.begin() + std::ptrdiff_t(offset + length));
+            const Bytes expected = id == 1217 ? Bytes{0x15} : id == 1218 ? Bytes{0x4A} : defaults[id];
+            if (value != expected)
+                ++differing;
+        }
+        offset += length;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace Journey

@@ -1,0 +1,110 @@
+// Steps on the user page of the real program, for the user-page journeys:
+// its controls found by path under the page, clicked, read and chosen from
+// as a user does (X events only).
+#pragma once
+
+#include "JourneySupport.h"
+
+#include "editor/panels/user/UserPresetPanel.h"
+#include "framework/controls/ComboBox.h"
+
+#include <X11/keysym.h>
+
+#include <memory>
+#include <string>
+
+namespace Journey
+{
+
+inline LUserPresetPanel* Screen()
+{
+    LDeviceView* view = DeviceView();
+    return view != nullptr ? dynamic_cast<LUserPresetPanel*>(view->GetUserPreset().Get()) : nullptr;
+}
+
+// A control under the user page ("controlNavigation/knobGroup/knob3").
+inline RCPtr<LControl> OnPage(const std::string& path)
+{
+    LUserPresetPanel* screen = Screen();
+    RCPtr<LControl> node = screen != nullptr ? screen->GetParent() : RCPtr<LControl>();
+    size_t start = 0;
+    while (node && start <= path.size())
+    {
+        const size_t end = path.find('/', start);
+        const std::string name = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        node = node->FindChildByName(WideString(name.c_str()));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return node;
+}
+
+inline std::string TextOf(const std::string& path)
+{
+    const RCPtr<LControl> control = OnPage(path);
+    return control ? Narrow(control->GetLabelText()) : std::string();
+}
+
+inline Steps ClickOnPage(const std::string& path)
+{
+    return {{[path] { return OnPage(path) && OnPage(path)->IsVisible(true) && !MainWindow()->IsPaintPending(); },
+             [path] { ClickControl(*MainWindow(), OnPage(path)); }}};
+}
+
+// Picks item index of the combo box at path: a click opens its list, Up or
+// Down moves to the item, Return takes it.
+inline Steps ChooseOnPage(const std::string& path, int32_t index)
+{
+    auto combo = std::make_shared<RCPtr<LComboBox>>();
+    return {{[path] { return OnPage(path) && OnPage(path)->IsVisible(true) && !MainWindow()->IsPaintPending(); },
+             [path, combo] {
+                 *combo = DynamicCastRCPtr<LComboBox>(OnPage(path));
+                 ASSERT_TRUE(*combo) << path;
+                 ClickControl(*MainWindow(), RCPtr<LControl>(*combo));
+             }},
+            {[combo] { return *combo && (*combo)->IsOpen(); },
+             [combo, index] {
+                 const int32_t from = std::max((*combo)->GetSelectedIndex(), int32_t(0));
+                 for (int32_t i = from; i < index; ++i)
+                     Tap(XK_Down);
+                 for (int32_t i = from; i > index; --i)
+                     Tap(XK_Up);
+                 Tap(XK_Return);
+             }},
+            {[combo] { return !(*combo)->IsOpen(); }, nullptr}};
+}
+
+// Rests the pointer over the picture at path and reads the tool tip that
+// shows for it into tip.
+inline Steps ReadToolTip(const std::string& path, std::string& tip)
+{
+    return {{[] { return !MainWindow()->IsPaintPending(); },
+             [path] {
+                 const RCPtr<LControl> picture = OnPage(path + "/button");
+                 const PointT<double> origin = picture->GetOriginInRoot();
+                 const RectD frame = picture->GetFrameRect();
+                 const PointT<int32_t> at = WindowTest::OnScreen(
+                     *MainWindow(), int32_t(origin.x + frame.width / 2 + 1), int32_t(origin.y + frame.height / 2 + 1));
+                 MovePointer(at.x, at.y);
+             }},
+            {[path, &tip] {
+                 for (const std::string& under : {path + "/button/toolTip", path + "/toolTip"})
+                     if (const RCPtr<LControl> shown = OnPage(under))
+                     {
+                         tip = Narrow(shown->GetLabelText());
+                         if (!tip.empty())
+                             return true;
+                     }
+                 return false;
+             },
+             nullptr}};
+}
+
+inline uint32_t Get32(const Bytes& bytes, size_t offset)
+{
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
+           uint32_t(bytes[offset + 3]) << 24;
+}
+
+} // namespace Journey
