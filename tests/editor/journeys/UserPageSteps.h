@@ -52,27 +52,70 @@ inline Steps ClickOnPage(const std::string& path)
              [path] { ClickControl(*MainWindow(), OnPage(path)); }}};
 }
 
-// Picks item index of the combo box at path: a click opens its list, Up or
-// Down moves to the item, Return takes it.
+// Picks item index of the combo box at path as a user does: a click opens
+// its list, Up or Down moves to the item, Return takes it.  On a loaded
+// display an input can come too early for the list (it opens late, or
+// takes the keys before it has its item): then the list is opened and the
+// item picked again, at most four times.
 inline Steps ChooseOnPage(const std::string& path, int32_t index)
 {
-    auto combo = std::make_shared<RCPtr<LComboBox>>();
-    return {{[path] { return OnPage(path) && OnPage(path)->IsVisible(true) && !MainWindow()->IsPaintPending(); },
-             [path, combo] {
-                 *combo = DynamicCastRCPtr<LComboBox>(OnPage(path));
-                 ASSERT_TRUE(*combo) << path;
-                 ClickControl(*MainWindow(), RCPtr<LControl>(*combo));
-             }},
-            {[combo] { return *combo && (*combo)->IsOpen(); },
-             [combo, index] {
-                 const int32_t from = std::max((*combo)->GetSelectedIndex(), int32_t(0));
-                 for (int32_t i = from; i < index; ++i)
-                     Tap(XK_Down);
-                 for (int32_t i = from; i > index; --i)
-                     Tap(XK_Up);
-                 Tap(XK_Return);
-             }},
-            {[combo] { return !(*combo)->IsOpen(); }, nullptr}};
+    struct Pick
+    {
+        int state = 0;
+        int tries = 0;
+        int64_t since = 0;
+        RCPtr<LComboBox> combo;
+    };
+    auto pick = std::make_shared<Pick>();
+    return {{[path, index, pick] {
+                 const int64_t now = g_get_monotonic_time();
+                 switch (pick->state)
+                 {
+                 case 0: // open it
+                     if (!OnPage(path) || !OnPage(path)->IsVisible(true) || MainWindow()->IsPaintPending())
+                         return false;
+                     pick->combo = DynamicCastRCPtr<LComboBox>(OnPage(path));
+                     if (!pick->combo || ++pick->tries > 4)
+                     {
+                         ADD_FAILURE() << "cannot pick item " << index << " of " << path;
+                         return true;
+                     }
+                     ClickControl(*MainWindow(), RCPtr<LControl>(pick->combo));
+                     pick->state = 1;
+                     pick->since = now;
+                     return false;
+                 case 1: // move to the item and take it
+                     if (!pick->combo->IsOpen() || MainWindow()->IsPaintPending())
+                     {
+                         if (now - pick->since > 3000000)
+                             pick->state = 0;
+                         return false;
+                     }
+                     for (int32_t i = std::max(pick->combo->GetSelectedIndex(), int32_t(0)); i < index; ++i)
+                         Tap(XK_Down);
+                     for (int32_t i = std::max(pick->combo->GetSelectedIndex(), int32_t(0)); i > index; --i)
+                         Tap(XK_Up);
+                     Tap(XK_Return);
+                     pick->state = 2;
+                     pick->since = now;
+                     return false;
+                 default: // closed on the item, or again
+                     if (pick->combo->IsOpen())
+                     {
+                         if (now - pick->since > 3000000)
+                         {
+                             Tap(XK_Escape);
+                             pick->state = 0;
+                         }
+                         return false;
+                     }
+                     if (pick->combo->GetSelectedIndex() == index)
+                         return true;
+                     pick->state = 0;
+                     return false;
+                 }
+             },
+             nullptr}};
 }
 
 // Rests the pointer over the picture at path and reads the tool tip that
