@@ -53,7 +53,12 @@ TEST(Journey, UserPadsEndToEnd)
         ReadToolTip(kPadPicture, tip),
         // Colour "Red" (item 10): the swatch shows its look.
         ChooseOnPage("editPanel/pad/color1/comboBox", 10),
-        {{[] { return ValueOf(3700) == Bytes{0x0A}; },
+        // (The engine holds the value at once; the picture shows it once the
+        // change has come back.)
+        {{[] {
+              return ValueOf(3700) == Bytes{0x0A} &&
+                     OnPage(std::string(kPadPicture) + "/colorLabel")->GetCurrentLookIndex() == 10;
+          },
           [&] { swatchLook = OnPage(std::string(kPadPicture) + "/colorLabel")->GetCurrentLookIndex(); }}},
         // The back button follows the DAW: no pages, "DAW" on its picture.
         ClickOnPage("controlNavigation/backButtonGroup/backButton1/button"),
