@@ -334,6 +334,37 @@ void ClickWidget(GtkWidget* widget)
     Click(1);
 }
 
+Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()> done, std::string what)
+{
+    struct Try
+    {
+        int tries = 0;
+        int64_t since = 0;
+        bool clicked = false;
+    };
+    auto attempt = std::make_shared<Try>();
+    return {{[control, done, what, attempt] {
+                 if (attempt->clicked && done())
+                     return true;
+                 const int64_t now = g_get_monotonic_time();
+                 if (attempt->clicked && now - attempt->since < 3000000)
+                     return false;
+                 if (MainWindow() == nullptr || MainWindow()->IsPaintPending())
+                     return false;
+                 const RCPtr<LControl> target = control();
+                 if (!target || ++attempt->tries > 4)
+                 {
+                     ADD_FAILURE() << "cannot click " << what;
+                     return true;
+                 }
+                 ClickControl(*MainWindow(), target);
+                 attempt->clicked = true;
+                 attempt->since = now;
+                 return false;
+             },
+             nullptr}};
+}
+
 Steps ShowPage(const char16_t* pageName)
 {
     const WideString name(pageName);

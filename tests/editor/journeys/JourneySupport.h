@@ -154,6 +154,12 @@ void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control);
 // Clicks a GTK widget's middle.
 void ClickWidget(GtkWidget* widget);
 
+// Clicks the control that control() answers, once the window is painted,
+// until done() holds.  On a loaded display a click can miss (a tool tip
+// that opened late over the target takes it): after three seconds without
+// effect the click is given again, at most four times, as a user would.
+Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()> done, std::string what);
+
 // Clicks the tab of a page ("userPresetEditor" ...) and waits until it shows.
 Steps ShowPage(const char16_t* pageName);
 // Opens the menu of the bar's title index and clicks the row of the item

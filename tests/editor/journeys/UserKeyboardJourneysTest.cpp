@@ -35,9 +35,10 @@ TEST(Journey, UserKeyboardEndToEnd)
     const Steps steps = Join({
         StartSteps(),
         ShowPage(LDeviceView::kUserPageName),
-        ClickOnPage("controlNavigation/keyboardGroup/keyboard1/button"),
+        ClickOnPageUntil("controlNavigation/keyboardGroup/keyboard1/button",
+                         [] { return OnPage("editPanel/keyboard")->IsVisible(true); }),
         {{[] { return OnPage("editPanel/keyboard")->IsVisible(true); }, nullptr}},
-        ClickOnPage("editPanel/keyboard/tabControl/buttonHolder/chord"),
+        ClickOnPageUntil("editPanel/keyboard/tabControl/buttonHolder/chord", [] { return OnPage(kChord)->IsVisible(true); }),
         {{[] { return OnPage(kChord)->IsVisible(true); }, nullptr}},
         // Mode "Custom" shows the six notes; NOTE 3 "Db (1)" (item 2 after
         // "Off" and "C (1)") stores 37.
@@ -56,7 +57,7 @@ TEST(Journey, UserKeyboardEndToEnd)
         {{[] { return ValueOf(3860) == Bytes{0x48} && ShownItem(Under(kChord, "startNote/comboBox")) == "C (4)"; },
           [&] { firstAfterCheck = ShownItem(Under(kChord, "startNote/comboBox")); }}},
         // The arpeggiator's steps; step 1 down to -12.
-        ClickOnPage("editPanel/keyboard/tabControl/buttonHolder/arp"),
+        ClickOnPageUntil("editPanel/keyboard/tabControl/buttonHolder/arp", [] { return OnPage(kArp)->IsVisible(true); }),
         {{[] { return OnPage(kArp)->IsVisible(true); },
           [&] { stepsShown = OnPage(Under(kArp, "userArp/arpStep1"))->IsVisible(true); }}},
         // Step 1's thumb dragged below the slider's end.

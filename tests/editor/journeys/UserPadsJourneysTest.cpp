@@ -28,9 +28,9 @@ TEST(Journey, UserPadsEndToEnd)
     const Steps steps = Join({
         StartSteps(),
         ShowPage(LDeviceView::kUserPageName),
-        ClickOnPage("controlNavigation/bankButtons/bank4"),
+        ClickOnPageUntil("controlNavigation/bankButtons/bank4", [] { return Screen()->GetActiveBank() == 4; }),
         {{[] { return Screen() && Screen()->GetActiveBank() == 4; }, nullptr}},
-        ClickOnPage(std::string(kPadPicture) + "/button"),
+        ClickOnPageUntil(std::string(kPadPicture) + "/button", [] { return OnPage("editPanel/pad")->IsVisible(true); }),
         {{[] { return OnPage("editPanel/pad")->IsVisible(true) && !MainWindow()->IsPaintPending(); },
           [&] { header = TextOf("editPanel/pad/label"); }}},
         // Mode "CC", then "Note"; the note page follows the stored mode.
@@ -39,7 +39,7 @@ TEST(Journey, UserPadsEndToEnd)
         ChooseOnPage("editPanel/pad/mode/comboBox", 6),
         {{[] { return ValueOf(3702) == Bytes{0x06} && OnPage(kNoteBox) && OnPage(kNoteBox)->IsVisible(true); },
           [&] { notePageShown = true; }}},
-        ClickOnPage(kNoteBox),
+        ClickOnPageUntil(kNoteBox, [] { return OnPage(kNoteBox)->HasFocus(); }),
         {{[] { return OnPage(kNoteBox)->HasFocus(); },
           [] {
               Tap(XK_End);
@@ -61,7 +61,8 @@ TEST(Journey, UserPadsEndToEnd)
           },
           [&] { swatchLook = OnPage(std::string(kPadPicture) + "/colorLabel")->GetCurrentLookIndex(); }}},
         // The back button follows the DAW: no pages, "DAW" on its picture.
-        ClickOnPage("controlNavigation/backButtonGroup/backButton1/button"),
+        ClickOnPageUntil("controlNavigation/backButtonGroup/backButton1/button",
+                         [] { return OnPage("editPanel/backButton")->IsVisible(true); }),
         {{[] { return OnPage("editPanel/backButton")->IsVisible(true); }, nullptr}},
         ChooseOnPage("editPanel/backButton/mode/comboBox", 2),
         {{[] { return ValueOf(3766) == Bytes{0x02} && TextOf("controlNavigation/backButtonGroup/backButton1/messageLabel") == "DAW"; },

@@ -10,6 +10,7 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,17 @@ inline Steps ClickOnPage(const std::string& path)
 {
     return {{[path] { return OnPage(path) && OnPage(path)->IsVisible(true) && !MainWindow()->IsPaintPending(); },
              [path] { ClickControl(*MainWindow(), OnPage(path)); }}};
+}
+
+// Clicks the control at path until done() holds (see ClickUntil).
+inline Steps ClickOnPageUntil(const std::string& path, std::function<bool()> done)
+{
+    return ClickUntil(
+        [path] {
+            const RCPtr<LControl> control = OnPage(path);
+            return control && control->IsVisible(true) ? control : RCPtr<LControl>();
+        },
+        std::move(done), path);
 }
 
 // Picks item index of the combo box at path as a user does: a click opens
