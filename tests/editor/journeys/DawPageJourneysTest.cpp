@@ -45,21 +45,28 @@ bool Painted()
     return !MainWindow()->IsPaintPending();
 }
 
-// A click on an item's picture, until its mark is on.
+// A click on an item's picture once the window is painted; then until its
+// mark is on.
 Steps ClickItem(const char16_t* item)
 {
-    return ClickUntil([item] { return ItemButton(item); },
-                      [item] { return ItemButton(item) && ItemButton(item)->GetValue() == 1.0; },
-                      Narrow(WideString(item)));
+    return {{[] { return Painted(); },
+             [item] {
+                 ASSERT_TRUE(ItemButton(item)) << Narrow(WideString(item));
+                 ClickControl(*MainWindow(), ItemButton(item));
+             }},
+            {[item] { return ItemButton(item) && ItemButton(item)->GetValue() == 1.0; }, nullptr}};
 }
 
 Steps ClickBank(int bank)
 {
     static const char16_t* const names[] = {u"bank1", u"bank2", u"bank3", u"bank4"};
     const char16_t* name = names[bank - 1];
-    return ClickUntil([name] { return OnPage(name); },
-                      [name] { return OnPage(name) && OnPage(name)->GetValue() == 1.0 && Painted(); },
-                      Narrow(WideString(name)));
+    return {{[] { return Painted(); },
+             [name] {
+                 ASSERT_TRUE(OnPage(name)) << Narrow(WideString(name));
+                 ClickControl(*MainWindow(), OnPage(name));
+             }},
+            {[name] { return OnPage(name)->GetValue() == 1.0 && Painted(); }, nullptr}};
 }
 
 bool Shown(const char16_t* panel)

@@ -334,6 +334,11 @@ void ClickWidget(GtkWidget* widget)
     Click(1);
 }
 
+// Long enough for an instrumented build on a loaded machine to act on
+// the first click: a second click must never come while the first is
+// still on its way.
+constexpr int64_t kRetryAfterUs = 20000000;
+
 Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()> done, std::string what)
 {
     struct Try
@@ -347,7 +352,7 @@ Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()>
                  if (attempt->clicked && done())
                      return true;
                  const int64_t now = g_get_monotonic_time();
-                 if (attempt->clicked && now - attempt->since < 3000000)
+                 if (attempt->clicked && now - attempt->since < kRetryAfterUs)
                      return false;
                  if (MainWindow() == nullptr || MainWindow()->IsPaintPending())
                      return false;

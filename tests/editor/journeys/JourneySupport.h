@@ -156,7 +156,7 @@ void ClickWidget(GtkWidget* widget);
 
 // Clicks the control that control() answers, once the window is painted,
 // until done() holds.  On a loaded display a click can miss (a tool tip
-// that opened late over the target takes it): after three seconds without
+// that opened late over the target takes it): after 20 seconds without
 // effect the click is given again, at most four times, as a user would.
 Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()> done, std::string what);
 

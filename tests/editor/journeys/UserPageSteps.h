@@ -65,10 +65,9 @@ inline Steps ClickOnPageUntil(const std::string& path, std::function<bool()> don
 }
 
 // Picks item index of the combo box at path as a user does: a click opens
-// its list, Up or Down moves to the item, Return takes it.  On a loaded
-// display an input can come too early for the list (it opens late, or
-// takes the keys before it has its item): then the list is opened and the
-// item picked again, at most four times.
+// its list, Up or Down moves to the item, Return takes it.  When the list
+// does not open within 20 seconds, or closes on another item, it is opened
+// and the item picked again, at most four times.
 inline Steps ChooseOnPage(const std::string& path, int32_t index)
 {
     struct Pick
@@ -99,7 +98,7 @@ inline Steps ChooseOnPage(const std::string& path, int32_t index)
                  case 1: // move to the item and take it
                      if (!pick->combo->IsOpen() || MainWindow()->IsPaintPending())
                      {
-                         if (now - pick->since > 3000000)
+                         if (now - pick->since > 20000000)
                              pick->state = 0;
                          return false;
                      }
@@ -113,14 +112,7 @@ inline Steps ChooseOnPage(const std::string& path, int32_t index)
                      return false;
                  default: // closed on the item, or again
                      if (pick->combo->IsOpen())
-                     {
-                         if (now - pick->since > 3000000)
-                         {
-                             Tap(XK_Escape);
-                             pick->state = 0;
-                         }
                          return false;
-                     }
                      if (pick->combo->GetSelectedIndex() == index)
                          return true;
                      pick->state = 0;

@@ -334,15 +334,16 @@ protected:
     std::vector<std::string> items;
 };
 
-TEST_F(DawPageReliabilityTest, RandomStepsKeepViewsPanelsMarksAndEngineInStep)
+// Two seeds of 2,500 steps each, as two tests so that they can run side by
+// side.
+TEST_F(DawPageReliabilityTest, RandomStepsKeepViewsPanelsMarksAndEngineInStepSeed3)
 {
-    for (const uint32_t seed : {3u, 17u})
-    {
-        SCOPED_TRACE(seed);
-        Run(seed, 2500);
-        if (HasFailure())
-            return;
-    }
+    Run(3u, 2500);
+}
+
+TEST_F(DawPageReliabilityTest, RandomStepsKeepViewsPanelsMarksAndEngineInStepSeed17)
+{
+    Run(17u, 2500);
 }
 
 } // namespace
