@@ -116,7 +116,16 @@ TEST(Journey, DawFaderOfBank2SetToCC74ReachesEnginePictureAndFile)
         RefocusMain(),
         ClickBank(2),
         ClickItem(u"slider3"),
-        {{[] { return Shown(u"sliderEditPanel") && Painted(); },
+        // The panel shows the fader's values once the engine's answer to the
+        // click has come back: its mode box then shows the stored mode.
+        {{[] {
+              if (!Shown(u"sliderEditPanel") || !Painted())
+                  return false;
+              const RCPtr<LComboBox> shown =
+                  DynamicCastRCPtr<LComboBox>(FindNamed(FindNamed(OnPage(u"sliderEditPanel"), u"mode"), u"comboBox"));
+              const Bytes stored = ValueOf(3937);
+              return shown && stored.size() == 1 && shown->GetSelectedIndex() == int32_t(stored[0]);
+          },
           [&] {
               header = Header(u"sliderEditPanel");
               *mode = DynamicCastRCPtr<LComboBox>(FindNamed(FindNamed(OnPage(u"sliderEditPanel"), u"mode"), u"comboBox"));
