@@ -36,13 +36,15 @@ run_ctest() {
 }
 
 # The editor's own skins and string tables, as the build made them, join the
-# skin and string-table readers' seeds; the file of every default value joins
-# the preset-file checker's.
+# skin and string-table readers' seeds, cut into small documents (whole, one
+# input would take seconds); the file of every default value joins the
+# preset-file checker's.
 add_generated_seeds() {
   local dir=$1 name=$2 corpus=$3
   case "$name" in
-    skin) [ -f "$dir/resources/Skins.xml" ] && cp "$dir/resources/Skins.xml" "$corpus/editor_skins.xml" ;;
-    stringtable) [ -f "$dir/resources/StringTables.xml" ] && cp "$dir/resources/StringTables.xml" "$corpus/editor_strings.xml" ;;
+    skin) [ -f "$dir/resources/Skins.xml" ] && scripts/fuzz-seeds.py skins "$dir/resources/Skins.xml" "$corpus" ;;
+    stringtable) [ -f "$dir/resources/StringTables.xml" ] &&
+      scripts/fuzz-seeds.py strings "$dir/resources/StringTables.xml" "$corpus" ;;
     presetfile) [ -f "$dir/fuzz/presetfile-defaults.bin" ] && cp "$dir/fuzz/presetfile-defaults.bin" "$corpus/defaults.bin" ;;
   esac
   return 0

@@ -13,7 +13,8 @@
 //
 // Each input is cheap: the list with the template lives in a scene built
 // once (its skin loaded once) and is emptied by the next input's load; only
-// an input with rows of its own ("R"/"S") builds a skin for them.
+// an input with rows of its own ("R"/"S"), not met before, builds a skin for
+// them.
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ namespace
 
 // The largest item number the harness hands the loader.
 constexpr int64_t kLargestLoaded = 1023;
+// How many sets of rows the harness remembers as checked.
+constexpr size_t kRowsRemembered = 4096;
 
 ProgramResource gResources[1] = {{"SVXML", "FUZZ_LIST_SKINS", nullptr, nullptr}};
 const ProgramResourceTable gTable = {gResources, 1};
@@ -370,16 +374,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // whatever the last input left in it.  The framework has one
     // application at a time: an input with rows of its own takes the scene
     // down for its own skin, and the scene is built again after it.
-    // The rows' checks depend on their names alone: rows the last input
-    // checked already are not built again.
+    // The rows' checks depend on their names alone: rows an input checked
+    // already are not built again (mutations keep their parent's rows
+    // more often than not).  The record is bounded: past its size it starts
+    // over.
     static SkinScene* scene = nullptr;
-    static std::pair<std::vector<std::string>, std::vector<std::string>> checked;
-    if ((!first.empty() || !second.empty()) && (checked.first != first || checked.second != second))
+    static std::set<std::pair<std::vector<std::string>, std::vector<std::string>>> checked;
+    if (!first.empty() || !second.empty())
     {
-        checked = {first, second};
-        delete scene;
-        scene = nullptr;
-        CheckRows(first, second);
+        if (checked.size() >= kRowsRemembered)
+            checked.clear();
+        if (checked.emplace(first, second).second)
+        {
+            delete scene;
+            scene = nullptr;
+            CheckRows(first, second);
+        }
     }
     if (scene == nullptr)
         scene = new SkinScene(Document({}, {}));

@@ -142,5 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(text.GetData()[i] >= 32 && text.GetData()[i] <= 126);
     }
     world.bench.top->edits.clear();
+    // The bench's record of applied values would grow with every input; an
+    // input that ends with more blocks than it began with makes the fuzzer
+    // search the whole heap for a leak.
+    world.bench.top->appliedValues.clear();
     return 0;
 }

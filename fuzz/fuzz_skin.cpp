@@ -1,9 +1,10 @@
 // The skin reader on arbitrary bytes: a skin document loaded as the
 // program's skin resource, after string tables that make font translations
-// apply, and the loaded descriptors walked.  Then every top-level control of
-// every skin loaded is built with its tree (every class as a plain control),
-// laid out as a window's root control, painted into a small back buffer,
-// hit-tested and torn down; no control may outlive its tree.
+// apply, the way the program loads its own (so image files are program
+// resources too), and the loaded descriptors walked.  Then every top-level
+// control of every skin loaded is built with its tree (every class as a
+// plain control), laid out as a window's root control, painted into a small
+// back buffer, hit-tested and torn down; no control may outlive its tree.
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/RootWindow.h"
@@ -28,9 +29,9 @@ const char kStrings[] =
     "<String ID=\"A\"><Locale LCID=\"9\">a</Locale></String></StringTable></Application></t>";
 
 ProgramResource gResources[2] = {
-    {"SVXML", "FUZZ_STRINGS", reinterpret_cast<const unsigned char*>(kStrings),
+    {"SVXML", "APP_STRINGS", reinterpret_cast<const unsigned char*>(kStrings),
      reinterpret_cast<const unsigned char*>(kStrings) + sizeof(kStrings) - 1},
-    {"SVXML", "FUZZ_SKINS", nullptr, nullptr},
+    {"SVXML", "APP_SKINS", nullptr, nullptr},
 };
 const ProgramResourceTable gTable = {gResources, 2};
 
@@ -174,10 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gResources[1].end = data + size;
 
     RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"Fuzz"));
-    factory->LoadStringTables(WideString(u"::FUZZ_STRINGS"), WideString(u"::NONE"), 0x0409);
-    factory->LoadSkins(WideString(u"::FUZZ_SKINS"));
+    // The program's resource folder: the strings (no framework strings),
+    // then the skins, whose image files are looked up as resources.
+    factory->Load(WideString(LControlFactory::kResourceFolder), 0x0409);
     // The same bytes once more: what is defined stays, skins are appended.
-    factory->LoadSkins(WideString(u"::FUZZ_SKINS"));
+    factory->LoadSkins(WideString(u"::APP_SKINS"));
 
     for (int i = 0; i < factory->GetSkinSet().GetCount(); ++i)
     {
