@@ -19,6 +19,68 @@ include(GoogleTest)
 # per GoogleTest test.
 option(SV_TEST_GROUPS "Run each non-GUI test program as a few shards, not one process per test" OFF)
 
+# SV_UNITY_TESTS: the test programs without a display compile their test
+# files a few at a time, as one unit each: a test file's time goes mostly
+# into the headers it shares with its neighbours, which a unit reads once.
+# A file takes part by keeping its helpers and tests in "namespace
+# SV_TEST_LOCAL", which the unit names after the file; files without it
+# (shared helpers, tests that read their own types' names, C functions
+# standing in for the library's) and files without tests compile on their
+# own.
+option(SV_UNITY_TESTS "Compile the test files in units of a few files each" ON)
+set(SV_UNITY_BATCH 6 CACHE STRING "Test files per unity source")
+
+# sv_unity_sources(name out_var sources...)
+# Writes the unity sources of test program <name> under the build folder and
+# sets out_var to what the program compiles: those units and the files that
+# stay on their own.  A unit names its files by paths relative to itself, so
+# that it reads the same in every clone (and the compiler cache sees the
+# same source); it is rewritten only when its text changes.
+function(sv_unity_sources name out_var)
+  set(_alone "")
+  set(_batch "")
+  foreach(_src IN LISTS ARGN)
+    file(READ "${_src}" _text)
+    if(_text MATCHES "namespace SV_TEST_LOCAL" AND _text MATCHES "(^|[^A-Za-z_])(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      list(APPEND _batch "${_src}")
+    else()
+      list(APPEND _alone "${_src}")
+    endif()
+  endforeach()
+  list(SORT _batch)
+  # Beside the build's other sources, so that a file's name in messages
+  # (__FILE__) reads as when it compiles on its own.
+  set(_dir "${CMAKE_BINARY_DIR}")
+  set(_units "")
+  set(_text "")
+  set(_count 0)
+  set(_unit 0)
+  list(LENGTH _batch _total)
+  set(_seen 0)
+  foreach(_src IN LISTS _batch)
+    file(RELATIVE_PATH _rel "${_dir}" "${_src}")
+    string(APPEND _text "#undef SV_TEST_LOCAL\n#define SV_TEST_LOCAL sv_local_${_unit}_${_count}\n#include \"${_rel}\"\n")
+    math(EXPR _count "${_count} + 1")
+    math(EXPR _seen "${_seen} + 1")
+    if(_count EQUAL SV_UNITY_BATCH OR _seen EQUAL _total)
+      set(_file "${_dir}/${name}_unity_${_unit}.cpp")
+      set(_text "// Made by the build: these test files compile as one unit.\n${_text}")
+      set(_old "")
+      if(EXISTS "${_file}")
+        file(READ "${_file}" _old)
+      endif()
+      if(NOT _old STREQUAL _text)
+        file(WRITE "${_file}" "${_text}")
+      endif()
+      list(APPEND _units "${_file}")
+      set(_text "")
+      set(_count 0)
+      math(EXPR _unit "${_unit} + 1")
+    endif()
+  endforeach()
+  set(${out_var} ${_units} ${_alone} PARENT_SCOPE)
+endfunction()
+
 # sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD]] [EXCLUDE sub-folders...])
 # One test executable per subsystem; every .cpp under dir is one of its files.
 function(sv_add_test name dir)
@@ -30,8 +92,17 @@ function(sv_add_test name dir)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(${name} ${_srcs})
+  if(SV_UNITY_TESTS AND NOT ARG_XVFB)
+    sv_unity_sources(${name} _build_srcs ${_srcs})
+  else()
+    set(_build_srcs ${_srcs})
+  endif()
+  add_executable(${name} ${_build_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  # A test file's own helpers live in "namespace SV_TEST_LOCAL": anonymous
+  # when the file compiles on its own, a namespace of the file's own in a
+  # unity source (see sv_unity_sources).
+  target_compile_definitions(${name} PRIVATE SV_TEST_LOCAL=)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${SV_GTEST_LIBS})
   # The tests' own sources compile without optimisation: the test macros
   # expand to much code that costs twice as long to optimise as to compile,

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace EngineTest;

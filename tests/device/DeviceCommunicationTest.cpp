@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using DeviceTest::Bytes;

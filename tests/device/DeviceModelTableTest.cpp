@@ -9,7 +9,7 @@
 
 #include <sstream>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using DeviceTest::Bytes;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace EngineTest;

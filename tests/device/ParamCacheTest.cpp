@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using DeviceTest::Bytes;

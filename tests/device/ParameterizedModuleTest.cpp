@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace DeviceTest;

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace DeviceTest;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace EngineTest;

@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace DeviceTest;

@@ -9,7 +9,7 @@
 
 namespace SV::Platform
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using Names = std::vector<std::string>;

@@ -7,7 +7,7 @@
 
 namespace SV::Platform
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 constexpr uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF;

@@ -7,10 +7,11 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV::Platform;
 
-namespace
-{
 class ScopedEnv
 {
 public:
@@ -38,7 +39,6 @@ private:
     bool m_had;
     std::string m_old;
 };
-} // namespace
 
 TEST(Folders, XdgVariablesAndFallbacks)
 {
@@ -90,3 +90,5 @@ TEST(Folders, ApplicationFolderIsCreatedAndNamesAreMadeSafe)
     EXPECT_EQ("", ApplicationFolder(root + "/file", "x", "y", true));
     std::filesystem::remove_all(root);
 }
+
+} // namespace

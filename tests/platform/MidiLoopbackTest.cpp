@@ -16,7 +16,7 @@
 
 namespace SV::Platform
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -18,7 +18,7 @@
 
 #include <unistd.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 namespace fs = std::filesystem;

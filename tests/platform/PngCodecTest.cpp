@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::Platform::DecodePng;

@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace SV::Platform;
-
-namespace
-{
 
 // Records what would be started instead of starting it.
 class RecordingSpawn
@@ -59,8 +59,6 @@ protected:
 
     std::string folder;
 };
-
-} // namespace
 
 TEST(ShellUriTest, FileUrisArePercentEncoded)
 {
@@ -137,3 +135,5 @@ TEST(ShellSpawnTest, SpawnReportsWhetherTheProgramStarted)
     EXPECT_NE(0, SpawnProgram({"/nonexistent/opener", "x"}));
     EXPECT_NE(0, SpawnProgram({}));
 }
+
+} // namespace

@@ -34,10 +34,10 @@
 
 extern char** environ;
 
-using namespace SV::Platform;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV::Platform;
 
 constexpr const char* kName = "VelunarPro49EditorTest";
 // A bound on waits for other processes, so that a hang fails instead of

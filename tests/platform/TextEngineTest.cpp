@@ -7,10 +7,11 @@
 #include <limits>
 #include <string>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV::Platform;
 
-namespace
-{
 // Liberation Sans (what fontconfig gives for "Arial") at 8.25 pt = 11 px.
 constexpr double kSmallEm = 11.0;
 
@@ -77,7 +78,6 @@ bool SamePixels(const Canvas& a, const Canvas& b, int dx = 0, int dy = 0)
                 return false;
     return true;
 }
-} // namespace
 
 TEST(TextEngineTest, ArialResolvesToLiberationSans)
 {
@@ -293,3 +293,5 @@ TEST(TextEngineTest, FontsAreSharedAndOutliveTheEngine)
     EXPECT_NE(a, Font("Arial", 12.0));
     EXPECT_NEAR(a->GetLogicalWidth("Hello"), width, 1e-9);
 }
+
+} // namespace

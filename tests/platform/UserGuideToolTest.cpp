@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 namespace fs = std::filesystem;

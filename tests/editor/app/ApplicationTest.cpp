@@ -23,7 +23,7 @@
 
 namespace AppTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -14,7 +14,7 @@
 
 namespace DialogsTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -20,7 +20,7 @@
 
 namespace DialogsTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

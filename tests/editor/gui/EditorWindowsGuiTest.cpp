@@ -16,7 +16,7 @@
 
 namespace EditorWindowTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 std::vector<uint8_t> RecordBytes(const RectL& normal, uint32_t show = WindowPlacementRecord::kShowNormal,

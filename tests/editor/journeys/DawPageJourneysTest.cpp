@@ -16,7 +16,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 namespace fs = std::filesystem;

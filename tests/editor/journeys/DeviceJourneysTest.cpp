@@ -12,7 +12,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 bool Connected()

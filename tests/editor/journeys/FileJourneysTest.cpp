@@ -15,7 +15,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 namespace fs = std::filesystem;

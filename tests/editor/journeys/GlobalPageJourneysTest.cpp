@@ -17,7 +17,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 constexpr int32_t kChannelId = 9010;

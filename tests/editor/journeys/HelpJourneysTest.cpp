@@ -11,7 +11,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 const char16_t* const kAbout = LDeviceView::kAboutDialogName;

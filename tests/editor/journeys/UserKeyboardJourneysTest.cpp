@@ -6,7 +6,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 constexpr const char* kChord = "editPanel/keyboard/tabControl/pageHolder/chord";

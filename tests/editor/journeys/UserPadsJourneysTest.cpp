@@ -7,7 +7,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 constexpr const char* kPadPicture = "controlNavigation/padGroup/pad16";

@@ -9,7 +9,7 @@
 
 namespace MidiManagerTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using MidiManagerStress = MidiManagerFixture;

@@ -10,7 +10,7 @@
 
 namespace MidiManagerTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::E_FAIL;

@@ -8,7 +8,7 @@
 
 namespace PresetTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 class BinaryExport : public PresetFixture

@@ -12,7 +12,7 @@
 
 namespace PresetTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 class PresetFileBytes : public PresetFixture

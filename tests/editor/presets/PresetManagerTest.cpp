@@ -22,7 +22,7 @@
 
 namespace PresetTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 RCPtr<LPresetManager> PageManager(int32_t kind)

@@ -14,7 +14,7 @@
 
 namespace PresetTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 struct ToolRun

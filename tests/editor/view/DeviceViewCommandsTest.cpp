@@ -26,7 +26,7 @@
 
 namespace DeviceViewTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -16,7 +16,7 @@
 
 namespace DeviceViewTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -13,7 +13,7 @@
 
 namespace ViewTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

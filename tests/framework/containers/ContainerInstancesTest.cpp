@@ -33,7 +33,7 @@ template class SV::Array<RectT<int32_t>>;
 template class SV::Array<RectT<float>>;
 template class SV::Array<StringTableEntry>;
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 // The message of RemoveItem past the end, through the const view and through

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // An array over a vector, with an optional capacity limit (like a
 // fixed-capacity array: SetCount clamps).
@@ -112,8 +112,6 @@ std::vector<T> Walk(const IIterable<T>& c, bool reverse = false)
 }
 
 using Strings = std::vector<std::string>;
-
-} // namespace
 
 TEST(IterableTest, EmptyArrayPositionsAreZero)
 {
@@ -299,3 +297,5 @@ TEST(IterableTest, IsEqualAndIndexOf)
     VectorArray<int*> pointers{&y, &x, &x};
     EXPECT_EQ(1, pointers.IndexOf(&x));
 }
+
+} // namespace

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // 20 bytes with byte alignment: a block header of 4 bytes would leave the
 // object misaligned.

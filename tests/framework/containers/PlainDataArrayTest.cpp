@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 using UIntArray = ArrayBuffer<unsigned int>;
 using PoolArray = ArrayBuffer<unsigned int, 4, 1600>;

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
 namespace PointerArrayTest
 {
 
@@ -46,8 +44,10 @@ private:
 
 } // namespace PointerArrayTest
 
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 using PointerArrayTest::Item;
 using Array = RCPtrArray<Item>;

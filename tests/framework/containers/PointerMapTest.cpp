@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 std::u16string Text(const WideString& s)
 {

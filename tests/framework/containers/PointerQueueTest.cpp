@@ -40,7 +40,7 @@ public:
 
 } // namespace QueueTest
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using QueueTest::Item;

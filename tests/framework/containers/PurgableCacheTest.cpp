@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // A built object; counts how many are alive.
 class Built : public LRefCountedObject

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 using IntArray = SV::Array<int32_t>;
 using IndexArray = ArrayBuffer<unsigned int>;

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 using IntArray = SV::Array<int32_t>;
 

@@ -6,12 +6,12 @@
 #include <set>
 #include <stdexcept>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
 using namespace ServicesTest;
-
-namespace
-{
 
 const std::string kSkins =
     Skin("main", Sub("top", Sub("status", Sub("label1", "", "", "Test.Label"), "", "Framework.StatusBar")));

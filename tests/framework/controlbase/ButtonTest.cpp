@@ -11,7 +11,7 @@
 
 #include <sstream>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -10,12 +10,12 @@
 #include <functional>
 #include <stdexcept>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
 using namespace ServicesTest;
-
-namespace
-{
 
 // Installs a system clipboard for one scope.
 class InstalledSystem

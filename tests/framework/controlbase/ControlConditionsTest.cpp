@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -7,11 +7,11 @@
 
 #include <stdexcept>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
-
-namespace
-{
 
 const std::string kTree = Skin("main", Sub("top", Sub("a", Sub("a1") + Sub("a2")) + Sub("b", Sub("b1"))));
 

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
-
-namespace
-{
 
 RCPtr<LControl> Child(const RCPtr<LControl>& parent, const char16_t* name)
 {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
-
-namespace
-{
 
 std::string Describe(const RectD& r)
 {

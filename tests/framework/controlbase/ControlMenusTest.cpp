@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
 using namespace MenuTest;
-
-namespace
-{
 
 RCPtr<LControl> Child(const RCPtr<LControl>& parent, const char16_t* name)
 {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -6,11 +6,11 @@
 
 #include <stdexcept>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
-
-namespace
-{
 
 RCPtr<LControl> Child(const RCPtr<LControl>& parent, const char16_t* name)
 {

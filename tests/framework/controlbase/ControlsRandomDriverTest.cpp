@@ -37,7 +37,7 @@
 #include <deque>
 #include <map>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

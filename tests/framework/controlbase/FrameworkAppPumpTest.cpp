@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -15,7 +15,7 @@
 #include <map>
 #include <optional>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

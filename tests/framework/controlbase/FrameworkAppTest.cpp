@@ -9,11 +9,11 @@
 
 #include <stdexcept>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
-
-namespace
-{
 
 TEST(FrameworkAppTest, ProcessWidePointerFollowsTheObject)
 {

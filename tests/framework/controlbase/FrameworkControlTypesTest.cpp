@@ -31,7 +31,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

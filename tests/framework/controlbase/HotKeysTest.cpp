@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using NotificationTest::RecordingClient;
-
-namespace
-{
 
 std::string Narrow(std::u16string_view text)
 {
@@ -94,8 +94,6 @@ const std::initializer_list<const char16_t*> kEditorIds = {
     NID_MENU_FILE_SEND_PRESET_TO_DEVICE,
     NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE,
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -243,9 +241,6 @@ TEST(HotKeyTableTest, LookupsOfUnknownIdsAddNoIds)
 // ---------------------------------------------------------------------------
 // The manager
 
-namespace
-{
-
 // A key parameter standing in for the input layer's.
 class TestKeyParam : public virtual LRefCountedObject
 {
@@ -289,8 +284,6 @@ protected:
     std::vector<std::string> log;
     RCPtr<LRefCountedObject> parameter;
 };
-
-} // namespace
 
 TEST_F(HotKeyManagerTest, AMatchedKeyIsPostedWithItsKeyParameter)
 {
@@ -368,3 +361,5 @@ TEST(HotKeyManagerLifetimeTest, TheManagerReleasesItsReceiver)
     manager = nullptr;
     EXPECT_TRUE(destroyed);
 }
+
+} // namespace

@@ -15,7 +15,7 @@
 
 #include <deque>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

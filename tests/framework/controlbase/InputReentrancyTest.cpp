@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

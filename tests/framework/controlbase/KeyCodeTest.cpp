@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 std::string Narrow(const WideString& text)
 {
@@ -52,8 +52,6 @@ KeyCode ParseExact(const std::u16string& text)
     std::vector<char16_t> exact(text.begin(), text.end());
     return KeyCode::FromString(exact.empty() ? nullptr : exact.data(), uint32_t(exact.size()));
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The three text forms, as a table: the text parsed, the code word it gives,
@@ -314,9 +312,6 @@ TEST(KeyCodeTest, EqualityIgnoresCtrlAndShiftOnlyForCharacters)
 // ---------------------------------------------------------------------------
 // The virtual-key tables
 
-namespace
-{
-
 // The names in the order they are entered, with their codes.
 std::vector<std::pair<std::string, uint32_t>> ExpectedNames()
 {
@@ -416,8 +411,6 @@ std::map<uint32_t, std::string> ExpectedDisplayNames()
     return display;
 }
 
-} // namespace
-
 TEST(KeyCodeTest, TheNameTableHoldsThe149NamesInCodeUnitOrder)
 {
     const auto expected = ExpectedNames();
@@ -502,3 +495,5 @@ TEST(KeyCodeTest, KeyCodesLiveInArrays)
     EXPECT_EQ("Ctrl+VKEY_C", Narrow(copy.GetItem(0).ToString()));
     EXPECT_EQ("[120]", Narrow(copy.GetItem(1).ToString()));
 }
+
+} // namespace

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace MenuTest;
-
-namespace
-{
 
 // ---------------------------------------------------------------------------
 // Parsing

@@ -10,7 +10,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 class RecordingApp : public LHeadlessApp

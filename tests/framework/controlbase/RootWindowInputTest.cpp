@@ -8,7 +8,7 @@
 
 #include <climits>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

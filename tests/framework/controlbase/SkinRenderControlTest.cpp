@@ -18,7 +18,7 @@
 
 #ifdef SV_SKIN_RENDER_PATH
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -7,12 +7,12 @@
 #include <set>
 #include <thread>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ControlTest;
 using namespace ServicesTest;
-
-namespace
-{
 
 std::string StatusBar(const std::string& name, const std::string& params = std::string())
 {

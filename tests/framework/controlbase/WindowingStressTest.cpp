@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

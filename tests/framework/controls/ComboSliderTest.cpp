@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

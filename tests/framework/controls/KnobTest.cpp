@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
@@ -67,7 +67,7 @@ TEST(LabelTest, ACutOffTextIsTheToolTip)
 
 } // namespace
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 TEST(LabelTest, StartupRegistersTheLabelAndToolTipClasses)

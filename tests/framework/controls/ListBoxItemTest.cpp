@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
@@ -775,7 +775,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ListBoxRandomTest,
 
 } // namespace
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 // A list of 20 items "0" to "19" in a view of 5 rows of 20 pixels.

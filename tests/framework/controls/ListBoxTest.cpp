@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace SV;

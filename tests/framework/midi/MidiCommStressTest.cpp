@@ -14,7 +14,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using MidiTest::Bytes;

@@ -7,7 +7,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 StringArray Names(std::initializer_list<const char16_t*> names)

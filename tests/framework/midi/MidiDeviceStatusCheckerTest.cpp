@@ -12,7 +12,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 // Records the connection-status notifications the default centre delivers.

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // An allocator that can be told to refuse, for the failure paths.
 struct TestAllocator final : IAllocator
@@ -57,8 +57,6 @@ std::string Bytes(const IBuffer& buffer)
 {
     return std::string(buffer.GetData(), buffer.GetSize());
 }
-
-} // namespace
 
 TEST(BufferTest, EmptyBufferIgnoresZeroSizes)
 {
@@ -363,3 +361,5 @@ TEST(LBufferTest, CountedPointerGetsCopyOfUnshareableBuffer)
     EXPECT_EQ(second.Get(), third.Get());
     EXPECT_EQ(2, second->GetRefCount());
 }
+
+} // namespace

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // Waits (without a time limit) until a thread is inside a wait on the event.
 template <class E>
@@ -18,8 +18,6 @@ void AwaitWaiter(const E& event, int32_t count = 1)
     while (event.GetWaiterCount() < count)
         std::this_thread::yield();
 }
-
-} // namespace
 
 TEST(MutexTest, IsReentrantAndNeedsAsManyUnlocks)
 {
@@ -374,3 +372,5 @@ TEST(SpinLockTest, AdmitsOneHolderAtATime)
     EXPECT_EQ(counter, 80000);
     EXPECT_EQ(lock.GetState(), 0);
 }
+
+} // namespace

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace SVTest;
-
-namespace
-{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -73,8 +73,6 @@ private:
 };
 
 constexpr SVRESULT kNoEntry = -1;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Writing: golden bytes
@@ -658,3 +656,5 @@ TEST(PackedListReader, AgreesWithGetAtOnDamagedBytes)
     }
     EXPECT_GT(damagedLists, 100);
 }
+
+} // namespace

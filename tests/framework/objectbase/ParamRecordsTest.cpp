@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 std::vector<uint8_t> Bytes(const Variant& v)
 {
@@ -78,8 +78,6 @@ std::string Text(const WideString& s)
 {
     return s.ToNarrow().GetData();
 }
-
-} // namespace
 
 TEST(ParamValuesTest, OneEntryIsTheFixedFiftyThreeBytes)
 {
@@ -516,3 +514,5 @@ TEST(ParamRecordWrapperTest, WrappedValuesAreSharedObjects)
     EXPECT_EQ(anyValue->GetType(), VariantType::String);
     EXPECT_FALSE(ParamValues::IsWellFormed(*anyValue));
 }
+
+} // namespace

@@ -14,10 +14,10 @@
 
 #include <locale.h> // newlocale, uselocale
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 std::string Utf8(const WideString& s)
 {
@@ -72,8 +72,6 @@ std::string LocaleName(const ::testing::TestParamInfo<const char*>& info)
 {
     return std::strcmp(info.param, "C") == 0 ? "CLocale" : "GermanLocale";
 }
-
-} // namespace
 
 using StringCaseTest = ProcessLocale;
 using StringCompareTest = ProcessLocale;
@@ -517,3 +515,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, StringSearchTest, ::testing::Values("C", "de_D
 INSTANTIATE_TEST_SUITE_P(Locales, StringSplitTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
 INSTANTIATE_TEST_SUITE_P(Locales, StringSubstringTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
 INSTANTIATE_TEST_SUITE_P(Locales, StringTrimTest, ::testing::Values("C", "de_DE.UTF-8"), LocaleName);
+
+} // namespace

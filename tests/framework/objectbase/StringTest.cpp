@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // ASCII text in the character type of either string.
 template <typename S>
@@ -43,8 +43,6 @@ protected:
 
 using StringTypes = testing::Types<WideString, NarrowString>;
 TYPED_TEST_SUITE(StringTest, StringTypes);
-
-} // namespace
 
 TYPED_TEST(StringTest, EmptyStringsShareOneBuffer)
 {
@@ -461,3 +459,5 @@ TEST(StringTextFormTest, DefaultTextOfBaseObjectNamesItsClass)
     EXPECT_EQ(size_t(0), std::string(text.GetData()).rfind(prefix, 0));
     EXPECT_NE(std::string::npos, std::string(text.GetData()).find("Plain"));
 }
+
+} // namespace

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 using Units = std::u16string;
 using Bytes = std::string;
@@ -66,8 +66,6 @@ void RunUtf8Case(const Utf8Case& c)
     for (size_t i = static_cast<size_t>(dst - target.data()); i < target.size(); ++i)
         EXPECT_EQ(u'\x7F', target[i]) << "unit " << i;
 }
-
-} // namespace
 
 TEST(TextConversionTest, Utf16ToUtf8Table)
 {
@@ -228,3 +226,5 @@ TEST(TextConversionTest, IllFormedLengthIsTheLongestValidStart)
     const char* none = "";
     EXPECT_EQ(0u, GetIllFormedUtf8Length(none, none));
 }
+
+} // namespace

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 Variant Buf(std::initializer_list<uint8_t> bytes)
 {
@@ -51,8 +51,6 @@ void UnderGermanLocale(Body body)
     body();
     std::setlocale(LC_ALL, saved.c_str());
 }
-
-} // namespace
 
 TEST(VariantExBufferTest, OwnedBytesLiveInTheirOwnSharedBuffer)
 {
@@ -306,3 +304,5 @@ TEST(VariantExArrayTest, ToArrayUnpacksEntries)
     ASSERT_EQ(out.GetCount(), 1);
     EXPECT_TRUE(out.GetItem(0).IsEmpty());
 }
+
+} // namespace

@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace SVTest;
 
-namespace
-{
-
 const uint8_t kExternalBytes[3] = {0x34, 0x12, 0x99};
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Layout and setters
@@ -598,3 +596,5 @@ TEST(VariantOwnership, RefusedOrFailingStorageLeavesTheObjectEmpty)
     EXPECT_EQ(v.GetSize(), 0u);
     EXPECT_TRUE(v.live.empty());
 }
+
+} // namespace

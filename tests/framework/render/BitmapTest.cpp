@@ -20,7 +20,7 @@
 
 #include <unistd.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LBitmap;

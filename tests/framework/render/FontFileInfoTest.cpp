@@ -24,12 +24,12 @@ std::vector<uint8_t> FontNamed(std::u16string_view family, std::u16string_view s
 std::vector<uint8_t> CollectionNamed(const std::vector<std::pair<std::u16string, std::u16string>>& fonts);
 } // namespace TrueTypeTestFonts
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using TrueTypeTestFonts::CollectionNamed;
 using TrueTypeTestFonts::FontNamed;
-
-namespace
-{
 
 // A folder of its own for each test; the tables and the default font are
 // put back afterwards.
@@ -82,8 +82,6 @@ std::string Narrow(const WideString& text)
 {
     return NarrowFromWide(text).GetData();
 }
-
-} // namespace
 
 TEST_F(FontFileInfoTest, ScanFindsFamiliesAndStyles)
 {
@@ -326,3 +324,5 @@ TEST_F(FontFileInfoTest, RealFontFoldersHaveLiberationSans)
     EXPECT_NE(liberation->regularPath, liberation->boldPath);
     EXPECT_EQ(liberation->index * 4 + 1, IdOf(u"Liberation Sans", LFont::kBold));
 }
+
+} // namespace

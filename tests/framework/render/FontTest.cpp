@@ -6,10 +6,11 @@
 
 #include <cstdlib>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 
-namespace
-{
 // A measuring renderer that counts its calls and answers fixed metrics.
 class CountingMeasurer : public LMeasurementRenderer
 {
@@ -52,7 +53,6 @@ class DuplicateFont : public LFont
 public:
     DuplicateFont(const WideString& face, float size, int32_t style) : LFont(face, size, style) {}
 };
-} // namespace
 
 TEST(FontTest, OneFontPerFaceSizeAndStyle)
 {
@@ -252,3 +252,5 @@ TEST(FontTest, TheDefaultMeasuringRendererIsMadeOnFirstUseAndCanBeReleased)
     EXPECT_NE(second.Get(), first.Get());
     ReleaseMeasuringRenderer();
 }
+
+} // namespace

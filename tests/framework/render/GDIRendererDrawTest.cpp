@@ -13,7 +13,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using RenderTest::ExpectPixels;

@@ -15,10 +15,11 @@
 #include <string>
 #include <unistd.h>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 
-namespace
-{
 RCPtr<LFont> Arial(float size, int32_t style = 0)
 {
     return LFont::GetFont(WideString(u"Arial"), size, style);
@@ -94,7 +95,6 @@ private:
     RCPtr<LRenderContextInfo> mContext;
     bool mActive = true;
 };
-} // namespace
 
 TEST(GDIRendererTextTest, ArialIsLiberationSans)
 {
@@ -423,3 +423,5 @@ TEST(GDIRendererTextDeathTest, NoFontsAtAllCrashesNothing)
     EXPECT_EXIT(drawWithoutFonts(), testing::ExitedWithCode(0), "no fonts: metrics");
     std::filesystem::remove(config);
 }
+
+} // namespace

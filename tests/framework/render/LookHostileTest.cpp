@@ -24,7 +24,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using RenderTest::ClientPart;

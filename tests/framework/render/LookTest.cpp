@@ -25,7 +25,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using RenderTest::ClientPart;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 RCPtr<LFont> Arial(float size)
 {

@@ -15,7 +15,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 // The message of what the call throws, or "" when it throws nothing.

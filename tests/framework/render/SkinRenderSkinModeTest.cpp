@@ -22,7 +22,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 namespace fs = std::filesystem;

@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-using namespace SV::TrueType;
-
 // Synthetic fonts: an offset table, a table directory and a name table, and
 // collections of such fonts.  FontFileInfoTest.cpp uses FontNamed and
 // CollectionNamed too.
@@ -185,8 +183,10 @@ Bytes CollectionNamed(const std::vector<std::pair<std::u16string, std::u16string
 
 } // namespace TrueTypeTestFonts
 
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV::TrueType;
 
 using namespace TrueTypeTestFonts;
 
@@ -213,8 +213,6 @@ void Set16(Bytes& bytes, size_t at, uint16_t value)
     bytes[at] = uint8_t(value >> 8);
     bytes[at + 1] = uint8_t(value);
 }
-
-} // namespace
 
 TEST(TrueTypeNames, RecordsByPlatformLanguageAndId)
 {
@@ -524,3 +522,5 @@ TEST(TrueTypeNames, StyleOfSubfamily)
         EXPECT_EQ(c.style, StyleOfSubfamily(c.subfamily))
             << std::string(c.subfamily.begin(), c.subfamily.end());
 }
+
+} // namespace

@@ -29,7 +29,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using RenderTest::ExpectPixels;

@@ -13,10 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // A UDP listener on 127.0.0.1 at a port the system picks.
 class UdpListener
@@ -70,8 +70,6 @@ struct Captured
         return [this](std::string_view text) { texts.emplace_back(text); };
     }
 };
-
-} // namespace
 
 TEST(DebugOutputBufferTest, BulkWritesLeaveInBlocksOf1023)
 {
@@ -281,3 +279,5 @@ TEST(DebugOutputTest, CommandLineSwitch)
     ASSERT_EQ(1u, captured.texts.size());
     EXPECT_EQ("to standard error\n", captured.texts[0]);
 }
+
+} // namespace

@@ -16,10 +16,10 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 WideString W(const std::string& utf8)
 {
@@ -96,8 +96,6 @@ class FileTest : public ::testing::Test
 protected:
     TempFolder folder;
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // File
@@ -465,3 +463,5 @@ TEST_F(FileTest, FailedWholeFileWriteLeavesTheOldFile)
     StringArray list;
     EXPECT_EQ(1, ListFiles(W(folder.Path()), u"n*", list));
 }
+
+} // namespace

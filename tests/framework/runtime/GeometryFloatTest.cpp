@@ -9,7 +9,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 const float kBelow3 = std::nextafter(3.0f, 0.0f);        // 2.9999998: within the tolerance of 3

@@ -7,10 +7,10 @@
 #include <random>
 #include <set>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 // The set of pixels a region covers, with a check that no pixel is covered
 // twice (disjointness).
@@ -37,8 +37,6 @@ std::set<std::pair<int, int>> Box(int l, int t, int r, int b)
             pixels.insert({x, y});
     return pixels;
 }
-
-} // namespace
 
 TEST(GeometryConversions, RoundingAndSaturation)
 {
@@ -237,3 +235,5 @@ TEST(GeometryRegion, PoolServesBeyondItsBlockFromTheHeap)
         again.AddRect(i * 2, 0, i * 2 + 1, 1);
     EXPECT_EQ(liveBefore + 600, RectRegion::GetLiveNodeCount());
 }
+
+} // namespace

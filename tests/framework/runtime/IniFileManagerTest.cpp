@@ -10,10 +10,10 @@
 #include <sstream>
 #include <unistd.h>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 WideString W(const char* utf8)
 {
@@ -63,8 +63,6 @@ protected:
     std::string path;
     RCPtr<LIniFileManager> manager;
 };
-
-} // namespace
 
 TEST_F(IniFileManagerTest, NewFileIsWrittenOnlyAfterAChange)
 {
@@ -402,3 +400,5 @@ TEST_F(IniFileManagerTest, ArrayReadLongerThanTheLargestStaysUsable)
     EXPECT_EQ(0, manager->GetArrayCount(h, W("list"), count));
     EXPECT_EQ(length - 1, count);
 }
+
+} // namespace

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using NotificationTest::RecordingClient;
-
-namespace
-{
 
 using Log = std::vector<std::string>;
 
@@ -193,8 +193,6 @@ const DeliveryCase kDeliveryCases[] = {
      {"C", "B", "C", "B", "A", "A"},
      {"B", "A"}},
 };
-
-} // namespace
 
 TEST_P(DeliveryOrderTest, LastRegisteredFirstWithChangesDuringDelivery)
 {
@@ -456,3 +454,5 @@ TEST(NotificationDistributorTest, AnExceptionFromAReceiverReachesTheSender)
     a->UnregisterAllNotifications();
     b->UnregisterAllNotifications();
 }
+
+} // namespace

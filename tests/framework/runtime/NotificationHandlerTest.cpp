@@ -60,7 +60,7 @@ protected:
     ~HandlerTestOwner() override = default;
 };
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using Table = LNotificationHandler<HandlerTestOwner>;
@@ -80,8 +80,6 @@ protected:
     RCPtr<HandlerTestOwner> owner = HandlerTestOwner::Create();
     RCPtr<RecordingClient> other = RecordingClient::Create("other", nullptr);
 };
-
-} // namespace
 
 TEST_F(HandlerFixture, TheFirstHandlerOfAKeyStaysAndTheLastFlagsWin)
 {
@@ -252,3 +250,5 @@ TEST_F(HandlerFixture, TheDisablersDestructorNeverThrows)
     owner->SetUnshareable(false);
     EXPECT_NO_THROW(disabler.Restore()) << "the second time does nothing";
 }
+
+} // namespace

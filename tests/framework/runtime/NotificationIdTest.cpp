@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using NotificationTest::DestructionFlag;
-
-namespace
-{
 
 // Leaves pooling off (the process default) whatever a test did.
 class NotificationPoolingTest : public ::testing::Test
@@ -25,8 +25,6 @@ protected:
     void SetUp() override { SetNotificationPooling(false); }
     void TearDown() override { SetNotificationPooling(false); }
 };
-
-} // namespace
 
 TEST(NotificationIdTest, InterningGivesOnePointerPerText)
 {
@@ -243,3 +241,5 @@ TEST_F(NotificationPoolingTest, ReleasesOnManyThreadsKeepThePoolSound)
     EXPECT_LE(GetNotificationPoolCount(), static_cast<std::size_t>(2 * kThreads));
     EXPECT_GE(GetNotificationPoolCount(), 2u);
 }
+
+} // namespace

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using NotificationTest::DestructionFlag;
 using NotificationTest::RecordingClient;
-
-namespace
-{
 
 using Log = std::vector<std::string>;
 
@@ -54,8 +54,6 @@ protected:
     RCPtr<RecordingClient> receiver;
     Log log;
 };
-
-} // namespace
 
 TEST_F(QueueFixture, APassDeliversInPostingOrderThenIdle)
 {
@@ -423,3 +421,5 @@ TEST(NotificationCenterTest, ThePumpRunsEveryCentreAndTheManagerReleasesThem)
     EXPECT_EQ(client->GetSelfRefCount(), 0);
     EXPECT_NE(LNotificationCenterManager::GetInstance()->GetCenterCount(), 2) << "a new manager";
 }
+
+} // namespace

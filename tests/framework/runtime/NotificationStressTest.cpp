@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using NotificationTest::TrackedCenter;
-
-namespace
-{
 
 constexpr int kProducers = 3;
 constexpr int kPostsPerProducer = 4000;
@@ -119,8 +119,6 @@ protected:
 private:
     std::atomic<int>* mDeliveries;
 };
-
-} // namespace
 
 TEST(NotificationStressTest, EveryPostArrivesOnceInOrderWhileRegistrationsChange)
 {
@@ -240,3 +238,5 @@ TEST(NotificationStressTest, EveryPostArrivesOnceInOrderWhileRegistrationsChange
     EXPECT_EQ(steady->GetRefCount(), 1);
     SetNotificationPooling(false);
 }
+
+} // namespace

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 using Log = std::vector<std::string>;
 

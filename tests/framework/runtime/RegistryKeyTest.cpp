@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 const WideString kDriverKey(u"Software\\Tressig\\Audio\\Drivers");
 
@@ -52,8 +52,6 @@ protected:
 
     std::shared_ptr<MemoryRegistryStore> store;
 };
-
-} // namespace
 
 TEST(RegistryKeyProcessStoreTest, FindsNoDeviceLibraryValues)
 {
@@ -232,3 +230,5 @@ TEST_F(RegistryKeyTest, OneKeyServesSeveralThreads)
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0, store->GetOpenCount());
 }
+
+} // namespace

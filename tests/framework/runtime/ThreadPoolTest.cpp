@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ThreadTest;
-
-namespace
-{
 
 // Records the order in which jobs start and how many run at once.
 class JobLog
@@ -77,8 +77,6 @@ struct Blocker
             });
     }
 };
-
-} // namespace
 
 TEST(ThreadPoolTest, OneWorkerRunsJobsOneByOneHighestPriorityFirstThenFirstInFirstOut)
 {
@@ -387,3 +385,5 @@ TEST(ThreadPoolStressTest, OneWorkerKeepsEachProducersOrder)
         EXPECT_EQ(order[p], expected) << "producer " << p;
     }
 }
+
+} // namespace

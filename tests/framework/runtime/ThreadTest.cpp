@@ -12,11 +12,11 @@
 #include <memory>
 #include <stdexcept>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ThreadTest;
-
-namespace
-{
 
 struct Counter
 {
@@ -31,8 +31,6 @@ uint32_t CountCall(void* value)
     counter->calls.fetch_add(1);
     return 7;
 }
-
-} // namespace
 
 TEST(ThreadTest, RunsItsFunctionOnceWithTheUserValue)
 {
@@ -286,3 +284,5 @@ TEST(StopwatchTest, CounterConversionIsExactForLargeCounters)
         EXPECT_EQ(Stopwatch::CounterToMicroseconds(c.counter, c.frequency), c.microseconds)
             << c.counter << " at " << c.frequency;
 }
+
+} // namespace

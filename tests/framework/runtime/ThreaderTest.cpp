@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace ThreadTest;
-
-namespace
-{
 
 // A job that tells when it has begun and then waits to be released.
 struct BlockingJob
@@ -36,8 +36,6 @@ struct BlockingJob
         };
     }
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // RetriggerableThreader
@@ -469,3 +467,5 @@ TEST(ThreaderStressTest, GateSetsFromManyThreadsWhileThreadersComeAndGo)
     EXPECT_EQ(worker->GetRefCount(), 1);
     EXPECT_EQ(gate->GetRefCount(), 1);
 }
+
+} // namespace

@@ -15,10 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using SV::XNode;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using SV::XNode;
 
 struct NodeDeleter
 {
@@ -81,8 +81,6 @@ std::string ReadFile(const std::string& path)
     ss << in.rdbuf();
     return ss.str();
 }
-
-} // namespace
 
 TEST(XNodeDocument, SettingsFileRoundTripsByteForByte)
 {
@@ -749,8 +747,6 @@ TEST(XNodeFiles, FailedSaveLeavesTheOldFileWhole)
     EXPECT_NE(0, root->SaveFile(dir.File("no/such/folder/file.ini").c_str(), 0));
 }
 
-namespace
-{
 class FailingOutput : public XNode::Output
 {
 public:
@@ -769,7 +765,6 @@ public:
 private:
     size_t m_budget;
 };
-} // namespace
 
 TEST(XNodeFiles, WriterStopsAtTheFirstFailure)
 {
@@ -780,3 +775,5 @@ TEST(XNodeFiles, WriterStopsAtTheFirstFailure)
     int callsAtFailure = out.calls;
     EXPECT_LT(callsAtFailure, 6);
 }
+
+} // namespace

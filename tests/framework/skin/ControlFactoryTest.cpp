@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using SkinTest::MemoryResources;
 using SkinTest::SkinDocument;
@@ -16,9 +19,6 @@ using SkinTest::StringTableDocument;
 using SkinTest::TableText;
 using SkinTest::TempFolder;
 using SkinTest::U;
-
-namespace
-{
 
 RCPtr<LControlFactory> NewFactory()
 {
@@ -31,8 +31,6 @@ SVRESULT LoadSkinText(LControlFactory& factory, const std::string& document)
     MemoryResources resources({{"SVXML", "TEST_SKIN", document}});
     return factory.LoadSkins(WideString(u"::TEST_SKIN"));
 }
-
-} // namespace
 
 TEST(ControlFactoryTest, LoadFromResourcesReadsAllThreeDocuments)
 {
@@ -525,3 +523,5 @@ TEST(ControlFactoryTest, StringTableGettersHandOutCopiesByTableId)
     EXPECT_FALSE(factory->GetControlStringTable(main.Get(), WideString(u"other")));
     EXPECT_TRUE(factory->GetStringTable(WideString()));
 }
+
+} // namespace

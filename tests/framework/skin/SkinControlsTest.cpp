@@ -8,13 +8,13 @@
 
 #include <string>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using SkinTest::MemoryResources;
 using SkinTest::SkinDocument;
 using SkinTest::U;
-
-namespace
-{
 
 std::u16string Names(const ControlDescriptorArray& children)
 {
@@ -60,8 +60,6 @@ RCPtr<LControlFactory> LoadSkin(const std::string& body, SVRESULT expected = S_O
     EXPECT_EQ(expected, factory->LoadSkins(WideString(u"::T")));
     return factory;
 }
-
-} // namespace
 
 TEST_F(SkinControlsTest, TopLevelSkinsHaveARootForTheApplication)
 {
@@ -496,3 +494,5 @@ TEST(LayoutDescriptorTest, RecordsCompareNamesOnlyForNamedReferences)
     m.relative = n.relative = true;
     EXPECT_NE(m, n);
 }
+
+} // namespace

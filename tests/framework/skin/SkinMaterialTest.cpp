@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using SkinTest::MemoryResources;
 using SkinTest::SkinDocument;
 using SkinTest::U;
-
-namespace
-{
 
 class SkinMaterialTest : public ::testing::Test
 {
@@ -34,8 +34,6 @@ void ExpectColor(uint32_t argb, const RGBAColor& color)
 {
     EXPECT_EQ(argb, color.ToARGB());
 }
-
-} // namespace
 
 TEST_F(SkinMaterialTest, ColorizersReadTheirTypeColoursAndGradientPoints)
 {
@@ -285,3 +283,5 @@ TEST_F(SkinMaterialTest, MaterialIsUsableOnlyAfterItsDefinition)
               own->FindLookList(WideString(u"list"))->GetItem(0).Get());
     EXPECT_EQ(0, own->FindLook(WideString(u"later"))->GetDockedParts().GetCount());
 }
+
+} // namespace

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using SkinTest::MemoryResources;
 using SkinTest::StringTableDocument;
 using SkinTest::TableText;
 using SkinTest::U;
-
-namespace
-{
 
 // An application document with one string in the given locales, each text
 // naming its locale, and a framework document likewise.
@@ -40,8 +40,6 @@ Loaded LoadTables(const std::u16string& applicationBody, const std::u16string& f
         loaded.factory->LoadStringTables(WideString(u"::T_APP"), WideString(u"::T_FRAMEWORK"), lcid);
     return loaded;
 }
-
-} // namespace
 
 TEST(StringTableLoadingTest, LocalePassesFallBackThroughThePrimaryLanguageToEnglish)
 {
@@ -308,3 +306,5 @@ TEST(StringTableLoadingTest, TheFrameworkStringsHoldAllIdsInNineLocales)
     for (const auto& [id, text] : english)
         EXPECT_EQ(std::u16string(text), TableText(*factory, u"Framework", id));
 }
+
+} // namespace

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using SkinTest::U;
-
-namespace
-{
 
 std::vector<std::pair<std::u16string, std::u16string>> Entries(const Array<StringEntry>& entries)
 {
@@ -17,8 +17,6 @@ std::vector<std::pair<std::u16string, std::u16string>> Entries(const Array<Strin
         result.emplace_back(U(entries.GetItem(unsigned(i)).first), U(entries.GetItem(unsigned(i)).second));
     return result;
 }
-
-} // namespace
 
 TEST(StringTableTest, GetStringFindsExactIdsAndLeavesTheTextAloneOtherwise)
 {
@@ -110,3 +108,5 @@ TEST(StringTableTest, EntriesWithPrefixAreTheSortedRunOfThatPrefix)
     EXPECT_EQ(S_OK, table->GetEntriesWithPrefix(WideString(), entries));
     EXPECT_EQ(6, entries.GetCount());
 }
+
+} // namespace

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using SkinTest::U;
-
-namespace
-{
 
 // Names as a SubControl carries them, with look-alikes that differ in one
 // character in the middle; then made-up ones.
@@ -66,8 +66,6 @@ std::string Value(const char* value)
 {
     return value != nullptr ? value : "(absent)";
 }
-
-} // namespace
 
 TEST(XMLAttributesTest, EveryNameIsFoundWithItsFirstValueAtEveryCount)
 {
@@ -194,3 +192,5 @@ TEST(XMLAttributesTest, TheValueCacheHandsOutTheValueAskedFor)
     cache.Clear();
     EXPECT_EQ(u"Self", U(cache.Get("Self")));
 }
+
+} // namespace

@@ -25,7 +25,7 @@
 
 #include "KeysGuiSupport.h"
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::Platform::GtkClipboardSystem;

@@ -13,7 +13,7 @@
 
 #if defined(SV_SKINVIEW_PATH) && defined(SV_EDITOR_RESOURCE_DIR)
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

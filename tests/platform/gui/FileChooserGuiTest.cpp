@@ -22,7 +22,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::Platform::KeyEventFromGdk;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

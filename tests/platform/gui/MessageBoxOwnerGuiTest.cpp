@@ -13,7 +13,7 @@
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

@@ -21,7 +21,7 @@
 
 #include <X11/keysym.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::MessageBoxAnswer::kCancel;

@@ -19,7 +19,7 @@
 
 #ifdef SV_SKINVIEW_PATH
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

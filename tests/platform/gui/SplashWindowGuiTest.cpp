@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

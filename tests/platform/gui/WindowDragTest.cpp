@@ -4,7 +4,7 @@
 // before each drop is not taken for one.
 #include "WindowTestSupport.h"
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

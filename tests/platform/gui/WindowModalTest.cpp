@@ -7,7 +7,7 @@
 
 #include "framework/runtime/NotificationCenter.h"
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

@@ -6,7 +6,7 @@
 
 #include <X11/keysym.h>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace SV_TEST_LOCAL
+{
+
 using namespace SV;
 using namespace SV::Platform;
-
-namespace
-{
 
 // A US keyboard as GDK describes it, with '@' on AltGr+Q (as on German
 // keyboards) and three keys mapped to characters the layout lacks.

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-using namespace SV;
-
-namespace
+namespace SV_TEST_LOCAL
 {
+
+using namespace SV;
 
 class FakeClock : public IAppClock
 {

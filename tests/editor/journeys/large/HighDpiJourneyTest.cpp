@@ -9,7 +9,7 @@
 
 namespace Journey
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheLargeSkinOpensAtTheOrigin)

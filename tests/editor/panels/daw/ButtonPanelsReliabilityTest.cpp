@@ -21,7 +21,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LCommonButtonEditPanel;

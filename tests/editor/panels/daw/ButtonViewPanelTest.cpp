@@ -12,7 +12,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LCommonButtonViewPanel;

@@ -18,7 +18,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LDawButtonEditPanel;

@@ -20,7 +20,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LDawPresetKnobEditPanel;

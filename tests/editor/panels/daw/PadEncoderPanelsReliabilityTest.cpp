@@ -28,7 +28,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LDawPresetPadEditPanel;

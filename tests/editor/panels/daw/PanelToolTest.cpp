@@ -16,7 +16,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 struct ToolRun

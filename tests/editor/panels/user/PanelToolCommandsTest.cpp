@@ -10,7 +10,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 class PanelToolCommandsTest : public PanelFixture

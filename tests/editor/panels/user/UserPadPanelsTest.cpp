@@ -23,7 +23,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LUserPresetBackButtonEditPanel;

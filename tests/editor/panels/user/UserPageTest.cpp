@@ -16,7 +16,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using ::LParameterizedModule;
@@ -54,8 +54,10 @@ TEST_F(UserPageTest, HostShowsOneEditPanelByKind)
     }
     for (const int32_t kind : {10, 11, -1, 0x7FFFFFFF})
         EXPECT_FALSE(host->GetEditPanel(kind)) << kind;
-    EXPECT_NE(host->GetEditPanel(1).Get(), host->GetEditPanel(2).Get());
-    EXPECT_EQ(typeid(*host->GetEditPanel(1)), typeid(*host->GetEditPanel(2)));
+    const auto* knob1 = host->GetEditPanel(1).Get();
+    const auto* knob2 = host->GetEditPanel(2).Get();
+    EXPECT_NE(knob1, knob2);
+    EXPECT_EQ(typeid(*knob1), typeid(*knob2));
 
     for (int pass = 0; pass < 2; ++pass)
     {

@@ -14,7 +14,7 @@
 
 namespace PanelTest
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using SV::LVariantBufferSetterParameterPanel;

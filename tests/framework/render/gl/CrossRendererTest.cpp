@@ -18,7 +18,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using Scene = std::function<void(LRenderer&)>;

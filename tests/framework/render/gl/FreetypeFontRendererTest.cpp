@@ -16,7 +16,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 RCPtr<LFont> Arial(float size)

@@ -15,7 +15,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using RenderTest::FakeWindowTarget;

@@ -7,7 +7,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 TEST(GLTextureSizeTest, NearestPowerOfTwo)

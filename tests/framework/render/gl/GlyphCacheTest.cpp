@@ -11,7 +11,7 @@
 
 namespace SV
 {
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using CachedFont = LGLGlyphRenderer::LCachedFont;

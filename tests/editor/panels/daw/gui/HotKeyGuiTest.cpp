@@ -21,7 +21,7 @@
 #include <iterator>
 #include <string>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;

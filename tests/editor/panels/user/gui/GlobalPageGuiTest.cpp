@@ -20,7 +20,7 @@
 #include <iterator>
 #include <string>
 
-namespace
+namespace SV_TEST_LOCAL
 {
 
 using namespace WindowTest;
