@@ -50,6 +50,18 @@ add_generated_seeds() {
   return 0
 }
 
+# libFuzzer options of one target beyond the common ones.  The list target
+# runs without the entropic schedule: each of its inputs touches some 30,000
+# coverage features, and the schedule's bookkeeping for them cost most of an
+# input's time (under ASan, 20 s: about 90 inputs a second and 9,750 edges
+# with it, about 480 a second and 9,930 edges without).
+fuzz_flags() {
+  case "$1" in
+    list_items) echo "-entropic=0" ;;
+  esac
+  return 0
+}
+
 # Runs every libFuzzer target of a build at once, each for the given seconds
 # on a scratch copy of its seed corpus (fuzz/corpus/<name without fuzz_>/).
 # Prints one line per target and, for each that stopped, the end of its log;
@@ -65,7 +77,7 @@ run_fuzzers() {
     mkdir -p "$work/$name/corpus"
     if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/$name/corpus/"; fi
     add_generated_seeds "$dir" "$name" "$work/$name/corpus"
-    "$bin" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 \
+    "$bin" $(fuzz_flags "$name") -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$work/$name/" "$work/$name/corpus" >"$work/$name/log" 2>&1 &
     names+=("$name")
     pids+=("$!")
@@ -173,7 +185,7 @@ case "$cmd" in
     # Font and GLib caches live as long as the process: the same suppressions
     # and allocator setting as the test command's fuzz pass.
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0} G_SLICE=always-malloc \
-      "build/asan/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+      "build/asan/fuzz/fuzz_$name" $(fuzz_flags "$name") -max_total_time="$seconds" -print_final_stats=1 "$corpus"
     rm -rf "$corpus"
     ;;
   run)
