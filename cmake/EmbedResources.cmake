@@ -1,3 +1,16 @@
+# sv_write_if_changed(file content)
+# Writes a generated source only when its text changes, so that nothing
+# rebuilds for nothing.
+function(sv_write_if_changed file content)
+  set(_old "")
+  if(EXISTS "${file}")
+    file(READ "${file}" _old)
+  endif()
+  if(NOT _old STREQUAL content)
+    file(WRITE "${file}" "${content}")
+  endif()
+endfunction()
+
 # sv_embed_resources(<target>
 #                    [SVXML <name> <file> [<name> <file> ...]]
 #                    [GDIPLUS <file-or-folder> ...])
@@ -148,14 +161,7 @@ extern \"C\" const SV::ProgramResourceTable* ${_prefix}_table()
 ")
 
   set(_output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources_${_calls}.cpp")
-  # Written only when it changes, so that nothing rebuilds for nothing.
-  set(_old "")
-  if(EXISTS "${_output}")
-    file(READ "${_output}" _old)
-  endif()
-  if(NOT _old STREQUAL _content)
-    file(WRITE "${_output}" "${_content}")
-  endif()
+  sv_write_if_changed("${_output}" "${_content}")
 
   target_sources(${target} PRIVATE "${_output}")
   set_source_files_properties("${_output}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${_files}")

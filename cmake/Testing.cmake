@@ -35,7 +35,7 @@ set(SV_UNITY_BATCH 6 CACHE STRING "Test files per unity source")
 # sets out_var to what the program compiles: those units and the files that
 # stay on their own.  A unit names its files by paths relative to itself, so
 # that it reads the same in every clone (and the compiler cache sees the
-# same source); it is rewritten only when its text changes.
+# same source); it is written only when its text changes.
 function(sv_unity_sources name out_var)
   set(_alone "")
   set(_batch "")
@@ -65,13 +65,7 @@ function(sv_unity_sources name out_var)
     if(_count EQUAL SV_UNITY_BATCH OR _seen EQUAL _total)
       set(_file "${_dir}/${name}_unity_${_unit}.cpp")
       set(_text "// Made by the build: these test files compile as one unit.\n${_text}")
-      set(_old "")
-      if(EXISTS "${_file}")
-        file(READ "${_file}" _old)
-      endif()
-      if(NOT _old STREQUAL _text)
-        file(WRITE "${_file}" "${_text}")
-      endif()
+      sv_write_if_changed("${_file}" "${_text}")
       list(APPEND _units "${_file}")
       set(_text "")
       set(_count 0)
