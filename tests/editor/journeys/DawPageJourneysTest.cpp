@@ -119,12 +119,8 @@ TEST(Journey, DawFaderOfBank2SetToCC74ReachesEnginePictureAndFile)
         // The panel shows the fader's values once the engine's answer to the
         // click has come back: its mode box then shows the stored mode.
         {{[] {
-              if (!Shown(u"sliderEditPanel") || !Painted())
-                  return false;
-              const RCPtr<LComboBox> shown =
-                  DynamicCastRCPtr<LComboBox>(FindNamed(FindNamed(OnPage(u"sliderEditPanel"), u"mode"), u"comboBox"));
-              const Bytes stored = ValueOf(3937);
-              return shown && stored.size() == 1 && shown->GetSelectedIndex() == int32_t(stored[0]);
+              return Shown(u"sliderEditPanel") && Painted() &&
+                     ListShowsStoredValue(FindNamed(FindNamed(OnPage(u"sliderEditPanel"), u"mode"), u"comboBox"), 3937);
           },
           [&] {
               header = Header(u"sliderEditPanel");

@@ -4,6 +4,7 @@
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/TabControl.h"
+#include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/controls/MainMenu.h"
 #include "framework/controls/PopupMenu.h"
@@ -214,6 +215,13 @@ Bytes ValueOf(int32_t id)
     uint32_t size = 0;
     const uint8_t* data = value.GetData(size);
     return data != nullptr ? Bytes(data, data + size) : Bytes();
+}
+
+bool ListShowsStoredValue(const RCPtr<LControl>& comboBox, int32_t id)
+{
+    const RCPtr<LComboBox> shown = DynamicCastRCPtr<LComboBox>(comboBox);
+    const Bytes stored = ValueOf(id);
+    return shown && stored.size() == 1 && shown->GetSelectedIndex() == int32_t(stored[0]);
 }
 
 bool SetValue(int32_t id, const Bytes& bytes)

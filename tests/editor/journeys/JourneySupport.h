@@ -127,6 +127,9 @@ Platform::OSWindow* WindowShowing(const char16_t* rootControlName);
 // The engine's value of an id (empty when it has none).
 Bytes ValueOf(int32_t id);
 bool SetValue(int32_t id, const Bytes& bytes);
+// Whether the drop-down list shows the engine's one-byte value of id as its
+// selection: a panel shows its control's values once the engine has answered.
+bool ListShowsStoredValue(const RCPtr<LControl>& comboBox, int32_t id);
 // Every value of ids [first, end), in id order, joined.
 Bytes JoinedValues(int32_t first, int32_t end);
 // Every value of the model, by id.

@@ -37,9 +37,7 @@ TEST(Journey, UserKeyboardEndToEnd)
         ShowPage(LDeviceView::kUserPageName),
         ClickOnPageUntil("controlNavigation/keyboardGroup/keyboard1/button",
                          [] { return OnPage("editPanel/keyboard")->IsVisible(true); }),
-        {{[] { return OnPage("editPanel/keyboard")->IsVisible(true); }, nullptr}},
         ClickOnPageUntil("editPanel/keyboard/tabControl/buttonHolder/chord", [] { return OnPage(kChord)->IsVisible(true); }),
-        {{[] { return OnPage(kChord)->IsVisible(true); }, nullptr}},
         // Mode "Custom" shows the six notes; NOTE 3 "Db (1)" (item 2 after
         // "Off" and "C (1)") stores 37.
         ChooseOnPage(Under(kChord, "mode/comboBox"), 1),

@@ -29,18 +29,12 @@ TEST(Journey, UserPadsEndToEnd)
         StartSteps(),
         ShowPage(LDeviceView::kUserPageName),
         ClickOnPageUntil("controlNavigation/bankButtons/bank4", [] { return Screen()->GetActiveBank() == 4; }),
-        {{[] { return Screen() && Screen()->GetActiveBank() == 4; }, nullptr}},
         ClickOnPageUntil(std::string(kPadPicture) + "/button", [] { return OnPage("editPanel/pad")->IsVisible(true); }),
         {{[] { return OnPage("editPanel/pad")->IsVisible(true) && !MainWindow()->IsPaintPending(); },
           [&] { header = TextOf("editPanel/pad/label"); }}},
         // The panel shows the pad's values once the engine's answer to the
         // click has come back (the stored mode is "Note").
-        {{[] {
-              const RCPtr<LComboBox> mode = DynamicCastRCPtr<LComboBox>(OnPage("editPanel/pad/mode/comboBox"));
-              const Bytes stored = ValueOf(3702);
-              return mode && stored.size() == 1 && mode->GetSelectedIndex() == int32_t(stored[0]);
-          },
-          nullptr}},
+        {{[] { return ListShowsStoredValue(OnPage("editPanel/pad/mode/comboBox"), 3702); }, nullptr}},
         // Mode "CC", then "Note"; the note page follows the stored mode.
         ChooseOnPage("editPanel/pad/mode/comboBox", 0),
         {{[] { return ValueOf(3702) == Bytes{0x00}; }, nullptr}},

@@ -37,7 +37,6 @@ TEST(Journey, UserPageEndToEnd)
         ShowPage(LDeviceView::kUserPageName),
         {{nullptr, [&] { shownName = TextOf("controlNavigation/presetName/textBox"); }}},
         ClickOnPageUntil("controlNavigation/bankButtons/bank2", [] { return Screen()->GetActiveBank() == 2; }),
-        {{[] { return Screen() && Screen()->GetActiveBank() == 2; }, nullptr}},
         ClickOnPageUntil("controlNavigation/knobGroup/knob3/button", [] { return OnPage("editPanel/knob")->IsVisible(true); }),
         {{[] { return OnPage("editPanel/knob")->IsVisible(true) && !MainWindow()->IsPaintPending(); },
           [&] { header = TextOf("editPanel/knob/label"); }}},
