@@ -299,7 +299,9 @@ void CheckRows(const std::vector<std::string>& first, const std::vector<std::str
             break;
         ++named;
     }
-    const bool templated = std::find(first.begin(), first.end(), "templateItem") != first.end();
+    const auto hasTemplate = [](const std::vector<std::string>& rows)
+    { return std::find(rows.begin(), rows.end(), "templateItem") != rows.end(); };
+    const bool templated = hasTemplate(first);
     if (!templated && (plain.GetItemCount() != named || plain.GetRowCount() != named))
         __builtin_trap();
     Check(plain);
@@ -317,7 +319,8 @@ void CheckRows(const std::vector<std::string>& first, const std::vector<std::str
             catch (const std::exception&)
             {
             }
-            if (!templated && plain.GetRowCount() > named)
+            // A skin with a template fills the view with its rows, items or not.
+            if (!templated && !hasTemplate(second) && plain.GetRowCount() > named)
                 __builtin_trap();
             Check(plain);
         }
