@@ -77,7 +77,7 @@ endfunction()
 # sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD]] [EXCLUDE sub-folders...])
 # One test executable per subsystem; every .cpp under dir is one of its files.
 function(sv_add_test name dir)
-  cmake_parse_arguments(ARG "XVFB;SERIAL" "XVFB_SCREEN" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "XVFB_SCREEN" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(_sub IN LISTS ARG_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_sub}/")
@@ -104,16 +104,6 @@ function(sv_add_test name dir)
   set(_props "")
   if(ARG_LABELS)
     set(_props PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
-  # SERIAL: the program's tests run one at a time (each drives a whole
-  # program on a display of its own; side by side on a loaded machine their
-  # input comes late), while other programs' tests run beside them.
-  if(ARG_SERIAL)
-    if(_props)
-      list(APPEND _props RESOURCE_LOCK ${name})
-    else()
-      set(_props PROPERTIES RESOURCE_LOCK ${name})
-    endif()
   endif()
   if(ARG_XVFB)
     # Every test (and the listing) runs on a display of its own: the module

@@ -45,28 +45,22 @@ bool Painted()
     return !MainWindow()->IsPaintPending();
 }
 
-// A click on an item's picture once the window is painted; then until its
-// mark is on.
+// Clicks an item's picture until its mark is on (see ClickUntil).
 Steps ClickItem(const char16_t* item)
 {
-    return {{[] { return Painted(); },
-             [item] {
-                 ASSERT_TRUE(ItemButton(item)) << Narrow(WideString(item));
-                 ClickControl(*MainWindow(), ItemButton(item));
-             }},
-            {[item] { return ItemButton(item) && ItemButton(item)->GetValue() == 1.0; }, nullptr}};
+    return ClickUntil([item] { return ItemButton(item); },
+                      [item] { return ItemButton(item) && ItemButton(item)->GetValue() == 1.0; },
+                      Narrow(WideString(item)));
 }
 
+// Clicks a bank button until it is the active one and the window painted.
 Steps ClickBank(int bank)
 {
     static const char16_t* const names[] = {u"bank1", u"bank2", u"bank3", u"bank4"};
     const char16_t* name = names[bank - 1];
-    return {{[] { return Painted(); },
-             [name] {
-                 ASSERT_TRUE(OnPage(name)) << Narrow(WideString(name));
-                 ClickControl(*MainWindow(), OnPage(name));
-             }},
-            {[name] { return OnPage(name)->GetValue() == 1.0 && Painted(); }, nullptr}};
+    return ClickUntil([name] { return OnPage(name); },
+                      [name] { return OnPage(name)->GetValue() == 1.0 && Painted(); },
+                      Narrow(WideString(name)));
 }
 
 bool Shown(const char16_t* panel)
@@ -126,28 +120,25 @@ TEST(Journey, DawFaderOfBank2SetToCC74ReachesEnginePictureAndFile)
               header = Header(u"sliderEditPanel");
               *mode = DynamicCastRCPtr<LComboBox>(FindNamed(FindNamed(OnPage(u"sliderEditPanel"), u"mode"), u"comboBox"));
               ASSERT_TRUE(*mode);
-              ClickControl(*MainWindow(), RCPtr<LControl>(*mode));
-          }},
-         // "CC", the first row of the list.
-         {[mode] { return (*mode)->IsOpen() && (*mode)->GetListBox() && Painted(); },
+          }}},
+        ClickUntil([mode] { return RCPtr<LControl>(*mode); },
+                   [mode] { return (*mode)->IsOpen() && (*mode)->GetListBox() && Painted(); }, "the mode box"),
+        // "CC", the first row of the list.
+        {{nullptr,
           [mode] {
-              const auto list = (*mode)->GetListBox();
-              if (list->GetRowIndex(0) < 0)
+              if ((*mode)->GetListBox()->GetRowIndex(0) < 0)
                   Tap(XK_Home);
           }},
-         {[mode] { return (*mode)->GetListBox()->GetRowIndex(0) >= 0 && Painted(); },
-          [mode] {
-              const auto list = (*mode)->GetListBox();
-              ClickControl(*MainWindow(), RCPtr<LControl>(list->GetRowControl(list->GetRowIndex(0))));
-          }},
-         {[mode] { return !(*mode)->IsOpen() && ValueOf(3937) == Bytes{0x00} && Painted(); },
-          [ccText] {
-              const RCPtr<LControl> cc = FindNamed(OnPage(u"sliderEditPanel"), u"cc");
-              *ccText = FindNamed(cc, u"textBox");
-              ASSERT_TRUE(*ccText);
-              ClickControl(*MainWindow(), *ccText);
-          }},
-         {[ccText] { return (*ccText)->HasFocus(); },
+         {[mode] { return (*mode)->GetListBox()->GetRowIndex(0) >= 0 && Painted(); }, nullptr}},
+        ClickUntil(
+            [mode] {
+                const RCPtr<LListBox> list = (*mode)->IsOpen() ? (*mode)->GetListBox() : RCPtr<LListBox>();
+                return list ? RCPtr<LControl>(list->GetRowControl(list->GetRowIndex(0))) : RCPtr<LControl>();
+            },
+            [mode] { return !(*mode)->IsOpen() && ValueOf(3937) == Bytes{0x00} && Painted(); }, "the mode list's CC row"),
+        {{nullptr, [ccText] { *ccText = FindNamed(FindNamed(OnPage(u"sliderEditPanel"), u"cc"), u"textBox"); }}},
+        ClickUntil([ccText] { return *ccText; }, [ccText] { return (*ccText)->HasFocus(); }, "the CC box"),
+        {{nullptr,
           [] {
               Tap(XK_End);
               for (int i = 0; i < 4; ++i)

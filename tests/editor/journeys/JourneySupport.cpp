@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include <gdk/gdkx.h>
 
@@ -175,18 +176,28 @@ RCPtr<LControl> MainControl()
     return window != nullptr ? window->GetRootWindow()->GetRootControl() : RCPtr<LControl>();
 }
 
-RCPtr<LControl> FindNamed(const RCPtr<LControl>& root, const char16_t* name)
+namespace
+{
+
+RCPtr<LControl> FindNamedIn(const RCPtr<LControl>& root, const WideString& name)
 {
     if (!root)
         return RCPtr<LControl>();
-    if (root->GetName() == WideString(name))
+    if (root->GetName() == name)
         return root;
     for (int32_t i = 0; i < root->GetChildCount(); ++i)
     {
-        if (RCPtr<LControl> found = FindNamed(root->GetChild(i), name))
+        if (RCPtr<LControl> found = FindNamedIn(root->GetChild(i), name))
             return found;
     }
     return RCPtr<LControl>();
+}
+
+} // namespace
+
+RCPtr<LControl> FindNamed(const RCPtr<LControl>& root, const char16_t* name)
+{
+    return FindNamedIn(root, WideString(name));
 }
 
 LDeviceView* DeviceView()
@@ -347,6 +358,55 @@ void ClickWidget(GtkWidget* widget)
 // still on its way.
 constexpr int64_t kRetryAfterUs = 20000000;
 
+namespace
+{
+
+std::string PathOf(RCPtr<LControl> control)
+{
+    std::string path;
+    for (; control; control = control->GetParent())
+        path = "/" + Narrow(control->GetName()) + path;
+    return path.empty() ? "(none)" : path;
+}
+
+// What a click on control met: the control's state, the point, the control
+// the main window finds there, and the windows of the process on screen.
+std::string DescribeClick(const RCPtr<LControl>& control)
+{
+    std::ostringstream out;
+    Platform::OSWindow* window = MainWindow();
+    if (!control || window == nullptr)
+        return "no control or no main window";
+    const PointT<double> origin = control->GetOriginInRoot();
+    const RectD frame = control->GetFrameRect();
+    const PointT<int32_t> client(int32_t(origin.x + frame.width / 2), int32_t(origin.y + frame.height / 2));
+    const PointT<int32_t> screen = OnScreen(*window, client.x, client.y);
+    out << PathOf(control) << " visible " << control->IsVisible(true) << " enabled " << control->IsEnabled()
+        << " value " << control->GetValue() << " at " << client.x << "," << client.y << " (screen " << screen.x << ","
+        << screen.y << ")";
+    PointT<int32_t> local;
+    int32_t priority = 0;
+    const RCPtr<LControl> root = MainControl();
+    if (root)
+        out << "; found there: " << PathOf(root->FindControlAtPoint(client, true, local, priority));
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* item = tops; item != nullptr; item = item->next)
+    {
+        GtkWidget* top = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_mapped(top))
+            continue;
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+        out << "; window " << G_OBJECT_TYPE_NAME(top) << " " << x << "," << y << " "
+            << gtk_widget_get_allocated_width(top) << "x" << gtk_widget_get_allocated_height(top);
+    }
+    g_list_free(tops);
+    return out.str();
+}
+
+} // namespace
+
 Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()> done, std::string what)
 {
     struct Try
@@ -367,7 +427,7 @@ Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()>
                  const RCPtr<LControl> target = control();
                  if (!target || ++attempt->tries > 4)
                  {
-                     ADD_FAILURE() << "cannot click " << what;
+                     ADD_FAILURE() << "cannot click " << what << ": " << DescribeClick(target);
                      return true;
                  }
                  ClickControl(*MainWindow(), target);

@@ -4,6 +4,8 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -206,7 +208,18 @@ bool DragTo(const DragSourceWindow& source, int x, int y, const std::function<bo
 Script::Script(std::vector<Step> steps, int timeoutMs)
     : mSteps(std::move(steps)), mDeadline(g_get_monotonic_time() + (long long)timeoutMs * 1000)
 {
-    mSource = g_timeout_source_new(5);
+    // Not a plain timeout: a tick that costs more than the period would
+    // leave the timeout always due, and the program's own sources of lower
+    // priority (painting, the idle pump) would never run, nor could the
+    // program keep up with its X events.  Each tick schedules the next one
+    // at least as far ahead as it took itself.
+    static GSourceFuncs funcs = {nullptr, nullptr,
+                                 [](GSource*, GSourceFunc callback, gpointer data) -> gboolean {
+                                     return callback != nullptr ? callback(data) : G_SOURCE_REMOVE;
+                                 },
+                                 nullptr, nullptr, nullptr};
+    mSource = g_source_new(&funcs, sizeof(GSource));
+    g_source_set_ready_time(mSource, g_get_monotonic_time() + kTickPeriodUs);
     g_source_set_callback(mSource, reinterpret_cast<GSourceFunc>(&Script::Tick), this, nullptr);
     // The acts open modal loops: the script must run inside them.
     g_source_set_can_recurse(mSource, TRUE);
@@ -222,24 +235,35 @@ Script::~Script()
 int Script::Tick(void* data)
 {
     auto* self = static_cast<Script*>(data);
-    if (self->Done())
-        return G_SOURCE_CONTINUE;
-    if (g_get_monotonic_time() > self->mDeadline && !self->mTimedOut)
+    const long long start = g_get_monotonic_time();
+    self->RunDueSteps();
+    // An act that ran a modal loop took long without being costly: the wait
+    // after a tick stays short.
+    const long long end = g_get_monotonic_time();
+    const long long wait = std::clamp(end - start, kTickPeriodUs, kLongestWaitUs);
+    g_source_set_ready_time(self->mSource, self->Done() ? -1 : end + wait);
+    return G_SOURCE_CONTINUE;
+}
+
+void Script::RunDueSteps()
+{
+    if (Done())
+        return;
+    if (g_get_monotonic_time() > mDeadline && !mTimedOut)
     {
-        self->mTimedOut = true;
-        ADD_FAILURE() << "the script stopped at step " << self->mNext;
-        self->mNext = self->mSteps.size();
+        mTimedOut = true;
+        ADD_FAILURE() << "the script stopped at step " << mNext;
+        mNext = mSteps.size();
         EventLoop::Get().Quit(-99);
-        return G_SOURCE_CONTINUE;
+        return;
     }
-    while (!self->Done() && (!self->mSteps[self->mNext].ready || self->mSteps[self->mNext].ready()))
+    while (!Done() && (!mSteps[mNext].ready || mSteps[mNext].ready()))
     {
-        const std::function<void()> act = self->mSteps[self->mNext].act;
-        ++self->mNext;
+        const std::function<void()> act = mSteps[mNext].act;
+        ++mNext;
         if (act)
             act();
     }
-    return G_SOURCE_CONTINUE;
 }
 
 } // namespace WindowTest

@@ -148,7 +148,10 @@ public:
     size_t StepsDone() const { return mNext; }
 
 private:
+    static constexpr long long kTickPeriodUs = 5000;
+    static constexpr long long kLongestWaitUs = 200000;
     static int Tick(void* data);
+    void RunDueSteps();
     std::vector<Step> mSteps;
     size_t mNext = 0;
     bool mTimedOut = false;
