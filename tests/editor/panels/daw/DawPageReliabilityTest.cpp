@@ -78,11 +78,23 @@ protected:
         PanelFixture::TearDown();
     }
 
+    // The first byte of each id's value (-1 for none), read in one pass.
     std::vector<int> Snapshot() const
     {
-        std::vector<int> bytes(static_cast<size_t>(kCount));
-        for (int32_t k = 0; k < kCount; ++k)
-            bytes[size_t(k)] = EngineByte(kFirst + k);
+        SV::ParamRange range;
+        range.first = kFirst;
+        range.count = kCount;
+        SV::Array<SV::ParamValue> values;
+        std::vector<int> bytes(static_cast<size_t>(kCount), -1);
+        if (SV::GetAppEngine()->GetParamValues(range, values, -1) < 0)
+            return bytes;
+        for (int32_t k = 0; k < kCount && k < values.GetCount(); ++k)
+        {
+            uint32_t size = 0;
+            const uint8_t* data = values.GetItem(unsigned(k)).value.GetData(size);
+            if (data != nullptr && size > 0)
+                bytes[size_t(k)] = data[0];
+        }
         return bytes;
     }
 
