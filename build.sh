@@ -19,15 +19,29 @@ configure_and_build() {
   cmake --build --preset "$preset" -j "$jobs"
 }
 
+# How long each test took last time, per build, kept outside the tree: CTest
+# starts the longest tests first when it knows their times, so a fresh
+# clone's run does not end waiting on a long test that happened to start
+# last.  The times only order the tests.
+cost_dir="${XDG_CACHE_HOME:-$HOME/.cache}/velunar-pro49-editor/ctest-costs"
+
 # Runs CTest for one build; keeps its summary line for the very end.
 summary=""
 run_ctest() {
-  local dir=$1 log
+  local dir=$1 log costs
   shift
+  costs="$cost_dir/$(basename "$dir").txt"
+  if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$dir/Testing/Temporary"
+    cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
+  fi
   log=$(mktemp)
   set +e
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
+  if [ -f "$dir/Testing/Temporary/CTestCostData.txt" ] && mkdir -p "$cost_dir" 2>/dev/null; then
+    cp "$dir/Testing/Temporary/CTestCostData.txt" "$costs" 2>/dev/null
+  fi
   set -e
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
   [ -n "$summary" ] || summary="No tests were found ($dir)"
