@@ -49,7 +49,10 @@ bool Painted()
 Steps ClickItem(const char16_t* item)
 {
     return ClickUntil([item] { return ItemButton(item); },
-                      [item] { return ItemButton(item) && ItemButton(item)->GetValue() == 1.0; },
+                      [item] {
+                          const RCPtr<LControl> button = ItemButton(item);
+                          return button && button->GetValue() == 1.0;
+                      },
                       Narrow(WideString(item)));
 }
 

@@ -389,19 +389,7 @@ std::string DescribeClick(const RCPtr<LControl>& control)
     const RCPtr<LControl> root = MainControl();
     if (root)
         out << "; found there: " << PathOf(root->FindControlAtPoint(client, true, local, priority));
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* item = tops; item != nullptr; item = item->next)
-    {
-        GtkWidget* top = GTK_WIDGET(item->data);
-        if (!gtk_widget_get_mapped(top))
-            continue;
-        gint x = 0;
-        gint y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
-        out << "; window " << G_OBJECT_TYPE_NAME(top) << " " << x << "," << y << " "
-            << gtk_widget_get_allocated_width(top) << "x" << gtk_widget_get_allocated_height(top);
-    }
-    g_list_free(tops);
+    out << "; on screen: " << DescribeToplevels();
     return out.str();
 }
 
@@ -663,6 +651,26 @@ bool Every(gint64& last, int intervalMs)
     return true;
 }
 
+// Puts the entry back to name: a completed tail is taken off from the end,
+// anything else typed again.
+void RetypeName(GtkWidget* entry, const std::string& text, const std::string& name)
+{
+    if (!gtk_widget_has_focus(entry))
+    {
+        ClickWidget(entry);
+        return;
+    }
+    if (text.size() > name.size() && text.compare(0, name.size(), name) == 0)
+    {
+        Tap(XK_End);
+        for (glong tail = g_utf8_strlen(text.c_str() + name.size(), -1); tail > 0; --tail)
+            Tap(XK_BackSpace);
+        return;
+    }
+    Chord({XK_Control_L}, XK_a);
+    Type(name);
+}
+
 bool ReplaceQuestionShown()
 {
     GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
@@ -674,7 +682,13 @@ bool ReplaceQuestionShown()
 
 Steps AnswerChooser(const std::string& name, std::function<void(GtkWidget*)> seen)
 {
-    auto last = std::make_shared<gint64>(0);
+    struct Typing
+    {
+        GtkWidget* entry = nullptr;
+        gint64 corrected = 0;
+        gint64 accepted = 0;
+    };
+    auto typing = std::make_shared<Typing>();
     return {
         {ChooserReady,
          [seen] {
@@ -689,46 +703,38 @@ Steps AnswerChooser(const std::string& name, std::function<void(GtkWidget*)> see
                  Chord({XK_Control_L}, XK_l); // the location field
          }},
         {[] { return FocusedEntry(Chooser()) != nullptr; },
-         [name, last] {
+         [name, typing] {
+             typing->entry = FocusedEntry(Chooser());
              Chord({XK_Control_L}, XK_a);
              Type(name);
-             *last = g_get_monotonic_time();
+             typing->corrected = g_get_monotonic_time();
          }},
-        // The name as typed, without a completion list over it or a
-        // completed tail after it.
-        {[name, last] {
-             GtkWidget* chooser = Chooser();
-             GtkWidget* entry = FocusedEntry(chooser);
-             if (entry == nullptr)
-                 return false;
-             const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
-             if (CompletionPopup(chooser) != nullptr)
-             {
-                 if (Every(*last, 500))
-                     ClickWidget(entry);
-                 return false;
-             }
-             if (text != name)
-             {
-                 if (text.compare(0, name.size(), name) == 0 && Every(*last, 500))
-                     Tap(XK_Delete);
-                 return false;
-             }
-             return ResponseButton(chooser, GTK_RESPONSE_ACCEPT) != nullptr;
-         },
-         [last] {
-             ClickWidget(ResponseButton(Chooser(), GTK_RESPONSE_ACCEPT));
-             *last = g_get_monotonic_time();
-         }},
-        // Taken: the chooser went, or asks about replacing a file.  A click
-        // that a completion list swallowed is made again.
-        {[last] {
+        // Until the chooser takes the name (it goes, or asks about replacing
+        // a file): the name as typed, without a completion list over it or a
+        // completed tail after it, then Accept.  The chooser completes as it
+        // reads its folder in the background, so a list or a tail can come
+        // after the click; a click that a list swallowed is made again.
+        {[name, typing] {
              GtkWidget* chooser = Chooser();
              if (chooser == nullptr || ReplaceQuestionShown())
                  return true;
-             if (CompletionPopup(chooser) == nullptr && ResponseButton(chooser, GTK_RESPONSE_ACCEPT) != nullptr &&
-                 Every(*last, 5000))
-                 ClickWidget(ResponseButton(chooser, GTK_RESPONSE_ACCEPT));
+             GtkWidget* entry = typing->entry;
+             if (CompletionPopup(chooser) != nullptr)
+             {
+                 if (Every(typing->corrected, 500))
+                     ClickWidget(entry);
+                 return false;
+             }
+             const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+             if (text != name)
+             {
+                 if (Every(typing->corrected, 500))
+                     RetypeName(entry, text, name);
+                 return false;
+             }
+             GtkWidget* accept = ResponseButton(chooser, GTK_RESPONSE_ACCEPT);
+             if (accept != nullptr && Every(typing->accepted, 5000))
+                 ClickWidget(accept);
              return false;
          },
          nullptr},

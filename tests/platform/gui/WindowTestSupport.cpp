@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -203,6 +204,35 @@ bool DragTo(const DragSourceWindow& source, int x, int y, const std::function<bo
     return took;
 }
 
+std::string DescribeToplevels()
+{
+    std::ostringstream out;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* item = tops; item != nullptr; item = item->next)
+    {
+        GtkWidget* top = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_mapped(top))
+            continue;
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+        const char* title = gtk_window_get_title(GTK_WINDOW(top));
+        out << "[" << G_OBJECT_TYPE_NAME(top) << " \"" << (title != nullptr ? title : "") << "\" " << x << "," << y
+            << " " << gtk_widget_get_allocated_width(top) << "x" << gtk_widget_get_allocated_height(top);
+        if (gtk_window_has_toplevel_focus(GTK_WINDOW(top)))
+            out << " focused";
+        if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top)))
+        {
+            out << ", focus on " << G_OBJECT_TYPE_NAME(focus);
+            if (GTK_IS_ENTRY(focus))
+                out << " \"" << gtk_entry_get_text(GTK_ENTRY(focus)) << "\"";
+        }
+        out << "] ";
+    }
+    g_list_free(tops);
+    return out.str();
+}
+
 // ---------------------------------------------------------------------------
 
 Script::Script(std::vector<Step> steps, int timeoutMs)
@@ -252,7 +282,7 @@ void Script::RunDueSteps()
     if (g_get_monotonic_time() > mDeadline && !mTimedOut)
     {
         mTimedOut = true;
-        ADD_FAILURE() << "the script stopped at step " << mNext;
+        ADD_FAILURE() << "the script stopped at step " << mNext << "; on screen: " << DescribeToplevels();
         mNext = mSteps.size();
         EventLoop::Get().Quit(-99);
         return;

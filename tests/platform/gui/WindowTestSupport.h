@@ -55,6 +55,9 @@ inline bool HasDisplay()
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000);
 // Everything the X server and GTK have so far, handled.
 void Settle();
+// The process's windows on screen: type, title, place, size, which one has
+// the focus and the widget that holds it (with an entry's text).
+std::string DescribeToplevels();
 
 // --- XTest: input as the user's (X keysyms, X button numbers) -----------------
 
