@@ -108,11 +108,13 @@ function(sv_add_test name dir)
   if(ARG_XVFB)
     # Every test (and the listing) runs on a display of its own: the module
     # takes the wrapper from the target's CROSSCOMPILING_EMULATOR property.
-    # XVFB_SCREEN gives that display a screen of its own size.
+    # XVFB_SCREEN gives that display a screen of its own size.  Not
+    # xvfb-run -a: tests that start together can meet on one display there.
+    set(_xvfb ${CMAKE_SOURCE_DIR}/tests/run-on-xvfb.sh)
     if(ARG_XVFB_SCREEN)
-      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a -s "-screen 0 ${ARG_XVFB_SCREEN}")
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${_xvfb} -s "-screen 0 ${ARG_XVFB_SCREEN}")
     else()
-      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a)
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${_xvfb})
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
   elseif(SV_TEST_GROUPS)

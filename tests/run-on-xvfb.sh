@@ -1,0 +1,58 @@
+#!/bin/sh
+# Runs a command on an X server of its own (Xvfb), as xvfb-run does, but safe
+# to start many times at once: the server takes a free display number itself
+# (-displayfd) and names it once it accepts connections.  xvfb-run -a picks
+# the number from the lock files before its server takes it, so tests that
+# start together can meet on one display and be refused there.
+#
+#   run-on-xvfb.sh [-s "server arguments"] command [argument...]
+#
+# The default screen is 1280x1024x24, as xvfb-run's.  Only clients holding
+# this run's cookie may connect.  The command's exit status is the script's.
+set -u
+
+server_args="-screen 0 1280x1024x24"
+if [ "${1:-}" = "-s" ]; then
+  server_args=$2
+  shift 2
+fi
+if [ "$#" -eq 0 ]; then
+  echo "usage: $0 [-s \"server arguments\"] command [argument...]" >&2
+  exit 2
+fi
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/run-on-xvfb.XXXXXX") || exit 1
+server=
+clean_up() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
+  rm -rf "$dir"
+}
+trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The server reads every entry of its file, whatever display it names; the
+# client's entry must name the display, known only once the server runs.
+cookie=$(mcookie)
+xauth -q -f "$dir/server" add :0 . "$cookie" 2>/dev/null || exit 1
+mkfifo "$dir/display" || exit 1
+# shellcheck disable=SC2086 # the server arguments are words
+Xvfb -displayfd 3 $server_args -nolisten tcp -auth "$dir/server" 3>"$dir/display" 2>"$dir/log" &
+server=$!
+display=
+read -r display <"$dir/display"
+case "$display" in
+  '' | *[!0-9]*)
+    echo "$0: Xvfb did not start:" >&2
+    cat "$dir/log" >&2
+    exit 1
+    ;;
+esac
+xauth -q -f "$dir/client" add ":$display" . "$cookie" 2>/dev/null || exit 1
+
+DISPLAY=":$display" XAUTHORITY="$dir/client" "$@"
+status=$?
+exit "$status"
