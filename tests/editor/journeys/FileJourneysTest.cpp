@@ -32,19 +32,10 @@ int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end)
 // Answers the chooser's replace question when it asks one.
 Steps ReplaceIfAsked()
 {
-    auto question = [] {
-        GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
-        GtkWidget* chooser = Chooser();
-        return box != nullptr && chooser != nullptr &&
-               gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser);
-    };
-    return {{[question] { return question() || MessageBox() != nullptr; },
-             [question] {
-                 if (question())
-                 {
-                     GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
+    return {{[] { return ReplaceQuestion() != nullptr || MessageBox() != nullptr; },
+             [] {
+                 if (GtkWidget* box = ReplaceQuestion())
                      ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT));
-                 }
              }}};
 }
 

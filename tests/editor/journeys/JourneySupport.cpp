@@ -539,32 +539,24 @@ Steps InspectMenu(int32_t titleIndex,
 // ---------------------------------------------------------------------------
 // GTK's dialogs
 
-GtkWidget* FindMapped(GType type)
-{
-    GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* item = windows; item != nullptr; item = item->next)
-    {
-        if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-            found = GTK_WIDGET(item->data);
-    }
-    g_list_free(windows);
-    return found;
-}
-
 GtkWidget* Chooser()
 {
     return FindMapped(GTK_TYPE_FILE_CHOOSER_DIALOG);
 }
 
-GtkWidget* MessageBox()
+GtkWidget* ReplaceQuestion()
 {
     GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
     GtkWidget* chooser = Chooser();
+    return box != nullptr && chooser != nullptr && gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser)
+               ? box
+               : nullptr;
+}
+
+GtkWidget* MessageBox()
+{
     // The chooser's replace question belongs to the chooser.
-    if (box != nullptr && chooser != nullptr && gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser))
-        return nullptr;
-    return box;
+    return ReplaceQuestion() == nullptr ? FindMapped(GTK_TYPE_MESSAGE_DIALOG) : nullptr;
 }
 
 std::string ChooserName(GtkWidget* chooser)
@@ -627,16 +619,14 @@ namespace
 // the pointer while it is up).
 GtkWidget* CompletionPopup(GtkWidget* chooser)
 {
-    GList* windows = gtk_window_list_toplevels();
     GtkWidget* found = nullptr;
-    for (GList* item = windows; item != nullptr; item = item->next)
+    for (GtkWidget* top : MappedToplevels())
     {
-        GtkWindow* window = GTK_WINDOW(item->data);
-        if (gtk_window_get_window_type(window) == GTK_WINDOW_POPUP && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+        GtkWindow* window = GTK_WINDOW(top);
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_POPUP &&
             gtk_window_get_transient_for(window) == GTK_WINDOW(chooser))
-            found = GTK_WIDGET(window);
+            found = top;
     }
-    g_list_free(windows);
     return found;
 }
 
@@ -669,13 +659,6 @@ void RetypeName(GtkWidget* entry, const std::string& text, const std::string& na
     }
     Chord({XK_Control_L}, XK_a);
     Type(name);
-}
-
-bool ReplaceQuestionShown()
-{
-    GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
-    GtkWidget* chooser = Chooser();
-    return box != nullptr && chooser != nullptr && gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser);
 }
 
 } // namespace
@@ -716,7 +699,7 @@ Steps AnswerChooser(const std::string& name, std::function<void(GtkWidget*)> see
         // after the click; a click that a list swallowed is made again.
         {[name, typing] {
              GtkWidget* chooser = Chooser();
-             if (chooser == nullptr || ReplaceQuestionShown())
+             if (chooser == nullptr || ReplaceQuestion() != nullptr)
                  return true;
              GtkWidget* entry = typing->entry;
              if (CompletionPopup(chooser) != nullptr)
@@ -766,26 +749,18 @@ Steps CloseMessageBox(BoxText& out, int response)
 
 Steps AnswerReplaceQuestion(std::string& text, bool replace)
 {
-    auto question = [] {
-        GtkWidget* box = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
-        GtkWidget* chooser = Chooser();
-        return box != nullptr && chooser != nullptr &&
-                       gtk_window_get_transient_for(GTK_WINDOW(box)) == GTK_WINDOW(chooser)
-                   ? box
-                   : nullptr;
-    };
     const int response = replace ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL;
-    return {{[question, response] {
-                 GtkWidget* box = question();
+    return {{[response] {
+                 GtkWidget* box = ReplaceQuestion();
                  return box != nullptr && gdk_window_is_viewable(gtk_widget_get_window(box)) &&
                         ResponseButton(box, response) != nullptr;
              },
-             [question, &text, response] {
-                 GtkWidget* box = question();
+             [&text, response] {
+                 GtkWidget* box = ReplaceQuestion();
                  text = ReadBox(box).text;
                  ClickWidget(ResponseButton(box, response));
              }},
-            {[question] { return question() == nullptr; }, nullptr}};
+            {[] { return ReplaceQuestion() == nullptr; }, nullptr}};
 }
 
 // ---------------------------------------------------------------------------

@@ -178,8 +178,9 @@ Steps InspectMenu(int32_t titleIndex,
 
 // --- GTK's dialogs ----------------------------------------------------------------
 
-GtkWidget* FindMapped(GType type);
 GtkWidget* Chooser();
+// The chooser's own question (whether to replace a file), while it asks.
+GtkWidget* ReplaceQuestion();
 // The message box (not the chooser's own question while a chooser runs).
 GtkWidget* MessageBox();
 std::string ChooserName(GtkWidget* chooser);

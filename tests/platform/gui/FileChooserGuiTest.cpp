@@ -29,20 +29,6 @@ using namespace WindowTest;
 using SV::Platform::FileChooserRequest;
 using SV::Platform::FileChooserDialog;
 
-// The mapped top-level of a type (the innermost one: the last listed).
-GtkWidget* FindMapped(GType type)
-{
-    GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* item = windows; item != nullptr; item = item->next)
-    {
-        if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-            found = GTK_WIDGET(item->data);
-    }
-    g_list_free(windows);
-    return found;
-}
-
 GtkWidget* Chooser()
 {
     return FindMapped(GTK_TYPE_FILE_CHOOSER_DIALOG);

@@ -46,14 +46,10 @@ int32_t ShowBox(LPlatformApp& app, OSWindow* main, OSWindow* second, BoxSeen& se
                 EventLoop::Get().Quit(-1);
                 return gboolean(FALSE);
             }
-            GList* windows = gtk_window_list_toplevels();
-            GtkDialog* dialog = nullptr;
-            for (GList* item = windows; item != nullptr; item = item->next)
-                if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-                    dialog = GTK_DIALOG(item->data);
-            g_list_free(windows);
-            if (dialog == nullptr)
+            GtkWidget* shown = FindMapped(GTK_TYPE_MESSAGE_DIALOG);
+            if (shown == nullptr)
                 return gboolean(TRUE);
+            GtkDialog* dialog = GTK_DIALOG(shown);
             c.seen->found = true;
             c.seen->transientFor = gtk_window_get_transient_for(GTK_WINDOW(dialog));
             c.seen->mainTakesInput = EventLoop::Get().AcceptsInput(c.main);

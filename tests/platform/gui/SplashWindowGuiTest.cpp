@@ -25,15 +25,11 @@ constexpr uint32_t kBarTrack = 0x272B31;
 int MappedSplashWindows()
 {
     int count = 0;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item != nullptr; item = item->next)
+    for (GtkWidget* top : MappedToplevels())
     {
-        GtkWindow* window = GTK_WINDOW(item->data);
-        if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_SPLASHSCREEN &&
-            gtk_widget_get_mapped(GTK_WIDGET(window)))
+        if (gtk_window_get_type_hint(GTK_WINDOW(top)) == GDK_WINDOW_TYPE_HINT_SPLASHSCREEN)
             ++count;
     }
-    g_list_free(windows);
     return count;
 }
 

@@ -204,15 +204,35 @@ bool DragTo(const DragSourceWindow& source, int x, int y, const std::function<bo
     return took;
 }
 
-std::string DescribeToplevels()
+std::vector<GtkWidget*> MappedToplevels()
 {
-    std::ostringstream out;
+    std::vector<GtkWidget*> mapped;
     GList* tops = gtk_window_list_toplevels();
     for (GList* item = tops; item != nullptr; item = item->next)
     {
-        GtkWidget* top = GTK_WIDGET(item->data);
-        if (!gtk_widget_get_mapped(top))
-            continue;
+        if (gtk_widget_get_mapped(GTK_WIDGET(item->data)))
+            mapped.push_back(GTK_WIDGET(item->data));
+    }
+    g_list_free(tops);
+    return mapped;
+}
+
+GtkWidget* FindMapped(GType type)
+{
+    GtkWidget* found = nullptr;
+    for (GtkWidget* top : MappedToplevels())
+    {
+        if (G_TYPE_CHECK_INSTANCE_TYPE(top, type))
+            found = top;
+    }
+    return found;
+}
+
+std::string DescribeToplevels()
+{
+    std::ostringstream out;
+    for (GtkWidget* top : MappedToplevels())
+    {
         gint x = 0;
         gint y = 0;
         gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
@@ -229,7 +249,6 @@ std::string DescribeToplevels()
         }
         out << "] ";
     }
-    g_list_free(tops);
     return out.str();
 }
 

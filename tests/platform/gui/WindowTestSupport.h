@@ -55,6 +55,11 @@ inline bool HasDisplay()
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000);
 // Everything the X server and GTK have so far, handled.
 void Settle();
+// The process's mapped top-level windows, in GTK's order (the innermost
+// one last).
+std::vector<GtkWidget*> MappedToplevels();
+// The mapped top-level of a type (the innermost one: the last listed).
+GtkWidget* FindMapped(GType type);
 // The process's windows on screen: type, title, place, size, which one has
 // the focus and the widget that holds it (with an entry's text).
 std::string DescribeToplevels();
