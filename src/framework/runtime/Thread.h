@@ -12,7 +12,12 @@
 // detached at once.  The state the thread works on is shared between the
 // Thread object and the running thread, so either may go first.
 //
-// Priorities and the priority boost are accepted and have no effect.
+// Priorities are the per-thread nice values of Linux (-20 highest, 19
+// lowest): normal is 0; above normal, highest and time-critical ask for less
+// than 0, as low as this process may go (the soft RLIMIT_NICE, or -20 with
+// CAP_SYS_NICE); below normal, lowest and idle are 5, 10 and 19.  A priority
+// set before Start is applied by the thread as it starts.  Linux has no
+// dynamic priority boost: it is always off.
 //
 // Any thread may call Start, IsFinished and WaitForFinish.
 #pragma once
@@ -22,15 +27,31 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace SV
 {
 
-// The priority levels the framework passes (normal and highest).
+// The thread priority levels (the framework passes normal and highest).
+inline constexpr int32_t THREAD_PRIORITY_IDLE = -15;
+inline constexpr int32_t THREAD_PRIORITY_LOWEST = -2;
+inline constexpr int32_t THREAD_PRIORITY_BELOW_NORMAL = -1;
 inline constexpr int32_t THREAD_PRIORITY_NORMAL = 0;
+inline constexpr int32_t THREAD_PRIORITY_ABOVE_NORMAL = 1;
 inline constexpr int32_t THREAD_PRIORITY_HIGHEST = 2;
+inline constexpr int32_t THREAD_PRIORITY_TIME_CRITICAL = 15;
+
+// The nice value a thread now at currentNice takes for priority, when this
+// process's soft RLIMIT_NICE is niceLimit (the lowest nice it permits is
+// 20 - niceLimit) and mayRaiseFreely tells whether it holds CAP_SYS_NICE.
+// Nothing when the priority is not one of the levels, or when the value is
+// lower than the thread may go (a thread may always keep its value or take a
+// higher one); for the levels above normal, also when no value below 0 is
+// permitted.
+std::optional<int> NiceForThreadPriority(int32_t priority, int currentNice, uint64_t niceLimit,
+                                         bool mayRaiseFreely);
 
 // The exit code of a thread that has not ended.
 inline constexpr uint32_t STILL_ACTIVE = 259;
@@ -78,8 +99,16 @@ public:
     // wait and answers false.
     bool WaitForFinish(uint32_t milliseconds);
 
-    // Accepted and ignored; true.
+    // Gives the thread the nice value of priority (see above); true when
+    // it has it.  Before Start the value is checked against what this
+    // process may do from the calling thread's value (the one a thread
+    // started from here begins with), kept when it passes, and applied by
+    // the thread as it starts (a failure then is reported).  False for a
+    // priority not permitted, not one of the levels, or a thread that has
+    // ended or can never run; nothing changes then.
     bool SetPriority(int32_t priority);
+    // Linux has no dynamic priority boost: switching it off succeeds,
+    // switching it on answers false.
     bool SetPriorityBoost(bool enable);
 
     // True when the caller runs on this thread.
