@@ -26,7 +26,8 @@ namespace
 {
 
 constexpr std::size_t kMaxNameBytes = 40;
-// Peers read at the same time; more are turned away.
+// Peers read at the same time; more wait in the listening queue until a
+// slot is free.
 constexpr std::size_t kMaxPeers = 8;
 // Peers accepted in one turn of the main loop.
 constexpr int kAcceptsPerTurn = 16;
@@ -328,14 +329,19 @@ InstanceStart SingleInstance::Start(std::string_view commandLine)
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             break;
-        if (HandOff(*message))
+        const HandOffResult handOff = HandOff(*message);
+        if (handOff != HandOffResult::kNotReached)
         {
             close(lockFile);
             lockFile = -1;
-            return InstanceStart::kHandedOff;
+            if (handOff == HandOffResult::kTaken)
+                return InstanceStart::kHandedOff;
+            Report("the running instance did not answer in time; it may still take the command line");
+            return InstanceStart::kNoAnswer;
         }
-        // The running instance has not bound its socket yet, or has just
-        // ended (then the lock is free at the next try).
+        // The running instance has not bound its socket yet, has dropped the
+        // connection, or has just ended (then the lock is free at the next
+        // try).
         if (std::chrono::steady_clock::now() >= deadline)
         {
             Report("the running instance does not answer; starting on its own");
@@ -367,14 +373,14 @@ bool SingleInstance::Listen()
     return true;
 }
 
-bool SingleInstance::HandOff(const std::vector<uint8_t>& message)
+SingleInstance::HandOffResult SingleInstance::HandOff(const std::vector<uint8_t>& message)
 {
     sockaddr_un address;
     if (!FillAddress(address, socketPath))
-        return false;
+        return HandOffResult::kNotReached;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return HandOffResult::kNotReached;
     SetTimeLimit(fd, SO_SNDTIMEO, options.replyWaitMs);
     SetTimeLimit(fd, SO_RCVTIMEO, options.replyWaitMs);
     int result = -1;
@@ -385,50 +391,67 @@ bool SingleInstance::HandOff(const std::vector<uint8_t>& message)
     if (result != 0 || !PeerIsUs(fd) || !SendAll(fd, message.data(), message.size()))
     {
         close(fd);
-        return false;
+        return HandOffResult::kNotReached;
     }
     shutdown(fd, SHUT_WR);
-    // Wait (within the limit) until the running instance has handled it.
+    // Wait (within the limit) until the running instance has handled it:
+    // only its answer says so.
     char reply = 0;
-    while (recv(fd, &reply, 1, 0) < 0 && errno == EINTR)
-    {
-    }
+    ssize_t got = -1;
+    do
+        got = recv(fd, &reply, 1, 0);
+    while (got < 0 && errno == EINTR);
+    const int error = errno;
     close(fd);
-    return true;
+    if (got == 1 && reply == kReplyByte)
+        return HandOffResult::kTaken;
+    if (got < 0 && (error == EAGAIN || error == EWOULDBLOCK))
+        return HandOffResult::kNoAnswer;
+    // Closed unanswered: dropped, or the running instance is ending.
+    return HandOffResult::kNotReached;
 }
 
 void SingleInstance::Watch(HandoffHandler newHandler, ExceptionHandler newOnException)
 {
     handler = std::move(newHandler);
     onException = std::move(newOnException);
-    if (listenSocket >= 0 && listenSource == 0)
-        listenSource = g_unix_fd_add_full(G_PRIORITY_DEFAULT, listenSocket, G_IO_IN,
-                                          &SingleInstanceCallbacks::OnListenReady, this, nullptr);
+    watching = true;
+    UpdateListenWatch();
 }
 
 void SingleInstance::StopWatching()
 {
-    if (listenSource != 0)
-    {
-        g_source_remove(listenSource);
-        listenSource = 0;
-    }
+    watching = false;
+    UpdateListenWatch();
     while (!peers.empty())
         DropPeer(peers.back());
 }
 
+void SingleInstance::UpdateListenWatch()
+{
+    const bool wanted = watching && listenSocket >= 0 && peers.size() < kMaxPeers;
+    if (wanted && listenSource == 0)
+        listenSource = g_unix_fd_add_full(G_PRIORITY_DEFAULT, listenSocket, G_IO_IN,
+                                          &SingleInstanceCallbacks::OnListenReady, this, nullptr);
+    else if (!wanted && listenSource != 0)
+    {
+        g_source_remove(listenSource);
+        listenSource = 0;
+    }
+}
+
 void SingleInstance::AcceptPeers()
 {
-    for (int i = 0; i < kAcceptsPerTurn; ++i)
+    for (int i = 0; i < kAcceptsPerTurn && peers.size() < kMaxPeers; ++i)
     {
         const int fd = accept4(listenSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
         {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // none waiting (or the socket failed: try again next turn)
+            break; // none waiting (or the socket failed: try again next turn)
         }
-        if (!PeerIsUs(fd) || peers.size() >= kMaxPeers)
+        if (!PeerIsUs(fd))
         {
             close(fd);
             continue;
@@ -444,6 +467,9 @@ void SingleInstance::AcceptPeers()
         g_source_attach(peer->source, nullptr);
         peers.push_back(peer);
     }
+    // Every slot taken: later starts wait in the listening queue until a
+    // peer is done or dropped at its deadline.
+    UpdateListenWatch();
 }
 
 bool SingleInstance::ServePeer(Peer& peer)
@@ -521,6 +547,8 @@ void SingleInstance::DropPeer(Peer* peer)
     if (peer->fd >= 0)
         close(peer->fd);
     delete peer;
+    // A slot is free: take the next waiting start.
+    UpdateListenWatch();
 }
 
 } // namespace SV::Platform

@@ -10,7 +10,11 @@
 //
 // A second start finds the lock taken, connects, writes one hand-off message
 // and shuts its side down; the running instance reads to the end, answers
-// one byte once it has handled the message, and closes.  The message is the
+// one byte once it has handled the message, and closes.  Only that answer
+// makes the hand-off; a connection closed without it counts as not reached.
+// The running instance reads at most 8 peers at a time; further ones wait in
+// the listening queue until a peer is done or, stalled, dropped at its
+// deadline (readTimeLimitMs).  The message is the
 // command line's length as 4 bytes little-endian, then the command line as
 // UTF-8: at most 64 KiB in all.
 //
@@ -64,12 +68,17 @@ enum class InstanceStart
 {
     // This process holds the lock and listens: it is the running instance.
     kFirst,
-    // The running instance has the command line (or has it queued while
-    // it starts): end this process with 0.
+    // The running instance has answered that it took the command line:
+    // end this process with 0.
     kHandedOff,
     // Neither: no usable folder, or the running instance could not be
-    // reached in time.  Start as a further instance.
+    // reached in time (none listened, or each connection was closed
+    // unanswered).  Start as a further instance.
     kAlone,
+    // The running instance has the message but did not answer within
+    // replyWaitMs (busy, or still starting): it may yet take it, so a
+    // further instance would make two.  Say so and end with an error.
+    kNoAnswer,
 };
 
 struct SingleInstanceOptions
@@ -79,8 +88,8 @@ struct SingleInstanceOptions
     // How long a second start keeps trying to reach a running instance that
     // holds the lock but does not listen (yet).
     int connectWaitMs = 2000;
-    // How long a second start waits for the running instance to take its
-    // command line (it is handed over all the same when the time runs out).
+    // How long a second start waits for the running instance to answer that
+    // it took its command line.
     int replyWaitMs = 5000;
     // How long the running instance waits for the whole message of a peer
     // before it drops the peer.
@@ -135,8 +144,15 @@ private:
 
     // Binds and listens (the lock is held); false on failure.
     bool Listen();
-    // Whether the message reached a running instance.
-    bool HandOff(const std::vector<uint8_t>& message);
+    enum class HandOffResult
+    {
+        kTaken,      // answered
+        kNotReached, // no connection, or closed without the answer
+        kNoAnswer,   // sent, but no answer in time
+    };
+    HandOffResult HandOff(const std::vector<uint8_t>& message);
+    // Watches the listening socket while watching with a free peer slot.
+    void UpdateListenWatch();
     void AcceptPeers();
     // Reads what the peer sent; false once the peer is done with.
     bool ServePeer(Peer& peer);
@@ -153,6 +169,7 @@ private:
     int listenSocket = -1;
     bool started = false;
     unsigned listenSource = 0;
+    bool watching = false;
     HandoffHandler handler;
     ExceptionHandler onException;
     std::vector<Peer*> peers;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <glib-unix.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ constexpr int kPatienceMs = 30000;
 // set, it plays that part and ends before any test runs.
 //
 //   second  Start with SV_SINGLE_INSTANCE_COMMAND; exit 0 handed off, 10
-//           first, 11 alone.
+//           first, 11 alone, 15 no answer in time.
 //   first   Start (must be the first, else exit 12), write "R" to the
 //           standard output, then write each command line handed over as a
 //           4-byte length and its bytes, until killed.
@@ -59,7 +60,7 @@ SingleInstanceOptions HelperOptions()
     SingleInstanceOptions options;
     options.folder = std::getenv("SV_SINGLE_INSTANCE_FOLDER");
     options.connectWaitMs = std::atoi(std::getenv("SV_SINGLE_INSTANCE_CONNECT_WAIT"));
-    options.replyWaitMs = kPatienceMs;
+    options.replyWaitMs = std::atoi(std::getenv("SV_SINGLE_INSTANCE_REPLY_WAIT"));
     return options;
 }
 
@@ -90,6 +91,8 @@ int RunHelper(const std::string& role)
             return 10;
         case InstanceStart::kAlone:
             return 11;
+        case InstanceStart::kNoAnswer:
+            return 15;
         }
         return 14;
     }
@@ -156,12 +159,13 @@ class Helper
 {
 public:
     Helper(const std::string& role, const std::string& folder, const std::string& commandLine = std::string(),
-           int connectWaitMs = kPatienceMs)
+           int connectWaitMs = kPatienceMs, int replyWaitMs = kPatienceMs)
     {
         std::vector<std::string> variables = {"SV_SINGLE_INSTANCE_ROLE=" + role,
                                               "SV_SINGLE_INSTANCE_FOLDER=" + folder,
                                               "SV_SINGLE_INSTANCE_COMMAND=" + commandLine,
-                                              "SV_SINGLE_INSTANCE_CONNECT_WAIT=" + std::to_string(connectWaitMs)};
+                                              "SV_SINGLE_INSTANCE_CONNECT_WAIT=" + std::to_string(connectWaitMs),
+                                              "SV_SINGLE_INSTANCE_REPLY_WAIT=" + std::to_string(replyWaitMs)};
         for (char** entry = environ; *entry != nullptr; ++entry)
             if (std::strncmp(*entry, "SV_SINGLE_INSTANCE_", 19) != 0)
                 variables.emplace_back(*entry);
@@ -518,6 +522,103 @@ TEST_F(SingleInstanceTest, APeerThatDoesNotFinishItsMessageInTimeIsDropped)
     EXPECT_EQ(0, reply);
     EXPECT_TRUE(received.empty());
     close(stalled);
+}
+
+TEST_F(SingleInstanceTest, AStartFindingEveryPeerSlotStalledWaitsUntilTheyAreDroppedAndIsAnswered)
+{
+    // Stalled peers are dropped soon; the main context turns only when the
+    // test says, so they are all still held when the late start connects.
+    SingleInstance first(kName, Options(100));
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+
+    constexpr int kSlots = 8;
+    std::vector<int> stalled;
+    for (int i = 0; i < kSlots; ++i)
+    {
+        stalled.push_back(Connect(first.GetSocketPath()));
+        ASSERT_GE(stalled.back(), 0);
+        ASSERT_EQ(2, send(stalled.back(), "\x05\x00", 2, MSG_NOSIGNAL));
+    }
+    // One turn takes them all in.
+    g_main_context_iteration(nullptr, FALSE);
+    pollfd waiting = {first.GetListenSocket(), POLLIN, 0};
+    ASSERT_EQ(0, poll(&waiting, 1, 0)) << "the stalled peers were not all taken in";
+
+    const int late = Connect(first.GetSocketPath());
+    ASSERT_GE(late, 0);
+    const std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage("late start");
+    ASSERT_EQ(ssize_t(message->size()), send(late, message->data(), message->size(), MSG_NOSIGNAL));
+    shutdown(late, SHUT_WR);
+
+    char reply = 0;
+    EXPECT_TRUE(PumpUntil([&] { return PeerClosed(late, &reply); }));
+    EXPECT_EQ(1, reply) << "the late start was closed unanswered";
+    EXPECT_EQ(std::vector<std::string>{"late start"}, received);
+    close(late);
+    for (const int fd : stalled)
+    {
+        char stalledReply = 0;
+        EXPECT_TRUE(PumpUntil([&] { return PeerClosed(fd, &stalledReply); }));
+        EXPECT_EQ(0, stalledReply);
+        close(fd);
+    }
+}
+
+TEST_F(SingleInstanceTest, ASecondStartWithoutTheAnswerNeverEndsWith0)
+{
+    // Something holds the lock and listens, but never answers: it either
+    // closes each connection unread (then the second start tries again
+    // and, still unanswered, starts on its own) or leaves it waiting (then
+    // the second start says so and ends with an error).
+    struct Case
+    {
+        bool closeUnread;
+        int exitCode;
+    };
+    for (const Case c : {Case{true, 11}, Case{false, 15}})
+    {
+        SCOPED_TRACE(c.closeUnread ? "closed unread" : "left waiting");
+        const int lock = open((folder + "/" + kName + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(0, flock(lock, LOCK_EX | LOCK_NB));
+        const std::string socketPath = folder + "/" + kName + ".socket";
+        const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(0, bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+        ASSERT_EQ(0, listen(listening, 8));
+        int connections = 0;
+        std::pair<int, int*> closer = {listening, &connections};
+        const unsigned watch = c.closeUnread
+                                   ? g_unix_fd_add(
+                                         listening, G_IO_IN,
+                                         [](gint, GIOCondition, gpointer data) -> gboolean
+                                         {
+                                             auto* state = static_cast<std::pair<int, int*>*>(data);
+                                             for (int fd; (fd = accept(state->first, nullptr, nullptr)) >= 0;)
+                                             {
+                                                 close(fd);
+                                                 ++*state->second;
+                                             }
+                                             return G_SOURCE_CONTINUE;
+                                         },
+                                         &closer)
+                                   : 0;
+
+        Helper second("second", folder, "nobody answers", 50, 50);
+        EXPECT_EQ(c.exitCode, second.WaitForExit());
+        if (c.closeUnread)
+        {
+            EXPECT_GE(connections, 1);
+        }
+        if (watch != 0)
+            g_source_remove(watch);
+        close(listening);
+        unlink(socketPath.c_str());
+        close(lock);
+    }
 }
 
 TEST_F(SingleInstanceTest, AKilledInstanceLeavesNothingThatStopsTheNextStart)

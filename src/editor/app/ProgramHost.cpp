@@ -192,6 +192,12 @@ bool ProgramHost::ClaimInstance()
             exitCode = kExitOk;
             return false;
         }
+        if (instanceStart == Platform::InstanceStart::kNoAnswer)
+        {
+            // The single-instance layer has said why on the standard error.
+            exitCode = kExitHandOffUnanswered;
+            return false;
+        }
         return true;
     }
     catch (const std::exception& error)

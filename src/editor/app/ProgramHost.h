@@ -31,7 +31,10 @@
 // they are loaded, else the built-in English texts); without a display the
 // text goes to the standard error.  The reason follows on the standard error.
 // The process then ends with kExitStartupFailed.  A second start that handed
-// its command line over, and a normal run, end with 0.
+// its command line over, and a normal run, end with 0.  A second start whose
+// hand-off the running instance did not answer in time (it may still take
+// it) says so on the standard error and ends with kExitHandOffUnanswered;
+// it does not start too.
 //
 // The framework's application can also run embedded in another program's
 // window ("hosted mode"); this program never is, and the host leaves those
@@ -58,6 +61,7 @@ namespace SV
 // Exit codes of the process.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitStartupFailed = 1;
+inline constexpr int kExitHandOffUnanswered = 2;
 
 // The built-in texts of the start-up error box.
 inline constexpr const char16_t* kStartupErrorText =

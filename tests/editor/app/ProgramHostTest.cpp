@@ -224,7 +224,7 @@ TEST(ProgramStartupCodes, QuietResults)
         EXPECT_FALSE(IsStartupQuietCode(SVRESULT(code))) << std::hex << code;
 }
 
-TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupHandsOver)
+TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupQueuesItsLineAndSaysItGotNoAnswer)
 {
     ProgramHostSetup firstSetup = HostSetup();
     firstSetup.singleInstance = true;
@@ -239,7 +239,7 @@ TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupHandsOver)
     ProgramHostSetup secondSetup = HostSetup({"velunar-pro49-editor", "/home/user/preset file.syx"});
     secondSetup.singleInstance = true;
     // The first answers only once it watches: the second does not wait for
-    // that long.
+    // that long, and does not claim a hand-off it has no answer for.
     secondSetup.instanceOptions.replyWaitMs = 50;
     int displaysOpened = 0;
     secondSetup.openDisplay = [&displaysOpened](std::string&) {
@@ -247,9 +247,10 @@ TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupHandsOver)
         return true;
     };
     ProgramHost second(std::move(secondSetup));
-    EXPECT_EQ(second.Main(), kExitOk);
-    EXPECT_EQ(second.GetInstanceStart(), Platform::InstanceStart::kHandedOff);
-    // The second opened no display, loaded nothing and showed nothing.
+    EXPECT_EQ(second.Main(), kExitHandOffUnanswered);
+    EXPECT_EQ(second.GetInstanceStart(), Platform::InstanceStart::kNoAnswer);
+    // The second opened no display, loaded nothing and showed nothing: it
+    // did not start as a further instance either.
     EXPECT_EQ(displaysOpened, 0);
     EXPECT_FALSE(second.GetControlFactory());
     EXPECT_TRUE(boxes.empty());
