@@ -28,10 +28,13 @@
 //                    feed as \n, other characters outside 32..126 as \xHH
 //                    or \uHHHH)
 //   get ID           ID HEX
-//   wait MS          moves the fake clock by MS and runs idle passes
-//   idlers           idlers N: controls holding idle ticks
-//   counts           changes N refused M: values the engine took (edits
-//                    and "set") and panel edits it refused, since the start
+//   wait MS          moves the fake clock by MS and runs idle passes (on
+//                    the page's window too, after "page")
+//   idlers           idlers N: controls of the built element (or the page)
+//                    holding idle ticks
+//   counts           changes N refused M: values the engine took (edits,
+//                    the page's edits included, and "set") and panel edits
+//                    it refused, since the start
 //   tree             PATH CLASS per descendant of the built element
 //   save FILE        writes the preset file
 //   page [user]      builds the real main control and device view in a

@@ -10,6 +10,9 @@
 //     engine, except the echo of the value being applied; engine changes
 //     are applied as the main control applies them (the descriptor
 //     remembered meanwhile), to every bound module that owns the id;
+//   - a preset page on the real main control in a window of its own (the
+//     main control's class with counters added), whose idle work "wait"
+//     runs too;
 //   - a fake clock: the application's time moves only by "wait";
 //   - the text commands of panel-tool (Execute).
 //
@@ -24,6 +27,7 @@
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "editor/presets/PresetManager.h"
 #include "editor/view/DeviceView.h"
+#include "editor/view/MainControl.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -349,6 +353,33 @@ private:
     SV::RCPtr<SV::LParameterChildPanel> child;
 };
 
+// The page commands' main control: the program's own, which also counts
+// the panel edits the engine takes and refuses into the test top control's
+// counters (the echo of a value being applied is no edit and is not
+// counted, as there).
+class LPageMainControl : public SV::LMainControl
+{
+public:
+    LPageMainControl(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name)
+        : SV::LMainControl(parent, name)
+    {
+    }
+
+    int32_t NotifyChange(const SV::ParamDescriptor& descriptor, const SV::Variant& value, int32_t flag) override
+    {
+        const bool echo = descriptor == GetAppliedDescriptor();
+        const int32_t result = SV::LMainControl::NotifyChange(descriptor, value, flag);
+        if (!echo && counters)
+            ++(result < 0 ? counters->refused : counters->stored);
+        return result;
+    }
+
+    SV::RCPtr<LTestTopControl> counters;
+
+protected:
+    ~LPageMainControl() override = default;
+};
+
 // The application's clock in the bench: it moves only when told.
 class FakeClock final : public SV::IAppClock
 {
@@ -657,7 +688,7 @@ public:
         top->Listen(false);
         try
         {
-            mainControl = app->CreateControl(SV::WideString(u"mainControl"));
+            mainControl = CreateMainControl();
         }
         catch (const std::exception& thrown)
         {
@@ -682,6 +713,23 @@ public:
         SV::GetAppEngine()->PublishAllParamValues();
         Pump();
         return static_cast<bool>(panel) || Fail("no page " + Narrow(pageName));
+    }
+
+    // The skin's "mainControl" built as the application builds a named
+    // control, of the counting class.
+    SV::RCPtr<SV::LControl> CreateMainControl()
+    {
+        const SV::RCPtr<SV::LControlDescriptor>& descriptor =
+            factory->FindSkinDescriptor(SV::WideString(u"mainControl"));
+        if (!descriptor)
+            return {};
+        if (const SV::RCPtr<SV::LLayoutDescriptor>& layout = descriptor->GetLayoutDescriptor())
+            layout->SetVisible(true);
+        SV::RCPtr<SV::LControl> control;
+        SV::CreateControlOfClass<LPageMainControl>(control, SV::RCPtr<SV::LControl>(), descriptor);
+        if (auto* counting = dynamic_cast<LPageMainControl*>(control.Get()))
+            counting->counters = top;
+        return control;
     }
 
     // The whole main window as it looks now, painted into a PNG file.
@@ -1013,13 +1061,19 @@ public:
         Pump();
     }
 
-    // Moves the clock by ms and runs three idle passes.
+    // Moves the clock by ms and runs three idle passes on the bench's window
+    // and, with a page open, on the page's.
     void Wait(uint32_t ms)
     {
         clock->milliseconds += ms;
         Pump();
-        for (int pass = 0; pass < 3 && window; ++pass)
-            window->Process(true);
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            if (window)
+                window->Process(true);
+            if (pageWindow)
+                pageWindow->Process(true);
+        }
         Pump();
     }
 
