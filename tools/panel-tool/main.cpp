@@ -15,7 +15,8 @@
 //   bind FIRST INDEX PATH  the same for the module panel at PATH inside it
 //   set ID HEX       stores the bytes through the engine
 //   pick PATH N      the user picks item N of the combo box at PATH, or of
-//                    the one-parameter control's (relative; "." the panel)
+//                    the one-parameter control's or chord-note selector's
+//                    (relative; "." the panel)
 //   enter PATH N     the user types N (fractions allowed) into the number
 //                    box at PATH, or the one-parameter control's (a note or
 //                    CC selector's own number box)
@@ -26,7 +27,10 @@
 //   show PATH        PATH visible=0|1 text="T" tip="T" [id=N] [item=N]
 //                    [items=N] [number=N] [value=V] [look=N]  (the line
 //                    feed as \n, other characters outside 32..126 as \xHH
-//                    or \uHHHH)
+//                    or \uHHHH; id, item and items for one-parameter
+//                    controls, chord-note selectors and combo boxes; look
+//                    for buttons and for panels and labels with several
+//                    looks, such as a pad's colour swatch)
 //   get ID           ID HEX
 //   wait MS          moves the fake clock by MS and runs idle passes (on
 //                    the page's window too, after "page")

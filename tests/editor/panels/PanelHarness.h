@@ -24,6 +24,7 @@
 #include "device/generated/Device.h"
 #include "editor/app/Application.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ChordModeNoteVariantBufferSetterParameterPanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "editor/presets/PresetManager.h"
 #include "editor/view/DeviceView.h"
@@ -35,6 +36,7 @@
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
+#include "framework/controls/Label.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/Slider.h"
@@ -899,13 +901,22 @@ public:
         return SV::GetAppEngine()->SetParamValue(SV::ParamDescriptor(id), BufferOf(bytes));
     }
 
-    // The user picks item n of the one-parameter control's combo box.
+    // The combo box itself, or the one a one-parameter control or a
+    // chord-note selector picks with; null for anything else.
+    static SV::RCPtr<SV::LComboBox> ComboOf(const SV::RCPtr<SV::LControl>& control)
+    {
+        if (const auto parameter = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(control))
+            return parameter->GetComboBox();
+        if (const auto note = SV::DynamicCastRCPtr<SV::LChordModeNoteVariantBufferSetterParameterPanel>(control))
+            return note->GetComboBox();
+        return SV::DynamicCastRCPtr<SV::LComboBox>(control);
+    }
+
+    // The user picks item n of the combo box, or of the one-parameter
+    // control's or chord-note selector's.
     bool Pick(const std::string& path, int32_t n)
     {
-        const SV::RCPtr<SV::LControl> found = Resolve(path);
-        SV::RCPtr<SV::LComboBox> combo = SV::DynamicCastRCPtr<SV::LComboBox>(found);
-        if (const auto control = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(found))
-            combo = control->GetComboBox();
+        const SV::RCPtr<SV::LComboBox> combo = ComboOf(Resolve(path));
         if (!combo)
             return Fail("no combo box at " + path);
         combo->SetSelectedIndex(n);
@@ -950,7 +961,7 @@ public:
     }
 
     // "PATH visible=0|1 text="T" tip="T"" and, where they apply, id= item=
-    // items= number=.
+    // items= number= value= look=.
     std::string Show(const std::string& path) const
     {
         const SV::RCPtr<SV::LControl> control = Resolve(path);
@@ -959,19 +970,19 @@ public:
         std::string line = path;
         const bool visible = control->GetLayout() ? control->GetLayout()->IsVisible() : true;
         line += visible ? " visible=1" : " visible=0";
-        SV::RCPtr<SV::LComboBox> combo = SV::DynamicCastRCPtr<SV::LComboBox>(control);
+        const auto ownCombo = SV::DynamicCastRCPtr<SV::LComboBox>(control);
+        const SV::RCPtr<SV::LComboBox> combo = ComboOf(control);
         const auto parameter = SV::DynamicCastRCPtr<SV::LVariantBufferSetterParameterPanel>(control);
+        const auto note = SV::DynamicCastRCPtr<SV::LChordModeNoteVariantBufferSetterParameterPanel>(control);
         SV::WideString text = control->GetLabelText();
-        if (combo && combo->GetTextBox())
-            text = combo->GetTextBox()->GetText();
+        if (ownCombo && ownCombo->GetTextBox())
+            text = ownCombo->GetTextBox()->GetText();
         line += " text=\"" + EscapeText(text) + "\"";
         line += " tip=\"" + EscapeText(control->GetTooltipText()) + "\"";
         if (parameter)
-        {
             line += " id=" + std::to_string(parameter->GetParamDescriptor().paramID);
-            if (!combo)
-                combo = parameter->GetComboBox();
-        }
+        else if (note)
+            line += " id=" + std::to_string(note->GetParamDescriptor().paramID);
         if (combo)
         {
             line += " item=" + std::to_string(combo->GetSelectedIndex());
@@ -985,7 +996,13 @@ public:
             line += " value=" + FormatNumber(control->GetRangeMin() != control->GetRangeMax()
                                                  ? control->GetMappedValue(control->GetValue())
                                                  : control->GetValue());
-        if (SV::DynamicCastRCPtr<SV::LButton>(control))
+        // A button's look, and that of a panel or label with a list of looks
+        // to show a state (a pad's colour swatch); the looks of the boxes
+        // follow only the pointer and the focus.
+        const bool showsState =
+            (SV::DynamicCastRCPtr<SV::LPanel>(control) || SV::DynamicCastRCPtr<SV::LLabel>(control)) &&
+            control->GetLooks().GetCount() > 1;
+        if (SV::DynamicCastRCPtr<SV::LButton>(control) || showsState)
             line += " look=" + std::to_string(control->GetCurrentLookIndex());
         return line;
     }
