@@ -5,7 +5,10 @@
 // and the panels.
 //
 // One command a line on standard input; the notification pump is drained
-// after each.  A failure prints "error TEXT" and the tool goes on.
+// after each.  A failure prints "error TEXT" and the tool goes on.  A PATH
+// of a control names it from the built element or the page ("." itself);
+// "/REST" from the top of its window instead: the test top control, or the
+// page's main control ("/viewDevice/tabControl/buttonHolder/...").
 //   create PATH      builds the skin element at PATH ("/"-joined names from
 //                    a top-level element; "*/REST" the first element whose
 //                    path ends with REST) under a test top control, a module
@@ -16,11 +19,12 @@
 //   set ID HEX       stores the bytes through the engine
 //   pick PATH N      the user picks item N of the combo box at PATH, or of
 //                    the one-parameter control's or chord-note selector's
-//                    (relative; "." the panel)
 //   enter PATH N     the user types N (fractions allowed) into the number
 //                    box at PATH, or the one-parameter control's (a note or
 //                    CC selector's own number box)
-//   value PATH V     the user sets the button, multi-state button or slider
+//   value PATH V     the user sets the button, multi-state button or slider;
+//                    a tab button is chosen by a click, which shows its page
+//                    (V 0 on a tab button is an error: another tab is chosen)
 //   type PATH TEXT   replaces the text box's text by typing TEXT (the rest
 //                    of the line; escapes \t \n \\ \xHH \uHHHH)
 //   paste PATH TEXT  the same by a paste
@@ -42,9 +46,12 @@
 //   tree             PATH CLASS per descendant of the built element
 //   save FILE        writes the preset file
 //   page [user]      builds the real main control and device view in a
-//                    window of its own, as at start-up, with the DAW page
-//                    (or the user page) shown; PATHs then name controls of
-//                    that page ("controlNavigation/...", "editPanel/...")
+//                    window of its own, as at start-up, and chooses the DAW
+//                    page (or the user page) by a click on its tab button;
+//                    PATHs then name controls of the page shown
+//                    ("controlNavigation/...", "editPanel/..."; they follow
+//                    a page chosen by a later click on a tab button such as
+//                    "/viewDevice/tabControl/buttonHolder/userPresetEditor")
 //   bank N           clicks the screen's bank button N (1 to 4)
 //   click PATH       a left click on the item's "button" (or on PATH itself
 //                    when it has none)

@@ -11,8 +11,8 @@
 //     are applied as the main control applies them (the descriptor
 //     remembered meanwhile), to every bound module that owns the id;
 //   - a preset page on the real main control in a window of its own (the
-//     main control's class with counters added), whose idle work "wait"
-//     runs too;
+//     main control's class with counters added, the page chosen by a click
+//     on its tab button), whose idle work "wait" runs too;
 //   - a fake clock: the application's time moves only by "wait";
 //   - the text commands of panel-tool (Execute).
 //
@@ -708,13 +708,30 @@ public:
         pageWindow->SetRootControl(mainControl);
         deviceView = SV::DynamicCastRCPtr<LDeviceView>(mainControl->FindChildByName(SV::WideString(u"viewDevice")));
         const SV::RCPtr<SV::LTabControl> tabs = deviceView ? deviceView->GetTabControl() : SV::RCPtr<SV::LTabControl>();
-        if (!tabs || tabs->SelectTab(pageName) != SV::S_OK)
-            return Fail("no page " + Narrow(pageName));
-        panel = tabs->GetPageByName(pageName);
         // As at start-up, every value reaches the new main control.
         SV::GetAppEngine()->PublishAllParamValues();
         Pump();
+        // The page is chosen as the user chooses it: a click on its tab
+        // button, which also shows that tab as the chosen one.
+        const SV::RCPtr<SV::LControl> tabButton =
+            tabs ? tabs->GetTabButtonByName(pageName) : SV::RCPtr<SV::LControl>();
+        if (!tabButton || !ClickControl(tabButton) || tabs->GetSelectedTabName() != pageName)
+            return Fail("no page " + Narrow(pageName));
+        panel = tabs->GetPageByName(pageName);
         return static_cast<bool>(panel) || Fail("no page " + Narrow(pageName));
+    }
+
+    // After a command on a page: paths follow the page the device view
+    // shows (a click on another tab button chooses another page).
+    void FollowShownPage()
+    {
+        const SV::RCPtr<SV::LTabControl> tabs =
+            deviceView ? deviceView->GetTabControl() : SV::RCPtr<SV::LTabControl>();
+        const SV::RCPtr<SV::LControl> shown = tabs ? tabs->GetSelectedPage() : SV::RCPtr<SV::LControl>();
+        if (!shown || shown == panel)
+            return;
+        panel = shown;
+        userPageShown = tabs->GetSelectedTabName() == SV::WideString(LDeviceView::kUserPageName);
     }
 
     // The skin's "mainControl" built as the application builds a named
@@ -873,10 +890,15 @@ public:
         return "result " + std::to_string(result) + "\n";
     }
 
-    // The control at a path relative to the panel ("." the panel itself).
+    // The control at a path relative to the panel ("." the panel itself);
+    // a path beginning with "/" starts at the window's top instead: the
+    // page's main control ("/viewDevice/tabControl/buttonHolder/..."), else
+    // the test top control.
     SV::RCPtr<SV::LControl> Resolve(const std::string& path) const
     {
         SV::RCPtr<SV::LControl> node = panel;
+        if (!path.empty() && path.front() == '/')
+            node = pageWindow ? mainControl : SV::RCPtr<SV::LControl>(top);
         if (path == ".")
             return node;
         for (const std::string& name : Split(path))
@@ -1007,12 +1029,25 @@ public:
         return line;
     }
 
-    // The user sets a button, multi-state button or slider to v.
+    // The tab control whose tab button the control is; null for another.
+    static SV::RCPtr<SV::LTabControl> TabControlOfButton(const SV::RCPtr<SV::LControl>& control)
+    {
+        const SV::RCPtr<SV::LControl> holder = control ? control->GetParent() : SV::RCPtr<SV::LControl>();
+        const auto tabs =
+            SV::DynamicCastRCPtr<SV::LTabControl>(holder ? holder->GetParent() : SV::RCPtr<SV::LControl>());
+        return tabs && tabs->GetButtonHolder() == holder ? tabs : SV::RCPtr<SV::LTabControl>();
+    }
+
+    // The user sets a button, multi-state button or slider to v.  A tab
+    // button is chosen as the user chooses it, by a click, which shows its
+    // page; it cannot be turned off (another tab is chosen instead).
     bool SetUserValue(const std::string& path, double v)
     {
         const SV::RCPtr<SV::LControl> control = Resolve(path);
         if (!SV::DynamicCastRCPtr<SV::LButton>(control) && !SV::DynamicCastRCPtr<SV::LSlider>(control))
             return Fail("no button or slider at " + path);
+        if (TabControlOfButton(control))
+            return v != 0.0 ? ClickControl(control) : Fail("a tab is left by choosing another: " + path);
         // A control without a value range (a plain button) takes v as it is.
         const bool ranged = control->GetRangeMin() != control->GetRangeMax();
         control->SetValue(ranged ? control->GetNormalizedValue(v) : v);
@@ -1235,6 +1270,7 @@ public:
         else
             ok = Fail("unknown command: " + line);
         Pump();
+        FollowShownPage();
         if (!ok)
             return "error " + Escape(error) + "\n";
         return out;
@@ -1243,6 +1279,7 @@ public:
     std::string Report(bool ok)
     {
         Pump();
+        FollowShownPage();
         return ok ? std::string() : "error " + Escape(error) + "\n";
     }
 
