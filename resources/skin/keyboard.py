@@ -222,6 +222,18 @@ def view_rect(position, lines: int | None = None, place: str | None = None):
     return (vx, vy, vw, vh)
 
 
+def drawn_extent(*names: str) -> tuple[int, int, int, int]:
+    """The smallest rectangle around the drawn controls named, without the
+    room of their selection outlines: the position of one view over them
+    all (view() adds that room once)."""
+    rects = [_rect_of(n) for n in names]
+    x0 = min(r[0] for r in rects)
+    y0 = min(r[1] for r in rects)
+    x1 = max(r[0] + r[2] for r in rects)
+    y1 = max(r[1] + r[3] for r in rects)
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
 def summary_rects(position, lines: int | None = None, place: str | None = None):
     """The summary lines' rectangles (picture pixels), top to bottom."""
     x, y, w, h = _rect_of(position)

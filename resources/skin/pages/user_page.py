@@ -200,7 +200,7 @@ def fill_screen(screen):
     group = keyboard.group(screen, "keyboardGroup", "PresetEditor.UserKeyboardGroup", "keybed", looks="L_clear")
     keyboard.view(group, "keybed", KEYBOARD_VIEW, name="keyboard1", looks="L_clear")
     group = keyboard.group(screen, "wheelGroup", "PresetEditor.UserWheelGroup", "wheels", looks="L_clear")
-    keyboard.view(group, keyboard.POSITIONS["wheels"], WHEEL_VIEW, name="wheel", labels=[], looks="L_clear")
+    keyboard.view(group, keyboard.drawn_extent(*keyboard.GROUPS["wheels"]), WHEEL_VIEW, name="wheel", labels=[], looks="L_clear")
     group = keyboard.group(screen, "sustainGroup", "PresetEditor.UserSustainGroup", "sustain", looks="L_clear")
     sustain_view(group)
     group = keyboard.group(screen, "clipGroup", "PresetEditor.ClipButtonGroup", "clipButtons", looks="L_clear")
