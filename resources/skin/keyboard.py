@@ -84,9 +84,10 @@ SUMMARY = {
 # Columns of the control surface.
 LEFT_X = 16          # left column: display, encoder, buttons, transport
 MID_X = 304          # middle column: knobs over pads
-RIGHT_X = 746        # right column: faders and their buttons
-CELL = 54            # knob and pad pitch
-FADER_CELL = 49      # fader pitch
+RIGHT_X = 766        # right column: faders and their buttons
+CELL = 52            # knob and pad pitch
+FADER_CELL = 48      # fader pitch
+ROW_LEGEND_W = 40    # left of the fader buttons: the DAW page's names of their rows
 PAD = (46, 44)
 KNOB = 40
 BUTTON = (40, 20)    # buttons with their summary below
@@ -163,6 +164,8 @@ def _layout() -> None:
              None if i < 8 else "MODE")
     last = RIGHT_X + 8 * FADER_CELL + LABEL_W
     _area("faderButtonRows", (RIGHT_X, 152 + th + HALO, last - RIGHT_X, 3 * (th + 2 * HALO)))
+    first_row = view_rect(fader_button_rect(1), lines=2, place="on")
+    _area("faderButtonLegend", (first_row[0] - 2 - ROW_LEGEND_W, first_row[1], ROW_LEGEND_W, 4 * first_row[3]))
 
     # --- wheels and keys ---------------------------------------------------
     _put("pitchWheel", "wheel", (36, 312, 28, 88))
@@ -519,7 +522,8 @@ def _svg() -> str:
            # The front lip under the keys.
            _rect(0, HEIGHT - 4, WIDTH, 4, 0xFF101215)]
     # Rules between the columns of the control surface.
-    for rx in (MID_X - 8, RIGHT_X - 8):
+    legend_x = POSITIONS["faderButtonLegend"][0]
+    for rx in (MID_X - 8, legend_x - 4):
         out.append(_rect(rx, 18, 1, KEYS_Y - 30, SHADE))
     out.extend(_printed())
     for name in KIND:

@@ -12,7 +12,9 @@ controls, its items the views the screen binds):
   "buttonGroupPanel"                "recordGroup", "selectGroup", "muteGroup",
                                     "soloGroup": four rows of "button1".."8",
                                     the first over the fader buttons, the
-                                    others in the free rows under them;
+                                    others in the free rows under them, and
+                                    the rows' names "recordLabel" ..
+                                    "soloLabel" left of them;
   "clipGroupPanel"                  "clipButton1", "clipButton2";
   "knobGroupPanel"                  "knob1".."knob8";
   "padGroupPanel"                   "pad1".."pad16";
@@ -23,7 +25,7 @@ controls, its items the views the screen binds):
   "modeButtonGroup"                 "dawModeButton", "userPresetModeButton";
   "transportButtonGroupPanel"       the six transport buttons;
   "bankButtonsPanel"                the radio buttons "bank1".."bank4";
-  "labelHotKeys" and the row labels of the four button roles.
+  "labelHotKeys".
 """
 
 import frame
@@ -71,13 +73,19 @@ def fill_screen(screen):
     keyboard.view(mode, "channelModeButton", "PresetEditor.DawChannelModeButton", name="channelModeButton1",
                   looks="L_clear")
 
+    legend = keyboard.POSITIONS["faderButtonLegend"]
     buttons = _group(screen, "buttonGroupPanel", "PresetEditor.DawPresetButtonGroup",
-                             _union([r for row in range(4) for r in _button_row_rects(row)]))
-    for row, (name, _) in enumerate(ROLE_ROWS):
+                             _union([legend] + [r for row in range(4) for r in _button_row_rects(row)]))
+    for row, (name, text) in enumerate(ROLE_ROWS):
         role = _group(buttons, name, "PresetEditor.DawPresetButtonGroupModeGroup",
                               _union(_button_row_rects(row)))
         for n in range(1, 9):
             bp.common_button_view(role, keyboard.fader_button_rect(n, row), name=f"button{n}", place="on")
+        # The row's name, left of its first button.
+        _, ry, _, rh = _button_row_rects(row)[0]
+        looks.label(buttons, name.replace("Group", "Label"),
+                    *keyboard.place_in(buttons, (legend[0], ry, legend[2], rh)),
+                    text=text, style="secondary", align="right")
 
     clips = _group(screen, "clipGroupPanel", "PresetEditor.ClipButtonGroup", "clipButtons")
     for n in (1, 2):

@@ -96,7 +96,7 @@ def aftertouch_panel(parent, name, x, y, look="L_page", **attrs):
 # ---------------------------------------------------------------------------
 # Tempo and note repeat.
 
-SOURCE_W = 100
+SOURCE_W = 90
 TEMPO_W = 72
 TEMPO_GROUP_W = SOURCE_W + GAP + TEMPO_W
 LATCH_W = 128

@@ -5,6 +5,7 @@
 #include "editor/panels/daw/DawPresetEditPanel.h"
 #include "editor/panels/daw/DawPresetPanel.h"
 #include "framework/controlbase/Button.h"
+#include "framework/controls/Label.h"
 #include "framework/runtime/ScratchFolder.h"
 
 #include <cstdio>
@@ -210,6 +211,42 @@ TEST_F(DawPageTest, ChannelModeButtonOnlyMarks)
     Run("bank 2");
     EXPECT_EQ("highlighted\n", Run("highlighted"));
     EXPECT_EQ("shown channelModeButtonEditPanel first=4061 index=0 bank=2\n", Run("shown"));
+}
+
+// The four rows of the fader buttons are named by labels of the group that
+// holds them, each beside its own row, clear of every button.
+TEST_F(DawPageTest, TheButtonRowsAreNamedBesideThem)
+{
+    const RCPtr<SV::LControl> panel = bench.Resolve("controlNavigation/buttonGroupPanel");
+    ASSERT_TRUE(panel);
+    struct Row
+    {
+        const char* group;
+        const char* text;
+    };
+    for (const Row row : {Row{"recordGroup", "REC"}, Row{"selectGroup", "SEL"}, Row{"muteGroup", "MUTE"},
+                          Row{"soloGroup", "SOLO"}})
+    {
+        SCOPED_TRACE(row.group);
+        const RCPtr<SV::LControl> group = bench.Resolve(std::string("controlNavigation/buttonGroupPanel/") + row.group);
+        ASSERT_TRUE(group);
+        const SV::RectD frame = group->GetFrameRect();
+        const SV::LControl* named = nullptr;
+        for (int32_t i = 0; i < panel->GetChildCount(); ++i)
+        {
+            const SV::LControl* child = panel->GetChild(i).Get();
+            if (dynamic_cast<const SV::LLabel*>(child) != nullptr && Narrow(child->GetLabelText()) == row.text)
+                named = child;
+        }
+        ASSERT_NE(nullptr, named);
+        EXPECT_TRUE(named->IsVisible(true));
+        const SV::RectD label = named->GetFrameRect();
+        const double middle = label.y + label.height / 2;
+        EXPECT_GT(middle, frame.y);
+        EXPECT_LT(middle, frame.y + frame.height);
+        EXPECT_LE(label.x + label.width, frame.x) << "left of the row's first button";
+        EXPECT_GE(label.x, 0.0) << "inside the group panel";
+    }
 }
 
 TEST_F(DawPageTest, BankChangeMarksTheBoundControlOnlyOnItsBank)
