@@ -1,18 +1,23 @@
 """The editor's dialogs: send a preset to the keyboard, retrieve one from
 it, and the about box.  Each is a top-level control that the program
-creates by name and runs modally."""
+creates by name and runs modally, over the main window: each is titled by
+its own text and opens in the middle of the main window's client area."""
 
+import frame
 import looks
 
 SLOTS = ["RAM"] + [f"Preset {n}" for n in range(1, 17)]
 MARGIN = 16
 
 
-def transfer_dialog(name: str, cls: str, header: str, action: str, action_text: str) -> None:
+OVER = (frame.WINDOW_W, frame.WINDOW_H)
+
+
+def transfer_dialog(name: str, cls: str, title: str, header: str, action: str, action_text: str) -> None:
     """A small dialog choosing the keyboard's preset location: "RAM" is
     location 0, "Preset 1" to "Preset 16" are 1 to 16."""
     w, h = 320, 168
-    d = looks.dialog(name, w, h, cls)
+    d = looks.dialog(name, w, h, cls, title=title, header=False, over=OVER)
     looks.label(d, "header", MARGIN, 12, w - 2 * MARGIN, 24, text=header, style="header")
     looks.label(d, "labelSlot", MARGIN, 48, w - 2 * MARGIN, 16, text="Preset location on the keyboard",
                 style="secondary")
@@ -23,16 +28,17 @@ def transfer_dialog(name: str, cls: str, header: str, action: str, action_text: 
     looks.dialog_button(d, "buttonCancel", w - MARGIN - 88, h - MARGIN - 22, text="CANCEL")
 
 
-transfer_dialog("dialogSendPreset", "PresetEditor.Dialog.SendPresetToHardware",
+transfer_dialog("dialogSendPreset", "PresetEditor.Dialog.SendPresetToHardware", "Send Preset",
                 "SEND PRESET TO DEVICE", "send", "SEND")
 transfer_dialog("dialogRetrievePresetFromHardware", "PresetEditor.Dialog.RetrievePresetFromHardware",
-                "GET PRESET FROM DEVICE", "getButton", "GET")
+                "Retrieve Preset", "GET PRESET FROM DEVICE", "getButton", "GET")
 
 # The about box: the product mark, the version and copyright (both set by
 # the program from its version texts), the maker's mark, and a button to
 # the support web site.
 ABOUT_W, ABOUT_H = 400, 264
-about = looks.dialog("dialogAbout", ABOUT_W, ABOUT_H, "PresetEditor.DialogAbout")
+about = looks.dialog("dialogAbout", ABOUT_W, ABOUT_H, "PresetEditor.DialogAbout",
+                     title="About Velunar Pro 49 Preset Editor", header=False, over=OVER)
 looks.panel(about, "labelLogoProduct", 20, 16, 360, 80, cls="Framework.Label", look="L_aboutLogoProduct")
 looks.label(about, "labelVersion", 20, 108, 176, 20, text="Version", style="secondary", align="right")
 looks.label(about, "labelProduct", 204, 108, 176, 20, style="value")

@@ -723,12 +723,17 @@ def tool_tip_top(name="toolTip"):
                        TextOverflowYType="Expand", XMaxSizeAbs=300)
 
 
-def dialog(name, w, h, cls, title=None, **attrs):
-    """A top-level dialog; title: its window's title and a "header" label."""
-    d = skinlib.top(cls, name, 0, 0, w, h, looks="L_dialog", **attrs)
+def dialog(name, w, h, cls, title=None, header=True, over=None, **attrs):
+    """A top-level dialog; title: its window's title (its own text), and,
+    with header, the same text as a "header" label along its top.  over:
+    the (width, height) of the window it opens over; its place there, the
+    middle (a dialog's x and y are client coordinates of that window)."""
+    x, y = ((over[0] - w) // 2, (over[1] - h) // 2) if over else (0, 0)
+    d = skinlib.top(cls, name, x, y, w, h, looks="L_dialog", **attrs)
     if title is not None:
         d.strings({"LABEL": title})
-        label(d, "header", 12, 10, w - 24, 20, text=title, style="title")
+        if header:
+            label(d, "header", 12, 10, w - 24, 20, text=title, style="title")
     return d
 
 

@@ -317,6 +317,40 @@ TEST_F(DialogWindowTest, ADialogSitsOverItsOwnerInsideTheWorkAreaWithTheControls
     }
 }
 
+// A dialog as the program runs it, straight from the skin: its window takes
+// the control's text as its title, and its place and size from the skin.
+TEST_F(DialogWindowTest, ADialogFromTheSkinIsTitledByItsTextAndPlacedByItsLayout)
+{
+    SavePlacement(RectL(100, 100, 400, 300));
+    OSWindow* main = OpenMainWindow();
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(PumpUntil([&] { return ClientOnScreen(*main) == "100,100 400x300"; })) << ClientOnScreen(*main);
+    const RCPtr<LControl> control = app->CreateControl(WideString(u"placedDialog"));
+    LDialog* dialog = dynamic_cast<LDialog*>(control.Get());
+    ASSERT_NE(nullptr, dialog);
+    control->SetText(WideString(u"Send Preset"));
+    std::string seen;
+    std::string title;
+    OSWindow* window = nullptr;
+    Script script({
+        {[&] {
+             window = OSWindow::FromRootWindow(control->GetRootWindow().Get());
+             return window != nullptr && window->IsOnScreen() && !window->IsPaintPending() &&
+                    ClientOnScreen(*window) == "200,190 200x120";
+         },
+         [&] {
+             seen = ClientOnScreen(*window);
+             if (const char* shown = gtk_window_get_title(GTK_WINDOW(window->GetGtkWindow())))
+                 title = shown;
+             dialog->EndDialog(LDialog::kResultOK);
+         }},
+    });
+    EXPECT_EQ(LDialog::kResultOK, app->DoModal(control));
+    EXPECT_TRUE(script.Done()) << "seen at " << (window != nullptr && IsOpen(window) ? ClientOnScreen(*window) : "-");
+    EXPECT_EQ("200,190 200x120", seen);
+    EXPECT_EQ("Send Preset", title);
+}
+
 // A separate window: no owner, resizable as its control's layout allows,
 // left hidden for its caller.
 TEST_F(DialogWindowTest, ASeparateWindowHasNoOwnerAndStaysHidden)

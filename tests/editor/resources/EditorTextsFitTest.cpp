@@ -115,7 +115,8 @@ TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
             LControl* root = window->GetRootControl().Get();
             ASSERT_TRUE(root);
             std::vector<std::string> truncated;
-            CollectTruncated(root, truncated, std::u16string(top.name) == u"mainControl");
+            // Each top-level control is a window's: its label is the title.
+            CollectTruncated(root, truncated, true);
             // Each menu of the menu bar, opened (its rows are made when it opens).
             RCPtrArray<LControl> bars;
             root->FindDescendantsByName(WideString(u"mainMenu"), bars);
