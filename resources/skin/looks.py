@@ -16,7 +16,7 @@ Look lists and the look index each entry shows:
                                 transparent container still draws its
                                 children)
   L_label_<style>_<align>       one look: text only ("value": underlined)
-  L_button, L_button_primary, L_tab, L_flat, L_check, L_radio,
+  L_button, L_button_primary, L_toggle, L_tab, L_flat, L_check, L_radio,
   L_slider_thumb, L_sb_*, L_updown_*
                                 the fourteen looks of a button: off 0-6 and
                                 on 7-13, each normal, hover, pressed, the
@@ -221,8 +221,30 @@ def _push_look(on: bool, s: str, primary: bool = False) -> str:
                    text=_text("p_text", **_CENTRE))
 
 
-# push, toggle and bank buttons: raised, the on state an accent fill.
+# push and bank buttons: raised, the on state an accent fill.
 _button_list("L_button", lambda on, s: _push_look(on, s))
+
+
+def _toggle_look(on: bool, s: str) -> str:
+    """A push button that keeps its state, and shows it by a mark at its
+    left besides the fill: an empty box when off, a tick when on."""
+    state = s[-1]
+    focus = s.startswith("f")
+    if s == "d":
+        body, edge, color = (("p_accent_disabled", None, "p_secondary") if on
+                             else ("p_raised_disabled", "p_rule_disabled", "p_disabled"))
+        mark = "i_check_on_disabled" if on else "i_check_off_disabled"
+    elif on:
+        body = {"n": "p_accent", "h": "p_accent_hover", "p": "p_accent_pressed"}[state]
+        edge, color, mark = ("p_white" if focus else None), "p_white", "i_check_mark_white"
+    else:
+        body = {"n": "p_raised", "h": "p_hover", "p": "p_pressed"}[state]
+        edge, color, mark = ("p_accent" if focus else "p_rule"), "p_text", "i_check_off"
+    return _shared(f"lk_toggle_{int(on)}_{s}", body, edge=edge, extra=[Docked(mark, left=5)],
+                   text=_text(color, left=23, right=-4))
+
+
+_button_list("L_toggle", _toggle_look)
 # A dialog's default button: accent at rest.
 _button_list("L_button_primary", lambda on, s: _push_look(on, s, primary=True))
 
@@ -278,7 +300,7 @@ _button_list("L_radio", _mark_look("radio"))
 BUTTON_KINDS = {
     # kind: (look list, create parameters)
     "push": ("L_button", {}),
-    "toggle": ("L_button", {"AUTO_VALUE_SET": "true"}),
+    "toggle": ("L_toggle", {"AUTO_VALUE_SET": "true"}),
     "bank": ("L_button", {"IS_RADIO": "true", "AUTO_VALUE_SET": "true"}),
     "radio": ("L_radio", {"IS_RADIO": "true", "AUTO_VALUE_SET": "true"}),
     "tab": ("L_tab", {"IS_RADIO": "true", "AUTO_VALUE_SET": "true"}),

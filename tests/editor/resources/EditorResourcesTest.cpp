@@ -380,6 +380,58 @@ TEST_F(EditorResourcesTest, TheTextsTheProgramReliesOnStandAsWritten)
     EXPECT_EQ("Preset 16", Narrow(entries.GetItem(16).second));
 }
 
+// A button that keeps its state (a toggle or a check box) shows the state by
+// a picture of its own in each, not by its fill alone: its "off" look (0)
+// and its "on" look (7) draw different images.
+TEST_F(EditorResourcesTest, EveryToggleShowsItsStateByAMarkBesidesItsFill)
+{
+    const auto images = [](const LLookDescriptor* look) {
+        std::set<std::string> out;
+        if (look == nullptr)
+            return out;
+        for (int32_t i = 0; i < look->GetDockedParts().GetCount(); ++i)
+        {
+            const LDockedPart* docked = look->GetDockedParts().GetItem(unsigned(i)).Get();
+            if (docked == nullptr || !docked->GetPart())
+                continue;
+            const ImageRect& image = docked->GetPart()->GetImage();
+            if (!image.file.IsEmpty())
+                out.insert(Narrow(image.file) + "@" + std::to_string(image.x) + "," + std::to_string(image.y));
+        }
+        return out;
+    };
+    const auto param = [](const LControlDescriptor* d, const char16_t* id) {
+        WideString value;
+        return d->GetCreateParams() && d->GetCreateParams()->GetString(id, value) ? Narrow(value) : std::string();
+    };
+    for (int skin : {kHighDpi, kSkin1})
+    {
+        std::set<std::string> toggles;
+        std::vector<std::pair<const LControlDescriptor*, std::string>> pending{{Skin(skin), ""}};
+        while (!pending.empty())
+        {
+            const auto [d, path] = pending.back();
+            pending.pop_back();
+            const ControlDescriptorArray& children = d->GetChildren();
+            for (int32_t i = 0; i < children.GetCount(); ++i)
+                pending.emplace_back(children.GetItem(unsigned(i)).Get(),
+                                     path + "/" + Narrow(children.GetItem(unsigned(i))->GetName()));
+            if (Narrow(d->GetTypeName()) != "Framework.Button" || param(d, u"AUTO_VALUE_SET") != "true" ||
+                param(d, u"IS_RADIO") == "true" || !param(d, u"NUMBER_OF_STATES").empty())
+                continue;
+            const LLookList* looks = d->GetSkin() ? d->GetSkin()->GetLookList().Get() : nullptr;
+            ASSERT_TRUE(looks && looks->GetCount() >= 8) << path;
+            toggles.insert(path.substr(path.rfind('/', path.rfind('/') - 1) + 1));
+            EXPECT_NE(images(looks->GetItem(0u).Get()), images(looks->GetItem(7u).Get()))
+                << path << " in skin " << skin;
+        }
+        // The arpeggiator's and the pads' switches and the note-repeat latch among them.
+        for (const char* name : {"arpOnOff/parameterControl", "latch/parameterControl",
+                                 "zone1Enabled/parameterControl", "presetNoteRepeat/latchButton"})
+            EXPECT_EQ(1u, toggles.count(name)) << name << " in skin " << skin;
+    }
+}
+
 TEST_F(EditorResourcesTest, EveryImageIsEmbeddedAndLargeEnoughForItsParts)
 {
     std::map<std::string, Platform::PixelImage> decoded;
