@@ -455,6 +455,18 @@ for _orient, _track in (("h", dict(left=7, right=-7, height=4)), ("v", dict(top=
     ])
 
 
+# A vertical slider whose middle means something (a value of 0 between -n
+# and n): a tick across the track at its middle, under the thumb.
+_CENTRE_TICK = Docked("p_secondary", width=14, height=2)
+look_list("L_slider_v_centre", [
+    _look("lk_slider_v_centre_n", "p_hit", extra=[Docked("p_rule", top=7, bottom=-7, width=4), _CENTRE_TICK]),
+    _look("lk_slider_v_centre_f", "p_hit", edge="p_accent",
+          extra=[Docked("p_rule", top=7, bottom=-7, width=4), _CENTRE_TICK]),
+    _look("lk_slider_v_centre_d", "p_hit",
+          extra=[Docked("p_raised", top=7, bottom=-7, width=4), Docked("p_rule", width=14, height=2)]),
+])
+
+
 def _slider_thumb(on: bool, s: str) -> str:
     cell = {"n": "normal", "h": "hover", "p": "pressed", "fn": "focus", "fh": "focus_hover",
             "fp": "pressed", "d": "disabled"}[s]
@@ -652,11 +664,15 @@ def numeric_up_down(parent, name, x, y, w, h=ROW_H, cls="Framework.NumericUpDown
     return ud
 
 
-def slider(parent, name, x, y, w, h, vertical=False, cls="Framework.Slider", **attrs):
+def slider(parent, name, x, y, w, h, vertical=False, cls="Framework.Slider", centre_mark=False, **attrs):
     """A straight slider: thumbStart (value 0: left, or bottom) and
-    thumbEnd (value 1: right, or top), from which it makes its thumb."""
+    thumbEnd (value 1: right, or top), from which it makes its thumb.
+    centre_mark: a tick at the middle of a vertical slider's track."""
     t = SLIDER_THUMB
-    sl = parent.add(cls, name, x, y, w, h, looks="L_slider_v" if vertical else "L_slider_h", **attrs)
+    if centre_mark and not vertical:
+        raise skinlib.DescriptionError(f"slider {name}: a centre mark needs a vertical slider")
+    lk = ("L_slider_v_centre" if centre_mark else "L_slider_v") if vertical else "L_slider_h"
+    sl = parent.add(cls, name, x, y, w, h, looks=lk, **attrs)
     if vertical:
         cx = (w - t) // 2
         sl.add("Framework.Button", "thumbStart", cx, h - t, t, t, looks="L_slider_thumb")

@@ -111,30 +111,63 @@ NUMBERS = {
 add_strings(f"{ARP_STEP}|label", {"LABEL": "%d"})
 
 # ---------------------------------------------------------------------------
-# The step's three-state button: off (raised), on (accent), tied (accent
-# with a white bar running out of its right edge, towards the next step).
+# The step's three-state button: off (raised, an empty square), on (accent,
+# a filled square) and tied (accent, the filled square with a bar running
+# out of its right edge, towards the next step).  The glyph tells the state
+# apart without its fill.
+
+STEP_COUNT = 16
+STEP_W = 44
+STEP_PITCH = 50
+STEP_LABEL_H = 14
+STEP_SLIDER_H = 156
+STEP_SLIDER_W = 20
+STEP_H = STEP_LABEL_H + 4 + STEP_SLIDER_H + 6 + looks.BUTTON_H
 
 _STATES = ("n", "h", "p", "fn", "fh", "fp", "d")
+# The glyph's square, centred on the step's button ("Skin1" pixels).
+_GLYPH = 8
+_GLYPH_X = (STEP_W - _GLYPH) // 2
+_GLYPH_Y = (looks.BUTTON_H - _GLYPH) // 2
 
 
-def _tie_look(s: str) -> str:
-    name = f"lk_arp_tie_{s}"
+def _empty_square(part: str) -> list:
+    x, y, g = _GLYPH_X, _GLYPH_Y, _GLYPH
+    return [Docked(part, left=x, top=y, width=g, height=1), Docked(part, left=x, top=y + g - 1, width=g, height=1),
+            Docked(part, left=x, top=y, width=1, height=g), Docked(part, left=x + g - 1, top=y, width=1, height=g)]
+
+
+def _full_square(part: str) -> Docked:
+    return Docked(part, left=_GLYPH_X, top=_GLYPH_Y, width=_GLYPH, height=_GLYPH)
+
+
+def _step_look(state: str, s: str) -> str:
+    """state: "off", "on" or "tie"; s one of _STATES."""
+    name = f"lk_arp_{state}_{s}"
     if name in skinlib.looks:
         return name
+    focus = s.startswith("f")
+    if state == "off":
+        if s == "d":
+            body, edge, glyph = "p_raised_disabled", "p_rule_disabled", "p_disabled"
+        else:
+            body = {"n": "p_raised", "h": "p_hover", "p": "p_pressed"}[s[-1]]
+            edge, glyph = ("p_accent" if focus else "p_rule"), "p_text"
+        return skinlib.look(name, client=body, docked=skinlib.frame(edge) + _empty_square(glyph))
     if s == "d":
-        body, bar = "p_accent_disabled", "p_secondary"
+        body, glyph = "p_accent_disabled", "p_secondary"
     else:
         body = {"n": "p_accent", "h": "p_accent_hover", "p": "p_accent_pressed"}[s[-1]]
-        bar = "p_white"
-    docked = [Docked(bar, left=8, right=0, top=9, height=4)]
-    if s.startswith("f"):
+        glyph = "p_white"
+    docked = [_full_square(glyph)]
+    if state == "tie":
+        docked.append(Docked(glyph, left=_GLYPH_X + _GLYPH, right=0, top=_GLYPH_Y + 2, height=_GLYPH - 4))
+    if focus:
         docked += skinlib.frame("p_white")
     return skinlib.look(name, client=body, docked=docked)
 
 
-ARP_BUTTON_LOOKS = look_list("L_arp_step", [looks._push_look(False, s) for s in _STATES]
-                             + [looks._push_look(True, s) for s in _STATES]
-                             + [_tie_look(s) for s in _STATES])
+ARP_BUTTON_LOOKS = look_list("L_arp_step", [_step_look(state, s) for state in ("off", "on", "tie") for s in _STATES])
 
 # ---------------------------------------------------------------------------
 # Controls.
@@ -194,13 +227,6 @@ def _channel_and_split(page, place, on_name, on_cls, split=True):
 # ---------------------------------------------------------------------------
 # Pages.
 
-STEP_COUNT = 16
-STEP_W = 44
-STEP_PITCH = 50
-STEP_LABEL_H = 14
-STEP_SLIDER_H = 156
-STEP_SLIDER_W = 20
-STEP_H = STEP_LABEL_H + 4 + STEP_SLIDER_H + 6 + looks.BUTTON_H
 
 
 def arp_step(parent, n, x, y, state_value=None):
@@ -211,7 +237,7 @@ def arp_step(parent, n, x, y, state_value=None):
     note = looks.panel(step, "note", 0, STEP_LABEL_H + 4, STEP_W, STEP_SLIDER_H, cls=_full("ArpStep.Note"),
                        look=None)
     looks.slider(note, "parameterControl", (STEP_W - STEP_SLIDER_W) // 2, 0, STEP_SLIDER_W, STEP_SLIDER_H,
-                 vertical=True)
+                 vertical=True, centre_mark=True)
     state = looks.panel(step, "state", 0, STEP_LABEL_H + 4 + STEP_SLIDER_H + 6, STEP_W, looks.BUTTON_H,
                         cls=_full("ArpStep.State"), look=None)
     params = {"AUTO_VALUE_SET": "true", "NUMBER_OF_STATES": "3"}

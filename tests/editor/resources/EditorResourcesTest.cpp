@@ -68,6 +68,29 @@ protected:
         return node;
     }
 
+    // Every descriptor of a skin with its path of names, depth first.
+    template <class Visit>
+    static void ForEachDescriptor(int skin, Visit visit)
+    {
+        std::vector<std::pair<const LControlDescriptor*, std::string>> pending{{Skin(skin), ""}};
+        while (!pending.empty())
+        {
+            const auto [d, path] = pending.back();
+            pending.pop_back();
+            const ControlDescriptorArray& children = d->GetChildren();
+            for (int32_t i = 0; i < children.GetCount(); ++i)
+                pending.emplace_back(children.GetItem(unsigned(i)).Get(),
+                                     path + "/" + Narrow(children.GetItem(unsigned(i))->GetName()));
+            visit(*d, path);
+        }
+    }
+
+    static const LLookDescriptor* LookOf(const LControlDescriptor& d, unsigned index)
+    {
+        const LLookList* looks = d.GetSkin() ? d.GetSkin()->GetLookList().Get() : nullptr;
+        return looks && index < unsigned(looks->GetCount()) ? looks->GetItem(index).Get() : nullptr;
+    }
+
     static std::string Text(const std::string& table, const std::string& id)
     {
         const RCPtr<LStringTable> t = factory->GetStringTable(Wide(table));
@@ -407,28 +430,82 @@ TEST_F(EditorResourcesTest, EveryToggleShowsItsStateByAMarkBesidesItsFill)
     for (int skin : {kHighDpi, kSkin1})
     {
         std::set<std::string> toggles;
-        std::vector<std::pair<const LControlDescriptor*, std::string>> pending{{Skin(skin), ""}};
-        while (!pending.empty())
-        {
-            const auto [d, path] = pending.back();
-            pending.pop_back();
-            const ControlDescriptorArray& children = d->GetChildren();
-            for (int32_t i = 0; i < children.GetCount(); ++i)
-                pending.emplace_back(children.GetItem(unsigned(i)).Get(),
-                                     path + "/" + Narrow(children.GetItem(unsigned(i))->GetName()));
-            if (Narrow(d->GetTypeName()) != "Framework.Button" || param(d, u"AUTO_VALUE_SET") != "true" ||
-                param(d, u"IS_RADIO") == "true" || !param(d, u"NUMBER_OF_STATES").empty())
-                continue;
-            const LLookList* looks = d->GetSkin() ? d->GetSkin()->GetLookList().Get() : nullptr;
-            ASSERT_TRUE(looks && looks->GetCount() >= 8) << path;
+        ForEachDescriptor(skin, [&](const LControlDescriptor& d, const std::string& path) {
+            if (Narrow(d.GetTypeName()) != "Framework.Button" || param(&d, u"AUTO_VALUE_SET") != "true" ||
+                param(&d, u"IS_RADIO") == "true" || !param(&d, u"NUMBER_OF_STATES").empty())
+                return;
             toggles.insert(path.substr(path.rfind('/', path.rfind('/') - 1) + 1));
-            EXPECT_NE(images(looks->GetItem(0u).Get()), images(looks->GetItem(7u).Get()))
-                << path << " in skin " << skin;
-        }
+            ASSERT_TRUE(LookOf(d, 7u)) << path;
+            EXPECT_NE(images(LookOf(d, 0u)), images(LookOf(d, 7u))) << path << " in skin " << skin;
+        });
         // The arpeggiator's and the pads' switches and the note-repeat latch among them.
         for (const char* name : {"arpOnOff/parameterControl", "latch/parameterControl",
                                  "zone1Enabled/parameterControl", "presetNoteRepeat/latchButton"})
             EXPECT_EQ(1u, toggles.count(name)) << name << " in skin " << skin;
+    }
+}
+
+// The arpeggiator's steps: each note slider marks the middle of its track
+// (offset 0), and the step's button draws a glyph of its own for each of
+// its states (off, on, tied), not only a fill.
+TEST_F(EditorResourcesTest, TheArpStepsMarkTheirMiddleAndEachStateByAGlyph)
+{
+    // The docked parts other than the look's frame lines and its fill.
+    const auto glyph = [](const LLookDescriptor* look) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; look && i < look->GetDockedParts().GetCount(); ++i)
+        {
+            const DockedPlacement& p = look->GetDockedParts().GetItem(unsigned(i))->GetPlacement();
+            const bool across = (p.offsetMask & kDockedOffsetLeft) && (p.offsetMask & kDockedOffsetRight) &&
+                                p.offsetLeft == 0 && p.offsetRight == 0;
+            const bool down = (p.offsetMask & kDockedOffsetTop) && (p.offsetMask & kDockedOffsetBottom) &&
+                              p.offsetTop == 0 && p.offsetBottom == 0;
+            if (!across && !down)
+                out.push_back(Narrow(look->GetDockedParts().GetItem(unsigned(i))->GetPart()->GetName()) + "@" +
+                              std::to_string(p.offsetMask) + ":" + std::to_string(p.offsetLeft) + "," +
+                              std::to_string(p.offsetTop) + "," + std::to_string(p.width) + "x" +
+                              std::to_string(p.height));
+        }
+        return out;
+    };
+    for (int skin : {kHighDpi, kSkin1})
+    {
+        int sliders = 0;
+        int buttons = 0;
+        ForEachDescriptor(skin, [&](const LControlDescriptor& d, const std::string& path) {
+            const std::string type = Narrow(d.GetTypeName());
+            if (type == "PresetEditor.Control.ArpStep.Note")
+            {
+                const ControlDescriptorArray& children = d.GetChildren();
+                ASSERT_EQ(1, children.GetCount()) << path;
+                ++sliders;
+                // A part centred on the track's height: at the middle value.
+                bool centred = false;
+                const LLookDescriptor* look = LookOf(*children.GetItem(0u), 0u);
+                for (int32_t i = 0; look && i < look->GetDockedParts().GetCount(); ++i)
+                {
+                    const DockedPlacement& p = look->GetDockedParts().GetItem(unsigned(i))->GetPlacement();
+                    centred |= !(p.offsetMask & (kDockedOffsetTop | kDockedOffsetBottom)) && p.hasHeight;
+                }
+                EXPECT_TRUE(centred) << path << " in skin " << skin;
+            }
+            else if (type == "PresetEditor.MultiStateButton.ArpButton")
+            {
+                ++buttons;
+                const std::vector<std::string> off = glyph(LookOf(d, 0u));
+                const std::vector<std::string> on = glyph(LookOf(d, 7u));
+                const std::vector<std::string> tie = glyph(LookOf(d, 14u));
+                EXPECT_FALSE(off.empty()) << path << " in skin " << skin;
+                EXPECT_FALSE(on.empty()) << path << " in skin " << skin;
+                EXPECT_FALSE(tie.empty()) << path << " in skin " << skin;
+                EXPECT_NE(off, on) << path;
+                EXPECT_NE(on, tie) << path;
+                EXPECT_NE(off, tie) << path;
+            }
+        });
+        // The keyboard page's sixteen steps and the preview's.
+        EXPECT_EQ(32, sliders) << skin;
+        EXPECT_EQ(32, buttons) << skin;
     }
 }
 
