@@ -2,7 +2,7 @@
 
 Pad edit panel ("PresetEditor.PadDawPresetEditPanel", the DAW host's
 "padEditPanel"): the header "label" ("Bank %d, Pad %d"), the selectors
-"midiChannel", "mode", "color1" and "color2", and "tabControl", whose pages
+"mode", "midiChannel", "color1" and "color2", and "tabControl", whose pages
 are the mode panels "cc" and "note" of mode_panels.py.  The tab buttons are
 hidden: the pad's mode chooses the page, and "Same as Preset" hides the
 tab control with the channel and both colours.
@@ -145,8 +145,9 @@ def pad_edit_panel(parent, name, x=0, y=0, shown_page="cc", **attrs):
     panel = looks.panel(parent, name, x, y, PAD_PANEL_W, PAD_PANEL_H, cls=PAD_EDIT_PANEL, look="L_panel",
                         **attrs)
     looks.label(panel, "label", MARGIN, MARGIN, mp.MIN_W, HEADER_H, style="header")
-    pc.channel_selector(panel, MARGIN, PAD_SELECTOR_Y)
-    pc.combo_of(panel, "mode", DAW_PAD_MODE, MARGIN + ROW_STEP, PAD_SELECTOR_Y)
+    # The mode leads: "Same as Preset" hides everything after it.
+    pc.combo_of(panel, "mode", DAW_PAD_MODE, MARGIN, PAD_SELECTOR_Y)
+    pc.channel_selector(panel, MARGIN + ROW_STEP, PAD_SELECTOR_Y)
     pad_color_selector(panel, MARGIN + 2 * ROW_STEP, PAD_SELECTOR_Y, "color1")
     pad_color_selector(panel, MARGIN + 3 * ROW_STEP, PAD_SELECTOR_Y, "color2")
     _mode_tabs(panel, MARGIN, PAD_TABS_Y, PAD_TAB_CONTROL, PAD_PAGES, shown_page)

@@ -269,16 +269,29 @@ def fill_arp(page, step_states=None):
 
 
 def fill_chord(page):
-    """Chord mode: channel, switch, split and the note range; the mode with
-    the smart settings; the six custom notes (two columns)."""
-    _, place = _group(page, "chordGroup", "CHORD", 4, 5)
+    """Chord mode: channel, switch, split and the note range; the mode, and
+    under it either the smart settings or (in the custom mode, which hides
+    those) the six custom notes in two columns, the first where the smart
+    settings are."""
+    _, place = _group(page, "chordGroup", "CHORD", 3, 5)
     _channel_and_split(page, place, "chordOnOff", "LabeledChordOnOffSelector")
     _combo(page, "mode", "LabeledChordModeSelector", *place(1, 0))
     _combo(page, "smartRootNote", "LabeledRootNoteSelector", *place(1, 1))
     _combo(page, "scale", "LabeledChordSmartScaleSelector", *place(1, 2))
     _combo(page, "voicings", "LabeledChordVoicingsSelector", *place(1, 3))
     for n in range(1, 7):
-        _chord_note(page, f"userChordNote{n}", *place(2 + (n - 1) // 3, (n - 1) % 3))
+        _chord_note(page, f"userChordNote{n}", *place(1 + (n - 1) // 3, 1 + (n - 1) % 3))
+    return page
+
+
+def fill_aftertouch(page):
+    """The keys' aftertouch: channel, minimum and maximum in a group like
+    the other pages'."""
+    _, place = _group(page, "aftertouchGroup", "AFTERTOUCH", 3, 1)
+    pc.labeled_combo(page, "channel", "LabeledAftertouchChannel", *place(0, 0), label="CHANNEL",
+                     items=pc.CHANNEL_ITEMS, rows=12)
+    pc.min_selector(page, *place(1, 0))
+    pc.max_selector(page, *place(2, 0))
     return page
 
 

@@ -144,7 +144,7 @@ def keyboard_edit_panel(parent, name="keyboard", x=0, y=0, **attrs):
         cls=KEYBOARD_TABS, button_holder_cls=KEYBOARD_TABS + ".ButtonHolder",
         page_holder_cls=KEYBOARD_TABS + ".PageHolder", tab_w=KEYBOARD_TAB_W, tab_h=KEYBOARD_TAB_H, tab_x=MARGIN,
         page_classes={n: c for n, _, c in KEYBOARD_PAGES})
-    up._channel_min_max(pages["aftertouch"], MARGIN, "channel", "LabeledAftertouchChannel", "CHANNEL")
+    user_keyboard.fill_aftertouch(pages["aftertouch"])
     user_keyboard.fill_keyboard_pages({n: p for n, p in pages.items() if n != "aftertouch"})
     return panel
 

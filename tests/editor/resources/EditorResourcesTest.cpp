@@ -509,6 +509,50 @@ TEST_F(EditorResourcesTest, TheArpStepsMarkTheirMiddleAndEachStateByAGlyph)
     }
 }
 
+// Every page of the keys' settings holds its settings in a framed group,
+// the aftertouch page too.
+TEST_F(EditorResourcesTest, EveryKeyboardPageFramesItsSettingsInAGroup)
+{
+    for (int skin : {kHighDpi, kSkin1})
+    {
+        const LControlDescriptor* pages = Find(
+            skin, "mainControl/viewDevice/tabControl/pageHolder/userPresetEditor/editPanel/keyboard/tabControl/pageHolder");
+        ASSERT_TRUE(pages) << skin;
+        ASSERT_EQ(8, pages->GetChildren().GetCount());
+        for (int32_t p = 0; p < pages->GetChildren().GetCount(); ++p)
+        {
+            const LControlDescriptor* page = pages->GetChildren().GetItem(unsigned(p)).Get();
+            SCOPED_TRACE(Narrow(page->GetName()) + " in skin " + std::to_string(skin));
+            const auto rect = [](const LControlDescriptor& d) {
+                const LLayoutDescriptor& l = *d.GetLayoutDescriptor();
+                return RectD(l.GetPosition(0).abs, l.GetPosition(1).abs, l.GetSize(0).abs, l.GetSize(1).abs);
+            };
+            const auto isGroup = [](const LControlDescriptor& d) {
+                const LLookDescriptor* look = LookOf(d, 0u);
+                return look != nullptr && Narrow(look->GetName()).rfind("lk_group", 0) == 0;
+            };
+            const ControlDescriptorArray& children = page->GetChildren();
+            std::vector<RectD> groups;
+            for (int32_t i = 0; i < children.GetCount(); ++i)
+                if (isGroup(*children.GetItem(unsigned(i))))
+                    groups.push_back(rect(*children.GetItem(unsigned(i))));
+            EXPECT_FALSE(groups.empty());
+            for (int32_t i = 0; i < children.GetCount(); ++i)
+            {
+                const LControlDescriptor& child = *children.GetItem(unsigned(i));
+                if (isGroup(child))
+                    continue;
+                const RectD r = rect(child);
+                bool inside = false;
+                for (const RectD& g : groups)
+                    inside |= r.x >= g.x && r.y >= g.y && r.x + r.width <= g.x + g.width &&
+                              r.y + r.height <= g.y + g.height;
+                EXPECT_TRUE(inside) << Narrow(child.GetName());
+            }
+        }
+    }
+}
+
 TEST_F(EditorResourcesTest, EveryImageIsEmbeddedAndLargeEnoughForItsParts)
 {
     std::map<std::string, Platform::PixelImage> decoded;

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -168,6 +169,34 @@ TEST_F(DawPadEditPanelTest, ModeShowsPageOrHidesTheRest)
     EXPECT_EQ(Narrow(tabs->GetSelectedTabName()), "note");
     EXPECT_EQ(panel->GetMode()->GetSelectedItem(), 1);
     EXPECT_TRUE(SentEdits().empty());
+}
+
+// The selectors' row keeps no hole: whatever the mode hides lies after
+// what it leaves, so the shown selectors start at the row's left.
+TEST_F(DawPadEditPanelTest, TheModeHidesOnlySelectorsAfterTheShownOnes)
+{
+    const auto panel = MakePanel();
+    ASSERT_TRUE(panel);
+    Bind(kFirstPad, 0);
+    for (const uint8_t mode : {uint8_t(2), uint8_t(0), uint8_t(1)})
+    {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(ShowMode(*panel, {mode}), SV::S_OK);
+        std::map<double, bool> row; // left edge -> shown
+        for (const char* name : {"mode", "midiChannel", "color1", "color2"})
+        {
+            const auto child = Child(name);
+            ASSERT_TRUE(child) << name;
+            row[child->GetFrameRect().x] = child->IsVisible();
+        }
+        EXPECT_EQ(row.begin()->first, Child("label")->GetFrameRect().x) << "the row starts under the header";
+        bool hidden = false;
+        for (const auto& [x, shown] : row)
+        {
+            EXPECT_FALSE(shown && hidden) << "shown at " << x << " after a hidden selector";
+            hidden |= !shown;
+        }
+    }
 }
 
 TEST_F(DawPadEditPanelTest, OnlyItsOwnFourIdsReachThePanel)

@@ -16,6 +16,9 @@
 
 #include <gmock/gmock.h>
 
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,38 @@ TEST_F(UserKeyboardPagesTest, LabelsItemsAndSteps)
     EXPECT_EQ(zones[0]->GetSetting(7)->GetShownNumber(), 5.0);
     Store(3788, 0);
     EXPECT_EQ(zones[0]->GetSetting(8)->GetShownNumber(), -12.0);
+}
+
+// In either chord mode every row of the chord page's settings starts at
+// its left: the notes of the custom mode take the place of the smart
+// settings it hides, so no column is left empty between shown ones.
+TEST_F(UserKeyboardPagesTest, EachChordRowIsFilledFromTheLeftInEitherMode)
+{
+    BindAll();
+    Store(3862, 1); // split: FIRST and LAST shown
+    // The columns of the page: every setting's left edge, in either mode.
+    std::set<double> columns;
+    for (int32_t i = 0; i < chord->GetChildCount(); ++i)
+        if (chord->GetChild(i)->GetName() != SV::WideString(u"chordGroup"))
+            columns.insert(chord->GetChild(i)->GetFrameRect().x);
+    for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+    {
+        SCOPED_TRACE(int(mode));
+        Store(3864, mode);
+        std::map<double, std::set<size_t>> rows; // top -> shown columns
+        for (int32_t i = 0; i < chord->GetChildCount(); ++i)
+        {
+            const SV::LControl* child = chord->GetChild(i).Get();
+            if (child->GetName() == SV::WideString(u"chordGroup") || !child->IsVisible())
+                continue;
+            const SV::RectD frame = child->GetFrameRect();
+            rows[frame.y].insert(size_t(std::distance(columns.begin(), columns.find(frame.x))));
+        }
+        for (const auto& [top, shown] : rows)
+        {
+            EXPECT_EQ(*shown.rbegin() + 1, shown.size()) << "a hole in the row at " << top;
+        }
+    }
 }
 
 // Split shows FIRST and LAST on each page that has it; the chord mode
