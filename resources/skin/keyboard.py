@@ -22,7 +22,8 @@ its parameter model know it):
 The on-screen bank buttons, the DAW hot keys (pads 1-4 ... 13-16 and the
 metronome) and the tempo and note-repeat settings are not keyboard
 controls: the pages put them into the free areas of the table ("bankSelect",
-"padFunctions", "faderButtonRows").
+"padFunctions", "faderButtonRows", and "faderButtonLegend" left of the
+fader buttons, where the DAW page names their rows).
 
 One source of truth: POSITIONS (picture pixels, "Skin1" size) says where
 every drawn control lies; the SVG is drawn from it, and the pages place
