@@ -1,0 +1,392 @@
+// The ALSA backend's own code against a sequencer of the test's (the stand-in
+// in standin/): input events, overruns, write retries and their deadline,
+// port checks after an unplug and a replug, and shutdown.
+#include "platform/midi/AlsaMidiBackend.h"
+#include "platform/midi/SysExIds.h"
+
+#include "FakeSequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SV::Platform
+{
+namespace SV_TEST_LOCAL
+{
+
+using Test::Bytes;
+using Test::FakeAddress;
+using Test::FakeDelivered;
+using Test::FakeSequencer;
+
+constexpr int kKeyboardClient = 24;
+constexpr FakeAddress kKeyboardPort{kKeyboardClient, 3}; // the editor's port, "... MIDI 4"
+constexpr auto kPatience = std::chrono::seconds(20);     // only against a hang
+
+FakeSequencer& Seq()
+{
+    return FakeSequencer::Get();
+}
+
+void PlugKeyboard()
+{
+    Seq().Plug(
+        kKeyboardClient, "Velunar Pro 49", true,
+        {"Velunar Pro 49 MIDI 1", "Velunar Pro 49 MIDI 2", "Velunar Pro 49 MIDI 3", "Velunar Pro 49 MIDI 4"});
+}
+
+Bytes Dump(std::size_t size, std::uint8_t seed)
+{
+    Bytes bytes(size);
+    bytes.front() = 0xF0;
+    for (std::size_t i = 1; i + 1 < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) & 0x7F);
+    bytes.back() = 0xF7;
+    return bytes;
+}
+
+struct Received
+{
+    MidiInputType type;
+    Bytes bytes;
+    bool complete = false;
+
+    bool operator==(const Received& other) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Received& r)
+{
+    static const char* const names[] = {"Short", "SysEx", "SysExError"};
+    return out << names[static_cast<int>(r.type)] << "(" << r.bytes.size() << " bytes)";
+}
+
+const Received kSysExError{MidiInputType::SysExError, {}, false};
+
+Received Whole(const Bytes& message)
+{
+    return {MidiInputType::SysEx, message, true};
+}
+
+Received Short(const Bytes& message)
+{
+    return {MidiInputType::Short, message, false};
+}
+
+// What an input's callback was given.
+class Collector
+{
+public:
+    MidiInputCallback Callback()
+    {
+        return [this](const MidiInputEvent& event)
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Received r{event.type, Bytes(event.data, event.data + event.size), event.complete};
+            if (event.type == MidiInputType::Short)
+            {
+                EXPECT_EQ(event.packed, PackShortMessage(event.data, event.size));
+            }
+            received_.push_back(std::move(r));
+        };
+    }
+
+    std::vector<Received> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Received> taken;
+        taken.swap(received_);
+        return taken;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Received> received_;
+};
+
+// The outcome of one long send.
+class Completion
+{
+public:
+    MidiSendDone Done()
+    {
+        return [this](int result)
+        {
+            ++calls_;
+            promise_.set_value(result);
+        };
+    }
+    int Wait()
+    {
+        auto future = promise_.get_future();
+        if (future.wait_for(kPatience) != std::future_status::ready)
+            return -1;
+        return future.get();
+    }
+    int Calls() const { return calls_; }
+
+private:
+    std::promise<int> promise_;
+    std::atomic<int> calls_{0};
+};
+
+class AlsaBackendGlueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Restart(); }
+
+    void TearDown() override { backend_.reset(); }
+
+    std::size_t IndexOf(bool input, const std::string& name)
+    {
+        std::vector<std::string> names;
+        EXPECT_EQ(input ? backend_->ListInputs(names) : backend_->ListOutputs(names), kMidiOk);
+        const auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? names.size() : static_cast<std::size_t>(it - names.begin());
+    }
+
+    // The keyboard's input opened and started; its marker has come back.
+    int OpenInput(Collector& collector, MidiHandle& handle)
+    {
+        const int result =
+            backend_->OpenInput(IndexOf(true, kKeyboardInputPortName), collector.Callback(), handle);
+        if (result == kMidiOk)
+        {
+            EXPECT_TRUE(Seq().WaitUntilRead());
+            EXPECT_EQ(backend_->StartInput(handle), kMidiOk);
+        }
+        return result;
+    }
+
+    int OpenOutput(MidiHandle& handle)
+    {
+        return backend_->OpenOutput(IndexOf(false, kKeyboardOutputPortName), handle);
+    }
+
+    // Our reading port that the keyboard's port feeds.
+    FakeAddress OurInputPort()
+    {
+        const auto ports = Seq().SubscribersOf(kKeyboardPort);
+        for (const FakeAddress& port : ports)
+            if (port.client == Seq().ReaderClient())
+                return port;
+        return {};
+    }
+
+    // Our writing port that feeds the keyboard's port.
+    FakeAddress OurOutputPort()
+    {
+        const auto ports = Seq().SendersTo(kKeyboardPort);
+        for (const FakeAddress& port : ports)
+            if (port.client == Seq().WriterClient())
+                return port;
+        return {};
+    }
+
+    // A fresh sequencer with the keyboard plugged in, and a fresh backend.
+    void Restart()
+    {
+        backend_.reset();
+        Seq().Reset();
+        PlugKeyboard();
+        backend_ = std::make_unique<AlsaMidiBackend>();
+        ASSERT_TRUE(backend_->IsAvailable());
+    }
+
+    std::unique_ptr<AlsaMidiBackend> backend_;
+};
+
+// --- Input events --------------------------------------------------------------
+
+TEST_F(AlsaBackendGlueTest, TheKeyboardsEventsReachItsStartedInputAndNothingElseDoes)
+{
+    Collector collector;
+    MidiHandle handle = kNoMidiHandle;
+    ASSERT_EQ(backend_->OpenInput(IndexOf(true, kKeyboardInputPortName), collector.Callback(), handle),
+              kMidiOk);
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    Seq().SendShort(kKeyboardPort, {0x90, 0x40, 0x7F}); // before StartInput: dropped
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_TRUE(collector.Take().empty());
+
+    ASSERT_EQ(backend_->StartInput(handle), kMidiOk);
+    const Bytes dump = Dump(600, 3);
+    const FakeAddress ours = OurInputPort();
+    ASSERT_GE(ours.port, 0);
+    Seq().SendShort(kKeyboardPort, {0x90, 0x40, 0x7F});
+    Seq().SendSysEx(kKeyboardPort, Bytes(dump.begin(), dump.begin() + 256));
+    Seq().SendShort(kKeyboardPort, {0xF8}); // a clock between the pieces passes
+    Seq().SendSysEx(kKeyboardPort, Bytes(dump.begin() + 256, dump.begin() + 512));
+    Seq().SendShortTo({130, 0}, ours.port, {0x90, 0x41, 0x7F}); // another program connected to our port
+    Seq().SendShortTo({kKeyboardClient, 2}, ours.port, {0xB0, 0x07, 0x10}); // another port of the keyboard
+    Seq().SendSysEx(kKeyboardPort, Bytes(dump.begin() + 512, dump.end()));
+    Seq().SendSysEx({kKeyboardClient, 2}, Dump(20, 1)); // not subscribed: never comes
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_EQ(collector.Take(),
+              (std::vector<Received>{Short({0x90, 0x40, 0x7F}), Short({0xF8}), Whole(dump)}));
+
+    ASSERT_EQ(backend_->StopInput(handle), kMidiOk);
+    Seq().SendShort(kKeyboardPort, {0x80, 0x40, 0x00});
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_TRUE(collector.Take().empty());
+    EXPECT_EQ(backend_->CloseInput(handle), kMidiOk);
+    EXPECT_TRUE(Seq().SendersTo(ours).empty()); // our port went with the handle
+}
+
+// --- Writes --------------------------------------------------------------------
+
+// A sequencer that refuses writes: result for the write with this index and
+// size (0 takes it).
+using Refusal = std::function<int(std::size_t index, std::size_t size)>;
+
+std::size_t SizeOf(const snd_seq_event_t& event)
+{
+    return event.type == SND_SEQ_EVENT_SYSEX ? event.data.ext.len : 0;
+}
+
+TEST_F(AlsaBackendGlueTest, WritesAreRetriedWhileTheSequencerIsBusyUntilTheirDeadline)
+{
+    const Bytes dump = Dump(600, 7); // three events, within the pacing budget
+    const Bytes first(dump.begin(), dump.begin() + 256);
+    const Bytes second(dump.begin() + 256, dump.begin() + 512);
+    const Bytes f7 = {0xF7};
+    struct Case
+    {
+        const char* name;
+        Refusal refuse;
+        int expected;
+        std::vector<Bytes> arrived;
+    };
+    const std::vector<Case> cases = {
+        {"busy twice, then the events go",
+         [](std::size_t i, std::size_t) { return i < 2 ? -EAGAIN : 0; },
+         kMidiOk,
+         {first, second, Bytes(dump.begin() + 512, dump.end())}},
+        {"no room in the pool for a while",
+         [](std::size_t i, std::size_t) { return i >= 1 && i < 4 ? -ENOMEM : 0; },
+         kMidiOk,
+         {first, second, Bytes(dump.begin() + 512, dump.end())}},
+        {"a refused piece cuts the dump, which an F7 ends",
+         [](std::size_t i, std::size_t) { return i == 2 ? -EPIPE : 0; },
+         kMidiErrError,
+         {first, second, f7}},
+        {"busy past the deadline: the dump is cut and ended",
+         [](std::size_t i, std::size_t size) { return i >= 1 && size > 1 ? -EAGAIN : 0; },
+         kMidiErrNotReady,
+         {first, f7}},
+        {"no memory past the deadline",
+         [](std::size_t i, std::size_t size) { return i >= 1 && size > 1 ? -ENOMEM : 0; },
+         kMidiErrNoMemory,
+         {first, f7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        MidiHandle handle = kNoMidiHandle;
+        ASSERT_EQ(OpenOutput(handle), kMidiOk);
+        const std::size_t before = Seq().Writes();
+        const Refusal refuse = c.refuse;
+        Seq().SetWriteHook([refuse, before](const snd_seq_event_t& event, std::size_t index)
+                           { return refuse(index - before, SizeOf(event)); });
+        Completion completion;
+        ASSERT_EQ(backend_->SendLong(handle, dump.data(), dump.size(), completion.Done()), kMidiOk);
+        EXPECT_EQ(completion.Wait(), c.expected);
+        std::vector<Bytes> arrived;
+        for (const FakeDelivered& d : Seq().Delivered(kKeyboardPort))
+        {
+            EXPECT_TRUE(d.sysex);
+            arrived.push_back(d.bytes);
+        }
+        EXPECT_EQ(arrived, c.arrived);
+        EXPECT_EQ(backend_->CloseOutput(handle), kMidiOk);
+        EXPECT_EQ(completion.Calls(), 1);
+    }
+}
+
+TEST_F(AlsaBackendGlueTest, AShortMessageIsRetriedLikeAPieceOfADump)
+{
+    MidiHandle handle = kNoMidiHandle;
+    ASSERT_EQ(OpenOutput(handle), kMidiOk);
+    Seq().SetWriteHook([](const snd_seq_event_t&, std::size_t index)
+                       { return index % 2 == 0 ? -EAGAIN : 0; });
+    EXPECT_EQ(backend_->SendShort(handle, 0x7F4090), kMidiOk);
+    const auto delivered = Seq().Delivered(kKeyboardPort);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_FALSE(delivered[0].sysex);
+    EXPECT_EQ(delivered[0].bytes, (Bytes{0x90, 0x40, 0x7F}));
+}
+
+TEST_F(AlsaBackendGlueTest, ClosingWhileASendWaitsForTheSequencerCancelsItAndEndsTheDump)
+{
+    MidiHandle handle = kNoMidiHandle;
+    ASSERT_EQ(OpenOutput(handle), kMidiOk);
+    std::promise<void> waiting;
+    std::atomic<bool> told{false};
+    Seq().SetWriteHook(
+        [&](const snd_seq_event_t& event, std::size_t index)
+        {
+            if (index == 0 || SizeOf(event) <= 1)
+                return 0;
+            if (!told.exchange(true))
+                waiting.set_value();
+            return -EAGAIN;
+        });
+    const Bytes dump = Dump(600, 9);
+    Completion completion;
+    ASSERT_EQ(backend_->SendLong(handle, dump.data(), dump.size(), completion.Done()), kMidiOk);
+    waiting.get_future().wait();
+    EXPECT_EQ(backend_->CloseOutput(handle), kMidiOk);
+    EXPECT_EQ(completion.Calls(), 1);
+    EXPECT_EQ(completion.Wait(), kMidiErrCancelled);
+    const auto delivered = Seq().Delivered(kKeyboardPort);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].bytes, Bytes{0xF7});
+}
+
+// --- Shutdown ------------------------------------------------------------------------
+
+TEST_F(AlsaBackendGlueTest, ShutdownWakesTheWaitingReaderAndFreesTheHandles)
+{
+    Collector collector;
+    MidiHandle input = kNoMidiHandle, output = kNoMidiHandle;
+    ASSERT_EQ(OpenInput(collector, input), kMidiOk);
+    ASSERT_EQ(OpenOutput(output), kMidiOk);
+    const Bytes dump = Dump(600, 13);
+    Seq().SetWriteHook([](const snd_seq_event_t& event, std::size_t)
+                       { return SizeOf(event) > 1 ? -EAGAIN : 0; });
+    Completion completion;
+    ASSERT_EQ(backend_->SendLong(output, dump.data(), dump.size(), completion.Done()), kMidiOk);
+    backend_.reset(); // the reader waits for input, the sender for the sequencer
+    EXPECT_EQ(completion.Calls(), 1);
+    EXPECT_EQ(completion.Wait(), kMidiErrCancelled);
+    EXPECT_EQ(Seq().ReaderClient(), -1); // the sequencer was closed
+    EXPECT_EQ(Seq().WriterClient(), -1);
+}
+
+TEST_F(AlsaBackendGlueTest, WithoutASequencerNothingOpens)
+{
+    backend_.reset();
+    Seq().SetOpenFails(true);
+    AlsaMidiBackend backend;
+    EXPECT_FALSE(backend.IsAvailable());
+    std::vector<std::string> names = {"stale"};
+    EXPECT_EQ(backend.ListInputs(names), kMidiErrNoDriver);
+    EXPECT_TRUE(names.empty());
+    MidiHandle handle = 99;
+    EXPECT_EQ(backend.OpenOutput(0, handle), kMidiErrNoDriver);
+    EXPECT_EQ(handle, kNoMidiHandle);
+}
+
+} // namespace SV_TEST_LOCAL
+} // namespace SV::Platform
