@@ -18,6 +18,7 @@
 #include <new>
 #include <poll.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 
 namespace SV::Platform
@@ -279,6 +280,7 @@ struct AlsaMidiBackend::Impl
         MidiInputDecoder decoder{kMidiMaxSysExMessageSize};
         int busy = 0;
         std::thread::id thread;
+        std::atomic<bool> gone{false}; // its device went away: never healthy again
     };
 
     struct Job
@@ -302,6 +304,7 @@ struct AlsaMidiBackend::Impl
         bool detached = false;   // closed from its own completion: the sender frees it
         std::thread sender;
         SysExSendPacer pacer{kAlsaSysExBytesPerSecond, kAlsaSysExInFlightBudget};
+        std::atomic<bool> gone{false}; // its device went away: never healthy again
     };
 
     ~Impl() { Shutdown(); }
@@ -310,8 +313,11 @@ struct AlsaMidiBackend::Impl
     bool Ensure();
     void Shutdown();
     AlsaPortListing Enumerate();
-    bool PortStillThere(const AlsaListedPort& address);
-    int CheckPort(const AlsaListedPort* address, std::string* name);
+    bool StillLinked(const AlsaListedPort& device, int localPort, bool input);
+    bool StillLinked(Input& input);
+    bool StillLinked(Output& output);
+    template <typename Handle>
+    int CheckPort(Handle* handle, std::string* name);
     Input* FindOpenInput(MidiHandle handle);
     void EraseInput(MidiHandle handle);
     Output* FindOutput(MidiHandle handle);
@@ -536,23 +542,55 @@ AlsaPortListing AlsaMidiBackend::Impl::Enumerate()
     return listing;
 }
 
-bool AlsaMidiBackend::Impl::PortStillThere(const AlsaListedPort& address)
+bool AlsaMidiBackend::Impl::StillLinked(const AlsaListedPort& device, int localPort, bool input)
 {
-    if (seqOut == nullptr)
+    if (seqOut == nullptr || localPort < 0)
         return false;
     snd_seq_client_info_t* client = nullptr;
     snd_seq_port_info_t* port = nullptr;
+    snd_seq_port_subscribe_t* subscription = nullptr;
     snd_seq_client_info_alloca(&client);
     snd_seq_port_info_alloca(&port);
+    snd_seq_port_subscribe_alloca(&subscription);
     std::lock_guard<std::mutex> outLock(outMutex);
-    if (snd_seq_get_any_client_info(seqOut, address.client, client) < 0)
+    if (snd_seq_get_any_client_info(seqOut, device.client, client) < 0)
         return false;
-    if (snd_seq_get_any_port_info(seqOut, address.client, address.port, port) < 0)
+    if (snd_seq_get_any_port_info(seqOut, device.client, device.port, port) < 0)
         return false;
     // A client number may be reused by another device: the names must still
     // fit.
-    return address.clientName == snd_seq_client_info_get_name(client) &&
-           address.portName == snd_seq_port_info_get_name(port);
+    if (device.clientName != snd_seq_client_info_get_name(client) ||
+        device.portName != snd_seq_port_info_get_name(port))
+        return false;
+    // A device unplugged and plugged back in (or found again after a USB
+    // drop or a resume) comes back at the same number with the same names,
+    // but without our subscription: nothing we send reaches it, nothing it
+    // sends reaches us.
+    snd_seq_addr_t ours{};
+    ours.client = static_cast<unsigned char>(input ? clientIn : clientOut);
+    ours.port = static_cast<unsigned char>(localPort);
+    snd_seq_addr_t theirs{};
+    theirs.client = static_cast<unsigned char>(device.client);
+    theirs.port = static_cast<unsigned char>(device.port);
+    snd_seq_port_subscribe_set_sender(subscription, input ? &theirs : &ours);
+    snd_seq_port_subscribe_set_dest(subscription, input ? &ours : &theirs);
+    return snd_seq_get_port_subscription(seqOut, subscription) >= 0;
+}
+
+bool AlsaMidiBackend::Impl::StillLinked(Input& input)
+{
+    // mutex held.  Once gone, gone for good: a later open makes a new link.
+    if (input.gone || !StillLinked(input.source, input.localPort, true))
+        input.gone = true;
+    return !input.gone;
+}
+
+bool AlsaMidiBackend::Impl::StillLinked(Output& output)
+{
+    // Any thread; the output's port stays until the output is freed.
+    if (output.gone || !StillLinked(output.destination, output.localPort, false))
+        output.gone = true;
+    return !output.gone;
 }
 
 void AlsaMidiBackend::Impl::WaitWhileBusy(std::unique_lock<std::mutex>& lock, Input& input)
@@ -582,18 +620,22 @@ AlsaMidiBackend::Impl::Output* AlsaMidiBackend::Impl::FindOutput(MidiHandle hand
     return it == outputs.end() ? nullptr : it->second.get();
 }
 
-int AlsaMidiBackend::Impl::CheckPort(const AlsaListedPort* address, std::string* name)
+template <typename Handle>
+int AlsaMidiBackend::Impl::CheckPort(Handle* handle, std::string* name)
 {
-    // mutex held; address is that of a handle's port, null for no handle.
-    if (address == nullptr)
+    // mutex held; handle is an open input or output, null for no handle.
+    if (handle == nullptr)
         return kMidiErrInvalidHandle;
-    if (!PortStillThere(*address))
+    if (!StillLinked(*handle))
         return kMidiErrNoDevice;
     if (name != nullptr)
     {
         try
         {
-            *name = address->name;
+            if constexpr (std::is_same_v<Handle, Input>)
+                *name = handle->source.name;
+            else
+                *name = handle->destination.name;
         }
         catch (const std::bad_alloc&)
         {
@@ -956,7 +998,7 @@ void AlsaMidiBackend::Impl::SenderLoop(Output* output) noexcept
                 result = SendLongNow(*output, job);
                 // A device that has gone may still take events (nobody
                 // receives them) or refuse them: either way it has gone.
-                if (result != kMidiErrCancelled && !PortStillThere(output->destination))
+                if (result != kMidiErrCancelled && !StillLinked(*output))
                     result = kMidiErrNoDevice;
             }
             else
@@ -1172,8 +1214,7 @@ int AlsaMidiBackend::CloseInput(MidiHandle handle)
 int AlsaMidiBackend::CheckInput(MidiHandle handle, std::string* name)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const Impl::Input* input = impl_->FindOpenInput(handle);
-    return impl_->CheckPort(input != nullptr ? &input->source : nullptr, name);
+    return impl_->CheckPort(impl_->FindOpenInput(handle), name);
 }
 
 int AlsaMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
@@ -1253,7 +1294,7 @@ int AlsaMidiBackend::SendShort(MidiHandle handle, std::uint32_t packed)
         return kMidiErrInvalidParam;
     std::unique_lock<std::mutex> lock(impl_->mutex);
     Impl::Output* found = impl_->FindOutput(handle);
-    const int checked = impl_->CheckPort(found != nullptr ? &found->destination : nullptr, nullptr);
+    const int checked = impl_->CheckPort(found, nullptr);
     if (checked != kMidiOk)
         return checked;
     Impl::Output& output = *found;
@@ -1295,7 +1336,7 @@ int AlsaMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, std::
         return kMidiErrInvalidParam;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     Impl::Output* found = impl_->FindOutput(handle);
-    const int checked = impl_->CheckPort(found != nullptr ? &found->destination : nullptr, nullptr);
+    const int checked = impl_->CheckPort(found, nullptr);
     if (checked != kMidiOk)
         return checked;
     Impl::Output& output = *found;
@@ -1369,8 +1410,7 @@ int AlsaMidiBackend::CloseOutput(MidiHandle handle)
 int AlsaMidiBackend::CheckOutput(MidiHandle handle, std::string* name)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const Impl::Output* output = impl_->FindOutput(handle);
-    return impl_->CheckPort(output != nullptr ? &output->destination : nullptr, name);
+    return impl_->CheckPort(impl_->FindOutput(handle), name);
 }
 
 } // namespace SV::Platform

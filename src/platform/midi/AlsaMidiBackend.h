@@ -50,6 +50,12 @@
 // kMidiMaxSysExMessageSize); an input overrun, or no memory for what arrived,
 // drops the message in progress with a SysExError.
 //
+// A handle is healthy while its device's port is there under the same client
+// and port names and our subscription to it (or from it) still stands.  A
+// device unplugged and plugged back in comes back at the same number with
+// the same names but without our subscription: its handles answer
+// kMidiErrNoDevice from then on, for good, and the caller opens it afresh.
+//
 // Output: a short message is sent on the caller's thread (after the long
 // messages before it).  A long message is copied and queued for the handle's
 // sender thread, which sends it (SendSysExInPieces) as events of at most

@@ -354,6 +354,118 @@ TEST_F(AlsaBackendGlueTest, ClosingWhileASendWaitsForTheSequencerCancelsItAndEnd
     EXPECT_EQ(delivered[1].bytes, Bytes{0xF7});
 }
 
+// --- Unplug and replug -----------------------------------------------------------
+
+TEST_F(AlsaBackendGlueTest, AHandleWhoseDeviceWentAwayIsGoneForGoodAndANewOpenWorks)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool reopens; // the keyboard is listed again
+    };
+    const std::vector<Case> cases = {
+        {"unplugged", [] { Seq().Unplug(kKeyboardClient); }, false},
+        {"plugged back in at the same number with the same names", [] { Seq().Replug(kKeyboardClient); },
+         true},
+        {"another device took its number",
+         []
+         {
+             Seq().Unplug(kKeyboardClient);
+             Seq().Plug(kKeyboardClient, "Other Synth", true, {"Other Synth MIDI 1"});
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Collector collector;
+        MidiHandle input = kNoMidiHandle, output = kNoMidiHandle;
+        ASSERT_EQ(OpenInput(collector, input), kMidiOk);
+        ASSERT_EQ(OpenOutput(output), kMidiOk);
+        std::string name;
+        EXPECT_EQ(backend_->CheckInput(input, &name), kMidiOk);
+        EXPECT_EQ(name, kKeyboardInputPortName);
+        EXPECT_EQ(backend_->CheckOutput(output, &name), kMidiOk);
+        EXPECT_EQ(name, kKeyboardOutputPortName);
+
+        const FakeAddress ourInput = OurInputPort();
+        const FakeAddress ourOutput = OurOutputPort();
+        ASSERT_GE(ourInput.port, 0);
+        ASSERT_GE(ourOutput.port, 0);
+        c.change();
+        EXPECT_EQ(backend_->CheckInput(input, nullptr), kMidiErrNoDevice);
+        EXPECT_EQ(backend_->CheckOutput(output, nullptr), kMidiErrNoDevice);
+        const Bytes request = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+        Completion refused;
+        EXPECT_EQ(backend_->SendLong(output, request.data(), request.size(), refused.Done()),
+                  kMidiErrNoDevice);
+        EXPECT_EQ(backend_->SendShort(output, 0x7F4090), kMidiErrNoDevice);
+        EXPECT_EQ(refused.Calls(), 0);
+        EXPECT_TRUE(Seq().Delivered(kKeyboardPort).empty());
+
+        if (c.reopens)
+        {
+            // Gone for good, also if something links the old ports again.
+            Seq().Subscribe(kKeyboardPort, ourInput);
+            Seq().Subscribe(ourOutput, kKeyboardPort);
+            EXPECT_EQ(backend_->CheckInput(input, nullptr), kMidiErrNoDevice);
+            EXPECT_EQ(backend_->CheckOutput(output, nullptr), kMidiErrNoDevice);
+            Seq().Unplug(kKeyboardClient); // (the patch bay's links go again)
+            PlugKeyboard();
+
+            // The next request opens afresh, and both ways work again.
+            Collector fresh;
+            MidiHandle newInput = kNoMidiHandle, newOutput = kNoMidiHandle;
+            ASSERT_EQ(OpenInput(fresh, newInput), kMidiOk);
+            ASSERT_EQ(OpenOutput(newOutput), kMidiOk);
+            EXPECT_NE(newInput, input);
+            EXPECT_EQ(backend_->CheckInput(newInput, nullptr), kMidiOk);
+            EXPECT_EQ(backend_->CheckOutput(newOutput, nullptr), kMidiOk);
+            Completion sent;
+            ASSERT_EQ(backend_->SendLong(newOutput, request.data(), request.size(), sent.Done()), kMidiOk);
+            EXPECT_EQ(sent.Wait(), kMidiOk);
+            const auto delivered = Seq().Delivered(kKeyboardPort);
+            ASSERT_EQ(delivered.size(), 1u);
+            EXPECT_EQ(delivered[0].bytes, request);
+            const Bytes reply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0xF7};
+            Seq().SendSysEx(kKeyboardPort, reply);
+            ASSERT_TRUE(Seq().WaitUntilRead());
+            EXPECT_EQ(fresh.Take(), std::vector<Received>{Whole(reply)});
+        }
+        else
+        {
+            // Nothing to open afresh under the keyboard's name.
+            std::vector<std::string> outputs;
+            EXPECT_EQ(backend_->ListOutputs(outputs), kMidiOk);
+            EXPECT_EQ(std::count(outputs.begin(), outputs.end(), kKeyboardOutputPortName), 0);
+        }
+        EXPECT_EQ(backend_->CloseInput(input), kMidiOk);
+        EXPECT_EQ(backend_->CloseOutput(output), kMidiOk);
+    }
+}
+
+TEST_F(AlsaBackendGlueTest, ADumpDuringWhichTheKeyboardCameBackReportsItsDeviceGone)
+{
+    MidiHandle handle = kNoMidiHandle;
+    ASSERT_EQ(OpenOutput(handle), kMidiOk);
+    const std::size_t before = Seq().Writes();
+    Seq().SetWriteHook(
+        [before](const snd_seq_event_t&, std::size_t index)
+        {
+            if (index - before == 1)
+                Seq().Replug(kKeyboardClient); // the rest reaches nobody
+            return 0;
+        });
+    const Bytes dump = Dump(600, 11);
+    Completion completion;
+    ASSERT_EQ(backend_->SendLong(handle, dump.data(), dump.size(), completion.Done()), kMidiOk);
+    EXPECT_EQ(completion.Wait(), kMidiErrNoDevice);
+    EXPECT_EQ(Seq().Delivered(kKeyboardPort).size(), 1u); // a cut dump
+    EXPECT_EQ(backend_->CheckOutput(handle, nullptr), kMidiErrNoDevice);
+}
+
 // --- Shutdown ------------------------------------------------------------------------
 
 TEST_F(AlsaBackendGlueTest, ShutdownWakesTheWaitingReaderAndFreesTheHandles)
