@@ -319,6 +319,9 @@ TEST(MidiInputDecoderTest, JoinsSysExPassesRealTimeAndBreaksOffAtOtherStatusByte
         {"lost input drops the message in progress up to the next F0",
          {{K::SysEx, head}, {K::Lost, {}}, {K::SysEx, tail}, {K::SysEx, small}},
          {{T::SysEx, small}}},
+        {"lost input between messages: the rest of one whose F0 was lost is ignored",
+         {{K::Lost, {}}, {K::SysEx, tail}, {K::SysEx, small}},
+         {{T::SysEx, small}}},
         {"system-exclusive bytes in a message event are joined like system-exclusive data",
          {{K::Messages, {0xF0, 0x01, 0x02, 0x03, 0xF7}}},
          {{T::SysEx, small}}},
@@ -354,15 +357,14 @@ TEST(MidiInputDecoderTest, JoinsSysExPassesRealTimeAndBreaksOffAtOtherStatusByte
     }
 }
 
-TEST(MidiInputDecoderTest, InputErrorSaysWhetherAMessageWasLostAndReportsNothingItself)
+TEST(MidiInputDecoderTest, InputErrorDropsTheMessageInProgressAndReportsNothingItself)
 {
     MidiInputDecoder decoder(64);
     std::vector<MidiInputPiece> pieces;
-    EXPECT_FALSE(decoder.InputError()); // between messages: nothing lost
     const Bytes head = {0xF0, 0x01};
     decoder.FeedSysEx(head.data(), head.size(), 0, pieces);
     EXPECT_TRUE(decoder.InMessage());
-    EXPECT_TRUE(decoder.InputError());
+    decoder.InputError();
     EXPECT_FALSE(decoder.InMessage());
     EXPECT_TRUE(pieces.empty()); // the caller reports the loss
     // Reset forgets quietly, and the decoder goes on.

@@ -803,8 +803,9 @@ void AlsaMidiBackend::Impl::InputOverrun() noexcept
             Input& input = *it->second;
             if (!input.started || input.closing)
                 continue;
-            if (input.decoder.InputError())
-                Deliver(last, input, nullptr, 0, true, MillisecondsSince(input.startTime), lock);
+            // Also between messages: what was lost may have begun one.
+            input.decoder.InputError();
+            Deliver(last, input, nullptr, 0, true, MillisecondsSince(input.startTime), lock);
         }
     }
     catch (...)

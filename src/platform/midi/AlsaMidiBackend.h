@@ -48,7 +48,9 @@
 // by the input's MidiInputDecoder: short events become short messages,
 // system-exclusive events are joined into whole messages (capped at
 // kMidiMaxSysExMessageSize); an input overrun, or no memory for what arrived,
-// drops the message in progress with a SysExError.
+// drops the message in progress with a SysExError.  An overrun between
+// messages gives every started input a SysExError as well: the events lost
+// may have begun a message.
 //
 // A handle is healthy while its device's port is there under the same client
 // and port names and our subscription to it (or from it) still stands.  A

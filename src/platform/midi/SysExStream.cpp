@@ -219,15 +219,13 @@ void MidiInputDecoder::FeedMessages(const std::uint8_t* data, std::size_t size, 
     }
 }
 
-bool MidiInputDecoder::InputError() noexcept
+void MidiInputDecoder::InputError() noexcept
 {
-    const bool inMessage = assembler_.InMessage();
     // No sink during the drop: the caller reports it, without allocating.
     std::vector<MidiInputPiece>* const saved = out_;
     out_ = nullptr;
     assembler_.InputError();
     out_ = saved;
-    return inMessage;
 }
 
 void MidiInputDecoder::Reset() noexcept

@@ -107,9 +107,10 @@ public:
     void FeedMessages(const std::uint8_t* data, std::size_t size, std::uint32_t timestamp,
                       std::vector<MidiInputPiece>& out);
     // Input was lost (an overrun, no memory): drops the message in progress
-    // and ignores system-exclusive data up to the next F0.  True when a
-    // message was in progress, so that a SysExError is due.
-    bool InputError() noexcept;
+    // and ignores system-exclusive data up to the next F0.  A SysExError is
+    // due whether a message was in progress or not (the lost bytes may have
+    // begun one, F0 and all); the caller reports it.
+    void InputError() noexcept;
     // Forgets a message in progress without reporting it.
     void Reset() noexcept;
 

@@ -243,6 +243,62 @@ TEST_F(AlsaBackendGlueTest, TheKeyboardsEventsReachItsStartedInputAndNothingElse
     EXPECT_TRUE(Seq().SendersTo(ours).empty()); // our port went with the handle
 }
 
+TEST_F(AlsaBackendGlueTest, AnOverrunGivesASysExErrorWithinAndBetweenMessages)
+{
+    const Bytes dump = Dump(600, 5);
+    const Bytes head(dump.begin(), dump.begin() + 256);
+    const Bytes tail(dump.begin() + 256, dump.end());
+    const Bytes small = {0xF0, 0x01, 0x02, 0xF7};
+    struct Case
+    {
+        const char* name;
+        bool headBefore; // the dump's first piece was read before the overrun
+        std::vector<Received> expected;
+    };
+    const std::vector<Case> cases = {
+        {"within a message: the dump's head was read, its tail comes after the "
+         "loss",
+         true,
+         {kSysExError, Whole(small)}},
+        {"between messages: the dump's head, F0 and all, was lost; its tail "
+         "comes after",
+         false,
+         {kSysExError, Whole(small)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Collector collector;
+        MidiHandle handle = kNoMidiHandle;
+        ASSERT_EQ(OpenInput(collector, handle), kMidiOk);
+        if (c.headBefore)
+        {
+            Seq().SendSysEx(kKeyboardPort, head);
+            ASSERT_TRUE(Seq().WaitUntilRead());
+        }
+        Seq().Overrun();
+        ASSERT_TRUE(Seq().WaitUntilRead());
+        Seq().SendSysEx(kKeyboardPort, tail); // never joined to anything
+        Seq().SendSysEx(kKeyboardPort, small);
+        ASSERT_TRUE(Seq().WaitUntilRead());
+        EXPECT_EQ(collector.Take(), c.expected);
+        EXPECT_EQ(backend_->CloseInput(handle), kMidiOk);
+    }
+}
+
+TEST_F(AlsaBackendGlueTest, AnOverrunReachesOnlyStartedInputs)
+{
+    Collector started, stopped;
+    MidiHandle a = kNoMidiHandle, b = kNoMidiHandle;
+    ASSERT_EQ(OpenInput(started, a), kMidiOk);
+    ASSERT_EQ(OpenInput(stopped, b), kMidiOk);
+    ASSERT_EQ(backend_->StopInput(b), kMidiOk);
+    Seq().Overrun();
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_EQ(started.Take(), std::vector<Received>{kSysExError});
+    EXPECT_TRUE(stopped.Take().empty());
+}
+
 // --- Writes --------------------------------------------------------------------
 
 // A sequencer that refuses writes: result for the write with this index and
