@@ -473,7 +473,11 @@ void AlsaMidiBackend::Impl::Shutdown()
         if (output->encoder != nullptr)
             snd_midi_event_free(output->encoder);
     }
-    stopping = true;
+    {
+        // Under the lock: no input callback starts after this.
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
     if (wakePipe[1] >= 0)
     {
         const char byte = 1;
@@ -756,8 +760,8 @@ void AlsaMidiBackend::Impl::HandleEvent(const snd_seq_event_t* ev)
     const MidiHandle handle = router.Route(ev->dest.port, ev->source.client, ev->source.port);
     Input* input = FindOpenInput(handle);
     // Deliveries run on this thread only, so no delivery of this input is in
-    // progress.
-    if (input == nullptr || !input->started)
+    // progress.  Once the backend shuts down, nothing more is delivered.
+    if (input == nullptr || !input->started || stopping)
         return;
     const std::uint32_t timestamp = MillisecondsSince(input->startTime);
     std::vector<MidiInputPiece> pieces;
@@ -794,7 +798,7 @@ void AlsaMidiBackend::Impl::InputOverrun() noexcept
         if (router.AwaitingMarker())
             markerLost = true;
         MidiHandle last = kNoMidiHandle;
-        for (;;)
+        while (!stopping)
         {
             const auto it = inputs.upper_bound(last);
             if (it == inputs.end())
@@ -835,7 +839,7 @@ void AlsaMidiBackend::Impl::SendLostMarker(int& pollTimeout) noexcept
 
 void AlsaMidiBackend::Impl::ReadPending() noexcept
 {
-    for (;;)
+    while (!stopping)
     {
         snd_seq_event_t* event = nullptr;
         const int result = snd_seq_event_input(seqIn, &event);

@@ -68,6 +68,10 @@
 // opening, closing, presence checks or input need is held while an event
 // waits to go out.
 //
+// Destroying the backend cancels the sends still waiting (their `done` gets
+// kMidiErrCancelled), wakes the reader and lets no input callback start once
+// it has begun; a callback under way is waited for.
+//
 // Neither thread lets an exception out: a failed allocation drops what it
 // concerns (an input message with a SysExError, a send with kMidiErrNoMemory)
 // and is reported (ReportThreadProblem).

@@ -524,6 +524,45 @@ TEST_F(AlsaBackendGlueTest, ADumpDuringWhichTheKeyboardCameBackReportsItsDeviceG
 
 // --- Shutdown ------------------------------------------------------------------------
 
+TEST_F(AlsaBackendGlueTest, NoCallbackStartsOnceShutdownHasBegun)
+{
+    // The reader is inside a callback, with more events waiting, when the
+    // backend is destroyed.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false, release = false;
+    int calls = 0;
+    MidiHandle handle = kNoMidiHandle;
+    const auto callback = [&](const MidiInputEvent&)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++calls;
+        inside = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    ASSERT_EQ(backend_->OpenInput(IndexOf(true, kKeyboardInputPortName), callback, handle), kMidiOk);
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    ASSERT_EQ(backend_->StartInput(handle), kMidiOk);
+    for (int i = 0; i < 3; ++i)
+        Seq().SendShort(kKeyboardPort, {0x90, static_cast<std::uint8_t>(0x40 + i), 0x7F});
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return inside; }));
+    }
+    std::thread destroyer([this] { backend_.reset(); });
+    // Let the destruction get under way (a shorter wait only makes this test
+    // weaker, never wrong).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    destroyer.join();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(AlsaBackendGlueTest, ShutdownWakesTheWaitingReaderAndFreesTheHandles)
 {
     Collector collector;
