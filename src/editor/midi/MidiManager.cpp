@@ -537,6 +537,16 @@ SVRESULT LMidiManager::CheckTransfer(int32_t kind, int32_t slot, ParamRange& ran
     return S_OK;
 }
 
+void LMidiManager::ReopenGonePorts()
+{
+    MutexGuard guard(mCheckerLock);
+    if (mChecker)
+    {
+        mChecker->CheckInputDevices();
+        mChecker->CheckOutputDevices();
+    }
+}
+
 SVRESULT LMidiManager::SendPresetToDevice(int32_t slot)
 {
     if (!mOutputPort)
@@ -558,6 +568,8 @@ SVRESULT LMidiManager::SendPresetToDevice(int32_t slot)
     if (IsFailedResult(result))
         return result;
 
+    PollingPause pause(*this);
+    ReopenGonePorts();
     RCPtr<LMidiRenderPort> output = mOutputPort;
     return SendSysEx(message, output, false);
 }
@@ -572,8 +584,9 @@ SVRESULT LMidiManager::GetPresetFromMidiDevice(int32_t slot)
     if (IsFailedResult(result))
         return result;
 
-    const RCPtr<LMidiRenderPort> output = mOutputPort;
     PollingPause pause(*this);
+    ReopenGonePorts();
+    const RCPtr<LMidiRenderPort> output = mOutputPort;
     const Array<signed char> request = BuildPresetRequest(kind, slot);
     {
         std::lock_guard<std::mutex> lock(mReplyLock);

@@ -195,6 +195,10 @@ private:
 
     // The checks shared by both transfers: kind, range and slot.
     SVRESULT CheckTransfer(int32_t kind, int32_t slot, ParamRange& range) const;
+    // Checks the watched ports the way a poll does, which opens afresh the
+    // held ports whose handles died (the keyboard came back after an unplug,
+    // a USB drop or a resume), so that a transfer does not wait for a poll.
+    void ReopenGonePorts();
     // Registers / unregisters OnMidiDataCaptured on the comm; throws "Failed
     // Result" naming function on failure.
     void RegisterReplyHandler(const char* function);

@@ -501,6 +501,29 @@ TEST_F(MidiManager, PollingFindsAnUnplugAndAReplugAndReopensThePorts)
     EXPECT_TRUE(manager->IsPollingRunning());
 }
 
+TEST_F(MidiManager, ATransferRightAfterAReplugOpensThePortsAfresh)
+{
+    // The keyboard came back (a replug, a USB drop, a resume) before any poll
+    // saw it go: the ports' handles are dead, and the next transfer opens
+    // them afresh rather than failing until a poll does.
+    MakeManager();
+    ASSERT_TRUE(manager->IsConnected());
+    EXPECT_FALSE(manager->IsPollingRunning());
+    backend->Unplug(device);
+    backend->Replug(device);
+    SelectKind(SV::kPresetKindDaw);
+    EXPECT_EQ(manager->GetPresetFromMidiDevice(0), S_OK);
+    EXPECT_EQ(host->Joined(3880, 5130), keyboard->GetDawPreset());
+
+    backend->Unplug(device);
+    backend->Replug(device);
+    SelectKind(SV::kPresetKindUser);
+    EXPECT_EQ(manager->SendPresetToDevice(3), 3900);
+    const std::vector<Bytes> received = Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().size(), 3900u);
+}
+
 TEST_F(MidiManager, UnplugMidTransferFailsAndTheReplugRecovers)
 {
     options.requestAttempts = 100000;
