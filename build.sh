@@ -156,11 +156,12 @@ case "$cmd" in
       exit 1
     fi
     stage_done "tests"
-    # The cross-thread stress tests again under ThreadSanitizer.
+    # The cross-thread stress tests again under ThreadSanitizer, and the ALSA
+    # backend's reader and sender threads against the sequencer stand-in.
     cmake --preset tsan >/dev/null
-    cmake --build --preset tsan -j "$jobs" --target test_objectbase test_runtime test_device test_midi test_editor_midi test_controlbase
+    cmake --build --preset tsan -j "$jobs" --target test_objectbase test_runtime test_device test_midi test_editor_midi test_controlbase test_platform_alsa
     if ! TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-         run_ctest build/tsan -R 'Stress'; then
+         run_ctest build/tsan -R 'Stress|AlsaBackendGlue'; then
       stage_done "ThreadSanitizer build and stress tests"
       finish
       exit 1
