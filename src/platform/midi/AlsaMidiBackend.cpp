@@ -164,9 +164,14 @@ void AlsaInputRouter::OnMarker(std::uint32_t serial)
         confirmed_ = serial;
 }
 
+bool AlsaInputRouter::Confirmed(std::uint32_t serial) const
+{
+    return serial == 0 || (confirmed_ != 0 && Reached(serial));
+}
+
 bool AlsaInputRouter::Armed(const Entry& entry) const
 {
-    return entry.serial == 0 || (confirmed_ != 0 && Reached(entry.serial));
+    return Confirmed(entry.serial);
 }
 
 bool AlsaInputRouter::AwaitingMarker() const
@@ -280,6 +285,7 @@ struct AlsaMidiBackend::Impl
         MidiInputDecoder decoder{kMidiMaxSysExMessageSize};
         int busy = 0;
         std::thread::id thread;
+        std::uint32_t serial = 0;      // of the marker sent before it was made
         std::atomic<bool> gone{false}; // its device went away: never healthy again
     };
 
@@ -304,6 +310,7 @@ struct AlsaMidiBackend::Impl
         bool detached = false;   // closed from its own completion: the sender frees it
         std::thread sender;
         SysExSendPacer pacer{kAlsaSysExBytesPerSecond, kAlsaSysExInFlightBudget};
+        std::uint32_t serial = 0;      // of the marker sent before it was made
         std::atomic<bool> gone{false}; // its device went away: never healthy again
     };
 
@@ -325,10 +332,12 @@ struct AlsaMidiBackend::Impl
 
     // --- input ---
     int SendMarker(std::uint32_t serial);
+    std::uint32_t MarkNewHandle();
     void ReaderLoop() noexcept;
     void ReadPending() noexcept;
     void SendLostMarker(int& pollTimeout) noexcept;
     void HandleEvent(const snd_seq_event_t* event);
+    void HandleAnnouncement(const snd_seq_event_t* event);
     void InputOverrun() noexcept;
     void Deliver(MidiHandle handle, Input& input, const MidiInputPiece* pieces, std::size_t count, bool lost,
                  std::uint32_t timestamp, std::unique_lock<std::mutex>& lock);
@@ -413,6 +422,10 @@ bool AlsaMidiBackend::Impl::Ensure()
                                                   SND_SEQ_PORT_TYPE_APPLICATION);
     if (marker < 0)
         return fail();
+    // The sequencer's announcements of clients and ports that go away come to
+    // the marker port.  Without them the presence checks still find a device
+    // that went away, only later.
+    snd_seq_connect_from(in, marker, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     if (snd_midi_event_new(kDecodeBufferSize, &decoder) < 0)
     {
         decoder = nullptr;
@@ -651,6 +664,25 @@ int AlsaMidiBackend::Impl::CheckPort(Handle* handle, std::string* name)
 
 // --- input -----------------------------------------------------------------
 
+std::uint32_t AlsaMidiBackend::Impl::MarkNewHandle()
+{
+    // mutex held.  The serial of a new handle's marker; 0 when none could be
+    // sent.
+    std::uint32_t serial = router.NextSerial();
+    const int marked = SendMarker(serial);
+    if (marked < 0 && IsRetryable(marked))
+    {
+        markerLost = true; // our queue is full: it overruns, and the reader sends it again
+    }
+    else if (marked < 0)
+    {
+        // Never seen; rather a handle without this guard than none.
+        Report("ALSA MIDI: no marker could be sent; events of a closed port may reach a new one");
+        serial = 0;
+    }
+    return serial;
+}
+
 int AlsaMidiBackend::Impl::SendMarker(std::uint32_t serial)
 {
     // A direct event from our writing client to our reading client: the
@@ -720,9 +752,56 @@ void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, const MidiI
     callbackDone.notify_all();
 }
 
+void AlsaMidiBackend::Impl::HandleAnnouncement(const snd_seq_event_t* ev)
+{
+    // Reader thread only.  A handle whose device's client or port went away,
+    // or whose subscription was taken away, is gone for good: a device that
+    // comes back at the same address is not linked to it.
+    int client = -1;
+    int port = -1; // -1: every port of the client
+    switch (ev->type)
+    {
+    case SND_SEQ_EVENT_CLIENT_EXIT:
+        client = ev->data.addr.client;
+        break;
+    case SND_SEQ_EVENT_PORT_EXIT:
+        client = ev->data.addr.client;
+        port = ev->data.addr.port;
+        break;
+    case SND_SEQ_EVENT_PORT_UNSUBSCRIBED:
+        break;
+    default:
+        return;
+    }
+    const auto matches = [&](const AlsaListedPort& device, int localPort, int ownClient) {
+        if (ev->type != SND_SEQ_EVENT_PORT_UNSUBSCRIBED)
+            return device.client == client && (port < 0 || device.port == port);
+        const snd_seq_connect_t& link = ev->data.connect;
+        const auto is = [](const snd_seq_addr_t& address, int c, int p) {
+            return address.client == c && address.port == p;
+        };
+        return (is(link.sender, device.client, device.port) && is(link.dest, ownClient, localPort)) ||
+               (is(link.sender, ownClient, localPort) && is(link.dest, device.client, device.port));
+    };
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto& [id, input] : inputs)
+        if (input->localPort >= 0 && router.Confirmed(input->serial) &&
+            matches(input->source, input->localPort, clientIn))
+            input->gone = true;
+    for (auto& [id, output] : outputs)
+        if (output && router.Confirmed(output->serial) && matches(output->destination, output->localPort, clientOut))
+            output->gone = true;
+}
+
 void AlsaMidiBackend::Impl::HandleEvent(const snd_seq_event_t* ev)
 {
     // Reader thread only.
+    if (ev->source.client == SND_SEQ_CLIENT_SYSTEM && ev->source.port == SND_SEQ_PORT_SYSTEM_ANNOUNCE &&
+        ev->dest.port == markerPort)
+    {
+        HandleAnnouncement(ev);
+        return;
+    }
     if (ev->type == SND_SEQ_EVENT_USR0)
     {
         if (ev->dest.port == markerPort && ev->source.client == clientOut)
@@ -795,7 +874,7 @@ void AlsaMidiBackend::Impl::InputOverrun() noexcept
     try
     {
         std::unique_lock<std::mutex> lock(mutex);
-        if (router.AwaitingMarker())
+        if (router.AwaitingMarker() || !router.Confirmed(router.LastSerial()))
             markerLost = true;
         MidiHandle last = kNoMidiHandle;
         while (!stopping)
@@ -951,6 +1030,8 @@ int AlsaMidiBackend::Impl::SendLongNow(Output& output, const Job& job)
 {
     const auto sendPiece = [this, &output](const std::uint8_t* data, std::size_t size, SysExPiece kind) -> int {
         const bool part = kind == SysExPiece::Part;
+        if (part && output.gone)
+            return kMidiErrNoDevice; // nobody would receive the rest
         if (part)
         {
             // Wait until the piece fits behind what is still on its way.
@@ -1127,18 +1208,8 @@ int AlsaMidiBackend::OpenInput(std::size_t index, MidiInputCallback callback, Mi
 
         // The marker goes before the port exists: whatever is read before it
         // came back was queued for an older port, perhaps of the same number.
-        std::uint32_t serial = impl_->router.NextSerial();
-        const int marked = impl_->SendMarker(serial);
-        if (marked < 0 && IsRetryable(marked))
-        {
-            impl_->markerLost = true; // our queue is full: it overruns, and the reader sends it again
-        }
-        else if (marked < 0)
-        {
-            // Never seen; rather an input without this guard than none.
-            Report("ALSA MIDI: no marker could be sent; events of a closed port may reach a new one");
-            serial = 0;
-        }
+        const std::uint32_t serial = impl_->MarkNewHandle();
+        input->serial = serial;
 
         port = snd_seq_create_simple_port(impl_->seqIn, "Input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
@@ -1236,6 +1307,9 @@ int AlsaMidiBackend::OpenOutput(std::size_t index, MidiHandle& handle)
             return kMidiErrBadDeviceId;
         output = std::make_unique<Impl::Output>();
         output->destination = listing.outputs[index];
+        // Announcements read before this marker came back are older than
+        // the output.
+        output->serial = impl_->MarkNewHandle();
     }
     catch (const std::bad_alloc&)
     {

@@ -57,6 +57,12 @@
 // device unplugged and plugged back in comes back at the same number with
 // the same names but without our subscription: its handles answer
 // kMidiErrNoDevice from then on, for good, and the caller opens it afresh.
+// The reader also follows the sequencer's announcements: a handle whose
+// device's client or port went away, or whose subscription was taken away,
+// is gone for good at once (a dump on its way stops there), also when
+// something links a device that came back to our old port.  An open sends a
+// marker first, like an input's, so an announcement older than the handle
+// never marks it.
 //
 // Output: a short message is sent on the caller's thread (after the long
 // messages before it).  A long message is copied and queued for the handle's
@@ -195,6 +201,8 @@ public:
     // sequencer drops every queued event on an input overrun, markers too:
     // then the last one is sent again.
     bool AwaitingMarker() const;
+    // True once the marker with this serial has come back (always for 0).
+    bool Confirmed(std::uint32_t serial) const;
     std::uint32_t LastSerial() const { return lastSerial_; }
     // The input for an event that came to our port destPort from
     // (sourceClient, sourcePort): the input with that port and source whose

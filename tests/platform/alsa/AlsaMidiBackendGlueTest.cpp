@@ -168,9 +168,12 @@ protected:
         return result;
     }
 
+    // The keyboard's output opened; its marker has come back.
     int OpenOutput(MidiHandle& handle)
     {
-        return backend_->OpenOutput(IndexOf(false, kKeyboardOutputPortName), handle);
+        const int result = backend_->OpenOutput(IndexOf(false, kKeyboardOutputPortName), handle);
+        EXPECT_TRUE(Seq().WaitUntilRead());
+        return result;
     }
 
     // Our reading port that the keyboard's port feeds.
@@ -374,8 +377,9 @@ TEST_F(AlsaBackendGlueTest, AShortMessageIsRetriedLikeAPieceOfADump)
 {
     MidiHandle handle = kNoMidiHandle;
     ASSERT_EQ(OpenOutput(handle), kMidiOk);
-    Seq().SetWriteHook([](const snd_seq_event_t&, std::size_t index)
-                       { return index % 2 == 0 ? -EAGAIN : 0; });
+    const std::size_t before = Seq().Writes();
+    Seq().SetWriteHook([before](const snd_seq_event_t&, std::size_t index)
+                       { return (index - before) % 2 == 0 ? -EAGAIN : 0; });
     EXPECT_EQ(backend_->SendShort(handle, 0x7F4090), kMidiOk);
     const auto delivered = Seq().Delivered(kKeyboardPort);
     ASSERT_EQ(delivered.size(), 1u);
@@ -389,10 +393,11 @@ TEST_F(AlsaBackendGlueTest, ClosingWhileASendWaitsForTheSequencerCancelsItAndEnd
     ASSERT_EQ(OpenOutput(handle), kMidiOk);
     std::promise<void> waiting;
     std::atomic<bool> told{false};
+    const std::size_t before = Seq().Writes();
     Seq().SetWriteHook(
         [&](const snd_seq_event_t& event, std::size_t index)
         {
-            if (index == 0 || SizeOf(event) <= 1)
+            if (index == before || SizeOf(event) <= 1)
                 return 0;
             if (!told.exchange(true))
                 waiting.set_value();
@@ -417,15 +422,23 @@ TEST_F(AlsaBackendGlueTest, AHandleWhoseDeviceWentAwayIsGoneForGoodAndANewOpenWo
     struct Case
     {
         const char* name;
-        std::function<void()> change;
+        std::function<void(FakeAddress ourInput, FakeAddress ourOutput)> change;
         bool reopens; // the keyboard is listed again
     };
     const std::vector<Case> cases = {
-        {"unplugged", [] { Seq().Unplug(kKeyboardClient); }, false},
-        {"plugged back in at the same number with the same names", [] { Seq().Replug(kKeyboardClient); },
+        {"unplugged", [](FakeAddress, FakeAddress) { Seq().Unplug(kKeyboardClient); }, false},
+        {"plugged back in at the same number with the same names",
+         [](FakeAddress, FakeAddress) { Seq().Replug(kKeyboardClient); }, true},
+        {"plugged back in, and a patch bay linked it to our old ports again before any check",
+         [](FakeAddress ourInput, FakeAddress ourOutput)
+         {
+             Seq().Replug(kKeyboardClient);
+             Seq().Subscribe(kKeyboardPort, ourInput);
+             Seq().Subscribe(ourOutput, kKeyboardPort);
+         },
          true},
         {"another device took its number",
-         []
+         [](FakeAddress, FakeAddress)
          {
              Seq().Unplug(kKeyboardClient);
              Seq().Plug(kKeyboardClient, "Other Synth", true, {"Other Synth MIDI 1"});
@@ -450,7 +463,8 @@ TEST_F(AlsaBackendGlueTest, AHandleWhoseDeviceWentAwayIsGoneForGoodAndANewOpenWo
         const FakeAddress ourOutput = OurOutputPort();
         ASSERT_GE(ourInput.port, 0);
         ASSERT_GE(ourOutput.port, 0);
-        c.change();
+        c.change(ourInput, ourOutput);
+        ASSERT_TRUE(Seq().WaitUntilRead()); // the sequencer's announcements too
         EXPECT_EQ(backend_->CheckInput(input, nullptr), kMidiErrNoDevice);
         EXPECT_EQ(backend_->CheckOutput(output, nullptr), kMidiErrNoDevice);
         const Bytes request = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
@@ -520,6 +534,86 @@ TEST_F(AlsaBackendGlueTest, ADumpDuringWhichTheKeyboardCameBackReportsItsDeviceG
     EXPECT_EQ(completion.Wait(), kMidiErrNoDevice);
     EXPECT_EQ(Seq().Delivered(kKeyboardPort).size(), 1u); // a cut dump
     EXPECT_EQ(backend_->CheckOutput(handle, nullptr), kMidiErrNoDevice);
+}
+
+TEST_F(AlsaBackendGlueTest, ADumpStopsWhereTheSequencerAnnouncesItsKeyboardGone)
+{
+    MidiHandle handle = kNoMidiHandle;
+    ASSERT_EQ(OpenOutput(handle), kMidiOk);
+    const std::size_t before = Seq().Writes();
+    std::mutex mutex;
+    std::vector<std::size_t> written;
+    Seq().SetWriteHook(
+        [&](const snd_seq_event_t& event, std::size_t index)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                written.push_back(SizeOf(event));
+            }
+            if (index - before == 1)
+            {
+                Seq().Unplug(kKeyboardClient);
+                EXPECT_TRUE(Seq().WaitUntilRead()); // the reader heard of it
+            }
+            return 0;
+        });
+    const Bytes dump = Dump(600, 15);
+    Completion completion;
+    ASSERT_EQ(backend_->SendLong(handle, dump.data(), dump.size(), completion.Done()), kMidiOk);
+    EXPECT_EQ(completion.Wait(), kMidiErrNoDevice);
+    std::lock_guard<std::mutex> lock(mutex);
+    // Two pieces, and the F7 that ends what went out; not the rest.
+    EXPECT_EQ(written, (std::vector<std::size_t>{256, 256, 1}));
+}
+
+TEST_F(AlsaBackendGlueTest, AnAnnouncementOlderThanAHandleNeverMarksIt)
+{
+    // The reader is held up in a callback while the keyboard comes back and
+    // the editor opens it afresh: the announcements of the unplug are read
+    // only after the new handles were made, and concern the old ones alone.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false, release = false;
+    MidiHandle held = kNoMidiHandle;
+    const auto callback = [&](const MidiInputEvent&)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    ASSERT_EQ(backend_->OpenInput(IndexOf(true, kKeyboardInputPortName), callback, held), kMidiOk);
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    ASSERT_EQ(backend_->StartInput(held), kMidiOk);
+    MidiHandle oldOutput = kNoMidiHandle;
+    ASSERT_EQ(OpenOutput(oldOutput), kMidiOk);
+    Seq().SendShort(kKeyboardPort, {0xF8});
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return inside; }));
+    }
+
+    Seq().Replug(kKeyboardClient);
+    Collector collector;
+    MidiHandle input = kNoMidiHandle, output = kNoMidiHandle;
+    ASSERT_EQ(backend_->OpenInput(IndexOf(true, kKeyboardInputPortName), collector.Callback(), input),
+              kMidiOk);
+    ASSERT_EQ(backend_->StartInput(input), kMidiOk);
+    ASSERT_EQ(backend_->OpenOutput(IndexOf(false, kKeyboardOutputPortName), output), kMidiOk);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_EQ(backend_->CheckInput(held, nullptr), kMidiErrNoDevice);
+    EXPECT_EQ(backend_->CheckOutput(oldOutput, nullptr), kMidiErrNoDevice);
+    EXPECT_EQ(backend_->CheckInput(input, nullptr), kMidiOk);
+    EXPECT_EQ(backend_->CheckOutput(output, nullptr), kMidiOk);
+    const Bytes reply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0xF7};
+    Seq().SendSysEx(kKeyboardPort, reply);
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_EQ(collector.Take(), std::vector<Received>{Whole(reply)});
 }
 
 // --- Shutdown ------------------------------------------------------------------------

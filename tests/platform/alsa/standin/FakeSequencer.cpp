@@ -123,6 +123,74 @@ bool IsNotice(int type)
     return type >= SND_SEQ_EVENT_CLIENT_START && type <= SND_SEQ_EVENT_PORT_UNSUBSCRIBED;
 }
 
+void Enqueue(State& s, Queued queued);
+
+using EventData = decltype(snd_seq_event_t::data);
+
+// Tells our reading client, when it follows the announcements, that
+// something happened to a client or a port (lock held).
+void Announce(State& s, int type, const EventData& data)
+{
+    const FakeAddress announcer{SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE};
+    for (const auto& sub : s.subscriptions)
+    {
+        if (!(sub.first == announcer) || sub.second.client != s.reader)
+            continue;
+        Queued queued;
+        queued.event.type = static_cast<snd_seq_event_type_t>(type);
+        queued.event.source.client = SND_SEQ_CLIENT_SYSTEM;
+        queued.event.source.port = SND_SEQ_PORT_SYSTEM_ANNOUNCE;
+        queued.event.dest.client = static_cast<unsigned char>(sub.second.client);
+        queued.event.dest.port = static_cast<unsigned char>(sub.second.port);
+        queued.event.data = data;
+        Enqueue(s, std::move(queued));
+    }
+}
+
+void AnnounceClient(State& s, int type, int client, int port)
+{
+    EventData data{};
+    data.addr.client = static_cast<unsigned char>(client);
+    data.addr.port = static_cast<unsigned char>(port);
+    Announce(s, type, data);
+}
+
+// A client goes with its ports: the sequencer tells of every subscription
+// it ends, every port and the client (lock held).
+void RemoveClient(State& s, int client)
+{
+    const auto it = s.clients.find(client);
+    if (it == s.clients.end())
+        return;
+    for (auto sub = s.subscriptions.begin(); sub != s.subscriptions.end();)
+    {
+        if (sub->first.client != client && sub->second.client != client)
+        {
+            ++sub;
+            continue;
+        }
+        EventData data{};
+        data.connect.sender.client = static_cast<unsigned char>(sub->first.client);
+        data.connect.sender.port = static_cast<unsigned char>(sub->first.port);
+        data.connect.dest.client = static_cast<unsigned char>(sub->second.client);
+        data.connect.dest.port = static_cast<unsigned char>(sub->second.port);
+        sub = s.subscriptions.erase(sub);
+        Announce(s, SND_SEQ_EVENT_PORT_UNSUBSCRIBED, data);
+    }
+    for (const auto& [port, record] : it->second.ports)
+        AnnounceClient(s, SND_SEQ_EVENT_PORT_EXIT, client, port);
+    s.clients.erase(it);
+    AnnounceClient(s, SND_SEQ_EVENT_CLIENT_EXIT, client, 0);
+}
+
+void AddClient(State& s, int client, ClientRecord record)
+{
+    const auto& added = s.clients[client] = std::move(record);
+    AnnounceClient(s, SND_SEQ_EVENT_CLIENT_START, client, 0);
+    for (const auto& [port, portRecord] : added.ports)
+        AnnounceClient(s, SND_SEQ_EVENT_PORT_START, client, port);
+}
+
 void EraseSubscriptionsOf(State& s, int client, int port)
 {
     for (auto it = s.subscriptions.begin(); it != s.subscriptions.end();)
@@ -196,6 +264,14 @@ void FakeSequencer::Reset()
     s.delivered.clear();
     s.hook = nullptr;
     s.writes = 0;
+    ClientRecord system;
+    system.name = "System";
+    system.kernel = true;
+    system.ports[SND_SEQ_PORT_SYSTEM_TIMER] =
+        PortRecord{"Timer", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, 0};
+    system.ports[SND_SEQ_PORT_SYSTEM_ANNOUNCE] =
+        PortRecord{"Announce", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, 0};
+    s.clients[SND_SEQ_CLIENT_SYSTEM] = std::move(system);
 }
 
 void FakeSequencer::SetOpenFails(bool fails)
@@ -221,15 +297,15 @@ void FakeSequencer::Plug(int client, const std::string& name, bool kernel,
         port.type = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE;
         record.ports[static_cast<int>(i)] = port;
     }
-    s.clients[client] = std::move(record);
+    RemoveClient(s, client);
+    AddClient(s, client, std::move(record));
 }
 
 void FakeSequencer::Unplug(int client)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.clients.erase(client);
-    EraseSubscriptionsOf(s, client, -1);
+    RemoveClient(s, client);
 }
 
 void FakeSequencer::Replug(int client)
@@ -240,9 +316,8 @@ void FakeSequencer::Replug(int client)
     if (it == s.clients.end())
         return;
     ClientRecord record = it->second;
-    s.clients.erase(it);
-    EraseSubscriptionsOf(s, client, -1);
-    s.clients[client] = std::move(record);
+    RemoveClient(s, client);
+    AddClient(s, client, std::move(record));
 }
 
 bool FakeSequencer::Subscribed(FakeAddress sender, FakeAddress dest) const

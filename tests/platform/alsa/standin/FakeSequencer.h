@@ -52,6 +52,10 @@ public:
     // snd_seq_open fails (there is no sequencer).
     void SetOpenFails(bool fails);
 
+    // The system client (0) is always there, with its announce port: a
+    // client that subscribes to it hears of every client and port that comes
+    // or goes, and of every subscription that ends with them.
+
     // A client with duplex MIDI ports named portNames, numbered from 0.
     void Plug(int client, const std::string& name, bool kernel, const std::vector<std::string>& portNames);
     // The client goes, with its ports and every subscription that touches
