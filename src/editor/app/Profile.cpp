@@ -4,10 +4,12 @@
 #include "framework/runtime/FileUtilities.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 #include <utility>
 
 namespace SV
@@ -126,19 +128,6 @@ int HexDigit(char c)
     return -1;
 }
 
-// Keeps the damaged file under the first free ".bad" name.
-void MoveAside(const std::string& path)
-{
-    for (int n = 0; n < 100; ++n)
-    {
-        const std::string bad = path + ".bad" + (n == 0 ? std::string() : std::to_string(n));
-        if (NativePath::FileExists(bad))
-            continue;
-        std::rename(path.c_str(), bad.c_str());
-        return;
-    }
-}
-
 } // namespace
 
 LProfile::LProfile(std::string filePath) : path(std::move(filePath)) {}
@@ -148,21 +137,39 @@ void LProfile::Load()
     if (loaded)
         return;
     loaded = true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    int fd = -1;
+    const int opened = OpenRegularFile(path, O_RDONLY, fd);
+    if (opened == EINVAL)
+    {
+        // A pipe, a device or a socket in its place: never waited on, set
+        // aside as a damaged file before the first write.
+        damaged = true;
+        return;
+    }
+    if (opened != 0)
         return;
     std::string text;
     char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    for (;;)
     {
-        text.append(buffer, size_t(in.gcount()));
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n < 0)
+                damaged = true;
+            break;
+        }
+        text.append(buffer, size_t(n));
         if (text.size() > kMaxProfileSize)
         {
             damaged = true;
-            return;
+            break;
         }
     }
-    if (!Parse(text))
+    ::close(fd);
+    if (!damaged && !Parse(text))
         damaged = true;
 }
 
@@ -232,18 +239,20 @@ bool LProfile::Store(const std::string& section, const std::string& entry, std::
     if (!IsValidName(section, true) || !IsValidName(entry, false))
         return false;
     Load();
+    if (damaged)
+    {
+        // Never overwrite what could not be kept.
+        if (KeepDamagedFile(path) != 0)
+            return false;
+        damaged = false;
+    }
     auto& entries = values[section];
     const auto found = entries.find(entry);
     const bool existed = found != entries.end();
-    if (existed && !damaged && found->second == raw && NativePath::FileExists(path))
+    if (existed && found->second == raw && NativePath::FileExists(path))
         return true;
     const std::string previous = existed ? found->second : std::string();
     entries[entry] = std::move(raw);
-    if (damaged)
-    {
-        MoveAside(path);
-        damaged = false;
-    }
     NativePath::CreateFolderTree(path, true);
     const std::string text = Format();
     if (WriteFileAtomically(path, text.data(), text.size()) != 0)

@@ -12,9 +12,11 @@
 // Section and value names are UTF-8 and compared exactly; text values keep
 // "\\", "\n", "\r" and "\t" escaped; raw bytes are "hex:" and two lower-case
 // hex digits a byte.  The file is read on first use; every write that really
-// changes a value replaces the whole file through WriteFileAtomically.  A
-// file that cannot be parsed is moved aside (".bad") before the first write
-// and otherwise read as empty.
+// changes a value replaces the whole file through WriteFileAtomically (a
+// linked profile is written through to the file the link names).  A file
+// that cannot be parsed, or a pipe, device or socket in its place, is read
+// as empty and kept (".bad", KeepDamagedFile) before the first write; a
+// write that could not keep it fails.
 //
 // User-interface thread only.
 #pragma once

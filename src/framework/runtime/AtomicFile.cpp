@@ -16,6 +16,7 @@ namespace
 
 constexpr int kMaxLinks = 40;
 constexpr int kMaxTempAttempts = 100;
+constexpr int kMaxBadCopies = 1000;
 
 std::atomic<uint32_t> gTempCounter{0};
 
@@ -103,6 +104,143 @@ int ResolveFileLink(const std::string& path, std::string& target)
             const size_t slash = target.rfind('/');
             target = slash == std::string::npos ? text : target.substr(0, slash + 1) + text;
         }
+    }
+}
+
+int OpenRegularFile(const std::string& path, int flags, int& fd)
+{
+    fd = -1;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return ENOENT;
+    int opened;
+    do
+        opened = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    while (opened < 0 && errno == EINTR);
+    if (opened < 0)
+        return LastError();
+    struct stat st;
+    int result = 0;
+    if (::fstat(opened, &st) != 0)
+        result = LastError();
+    else if (S_ISDIR(st.st_mode))
+        result = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        result = EINVAL;
+    else if ((flags & O_NONBLOCK) == 0)
+    {
+        // A regular file reads and writes alike either way; the flag goes
+        // so that nothing later sees a descriptor it did not ask for.
+        const int status = ::fcntl(opened, F_GETFL);
+        if (status == -1 || ::fcntl(opened, F_SETFL, status & ~O_NONBLOCK) != 0)
+            result = LastError();
+    }
+    if (result != 0)
+    {
+        ::close(opened);
+        return result;
+    }
+    fd = opened;
+    return 0;
+}
+
+namespace
+{
+
+// Copies the regular file at from to the new file at to (which must not
+// exist yet), synced; 0, EEXIST when to exists, or another errno value with
+// nothing left at to.
+int CopyToNewFile(const std::string& from, const std::string& to)
+{
+    int in = -1;
+    if (int error = OpenRegularFile(from, O_RDONLY, in))
+        return error;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+    {
+        const int error = LastError();
+        ::close(in);
+        return error;
+    }
+    int result = 0;
+    char buffer[16384];
+    for (;;)
+    {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            result = LastError();
+            break;
+        }
+        if (n == 0)
+            break;
+        if ((result = WriteAll(out, buffer, size_t(n))) != 0)
+            break;
+    }
+    if (result == 0 && ::fsync(out) != 0)
+        result = LastError();
+    if (::close(out) != 0 && result == 0)
+        result = LastError();
+    ::close(in);
+    if (result != 0)
+        ::unlink(to.c_str());
+    return result;
+}
+
+// Renames from to the name to, which must not exist yet: 0, EEXIST, or
+// another errno value.
+int MoveToNewName(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastError();
+    // A file system that cannot promise it: the name was free just before.
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+}
+
+} // namespace
+
+int KeepDamagedFile(const std::string& path)
+{
+    try
+    {
+        std::string target;
+        if (int error = ResolveFileLink(path, target))
+            return error;
+        struct stat st;
+        if (::stat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : LastError(); // nothing to keep
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        const bool regular = S_ISREG(st.st_mode);
+        for (int n = 0; n < kMaxBadCopies; ++n)
+        {
+            const std::string bad = path + ".bad" + (n == 0 ? std::string() : std::to_string(n));
+            struct stat taken;
+            if (::lstat(bad.c_str(), &taken) == 0)
+                continue;
+            if (errno != ENOENT)
+                return LastError();
+            int result = 0;
+            if (!regular)
+                result = MoveToNewName(target, bad);
+            else if (::link(target.c_str(), bad.c_str()) != 0)
+                result = errno == EEXIST ? EEXIST : CopyToNewFile(target, bad);
+            if (result == EEXIST)
+                continue; // taken meanwhile
+            if (result == ENOENT)
+                return 0; // the file went meanwhile: nothing to keep
+            if (result == 0)
+                SyncFolder(bad);
+            return result;
+        }
+        return EEXIST;
+    }
+    catch (...)
+    {
+        return ENOMEM;
     }
 }
 

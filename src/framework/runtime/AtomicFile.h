@@ -20,6 +20,24 @@ namespace SV
 // reading a link.
 int ResolveFileLink(const std::string& path, std::string& target);
 
+// Opens the regular file at path (links followed) with the given open flags
+// (O_CLOEXEC is added) and puts its descriptor in fd.  The open never waits:
+// a named pipe, a device or a socket is refused (EINVAL) as soon as it is
+// seen, a folder too (EISDIR), where a plain open would block on a pipe until
+// some other program opened its other end.  0, or an errno value with fd -1.
+int OpenRegularFile(const std::string& path, int flags, int& fd);
+
+// Keeps a damaged file (one that could not be read as what it should be)
+// before a fresh one replaces it.  The file path names, through its links,
+// is kept beside path itself under the first free name of "<path>.bad",
+// "<path>.bad1", "<path>.bad2" and so on: an earlier copy is never
+// overwritten, and a linked file stays where its owner keeps it.  A regular
+// file is kept as a second name of itself, or as a copy where that cannot
+// be; a pipe, device or socket in its place is moved there, so that a
+// regular file can take its place.  0 (also when there is nothing to keep),
+// or an errno value when nothing could be kept.
+int KeepDamagedFile(const std::string& path);
+
 // Replaces the file at path by the size bytes at data:
 //  1. a link is followed to the file it names (ResolveFileLink), which is
 //     then replaced; the link stays as it is;

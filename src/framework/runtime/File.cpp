@@ -1,5 +1,7 @@
 #include "framework/runtime/File.h"
 
+#include "framework/runtime/AtomicFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +21,7 @@ std::string ToNative(const WideString& text)
 
 int OpenFlagsFor(uint32_t flags)
 {
-    int mode = O_CLOEXEC | ((flags & FILE_FLAG_WRITE) != 0 ? O_RDWR : O_RDONLY);
+    int mode = ((flags & FILE_FLAG_WRITE) != 0 ? O_RDWR : O_RDONLY);
     if ((flags & FILE_FLAG_CREATE) != 0)
     {
         mode |= O_CREAT;
@@ -97,18 +99,8 @@ SVRESULT File::OpenPath(const std::string& fullPath, uint32_t flags)
     mFullPath = fullPath;
     mFlags = flags;
     int fd;
-    do
-        fd = ::open(fullPath.c_str(), OpenFlagsFor(flags), 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (OpenRegularFile(fullPath, OpenFlagsFor(flags), fd) != 0)
         return E_FAIL;
-    // A folder opens for reading on Linux; it is no file.
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-    {
-        ::close(fd);
-        return E_FAIL;
-    }
     try
     {
         mDescriptor = LHolder<int>::Create(fd);

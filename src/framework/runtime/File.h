@@ -16,8 +16,9 @@
 // A file is never truncated by opening or writing: an existing file keeps
 // whatever lies beyond what is written.  To replace a whole file use
 // WriteWholeFile (FileUtilities.h), which writes a new file and renames it
-// over the old one.  Descriptors are opened close-on-exec; folders are not
-// opened as files.
+// over the old one.  Descriptors are opened close-on-exec; only regular files
+// are opened: a folder, a named pipe, a device or a socket is refused at once,
+// never waited on.
 //
 // Failures: Open reports E_FAIL; Read, Write and GetLength throw
 // Exception<std::runtime_error> naming the failing call ("lseek", "read",
@@ -68,7 +69,7 @@ public:
     // Opens path + "/" + name, path alone when name is empty, name alone when
     // path is empty (never the root folder by accident).  S_FALSE,
     // changing nothing, when already open; S_OK when opened; E_FAIL when the
-    // system refused (or the path is a folder).  Both texts empty throws
+    // system refused (or the path is no regular file).  Both texts empty throws
     // "invalid pathname".
     virtual SVRESULT Open(const WideString& path, const WideString& name, uint32_t flags);
     // Closes when this File holds the descriptor alone (removing the file

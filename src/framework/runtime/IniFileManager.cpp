@@ -61,46 +61,14 @@ WideString FromUtf8(const std::string& text)
     return WideString(wide.c_str());
 }
 
-// The unparsable file at path (through a link, the file it names) is kept
-// under the first free name of "<file>.bad", "<file>.bad1", "<file>.bad2"
-// and so on, so no copy kept earlier is ever overwritten.  It becomes a
-// second name of the same file, which stays where it is until the save
-// replaces it; a file system without such names gets the file moved
-// instead.  False when no copy could be kept.
-constexpr int kMaxBadCopies = 1000;
-
-bool KeepBadFile(const std::string& path)
-{
-    std::string target;
-    if (ResolveFileLink(path, target) != 0)
-        return false;
-    for (int n = 0; n < kMaxBadCopies; ++n)
-    {
-        const std::string bad = target + ".bad" + (n == 0 ? std::string() : std::to_string(n));
-        if (::link(target.c_str(), bad.c_str()) == 0)
-            return true;
-        if (errno == EEXIST)
-            continue;
-        if (errno == ENOENT)
-            return true; // the file is gone: nothing to keep
-        struct stat st;
-        if (::lstat(bad.c_str(), &st) == 0)
-            continue;
-        if (errno != ENOENT)
-            return false;
-        return ::rename(target.c_str(), bad.c_str()) == 0 || errno == ENOENT;
-    }
-    return false;
-}
-
 struct IniFileInfo
 {
     std::string path;
     std::string keyPrefix;
     XNode* root = nullptr;
     bool dirty = false;
-    // The file on disk could not be parsed: keep it (KeepBadFile) before the
-    // first save replaces it.
+    // The file on disk could not be parsed, or is no regular file: keep it
+    // (KeepDamagedFile) before the first save replaces it.
     bool keepBadFile = false;
 
     ~IniFileInfo() { XNode::Destroy(root); }
@@ -181,7 +149,7 @@ struct CIniFileManagerProxy::MemberData
         {
             if (record->keepBadFile)
             {
-                if (!KeepBadFile(record->path))
+                if (KeepDamagedFile(record->path) != 0)
                     return -1; // never overwrite what we could not keep
                 record->keepBadFile = false;
             }
@@ -258,7 +226,10 @@ int CIniFileManagerProxy::OpenFile(const WideString& path, const WideString& ver
         if (record->root == nullptr)
         {
             struct stat st;
-            record->keepBadFile = stat(utf8Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+            // An empty file holds nothing to keep; a pipe, a device or a
+            // socket in the file's place is set aside as a damaged file is.
+            record->keepBadFile = stat(utf8Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+                                  (!S_ISREG(st.st_mode) || st.st_size > 0);
             // A fresh document: a root dictionary holding the application
             // name.  Built directly, so no name can change its structure.
             XNode* root = new XNode(nullptr, XNode::TypeDictionary);

@@ -16,9 +16,10 @@
 // SaveAll, and only when a value really changed since it was loaded or last
 // saved.  A save goes through WriteFileAtomically (AtomicFile.h): a settings
 // file that is a symbolic link is written through to the file it names, and
-// a failed save leaves the old file whole.  A file that cannot be parsed is
-// kept when the new one is first saved, beside the file it is (through a
-// link, the file the link names) as "<file>.bad", or "<file>.bad1",
+// a failed save leaves the old file whole.  A file that cannot be parsed, or
+// a pipe, device or socket in the file's place, is kept when the new one is
+// first saved (KeepDamagedFile, AtomicFile.h): beside the settings file's
+// own name, a link included, as "<file>.bad", or "<file>.bad1",
 // "<file>.bad2" and so on when that name is taken: an earlier copy is never
 // overwritten.
 #pragma once

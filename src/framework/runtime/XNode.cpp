@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <expat.h>
 #include <fcntl.h>
@@ -1317,12 +1318,26 @@ XNode* XNode::LoadFile(const char* path, XNode* errorNode)
 {
     if (path == nullptr)
         return nullptr;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    const int opened = OpenRegularFile(path, O_RDONLY, fd);
+    if (opened == EINVAL)
+    {
+        // A pipe, a device or a socket in the file's place is a damaged
+        // file: reported as one, never waited on.
+        if (errorNode != nullptr)
+        {
+            static constexpr std::string_view kReport = "XML Load Error \"not a regular file\" line 0";
+            errorNode->ChangeType(TypeString);
+            errorNode->SetTextBytes(kReport.data(), kReport.size());
+        }
+        std::fprintf(stderr, "%s:0: not a regular file\n", path);
+        return nullptr;
+    }
+    if (opened != 0)
         return nullptr;
     std::string bytes;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0)
     {
         close(fd);
         return nullptr;

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "editor/app/Profile.h"
+#include "framework/runtime/PipeWithWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,49 @@ TEST_F(ProfileFile, AnUnreadableFileIsMovedAsideBeforeTheFirstWrite)
     ASSERT_TRUE(profile.WriteProfileInt(W("S"), W("N"), 3));
     EXPECT_EQ(ReadFile(path.string() + ".bad"), damaged);
     EXPECT_EQ(LProfile(path.string()).GetProfileInt(W("S"), W("N"), 0), 3);
+}
+
+// A pipe in the profile's place, even one a program fills with a good
+// profile, is read as a damaged file (never waited on) and set aside before
+// the first write, so the profile works again.
+TEST_F(ProfileFile, APipeInItsPlaceIsSetAsideAsADamagedFile)
+{
+    std::filesystem::create_directories(path.parent_path());
+    TestSupport::PipeWithWriter pipe(path.string(), "[S]\nN=1\n");
+    ASSERT_TRUE(pipe.made);
+    LProfile profile(path.string());
+    EXPECT_EQ(profile.GetProfileInt(W("S"), W("N"), 5), 5);
+
+    pipe.movedTo = path.string() + ".bad";
+    ASSERT_TRUE(profile.WriteProfileInt(W("S"), W("N"), 3));
+    EXPECT_TRUE(std::filesystem::is_fifo(path.string() + ".bad"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(LProfile(path.string()).GetProfileInt(W("S"), W("N"), 0), 3);
+}
+
+// A profile kept elsewhere behind a link, as dotfile managers keep it: the
+// file it names is written, the link stays, and a damaged file's copy is
+// kept beside the link, the user's own file left where it is.
+TEST_F(ProfileFile, ALinkedProfileIsWrittenThroughAndItsDamagedCopyKeptBesideTheLink)
+{
+    std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path kept = scratch.path / "dotfiles" / "Profile.ini";
+    std::filesystem::create_directories(kept.parent_path());
+    const std::string damaged = "[S]\nno equals sign here\n";
+    WriteFile(kept, damaged);
+    std::filesystem::create_symlink(kept, path);
+
+    LProfile profile(path.string());
+    ASSERT_TRUE(profile.WriteProfileInt(W("S"), W("N"), 3));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(LProfile(kept.string()).GetProfileInt(W("S"), W("N"), 0), 3);
+    EXPECT_EQ(ReadFile(path.string() + ".bad"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(kept.string() + ".bad"));
+
+    ASSERT_TRUE(profile.WriteProfileInt(W("S"), W("N"), 4));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(LProfile(kept.string()).GetProfileInt(W("S"), W("N"), 0), 4);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".bad1"));
 }
 
 TEST_F(ProfileFile, NamesThatCannotBeWrittenAreRefused)

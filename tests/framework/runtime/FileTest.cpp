@@ -136,6 +136,40 @@ TEST_F(FileTest, OpenJoinsFolderAndNameAndHonoursTheFlags)
     EXPECT_NE(0, fcntl(file.GetDescriptor(), F_GETFD) & FD_CLOEXEC);
 }
 
+// What is not a regular file is refused at once for every kind of open.  The
+// pipe is held open for reading and writing here, so that an open that
+// waited for a writer would still come back and be seen taking the pipe.
+TEST_F(FileTest, OnlyRegularFilesOpenAndNothingWaitsOnAPipe)
+{
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe").c_str(), 0600));
+    const int holder = ::open((folder / "pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    std::filesystem::create_symlink(folder / "pipe", folder / "link-to-pipe");
+
+    const std::string paths[] = {folder / "pipe", folder / "link-to-pipe", "/dev/null"};
+    const uint32_t modes[] = {FILE_FLAG_READ, FILE_FLAG_WRITE, FILE_FLAG_WRITE | FILE_FLAG_CREATE};
+    for (const std::string& path : paths)
+    {
+        for (const uint32_t mode : modes)
+        {
+            File file;
+            EXPECT_EQ(E_FAIL, file.OpenNative(path, mode)) << path << " " << mode;
+            EXPECT_FALSE(file.IsOpen()) << path << " " << mode;
+        }
+    }
+    ::close(holder);
+
+    // A regular file opened this way reads and writes as usual, waiting for
+    // its data like any other.
+    WriteBytes(folder / "plain.bin", "plain");
+    File plain;
+    ASSERT_EQ(S_OK, plain.OpenNative(folder / "plain.bin", FILE_FLAG_WRITE));
+    EXPECT_EQ(0, fcntl(plain.GetDescriptor(), F_GETFL) & O_NONBLOCK);
+    char buffer[5] = {};
+    EXPECT_EQ(5u, plain.Read(buffer, 5, 0));
+    EXPECT_EQ("plain", std::string(buffer, 5));
+}
+
 TEST_F(FileTest, OpenWithoutAnyPathThrowsInvalidPathname)
 {
     File file;

@@ -1,4 +1,5 @@
 #include "framework/runtime/IniFileManager.h"
+#include "framework/runtime/PipeWithWriter.h"
 #include "framework/runtime/XNode.h"
 
 #include <gtest/gtest.h>
@@ -326,17 +327,42 @@ TEST_F(IniFileManagerTest, LinkedSettingsFileIsWrittenThrough)
     ASSERT_EQ(0, manager->SaveFile(h));
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_NE(std::string::npos, ReadFile(target).find("<integer>5</integer>"));
-    // The unparsable copy is kept beside the file itself.
-    EXPECT_EQ("unparsable <", ReadFile(target + ".bad"));
-    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+    // The unparsable copy is kept beside the link, among the program's own
+    // files; the folder the user keeps the file in gets nothing new.
+    EXPECT_EQ("unparsable <", ReadFile(path + ".bad"));
+    EXPECT_FALSE(std::filesystem::exists(target + ".bad"));
 
     ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 6));
     ASSERT_EQ(0, manager->CloseFile(h, true));
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_NE(std::string::npos, ReadFile(target).find("<integer>6</integer>"));
-    // Only the link and the folder are left beside it: no temporary files.
-    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir), {}));
-    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(elsewhere), {}));
+    // Only the link, its damaged copy and the folder are left beside it: no
+    // temporary files.
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(dir), {}));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(elsewhere), {}));
+}
+
+// A pipe in the settings file's place, even one a program fills with good
+// settings, is never waited on: it reads as a damaged file and is set aside
+// when the first save writes a settings file in its place.
+TEST_F(IniFileManagerTest, APipeInItsPlaceIsSetAsideAsADamagedFile)
+{
+    TestSupport::PipeWithWriter pipe(
+        path, "<plist><dict><key>1_0_0</key><dict><key>CurrentSkinIndex</key><integer>3</integer></dict></dict></plist>");
+    ASSERT_TRUE(pipe.made);
+    testing::internal::CaptureStderr();
+    IniFileHandle h = Open();
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, reported.find(path + ":0: not a regular file")) << reported;
+    int value = 0;
+    EXPECT_EQ(0, manager->GetInt(h, W("CurrentSkinIndex"), 9, value));
+    EXPECT_EQ(9, value);
+
+    pipe.movedTo = path + ".bad";
+    ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 1));
+    ASSERT_EQ(0, manager->CloseFile(h, true));
+    EXPECT_TRUE(std::filesystem::is_fifo(path + ".bad"));
+    EXPECT_NE(std::string::npos, ReadFile(path).find("<integer>1</integer>"));
 }
 
 // Array sizes and indexes beyond the largest array are refused with -1 and

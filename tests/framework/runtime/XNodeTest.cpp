@@ -1,5 +1,6 @@
 #include "framework/runtime/XNode.h"
 
+#include "framework/runtime/PipeWithWriter.h"
 #include "framework/runtime/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
@@ -710,6 +711,21 @@ TEST(XNodeFiles, MissingEmptyAndUnreadableFilesGiveNoTree)
     testing::internal::CaptureStderr();
     EXPECT_EQ(nullptr, XNode::LoadFile(dir.File("truncated").c_str(), nullptr));
     testing::internal::GetCapturedStderr();
+}
+
+// A pipe in a settings file's place is a damaged file, reported as one,
+// even when a program at its other end writes a good settings file into it.
+TEST(XNodeFiles, APipeIsADamagedFileAndNeverWaitedOn)
+{
+    TempDir dir;
+    const std::string path = dir.File("UserSettings.ini");
+    TestSupport::PipeWithWriter pipe(path, SampleSettingsFile());
+    ASSERT_TRUE(pipe.made);
+    NodePtr error(new XNode(nullptr, XNode::TypeDictionary));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, XNode::LoadFile(path.c_str(), error.get()));
+    EXPECT_EQ(path + ":0: not a regular file\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("XML Load Error \"not a regular file\" line 0", error->GetText());
 }
 
 TEST(XNodeFiles, FailedSaveLeavesTheOldFileWhole)
