@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +70,94 @@ int SyncFolder(const std::string& path)
         result = LastError();
     ::close(fd);
     return result;
+}
+
+// A write past the process's file-size limit (ulimit -f) would end the
+// whole program by SIGXFSZ, losing whatever the user had not saved yet;
+// ignored, the write fails with EFBIG and the save is reported as failed.
+// Looked at before every save, since anyone may have put the default back;
+// a handler someone else set stays.
+void IgnoreFileSizeSignal()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+constexpr std::string_view kTempMark = ".tmp-";
+
+// The temporary name of a save of target by this process.
+std::string TempNameFor(const std::string& target)
+{
+    return target + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
+           std::to_string(gTempCounter.fetch_add(1));
+}
+
+// Digits only, at least one, no sign, no leading zero before another digit:
+// what std::to_string gives for a number that is not negative.
+bool IsPlainNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// The process id in a name TempNameFor gives ("<file>.tmp-<pid>-<count>"),
+// or 0 when the name is no such name.
+pid_t TempNameOwner(std::string_view name)
+{
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return 0;
+    const std::string_view rest = name.substr(mark + kTempMark.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos)
+        return 0;
+    const std::string_view pid = rest.substr(0, dash);
+    if (!IsPlainNumber(pid) || !IsPlainNumber(rest.substr(dash + 1)) || pid.size() > 9)
+        return 0;
+    pid_t value = 0;
+    for (const char c : pid)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// Removes what saves that were killed outright (SIGKILL, a power cut) left
+// in folder: only files named exactly as TempNameFor names them, whose
+// process has ended, that are plain files of this user with no other name.
+// A save running in another process, or anything that merely looks alike,
+// is never touched.
+void SweepStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const pid_t self = ::getpid();
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const pid_t owner = TempNameOwner(entry->d_name);
+        if (owner <= 0 || owner == self)
+            continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH)
+            continue; // running, or someone else's
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || st.st_nlink != 1)
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -275,10 +366,11 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t size)
         // default access list of the folder) as for any new file.
         std::string temp;
         int fd = -1;
+        IgnoreFileSizeSignal();
+        SweepStaleTemporaries(FolderOf(target));
         for (int attempt = 0; fd < 0; ++attempt)
         {
-            temp = target + ".tmp-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(gTempCounter.fetch_add(1));
+            temp = TempNameFor(target);
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && ((errno != EEXIST && errno != EINTR) || attempt + 1 >= kMaxTempAttempts))
                 return LastError();

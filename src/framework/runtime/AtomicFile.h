@@ -48,6 +48,12 @@ int KeepDamagedFile(const std::string& path);
 //  3. the temporary file is written whole, synced to disk and closed, then
 //     renamed over the file, and the folder is synced so that the rename
 //     itself lasts.
+// A save beyond the process's file-size limit fails with EFBIG rather than
+// ending the program: SIGXFSZ is ignored from the first save on, unless a
+// handler of its own was set.  Before the temporary file is made, the
+// temporary files that saves killed outright left in that folder are
+// removed: only names of exactly that form ("<file>.tmp-<pid>-<count>")
+// whose process has ended, plain files of this user with no other name.
 // 0 on success; otherwise an errno value (EIO when the system named none),
 // with the old file untouched and no temporary file left behind.  A path
 // that names a folder or anything else that is no regular file is refused

@@ -16,8 +16,10 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -322,6 +324,69 @@ TEST_P(UserFileWrite, FailureLeavesTheOldFileAndIsReported)
     EXPECT_TRUE(std::filesystem::is_directory(In("sub")));
     EXPECT_NE(0, Write(In("missing/file"), "x"));
     EXPECT_EQ((std::vector<std::string>{"kept", "sub"}), Names(folder));
+}
+
+// A save larger than the process may write (ulimit -f) fails like any
+// other write instead of ending the program, whose unsaved work would go
+// with it.  Tried in a child process, which reports through its exit code:
+// 0 when the save was refused and left the old file alone.
+TEST_P(UserFileWrite, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
+{
+    const std::string path = In("old.bin");
+    WriteBytes(path, "old content");
+    const auto saveBeyondTheLimit = [&]
+    {
+        struct rlimit limit = {};
+        limit.rlim_cur = 4096;
+        limit.rlim_max = RLIM_INFINITY;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::_Exit(3);
+        if (Write(path, std::string(64 * 1024, 'x')) == 0)
+            std::_Exit(1);
+        const bool untouched = ReadBytes(path) == "old content" && Names(folder) == std::vector<std::string>{"old.bin"};
+        std::_Exit(untouched ? 0 : 2);
+    };
+    EXPECT_EXIT(saveBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ((std::vector<std::string>{"old.bin"}), Names(folder));
+}
+
+// Temporary files that saves killed outright left behind go when the folder
+// is next saved into; only files named exactly as the program names them,
+// of a process that has ended, plain files with no other name.  Anything
+// else that merely looks alike stays.
+TEST_P(UserFileWrite, TemporariesOfKilledSavesAreSweptAndNothingElse)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::_Exit(0);
+    ASSERT_EQ(child, ::waitpid(child, nullptr, 0));
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+
+    const std::vector<std::string> stale = {"a.bin.tmp-" + dead + "-0", "other.ini.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        "a.bin.tmp-" + alive + "-0",   // a save still running elsewhere
+        "a.bin.tmp-" + dead + "-0x",   "a.bin.tmp-" + dead,       "a.bin.tmp-" + dead + "-",
+        "a.bin.tmp--" + dead + "-0",   "a.bin.tmp-0" + dead + "-0", ".tmp-" + dead + "-0",
+        "b.bin.TMP-" + dead + "-0",    "hard.tmp-" + dead + "-0", "hard"};
+    for (const std::string& name : stale)
+        WriteBytes(In(name), "left by a killed save");
+    for (const std::string& name : kept)
+        WriteBytes(In(name), "the user's");
+    ::unlink(In("hard").c_str());
+    ASSERT_EQ(0, ::link(In("hard.tmp-" + dead + "-0").c_str(), In("hard").c_str()));
+    std::filesystem::create_directory(In("folder.tmp-" + dead + "-0"));
+    std::filesystem::create_symlink("hard", In("link.tmp-" + dead + "-0"));
+
+    ASSERT_EQ(0, Write(In("a.bin"), "saved"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("a.bin");
+    expected.push_back("folder.tmp-" + dead + "-0");
+    expected.push_back("link.tmp-" + dead + "-0");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Names(folder));
+    EXPECT_EQ(Expected("saved"), ReadBytes(In("a.bin")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, UserFileWrite, ::testing::ValuesIn(kWriters),
