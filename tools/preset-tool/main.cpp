@@ -47,11 +47,6 @@ int Usage()
     return kExitUsage;
 }
 
-WideString Wide(const std::string& text)
-{
-    return WideString(text.c_str());
-}
-
 std::string Narrow(const WideString& text)
 {
     return std::string(NarrowString(text).GetData());
@@ -109,10 +104,12 @@ private:
     RCPtr<LApplication> app;
 };
 
+// File names are the command line's bytes, kept as they are: a name that is
+// no valid UTF-8 is read and written under exactly that name.
 int Save(const std::string& file)
 {
     const RCPtr<LPresetManager> manager = LPresetManager::Create();
-    return manager->SaveFile(Wide(file)) == S_OK ? kExitWritten : kExitNotWritten;
+    return manager->SaveNativeFile(file) == S_OK ? kExitWritten : kExitNotWritten;
 }
 
 int Load(const std::string& file, int32_t page, const std::string& out)
@@ -121,10 +118,10 @@ int Load(const std::string& file, int32_t page, const std::string& out)
     Array<int32_t> excluded;
     GetPageExcludedIds(page, excluded);
     manager->SetIdList(excluded, true);
-    const int32_t result = manager->LoadFile(Wide(file));
+    const int32_t result = manager->LoadNativeFile(file);
     std::printf("result %d\n", static_cast<int>(result));
     std::fflush(stdout);
-    return manager->SaveFile(Wide(out)) == S_OK ? kExitWritten : kExitNotWritten;
+    return manager->SaveNativeFile(out) == S_OK ? kExitWritten : kExitNotWritten;
 }
 
 int Export(int32_t page, int32_t location)

@@ -109,6 +109,8 @@ public:
     // The folder the next dialog opens in: the initial folder until a dialog
     // succeeds, then the folder of the file chosen last.
     const WideString& GetFolderPath() const noexcept { return mFolder; }
+    // The same as the file system's bytes.
+    const std::string& GetNativeFolderPath() const noexcept { return mNativeFolder; }
     // Every path a multiple selection chose, in the dialog's order (only
     // ever appended to).
     const StringArray& GetChosenPaths() const noexcept { return mChosenPaths; }

@@ -39,12 +39,12 @@ std::vector<uint8_t> ModelLengths(LRootModuleEngine& engine)
 
 // The whole file into bytes: false when it cannot be opened or read, or is
 // above the size cap (then nothing is read).
-bool ReadWholeFile(const WideString& path, std::vector<uint8_t>& bytes)
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     try
     {
         File file;
-        if (file.Open(path, WideString(), FILE_FLAG_READ) != S_OK)
+        if (path.empty() || file.OpenNative(path, FILE_FLAG_READ) != S_OK)
             return false;
         const uint32_t length = file.GetLength();
         if (length > kPresetFileSizeCap)
@@ -123,16 +123,43 @@ int LPresetManager::SetIdList(const IArray<int32_t>& ids, bool replace)
     return mExcludedIds.AppendArray(ids);
 }
 
+namespace
+{
+
+// The bytes the file system takes for a wide path.
+std::string NativeFromWide(const WideString& path)
+{
+    const NarrowString narrow = NarrowFromWide(path);
+    return std::string(narrow.GetData(), narrow.GetLength());
+}
+
+} // namespace
+
 int32_t LPresetManager::LoadFile(const WideString& path)
 {
+    return LoadNativeFile(NativeFromWide(path));
+}
+
+int32_t LPresetManager::ReadFile(const WideString& path)
+{
+    return ReadNativeFile(NativeFromWide(path));
+}
+
+SVRESULT LPresetManager::SaveFile(const WideString& path)
+{
+    return SaveNativeFile(NativeFromWide(path));
+}
+
+int32_t LPresetManager::LoadNativeFile(const std::string& path)
+{
     Send(LNotification::Create(NID_PRESETFILE_PRE_LOAD));
-    const int32_t result = ReadFile(path);
+    const int32_t result = ReadNativeFile(path);
     Send(LNotification::Create(NID_PRESETFILE_POST_LOAD,
                                RCPtr<LRefCountedObject>(LPresetFileLoadNotificationData::Create(result))));
     return result;
 }
 
-int32_t LPresetManager::ReadFile(const WideString& path)
+int32_t LPresetManager::ReadNativeFile(const std::string& path)
 {
     const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
     if (!engine || !engine->GetRootModule())
@@ -182,12 +209,13 @@ SVRESULT LPresetManager::EncodeFile(std::vector<uint8_t>& bytes)
     return S_OK;
 }
 
-SVRESULT LPresetManager::SaveFile(const WideString& path)
+SVRESULT LPresetManager::SaveNativeFile(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     if (EncodeFile(bytes) != S_OK)
         return E_FAIL;
-    return WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size())) == S_OK ? S_OK : E_FAIL;
+    return NativePath::WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size())) == S_OK ? S_OK
+                                                                                                      : E_FAIL;
 }
 
 int LPresetManager::OnLoadControlPanelSettings(const RCPtr<LNotificationDistributor>&,

@@ -33,6 +33,7 @@
 #include "framework/runtime/NotificationHandler.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace SV
@@ -85,6 +86,12 @@ public:
     // value that cannot be read, or the file could not be written) with the
     // old file untouched.
     SVRESULT SaveFile(const WideString& path);
+    // The same for a native byte path (as the file chooser and the command
+    // line give it), kept byte for byte: a name that is no valid UTF-8 is
+    // read and written under exactly that name.
+    int32_t LoadNativeFile(const std::string& path);
+    int32_t ReadNativeFile(const std::string& path);
+    SVRESULT SaveNativeFile(const std::string& path);
     // The bytes SaveFile writes: S_OK, or E_FAIL with bytes emptied.
     static SVRESULT EncodeFile(std::vector<uint8_t>& bytes);
 

@@ -183,7 +183,7 @@ WideString LDeviceView::ReadLastFolder() const
     return folder;
 }
 
-SVRESULT LDeviceView::ShowOpenDialog(WideString& path)
+SVRESULT LDeviceView::ShowOpenDialog(std::string& path)
 {
     const RCPtr<LControl> keep(this);
     const WideString title = GetAppString(u"LOAD_PRESET_DIALOG_TITLE");
@@ -194,12 +194,16 @@ SVRESULT LDeviceView::ShowOpenDialog(WideString& path)
     const SVRESULT result = dialog->Open(GetPresetFileFilter(false), GetPresetFileExtension(), title, false);
     if (IsFailedResult(result))
         return result;
-    path = dialog->GetPathName();
+    path = dialog->GetNativePathName();
     if (LFrameworkApp* const app = GetFrameworkApp())
     {
         IIniFileManager* const settings = app->GetIniFileManager();
         const IniFileHandle file = app->GetIniFile(SettingsFileKind::kUser);
-        if (settings != nullptr && file != nullptr)
+        // A folder whose name is no valid UTF-8 cannot be stored as text
+        // without naming another folder: the stored one stays then.
+        const NarrowString folder = NarrowFromWide(dialog->GetFolderPath());
+        const bool storable = std::string_view(folder.GetData(), folder.GetLength()) == dialog->GetNativeFolderPath();
+        if (settings != nullptr && file != nullptr && storable)
         {
             settings->SetString(file, WideString(kLastFolderKey), dialog->GetFolderPath());
             // Written now (only when it changed), so that a crash keeps it.
@@ -209,7 +213,7 @@ SVRESULT LDeviceView::ShowOpenDialog(WideString& path)
     return result;
 }
 
-SVRESULT LDeviceView::ShowSaveDialog(WideString& path)
+SVRESULT LDeviceView::ShowSaveDialog(std::string& path)
 {
     const RCPtr<LControl> keep(this);
     if (!fileDialog)
@@ -219,7 +223,7 @@ SVRESULT LDeviceView::ShowSaveDialog(WideString& path)
                                          GetAppString(u"SAVE_PRESET_DIALOG_TITLE"), -1);
     if (IsFailedResult(result))
         return result;
-    path = dialog->GetPathName();
+    path = dialog->GetNativePathName();
     return result;
 }
 
@@ -249,14 +253,14 @@ SVRESULT LDeviceView::LoadPresetFromFile()
     // (a load there would replace the user preset out of sight).
     if (GetShownPresetKind() == PresetKind::kGlobal)
         return E_FAIL;
-    WideString path;
+    std::string path;
     const SVRESULT shown = ShowOpenDialog(path);
     if (IsFailedResult(shown))
         return shown;
     const RCPtr<LPresetManager> manager = GetPageManager();
     if (!manager)
         return E_FAIL;
-    const int32_t result = manager->LoadFile(path);
+    const int32_t result = manager->LoadNativeFile(path);
     if (const char16_t* key = LoadResultMessageKey(result))
         ShowAppMessageBox(GetAppString(key), GetAppString(u"SETTINGS_FILE_LOAD_CAPTION"), kErrorBoxType);
     return result;
@@ -265,12 +269,12 @@ SVRESULT LDeviceView::LoadPresetFromFile()
 SVRESULT LDeviceView::SavePresetToFile()
 {
     const RCPtr<LControl> keep(this);
-    WideString path;
+    std::string path;
     const SVRESULT shown = ShowSaveDialog(path);
     if (IsFailedResult(shown))
         return shown;
     const RCPtr<LPresetManager> manager = GetPageManager();
-    const SVRESULT result = manager ? manager->SaveFile(path) : E_FAIL;
+    const SVRESULT result = manager ? manager->SaveNativeFile(path) : E_FAIL;
     if (IsFailedResult(result))
         ShowAppMessageBox(GetAppString(u"SETTINGS_FILE_SAVE_FAILED_MESSAGE"),
                           GetAppString(u"SETTINGS_FILE_SAVE_CAPTION"), kErrorBoxType);

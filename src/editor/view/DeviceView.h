@@ -51,6 +51,7 @@
 #include "framework/runtime/NotificationHandler.h"
 
 #include <cstdint>
+#include <string>
 
 namespace SV
 {
@@ -130,13 +131,14 @@ public:
     virtual SV::SVRESULT SavePresetToFile();
     // The save dialog on the current file dialog (it opens where the last
     // dialog of this run chose a file, or in the stored folder before any).
-    // 0 with path set, or the dialog's failure.
-    virtual SV::SVRESULT ShowSaveDialog(SV::WideString& path);
+    // 0 with path set (the file system's bytes, as the dialog gave them),
+    // or the dialog's failure.
+    virtual SV::SVRESULT ShowSaveDialog(std::string& path);
     // A new file dialog in the stored "PresetLastFolderPath" (the documents
-    // folder when none is stored); on success path is the chosen file and
-    // its folder is stored (and the user settings saved).  0 or the
-    // dialog's failure.
-    virtual SV::SVRESULT ShowOpenDialog(SV::WideString& path);
+    // folder when none is stored); on success path is the chosen file (the
+    // file system's bytes) and its folder is stored (and the user settings
+    // saved).  0 or the dialog's failure.
+    virtual SV::SVRESULT ShowOpenDialog(std::string& path);
 
     // --- LControl ---------------------------------------------------------------
 

@@ -162,6 +162,25 @@ TEST_F(PresetTool, ExportsIntoTheDocumentsFolderAndPrintsThePath)
     EXPECT_EQ(ReadBytes(expected.parent_path() / "exportDawPreset.bin").size(), 8192u);
 }
 
+// A file name is the command line's bytes, valid UTF-8 or not: saved and
+// loaded under exactly that name, never under a look-alike.
+TEST_F(PresetTool, NamesThatAreNoUtf8KeepTheirBytes)
+{
+    const std::string saved = (scratch.path / "bad\xff.bin").string();
+    const std::string loaded = (scratch.path / "out\xfe\xc3.bin").string();
+    ASSERT_EQ(Tool({"save", saved}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(saved), SavedHere());
+
+    const ToolRun run = Tool({"load", saved, "user", loaded});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "result 0\n");
+    EXPECT_EQ(ReadBytes(loaded), ReadBytes(saved));
+
+    // Nothing under the name with the replacement character.
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "bad\xef\xbf\xbd.bin"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "out\xef\xbf\xbd\xef\xbf\xbd.bin"));
+}
+
 TEST_F(PresetTool, RefusesAWrongCommandLineWithoutWriting)
 {
     const std::filesystem::path out = File("never.bin");

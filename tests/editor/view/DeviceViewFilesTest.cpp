@@ -197,7 +197,7 @@ TEST_F(DeviceViewFiles, TheChooserShowsThePagesTypeListAndTitle)
         EXPECT_EQ(Narrow(view->GetPresetFileFilter(false)), c.filterText);
         EXPECT_EQ(Narrow(view->GetPresetFilePattern()), c.pattern);
         chooser.requests.clear();
-        WideString path;
+        std::string path;
         EXPECT_EQ(view->ShowOpenDialog(path), E_FAIL);
         ASSERT_EQ(chooser.requests.size(), 1u);
         const Platform::FileChooserRequest& request = chooser.requests[0];
@@ -238,7 +238,7 @@ TEST_F(DeviceViewFiles, TheOpenDialogStartsInTheFolderOfTheLastLoadAlsoInTheNext
 
     // The save dialog follows the last chosen file of this run.
     chooser.requests.clear();
-    WideString path;
+    std::string path;
     view->ShowSaveDialog(path);
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].folder, folder.string());
@@ -247,6 +247,34 @@ TEST_F(DeviceViewFiles, TheOpenDialogStartsInTheFolderOfTheLastLoadAlsoInTheNext
     Start();
     chooser.requests.clear();
     view->ShowOpenDialog(path);
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].folder, folder.string());
+}
+
+// A chosen name or folder that is no valid UTF-8 is the file system's own:
+// saved and loaded under exactly its bytes, and the folder is never stored
+// as the name of another one.
+TEST_F(DeviceViewFiles, ANameThatIsNoUtf8IsSavedAndLoadedUnderItsOwnBytes)
+{
+    const std::filesystem::path saved = WriteProbeFile("bad\xff");
+    EXPECT_EQ(ReadBytes(saved).size(), 225576u);
+    EXPECT_FALSE(std::filesystem::exists(Documents() / "bad\xef\xbf\xbd.VelunarPro49UserPreset"));
+
+    const std::filesystem::path folder = Documents() / "caf\xe9";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path moved = folder / saved.filename();
+    std::filesystem::rename(saved, moved);
+    const std::string storedBefore = LastFolderSetting();
+    chooser.typed = moved.string();
+    EXPECT_EQ(view->LoadPresetFromFile(), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ValueOf(kUserProbe.id), Bytes{kUserProbe.inFile});
+    EXPECT_EQ(LastFolderSetting(), storedBefore);
+
+    // The next dialog of this run opens in that very folder.
+    chooser.requests.clear();
+    std::string path;
+    view->ShowSaveDialog(path);
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].folder, folder.string());
 }
