@@ -19,6 +19,7 @@
 #include "editor/presets/BinaryDataExporter.h"
 #include "editor/presets/PresetManager.h"
 #include "framework/objectbase/String.h"
+#include "framework/runtime/FileUtilities.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/skin/ControlFactory.h"
 #include "platform/midi/LoopbackMidiBackend.h"
@@ -45,11 +46,6 @@ int Usage()
                "       preset-tool export user|daw [LOCATION]\n",
                stderr);
     return kExitUsage;
-}
-
-std::string Narrow(const WideString& text)
-{
-    return std::string(NarrowString(text).GetData());
 }
 
 // The page named on the command line: PresetKind, or -1.
@@ -131,7 +127,7 @@ int Export(int32_t page, int32_t location)
     const SVRESULT result = page == PresetKind::kUser ? exporter->ExportUserPreset(location) : exporter->ExportDawPreset();
     if (result != S_OK)
         return kExitNotWritten;
-    std::printf("%s\n", Narrow(exporter->GetExportPath(name)).c_str());
+    std::printf("%s\n", NativePathFromWide(exporter->GetExportPath(name)).c_str());
     return kExitWritten;
 }
 

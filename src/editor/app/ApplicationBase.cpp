@@ -20,9 +20,10 @@ std::string Utf8(const WideString& text)
     return std::string(NarrowString(text).GetData());
 }
 
+// A folder's native path as a wide path that keeps every byte.
 WideString Wide(const std::string& text)
 {
-    return WideString(text.c_str());
+    return WidePathFromNative(text);
 }
 
 // The folder of the company and product below base: each name made a valid

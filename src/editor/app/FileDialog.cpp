@@ -32,7 +32,7 @@ std::u16string_view View(const WideString& text)
 
 WideString Wide(const std::string& native)
 {
-    return Platform::WideFromUtf8(native.data(), native.size());
+    return WidePathFromNative(native);
 }
 
 // The wildcards of one pattern text ("*.svp; *.syx").
@@ -59,7 +59,7 @@ std::vector<std::string> SplitPatterns(std::u16string_view text)
 // The native path of a folder given as wide text.
 std::string Native(const WideString& text)
 {
-    return Platform::Utf8FromWide(text);
+    return NativePathFromWide(text);
 }
 
 } // namespace

@@ -13,8 +13,9 @@
 //
 // Paths: the separator is "/".  The folder of a path is the text before its
 // last "/" (the whole text without one, "/" for a file in the root); the
-// name is the text after it.  A chosen name that is no valid UTF-8 reads with
-// U+FFFD in the wide texts; GetNativePathName keeps its bytes.
+// name is the text after it.  A chosen name that is no valid UTF-8 keeps its
+// bytes in the wide texts too (WidePathFromNative, FileUtilities.h), so that
+// they name the same file; GetNativePathName gives the bytes as they are.
 //
 // The dialog is the platform's file chooser (Platform::GetSystemFileChooser)
 // unless another one is installed (SetChooser; tests install a fake).
@@ -109,8 +110,6 @@ public:
     // The folder the next dialog opens in: the initial folder until a dialog
     // succeeds, then the folder of the file chosen last.
     const WideString& GetFolderPath() const noexcept { return mFolder; }
-    // The same as the file system's bytes.
-    const std::string& GetNativeFolderPath() const noexcept { return mNativeFolder; }
     // Every path a multiple selection chose, in the dialog's order (only
     // ever appended to).
     const StringArray& GetChosenPaths() const noexcept { return mChosenPaths; }

@@ -129,8 +129,7 @@ namespace
 // The bytes the file system takes for a wide path.
 std::string NativeFromWide(const WideString& path)
 {
-    const NarrowString narrow = NarrowFromWide(path);
-    return std::string(narrow.GetData(), narrow.GetLength());
+    return NativePathFromWide(path);
 }
 
 } // namespace

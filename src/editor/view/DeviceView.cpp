@@ -199,11 +199,9 @@ SVRESULT LDeviceView::ShowOpenDialog(std::string& path)
     {
         IIniFileManager* const settings = app->GetIniFileManager();
         const IniFileHandle file = app->GetIniFile(SettingsFileKind::kUser);
-        // A folder whose name is no valid UTF-8 cannot be stored as text
-        // without naming another folder: the stored one stays then.
-        const NarrowString folder = NarrowFromWide(dialog->GetFolderPath());
-        const bool storable = std::string_view(folder.GetData(), folder.GetLength()) == dialog->GetNativeFolderPath();
-        if (settings != nullptr && file != nullptr && storable)
+        // The wide folder keeps a name that is no valid UTF-8 byte for
+        // byte (WidePathFromNative), and the settings file keeps the text.
+        if (settings != nullptr && file != nullptr)
         {
             settings->SetString(file, WideString(kLastFolderKey), dialog->GetFolderPath());
             // Written now (only when it changed), so that a crash keeps it.

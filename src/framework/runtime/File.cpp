@@ -1,6 +1,7 @@
 #include "framework/runtime/File.h"
 
 #include "framework/runtime/AtomicFile.h"
+#include "framework/runtime/FileUtilities.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,8 +16,7 @@ namespace
 
 std::string ToNative(const WideString& text)
 {
-    const NarrowString narrow = NarrowFromWide(text);
-    return std::string(narrow.GetData(), narrow.GetLength());
+    return NativePathFromWide(text);
 }
 
 int OpenFlagsFor(uint32_t flags)
@@ -214,7 +214,7 @@ uint32_t File::GetLength() const
 
 WideString File::GetFullPath() const
 {
-    return WideString(mFullPath.c_str());
+    return WidePathFromNative(mFullPath);
 }
 
 } // namespace SV

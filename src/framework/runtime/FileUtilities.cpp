@@ -1,6 +1,7 @@
 #include "framework/runtime/FileUtilities.h"
 
 #include "framework/runtime/AtomicFile.h"
+#include "framework/objectbase/TextConversion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,14 +21,27 @@ namespace
 
 std::string ToNative(const WideString& text)
 {
-    const NarrowString narrow = NarrowFromWide(text);
-    return std::string(narrow.GetData(), narrow.GetLength());
+    return NativePathFromWide(text);
 }
 
 WideString FromNative(const std::string& text)
 {
-    return WideString(text.c_str());
+    return WidePathFromNative(text);
 }
+
+// The length of the UTF-8 sequence a lead byte begins (0: none).
+int SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+constexpr char16_t kEscapedByteBase = 0xDC00;
 
 bool IsFolder(const std::string& path)
 {
@@ -88,6 +103,97 @@ bool MatchWildcards(std::string_view pattern, std::string_view name)
 }
 
 } // namespace
+
+WideString WidePathFromNative(std::string_view native)
+{
+    std::u16string wide;
+    wide.reserve(native.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(native.data());
+    size_t at = 0;
+    while (at < native.size() && bytes[at] != 0)
+    {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80)
+        {
+            wide += char16_t(lead);
+            ++at;
+            continue;
+        }
+        const int length = SequenceLength(lead);
+        if (length == 0 || at + size_t(length) > native.size() || !CheckUtf8Sequence(bytes + at, length))
+        {
+            wide += char16_t(kEscapedByteBase + lead);
+            ++at;
+            continue;
+        }
+        char32_t code = lead & (0xFF >> (length + 1));
+        for (int i = 1; i < length; ++i)
+            code = (code << 6) | (bytes[at + size_t(i)] & 0x3F);
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            wide += char16_t(0xD800 + (code >> 10));
+            wide += char16_t(0xDC00 + (code & 0x3FF));
+        }
+        else
+        {
+            wide += char16_t(code);
+        }
+        at += size_t(length);
+    }
+    return WideString(wide.c_str());
+}
+
+std::string NativePathFromWide(const WideString& path)
+{
+    const size_t count = path.GetLength();
+    const char16_t* units = count != 0 ? path.GetData() : nullptr;
+    std::string native;
+    native.reserve(count);
+    const auto append = [&native](char32_t code)
+    {
+        if (code < 0x80)
+        {
+            native += char(code);
+        }
+        else if (code < 0x800)
+        {
+            native += char(0xC0 | (code >> 6));
+            native += char(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            native += char(0xE0 | (code >> 12));
+            native += char(0x80 | ((code >> 6) & 0x3F));
+            native += char(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            native += char(0xF0 | (code >> 18));
+            native += char(0x80 | ((code >> 12) & 0x3F));
+            native += char(0x80 | ((code >> 6) & 0x3F));
+            native += char(0x80 | (code & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        {
+            append(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            ++i;
+        }
+        else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF)
+        {
+            native += char(unit - kEscapedByteBase);
+        }
+        else
+        {
+            append(unit);
+        }
+    }
+    return native;
+}
 
 bool MatchFileNamePattern(std::string_view pattern, std::string_view name)
 {

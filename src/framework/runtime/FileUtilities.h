@@ -2,7 +2,8 @@
 // folder listing, cutting a path into folder and name, valid file names, and
 // the safe replacement of a whole file.
 //
-// Paths are wide strings handed to the system as UTF-8; the separator is "/"
+// Paths are wide strings handed to the system as UTF-8 (a name that is no
+// valid UTF-8 kept through WidePathFromNative); the separator is "/"
 // (a backslash is an ordinary character of a Linux file name).  The functions
 // in namespace SV::NativePath take and give native byte paths unchanged, for
 // names that are no valid UTF-8.
@@ -23,6 +24,17 @@
 
 namespace SV
 {
+
+// A native path (the file system's bytes) as a wide path and back, byte for
+// byte.  Well-formed UTF-8 is decoded as usual; each byte of anything else
+// becomes one of U+DC80..U+DCFF, an unpaired surrogate no decoded text
+// holds, which the way back turns into that byte again.  So a name that is
+// no valid UTF-8 reaches the disk unchanged through every wide-path function
+// here, through File and through the settings files.  Any other unpaired
+// surrogate is written as its own three-byte sequence, as NarrowFromWide
+// writes it.
+WideString WidePathFromNative(std::string_view native);
+std::string NativePathFromWide(const WideString& path);
 
 // True when the path exists and is not a folder (links are followed).
 bool FileExists(const WideString& path);

@@ -1,6 +1,7 @@
 #include "framework/runtime/IniFileManager.h"
 
 #include "framework/runtime/AtomicFile.h"
+#include "framework/runtime/FileUtilities.h"
 #include "framework/runtime/XNode.h"
 
 #include <cerrno>
@@ -203,7 +204,7 @@ int CIniFileManagerProxy::OpenFile(const WideString& path, const WideString& ver
     handle = nullptr;
     try
     {
-        std::string utf8Path = ToUtf8(path);
+        std::string utf8Path = NativePathFromWide(path);
         for (int i = int(m_data->files.size()) - 1; i >= 0; --i)
         {
             if (m_data->files[size_t(i)]->path == utf8Path)

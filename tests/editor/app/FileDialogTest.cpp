@@ -7,6 +7,7 @@
 #include "framework/controlbase/ControlTestSupport.h"
 
 #include "framework/controlbase/RootWindow.h"
+#include "framework/runtime/FileUtilities.h"
 #include "framework/skin/ControlFactory.h"
 #include "platform/window/FileChooser.h"
 
@@ -391,7 +392,9 @@ TEST_F(FileDialogTest, ANameThatIsNoUtf8KeepsItsBytes)
 {
     RCPtr<LFileDialog> dialog = OpenOne(u"/start", "/p/bad\xFF.svp");
     EXPECT_EQ("/p/bad\xFF.svp", dialog->GetNativePathName());
-    EXPECT_EQ(u"/p/bad\uFFFD.svp", U(dialog->GetPathName()));
+    // The wide path names that very file, not a look-alike.
+    EXPECT_EQ("/p/bad\xFF.svp", NativePathFromWide(dialog->GetPathName()));
+    EXPECT_NE(u"/p/bad\uFFFD.svp", U(dialog->GetPathName()));
     EXPECT_EQ(u"/p", U(dialog->GetFolderPath()));
 
     // A folder that is no UTF-8 is handed on as it is.

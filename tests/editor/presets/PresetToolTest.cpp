@@ -181,6 +181,21 @@ TEST_F(PresetTool, NamesThatAreNoUtf8KeepTheirBytes)
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "out\xef\xbf\xbd\xef\xbf\xbd.bin"));
 }
 
+// A documents folder whose name is no valid UTF-8 takes the export under
+// its own name, and the path printed is that one, never a look-alike's.
+TEST_F(PresetTool, ExportsIntoADocumentsFolderWhoseNameIsNoUtf8)
+{
+    home = scratch.path / "h\xe9me";
+    std::filesystem::create_directories(home / "Docs");
+    const ToolRun run = Tool({"export", "user"});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::filesystem::path expected =
+        home / "Docs" / "Sorvane" / "Velunar Pro 49 Preset Editor" / "binaryExport" / "exportUserPreset.bin";
+    EXPECT_EQ(run.output, expected.string() + "\n");
+    EXPECT_EQ(ReadBytes(expected).size(), 8192u);
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "h\xef\xbf\xbdme"));
+}
+
 TEST_F(PresetTool, RefusesAWrongCommandLineWithoutWriting)
 {
     const std::filesystem::path out = File("never.bin");

@@ -252,8 +252,8 @@ TEST_F(DeviceViewFiles, TheOpenDialogStartsInTheFolderOfTheLastLoadAlsoInTheNext
 }
 
 // A chosen name or folder that is no valid UTF-8 is the file system's own:
-// saved and loaded under exactly its bytes, and the folder is never stored
-// as the name of another one.
+// saved and loaded under exactly its bytes, and the folder remembered as it
+// is, also for the next run.
 TEST_F(DeviceViewFiles, ANameThatIsNoUtf8IsSavedAndLoadedUnderItsOwnBytes)
 {
     const std::filesystem::path saved = WriteProbeFile("bad\xff");
@@ -264,17 +264,22 @@ TEST_F(DeviceViewFiles, ANameThatIsNoUtf8IsSavedAndLoadedUnderItsOwnBytes)
     std::filesystem::create_directories(folder);
     const std::filesystem::path moved = folder / saved.filename();
     std::filesystem::rename(saved, moved);
-    const std::string storedBefore = LastFolderSetting();
     chooser.typed = moved.string();
     EXPECT_EQ(view->LoadPresetFromFile(), 0);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(ValueOf(kUserProbe.id), Bytes{kUserProbe.inFile});
-    EXPECT_EQ(LastFolderSetting(), storedBefore);
 
     // The next dialog of this run opens in that very folder.
     chooser.requests.clear();
     std::string path;
     view->ShowSaveDialog(path);
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].folder, folder.string());
+
+    // And so does the first one of the next run.
+    Start();
+    chooser.requests.clear();
+    view->ShowOpenDialog(path);
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].folder, folder.string());
 }

@@ -197,6 +197,51 @@ TEST_F(FileTest, WideNamesReachTheDiskAsUtf8AndNativeNamesAsTheyAre)
     EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), invalid));
 }
 
+// A native name made a wide path and back keeps every byte, valid UTF-8 or
+// not, and the wide path names that very file for every function on paths.
+TEST_F(FileTest, WidePathsKeepNamesThatAreNoUtf8ByteForByte)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"plain", "plain.bin"},
+        {"UTF-8 of every length", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x8E\xB9.bin"},
+        {"Latin-1", "caf\xE9.bin"},
+        {"lone bytes", "bad\xFF\xFE\x80.bin"},
+        {"cut sequences", "cut\xE2\x82 \xF0\x9F\x8E.bin"},
+        {"overlong and surrogate forms", "\xC0\xAF \xED\xA0\x80 \xED\xB3\xBF.bin"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80.bin"},
+        {"the replacement character itself", "\xEF\xBF\xBD.bin"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string native = folder / c.bytes;
+        const WideString wide = WidePathFromNative(native);
+        EXPECT_EQ(native, NativePathFromWide(wide));
+
+        ASSERT_EQ(S_OK, WriteWholeFile(wide, "abc", 3));
+        EXPECT_EQ("abc", ReadBytes(native));
+        EXPECT_TRUE(FileExists(wide));
+        File file(wide, WideString(), FILE_FLAG_READ);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_EQ(native, file.GetNativePath());
+        EXPECT_EQ(native, NativePathFromWide(file.GetFullPath()));
+
+        StringArray list;
+        ASSERT_EQ(1, ListFiles(W(folder.Path()), u"*", list));
+        EXPECT_EQ(native, NativePathFromWide(list.GetItem(0)));
+        EXPECT_EQ(S_OK, RemoveFile(list.GetItem(0)));
+        EXPECT_FALSE(std::filesystem::exists(native));
+    }
+    // Valid UTF-8 reads as the text it is.
+    EXPECT_EQ(std::u16string(u"Gr\u00FC\u00DFe \u20AC \U0001F3B9"),
+              WidePathFromNative("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x8E\xB9").GetData());
+}
+
 TEST_F(FileTest, WritingNeverTruncatesAndKeepsTheRest)
 {
     WriteBytes(folder / "data.bin", std::string(100, 'a'));
