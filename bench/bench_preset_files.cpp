@@ -7,7 +7,8 @@
 //     pump pass that delivers the changes;
 //   - a save, and WriteWholeFile of 225,576 bytes (both flush and rename);
 //     encoding alone (reading the values and building the bytes);
-//   - an export, and WriteWholeFile of 8,192 bytes.
+//   - an export, and WriteWholeFile of 8,192 bytes, also into a folder of
+//     1,000 and 10,000 other files.
 // Files go to a fresh folder under the system's temporary folder.
 #include "EditorBenchSupport.h"
 #include "editor/app/Application.h"
@@ -257,6 +258,25 @@ void BM_BinaryExport_WriteWholeFile8192(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BinaryExport_WriteWholeFile8192)->Unit(benchmark::kMillisecond);
+
+// The same write into a folder that already holds many files, as a documents
+// folder does: each save looks through the folder for temporary files that
+// killed saves left.
+void BM_BinaryExport_WriteWholeFile8192InAFolderOf(benchmark::State& state)
+{
+    const std::filesystem::path folder = gBench->folder / ("full-" + std::to_string(state.range(0)));
+    std::filesystem::create_directories(folder);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        std::ofstream(folder / ("preset " + std::to_string(i) + ".VelunarPro49UserPreset")) << "x";
+    const WideString path = Wide(folder / "whole8192.bin");
+    const std::vector<uint8_t> bytes(kBinaryExportSize, 0x11);
+    for (auto _ : state)
+    {
+        if (WriteWholeFile(path, bytes.data(), uint32_t(bytes.size())) != S_OK)
+            state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_BinaryExport_WriteWholeFile8192InAFolderOf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
