@@ -132,6 +132,9 @@ int SpawnProgram(const std::vector<std::string>& arguments)
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    // Saves ignore SIGXFSZ so that a full quota fails the write instead of
+    // ending the editor; the opener starts with the usual disposition.
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -134,6 +138,37 @@ TEST(ShellSpawnTest, SpawnReportsWhetherTheProgramStarted)
     EXPECT_EQ(0, SpawnProgram({"true"}));
     EXPECT_NE(0, SpawnProgram({"/nonexistent/opener", "x"}));
     EXPECT_NE(0, SpawnProgram({}));
+}
+
+// The editor ignores SIGPIPE and, for its saves, SIGXFSZ; a program it starts
+// gets both back at their usual disposition.
+TEST(ShellSpawnTest, TheStartedProgramDoesNotInheritIgnoredSignals)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction oldPipe = {}, oldSize = {};
+    ASSERT_EQ(0, ::sigaction(SIGPIPE, &ignore, &oldPipe));
+    ASSERT_EQ(0, ::sigaction(SIGXFSZ, &ignore, &oldSize));
+
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("spawn-signals-" + std::to_string(::getpid()));
+    std::filesystem::remove(out);
+    const std::filesystem::path part = out.string() + ".part";
+    const int started = SpawnProgram(
+        {"sh", "-c", "grep SigIgn /proc/self/status > \"$0\" && mv \"$0\" \"$1\"", part.string(), out.string()});
+    ::sigaction(SIGPIPE, &oldPipe, nullptr);
+    ::sigaction(SIGXFSZ, &oldSize, nullptr);
+    ASSERT_EQ(0, started);
+
+    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string label, maskText;
+    ASSERT_TRUE(in >> label >> maskText) << "the started program wrote nothing";
+    const unsigned long long mask = std::stoull(maskText, nullptr, 16);
+    EXPECT_EQ(0u, mask & (1ull << (SIGPIPE - 1))) << maskText;
+    EXPECT_EQ(0u, mask & (1ull << (SIGXFSZ - 1))) << maskText;
+    std::filesystem::remove(out);
 }
 
 } // namespace
