@@ -114,12 +114,8 @@ SVRESULT LScrollbar::Initialize()
         handlers->RegisterHandler(&LScrollbar::OnArrowRepeat, part, kAutoRepeatId);
         arrow->autoRepeat = 1;
     }
-    if (dec && inc)
-    {
-        const RectD& d = dec->GetFrameRect();
-        const RectD& i = inc->GetFrameRect();
-        orientation = (i.x - d.x <= i.y - d.y) ? 1 : 0;
-    }
+    orientationKnown = !(dec && inc);
+    ReadOrientation();
     EndClientChange();
     SetSiblingKeyMask(0xFF);
     return S_OK;
@@ -142,8 +138,42 @@ SVRESULT LScrollbar::PostInitialize()
     return S_OK;
 }
 
+void LScrollbar::ReadOrientation()
+{
+    if (orientationKnown)
+        return;
+    // A bar without an area (a list that has not been given its height yet)
+    // has its arrows on top of each other, or the far one before the near
+    // one: they tell nothing until the bar has its size.
+    const RectD& frame = GetFrameRect();
+    if (!(frame.width > 0) || !(frame.height > 0))
+        return;
+    const RCPtr<LControl> dec = FindChildByName(WideString(u"dec"));
+    const RCPtr<LControl> inc = FindChildByName(WideString(u"inc"));
+    if (!dec || !inc)
+        return;
+    orientationKnown = true;
+    const RectD& d = dec->GetFrameRect();
+    const RectD& i = inc->GetFrameRect();
+    const int32_t found = (i.x - d.x <= i.y - d.y) ? 1 : 0;
+    if (found == orientation)
+        return;
+    // Until now the thumb was sized and placed along the other axis: there
+    // it takes its skin's placement again.
+    const int32_t formerAxis = ScrollAxis();
+    orientation = found;
+    if (!thumb || !thumb->GetLayout())
+        return;
+    const RCPtr<LControlDescriptor>& thumbDescriptor = thumb->GetDescriptor();
+    if (const RCPtr<LLayoutDescriptor> skin =
+            thumbDescriptor ? thumbDescriptor->GetLayoutDescriptor() : RCPtr<LLayoutDescriptor>())
+        thumb->SetAxisPlacement(formerAxis, skin->GetPosition(formerAxis), skin->GetSize(formerAxis));
+    minThumbLength = Extent(thumb->GetFrameRect(), 1 - ScrollAxis());
+}
+
 SVRESULT LScrollbar::EndClientChange()
 {
+    ReadOrientation();
     if (!thumb)
         return S_OK;
     const int32_t axis = ScrollAxis();

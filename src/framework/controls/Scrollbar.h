@@ -103,7 +103,8 @@ public:
     // then the track is measured again.
     SVRESULT PostInitialize() override;
 
-    // 1 vertical, 0 horizontal.
+    // 1 vertical, 0 horizontal: from where "inc" lies against "dec", read
+    // once the bar has an area (vertical until then, and without both).
     int32_t GetOrientation() const noexcept { return orientation; }
     const RCPtr<LControl>& GetThumb() const noexcept { return thumb; }
     double GetMinThumbLength() const noexcept { return minThumbLength; }
@@ -136,6 +137,10 @@ protected:
 
     // Pages once in the paging direction.
     void PageOnce();
+    // The first time the bar has an area, the orientation from its arrows;
+    // a thumb sized along the other axis until then takes its skin's
+    // placement there again, and the minimum length across the new axis.
+    void ReadOrientation();
     double Now() const;
 
     // The scroll axis: 1 (Y) on a vertical bar, 0 (X) on a horizontal one.
@@ -143,6 +148,7 @@ protected:
 
     RCPtr<LNotificationHandler<LScrollbar>> handlers;
     int32_t orientation = 1;
+    bool orientationKnown = false;
     RCPtr<LControl> thumb;
     double lineStep = 0.02;
     double pageStep = 0.2;

@@ -4,6 +4,7 @@
 // form, items with the same text, and the checked combo box.
 #include "ComboBoxTestSupport.h"
 
+#include "framework/controls/Scrollbar.h"
 #include "framework/runtime/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -398,6 +399,56 @@ TEST(ComboBoxTest, AClosedListScrollsToItsSelectionWhenItOpens)
     EXPECT_GE(list->GetRowIndex(1), 0);
     EXPECT_LT(list->GetRowIndex(15), 0);
     EXPECT_EQ(1, combo->GetSelectedIndex());
+}
+
+TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
+{
+    // comboScrollScene's list gets its height only when it opens: 5 of the
+    // 17 rows, its vertical bar's thumb 17 long on a track of 36, so it
+    // moves 19 pixels over the 12 rows the list scrolls.
+    ComboScene s(u"comboScrollScene", PresetItems());
+    const RCPtr<LComboBox> combo = s.Combo();
+    const RCPtr<LListBox> list = s.List();
+    ASSERT_EQ(17, list->GetItemCount());
+    const RCPtr<LScrollbar> bar = list->GetVBar();
+    ASSERT_TRUE(bar && bar->GetThumb());
+    const auto thumbAt = [&] { return bar->GetThumb()->GetFrameRect().y; };
+    // The selection scrolled into view on opening moves the thumb too.
+    combo->SetSelectedIndex(15);
+    s.ClickCombo();
+    ASSERT_TRUE(s.IsOpen());
+    EXPECT_EQ(1, bar->GetOrientation());
+    EXPECT_EQ(17.0, bar->GetThumbLength());
+    EXPECT_EQ(12, list->GetTopIndex());
+    EXPECT_EQ(19.0, thumbAt());
+    struct Step
+    {
+        uint32_t key;
+        int32_t top;
+        double thumb;
+    };
+    const Step steps[] = {
+        {kVkPageUp, 7, 11}, {kVkPageUp, 2, 3},  {kVkPageUp, 0, 0},  {kVkPageDown, 5, 8},
+        {kVkEnd, 12, 19},   {kVkPageUp, 7, 11}, {kVkHome, 0, 0},    {kVkPageDown, 5, 8},
+    };
+    for (const Step& step : steps)
+    {
+        s.Key(step.key);
+        EXPECT_EQ(step.top, list->GetTopIndex()) << "key " << step.key << " to " << step.top;
+        EXPECT_EQ(step.thumb, thumbAt()) << "key " << step.key << " to " << step.top;
+    }
+    // Down held walks the selection past the last row: the rows and the
+    // thumb follow it.
+    for (int i = 0; i < 11; ++i)
+        s.Key(kVkDown);
+    EXPECT_EQ(12, list->GetTopIndex());
+    EXPECT_EQ(19.0, thumbAt());
+    // The wheel scrolls a row, and the thumb with it.
+    s.Move(ComboScene::Middle(RCPtr<LControl>(list->GetRowControl(2))));
+    EXPECT_EQ(S_OK, s.window->OnMouseWheel(s.fake.pointer, 0, kWheelAwayFromUser));
+    EXPECT_EQ(11, list->GetTopIndex());
+    EXPECT_EQ(17.0, thumbAt());
+    EXPECT_TRUE(s.IsOpen());
 }
 
 TEST(ComboBoxTest, ItemsWithTheSameTextNeverSwitchTheSelection)

@@ -6,6 +6,7 @@
 // of tree operations that checks the tree's rules after every step.
 #include "CheckedListBoxTestSupport.h"
 
+#include "framework/controls/Scrollbar.h"
 #include "framework/controls/TreeView.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ using ListBoxTest::W;
 class TreeScene : public CheckedScene
 {
 public:
-    TreeScene()
-        : CheckedScene(u"treeScene", {{u"Framework.TreeView", &CreateTreeView},
+    explicit TreeScene(const char16_t* sceneName = u"treeScene")
+        : CheckedScene(sceneName, {{u"Framework.TreeView", &CreateTreeView},
                                       {u"Framework.TreeViewItem", &CreateTreeViewItem}})
     {
     }
@@ -414,6 +415,49 @@ TEST(TreeViewTest, ExpandAndCollapseWorkThroughTheRowOrDirectly)
     EXPECT_EQ("A|B|C|D", Shown(tree));
     EXPECT_EQ(E_INVALIDARG, tree.Expand(4));
     EXPECT_EQ(E_INVALIDARG, tree.Collapse(-1));
+}
+
+TEST(TreeViewTest, TheKeysScrollATreeSizedLateAndItsThumbFollows)
+{
+    // treeLateScene's tree has no height until it is given one, as a list
+    // in a drop-down: then five of its twenty rows show, and its vertical
+    // bar's thumb, 17 long on a track of 66, moves 49 pixels over the 15
+    // rows it scrolls.
+    TreeScene s(u"treeLateScene");
+    LTreeView& tree = s.Tree();
+    PositionSpec y = tree.GetLayout()->GetPosition(1);
+    SizeSpec height = tree.GetLayout()->GetSize(1);
+    height.abs = 117;
+    tree.SetAxisPlacement(1, y, height);
+    s.Build(std::vector<std::pair<const char*, int32_t>>(20, {"node", -1}));
+    ASSERT_EQ(20, tree.GetItemCount());
+    const RCPtr<LScrollbar> bar = tree.GetVBar();
+    ASSERT_TRUE(bar && bar->GetThumb());
+    EXPECT_EQ(1, bar->GetOrientation());
+    tree.SetNotFocusable(false);
+    tree.SetFocus(true);
+    tree.SelectItems(1, -1, true);
+    struct Step
+    {
+        uint32_t key;
+        int32_t top;
+        double thumb;
+    };
+    const Step steps[] = {
+        {0x22, 5, 17}, {0x22, 10, 35}, {0x21, 5, 17}, {0x23, 15, 49}, {0x21, 10, 35}, {0x24, 0, 0},
+    };
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(S_OK, s.window->DispatchKey(LKeyParam::Create(KeyCode(step.key, true, 0, 0), 1)));
+        EXPECT_EQ(step.top, tree.GetTopIndex()) << "key " << step.key << " to " << step.top;
+        EXPECT_EQ(step.thumb, bar->GetThumb()->GetFrameRect().y) << "key " << step.key << " to " << step.top;
+    }
+    // Down held: the selection walks down, the rows and the thumb follow.
+    for (int i = 0; i < 18; ++i)
+        s.window->DispatchKey(LKeyParam::Create(KeyCode(0x28, true, 0, 0), 1));
+    EXPECT_EQ("19", Selected(tree));
+    EXPECT_EQ(15, tree.GetTopIndex());
+    EXPECT_EQ(49.0, bar->GetThumb()->GetFrameRect().y);
 }
 
 TEST(TreeViewTest, ARowRefreshIsNoClick)
