@@ -1556,24 +1556,29 @@ SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
         }
         return S_OK;
     }
+    // A list without bars of its own (a column of a multi-column list)
+    // scrolls the view it lies in.
+    const LScrollView* const outer = hBar || vBar ? nullptr : dynamic_cast<const LScrollView*>(GetParent().Get());
+    const RCPtr<LScrollbarBase> horizontal = outer ? outer->GetHBar<LScrollbarBase>() : hBar;
+    const RCPtr<LScrollbarBase> vertical = outer ? outer->GetVBar<LScrollbarBase>() : vBar;
     if (key == Plain(kVkLeft) || key == Plain(kVkRight))
     {
-        if (hBar)
-            hBar->OnKey(keyParam);
+        if (horizontal)
+            horizontal->OnKey(keyParam);
         return S_OK;
     }
     if (key == Plain(kVkPageUp) || key == Plain(kVkPageDown))
     {
-        if (vBar)
-            vBar->OnKey(keyParam);
+        if (vertical)
+            vertical->OnKey(keyParam);
         return S_OK;
     }
     if (key == Plain(kVkHome) || key == Plain(kVkEnd))
     {
-        if (hBar)
-            hBar->OnKey(keyParam);
-        if (vBar)
-            vBar->OnKey(keyParam);
+        if (horizontal)
+            horizontal->OnKey(keyParam);
+        if (vertical)
+            vertical->OnKey(keyParam);
         return S_OK;
     }
     if (key == Plain(kVkReturn))

@@ -218,8 +218,9 @@ public:
     SVRESULT OnScrollOffsetChanged(const PointT<double>& oldOffset, const PointT<double>& newOffset) override;
     // Up and Down move the selection over selectable items (Shift extends
     // it in multiple selection), Left/Right go to the horizontal bar,
-    // Page Up/Down to the vertical one, Home/End to both, Return activates
-    // the current item: 0.  Any other key: 1.
+    // Page Up/Down to the vertical one, Home/End to both (a list without
+    // bars: those of the scroll view it lies in), Return activates the
+    // current item: 0.  Any other key: 1.
     SVRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
     // The scroll view's step, then rows for the new view and the top item
     // scrolled to again.

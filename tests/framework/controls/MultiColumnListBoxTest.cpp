@@ -7,6 +7,7 @@
 #include "ListBoxTestSupport.h"
 
 #include "framework/controls/MultiColumnListBox.h"
+#include "framework/controls/Scrollbar.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ using ListBoxTest::W;
 
 constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kVkPageUp = 0x21;
+constexpr uint32_t kVkPageDown = 0x22;
+constexpr uint32_t kVkEnd = 0x23;
+constexpr uint32_t kVkHome = 0x24;
 
 // A table that keeps the result of its initialisation.
 class RecordingTable : public LMultiColumnListBox
@@ -392,6 +397,46 @@ TEST(MultiColumnListBoxTest, ScrollingKeepsTheColumnsInStep)
     EXPECT_EQ(80.0, table->GetClientExtent().y);
     EXPECT_FALSE(table->IsScrollBarShown(1));
     expectTops(0, "everything in view");
+}
+
+TEST(MultiColumnListBoxTest, ThePageKeysInAColumnPageTheTableAndItsThumbFollows)
+{
+    // The columns have no bars of their own: Page Up/Down, Home and End in
+    // the focused first column move the table's bar, and with it the table
+    // and every column.  Five of twelve rows show; the thumb is 20 long on
+    // a track of 49.
+    TableScene s(u"multiColumnScene");
+    const RCPtr<LMultiColumnListBox> table = s.Table();
+    ASSERT_TRUE(table);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back(std::string(3, char('a' + i)));
+    s.Rows(rows);
+    const RCPtr<LScrollbar> bar = table->GetVBar();
+    ASSERT_TRUE(bar && bar->GetThumb());
+    s.Column(0).SetNotFocusable(false);
+    s.Column(0).SetFocus(true);
+    ASSERT_TRUE(s.Column(0).HasFocus());
+    s.Column(0).SelectItems(0, -1, true);
+    struct Step
+    {
+        uint32_t key;
+        int32_t top;
+        double thumb;
+    };
+    const Step steps[] = {
+        {kVkPageDown, 5, 21}, {kVkPageDown, 7, 29}, {kVkPageUp, 2, 8}, {kVkEnd, 7, 29}, {kVkHome, 0, 0},
+    };
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(S_OK, s.window->DispatchKey(LKeyParam::Create(KeyCode(step.key, true, 0, 0), 1)));
+        EXPECT_EQ(step.top, s.Column(0).GetTopIndex()) << "key " << step.key << " to " << step.top;
+        EXPECT_EQ(step.top, s.Column(2).GetTopIndex()) << "key " << step.key << " to " << step.top;
+        EXPECT_EQ(20.0 * step.top, table->GetScrollOffset().y) << "key " << step.key << " to " << step.top;
+        EXPECT_EQ(step.thumb, bar->GetThumb()->GetFrameRect().y) << "key " << step.key << " to " << step.top;
+    }
+    // The keys scroll; the selection stays.
+    EXPECT_EQ("0/0/0", s.Selections());
 }
 
 TEST(MultiColumnListBoxTest, ItemEventsAreSentAgainWithoutParameter)
