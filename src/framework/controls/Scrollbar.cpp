@@ -142,9 +142,10 @@ void LScrollbar::ReadOrientation()
 {
     if (orientationKnown)
         return;
-    // A bar without an area (a list that has not been given its height yet)
-    // has its arrows on top of each other, or the far one before the near
-    // one: they tell nothing until the bar has its size.
+    // A bar that does not have its size yet (in a list that has not been
+    // given its height) has its arrows on top of each other, or the far one
+    // before the near one: they tell nothing until the bar is long enough
+    // for both.
     const RectD& frame = GetFrameRect();
     if (!(frame.width > 0) || !(frame.height > 0))
         return;
@@ -152,9 +153,11 @@ void LScrollbar::ReadOrientation()
     const RCPtr<LControl> inc = FindChildByName(WideString(u"inc"));
     if (!dec || !inc)
         return;
-    orientationKnown = true;
     const RectD& d = dec->GetFrameRect();
     const RectD& i = inc->GetFrameRect();
+    if (i.x < d.x + d.width && d.x < i.x + i.width && i.y < d.y + d.height && d.y < i.y + i.height)
+        return;
+    orientationKnown = true;
     const int32_t found = (i.x - d.x <= i.y - d.y) ? 1 : 0;
     if (found == orientation)
         return;

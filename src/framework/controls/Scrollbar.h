@@ -104,7 +104,8 @@ public:
     SVRESULT PostInitialize() override;
 
     // 1 vertical, 0 horizontal: from where "inc" lies against "dec", read
-    // once the bar has an area (vertical until then, and without both).
+    // once the bar is long enough for both (vertical until then, and
+    // without both).
     int32_t GetOrientation() const noexcept { return orientation; }
     const RCPtr<LControl>& GetThumb() const noexcept { return thumb; }
     double GetMinThumbLength() const noexcept { return minThumbLength; }
@@ -137,7 +138,8 @@ protected:
 
     // Pages once in the paging direction.
     void PageOnce();
-    // The first time the bar has an area, the orientation from its arrows;
+    // The first time the bar is long enough for both arrows, the
+    // orientation from where they lie;
     // a thumb sized along the other axis until then takes its skin's
     // placement there again, and the minimum length across the new axis.
     void ReadOrientation();

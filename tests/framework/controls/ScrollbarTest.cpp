@@ -55,6 +55,53 @@ TEST(ScrollbarTest, TheArrowsTellAVerticalBarFromAHorizontalOne)
     }
 }
 
+TEST(ScrollbarTest, ABarTooShortForItsArrowsReadsItsDirectionOnceItIsLongEnough)
+{
+    // Arrows 17 x 17, "inc" at the far end: a bar that starts out shorter
+    // than both (the bar of a list that has no height yet) takes its
+    // direction from the arrows once it has its length, and its thumb,
+    // moved and sized along the axis it had taken until then, is back in
+    // its skin's place across it.
+    struct Case
+    {
+        bool vertical;
+        int initial;
+    };
+    for (const Case& c : {Case{true, 0}, Case{true, 2}, Case{true, 20}, Case{false, 0}, Case{false, 2}})
+    {
+        const std::string far = c.vertical ? "YPlacementAnchor=\"1\" YPositionToControl=\"Client\" YPositionRel=\"1\""
+                                           : "XPlacementAnchor=\"1\" XPositionToControl=\"Client\" XPositionRel=\"1\"";
+        const std::string thumb =
+            Plain("thumb", 0, 0, c.vertical ? 0 : 10, c.vertical ? 10 : 0,
+                  c.vertical ? "XSizeToControl=\"Client\" XSizeRel=\"1\"" : "YSizeToControl=\"Client\" YSizeRel=\"1\"");
+        const std::string parts =
+            Plain("dec", 0, 0, 17, 17) + Plain("inc", 0, 0, 17, 17, far) +
+            Plain("channel", 0, 0, 0, 0, "XSizeToControl=\"Client\" XSizeRel=\"1\" YSizeToControl=\"Client\" YSizeRel=\"1\"",
+                  thumb);
+        const int w = c.vertical ? 17 : c.initial;
+        const int h = c.vertical ? c.initial : 17;
+        Scene s({Root("<SubControl Class=\"Framework.ScrollBar\" Name=\"bar\" XSizeAbs=\"" + std::to_string(w) +
+                      "\" YSizeAbs=\"" + std::to_string(h) + "\"><Skin Name=\"s_bar\"/>" + parts + "</SubControl>")});
+        LScrollbar* bar = Bar(s);
+        ASSERT_NE(nullptr, bar);
+        bar->SetPageProportion(0.25);
+        bar->UpdateThumbSize();
+        bar->SetValue(1.0);
+        const int32_t axis = c.vertical ? 1 : 0;
+        SizeSpec size = bar->GetLayout()->GetSize(axis);
+        size.abs = 200;
+        bar->SetAxisPlacement(axis, bar->GetLayout()->GetPosition(axis), size);
+        EXPECT_EQ(c.vertical ? 1 : 0, bar->GetOrientation()) << c.vertical << " " << c.initial;
+        const RectD thumbFrame = bar->GetThumb()->GetFrameRect();
+        // Along: a quarter of the track of 200, at its end; across: the
+        // channel's whole 17.
+        EXPECT_EQ(50.0, c.vertical ? thumbFrame.height : thumbFrame.width) << c.vertical << " " << c.initial;
+        EXPECT_EQ(150.0, c.vertical ? thumbFrame.y : thumbFrame.x) << c.vertical << " " << c.initial;
+        EXPECT_EQ(17.0, c.vertical ? thumbFrame.width : thumbFrame.height) << c.vertical << " " << c.initial;
+        EXPECT_EQ(0.0, c.vertical ? thumbFrame.x : thumbFrame.y) << c.vertical << " " << c.initial;
+    }
+}
+
 TEST(ScrollbarTest, TheThumbTakesItsProportionOfTheTrackButNotLessThanItsMinimum)
 {
     // A track of 200; the thumb is 17 across, which makes it the minimum.
