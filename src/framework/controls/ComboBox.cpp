@@ -358,6 +358,18 @@ int32_t LComboBox::SetSelectedIndex(int32_t index)
     return selectedIndex;
 }
 
+int32_t LComboBox::ShowItem(int32_t index)
+{
+    const RCPtr<LControl> keep(this);
+    const int32_t selected = SetSelectedIndex(index);
+    if (selected >= 0)
+        return selected;
+    SetLabelText(WideString(), true);
+    if (const RCPtr<LTextBox> textBox = GetTextBox())
+        textBox->SetText(WideString());
+    return selected;
+}
+
 SVRESULT LComboBox::InsertItem(int32_t index, const RCPtr<LRefCountedObject>& item)
 {
     if (!item)

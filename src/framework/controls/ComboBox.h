@@ -126,6 +126,11 @@ public:
     // The look for the state (see the look constants).
     virtual SVRESULT UpdateLook();
 
+    // Shows a value: SetSelectedIndex, and when the index names no item,
+    // no text either (the label and the text box emptied), so that a value
+    // without an item never shows the item selected before.  The index.
+    int32_t ShowItem(int32_t index);
+
     // =========================================================================
     // Items.
 

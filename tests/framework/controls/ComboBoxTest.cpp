@@ -428,8 +428,8 @@ TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
         double thumb;
     };
     const Step steps[] = {
-        {kVkPageUp, 7, 11}, {kVkPageUp, 2, 3},  {kVkPageUp, 0, 0},  {kVkPageDown, 5, 8},
-        {kVkEnd, 12, 19},   {kVkPageUp, 7, 11}, {kVkHome, 0, 0},    {kVkPageDown, 5, 8},
+        {kVkPageUp, 7, 11}, {kVkPageUp, 2, 3},  {kVkPageUp, 0, 0}, {kVkPageDown, 5, 8},
+        {kVkEnd, 12, 19},   {kVkPageUp, 7, 11}, {kVkHome, 0, 0},   {kVkPageDown, 5, 8},
     };
     for (const Step& step : steps)
     {
@@ -449,6 +449,40 @@ TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
     EXPECT_EQ(11, list->GetTopIndex());
     EXPECT_EQ(17.0, thumbAt());
     EXPECT_TRUE(s.IsOpen());
+}
+
+TEST(ComboBoxTest, AValueWithoutAnItemShowsNoText)
+{
+    // ShowItem selects as SetSelectedIndex does; an index that names no
+    // item leaves no text, in the label and in a text box, where
+    // SetSelectedIndex keeps the old one.
+    struct Case
+    {
+        const char16_t* scene;
+        int32_t index;
+        int32_t selected;
+        const char* text;
+        const char* sent;
+    };
+    for (const Case& c :
+         {Case{u"comboScene", 2, 2, "Preset 2", "SELECTION_CHANGE"},
+          Case{u"comboScene", 4, 4, "Preset 4", ""}, Case{u"comboScene", -1, -1, "", ""},
+          Case{u"comboScene", 17, -1, "", ""}, Case{u"comboTextScene", 40, -1, "", "TEXTBOX_TEXT_CHANGE"},
+          Case{u"checkedComboScene", -1, -1, "", ""}})
+    {
+        ComboScene s(c.scene);
+        const RCPtr<LComboBox> combo = s.Combo();
+        ASSERT_TRUE(combo);
+        combo->SetSelectedIndex(4);
+        s.Take();
+        EXPECT_EQ(c.selected, combo->ShowItem(c.index)) << c.index;
+        EXPECT_EQ(c.selected, combo->GetSelectedIndex()) << c.index;
+        EXPECT_EQ(c.text, s.Text()) << c.index;
+        if (const RCPtr<LTextBox> box = combo->GetTextBox())
+            EXPECT_EQ(c.text, ScrollViewTest::Narrow(std::u16string_view(box->GetText().GetData())))
+                << c.index;
+        EXPECT_EQ(c.sent, s.Take()) << c.index;
+    }
 }
 
 TEST(ComboBoxTest, ItemsWithTheSameTextNeverSwitchTheSelection)

@@ -108,8 +108,7 @@ void LChordModeNoteVariantBufferSetterParameterPanel::RebuildItems(bool groupA)
     const RCPtr<LControl> keep(this);
     const ScopedFlag quiet(showing);
     // Until a value arrives the box shows nothing (not the old list's text).
-    comboBox->SetSelectedIndex(-1);
-    comboBox->SetText(WideString());
+    comboBox->ShowItem(-1);
     const RCPtr<LListBox> list = comboBox->GetListBox();
     list->LoadItemsFromStringTable(table);
     // The table lists "Off" first; the first two notes never take it.
@@ -128,10 +127,8 @@ SVRESULT LChordModeNoteVariantBufferSetterParameterPanel::SetBufferValue(const V
     const RCPtr<LControl> keep(this);
     const ScopedFlag quiet(showing);
     const int32_t item = ByteToItem(IsGroupA(paramDescriptor), data[0]);
-    comboBox->SetSelectedIndex(item);
     // No key for the byte: the box shows nothing rather than the last key.
-    if (item < 0)
-        comboBox->SetText(WideString());
+    comboBox->ShowItem(item);
     return S_OK;
 }
 

@@ -85,7 +85,7 @@ SVRESULT LUserPresetNoteRepeatEditPanel::SetParamValueLocal(const ParamDescripto
     if (offset == kLatchOffset && latchButton)
         latchButton->SetValue(double(data[0]));
     else if (offset == kTimeDivisionOffset && timeDivision)
-        timeDivision->SetSelectedIndex(int32_t(data[0]));
+        timeDivision->ShowItem(int32_t(data[0]));
     return 0;
 }
 

@@ -111,7 +111,7 @@ SVRESULT LUserPresetTempoEditPanel::SetParamValueLocal(const ParamDescriptor& de
             return 0;
     const RCPtr<LControl> keep(this);
     if (offset == kClockSourceOffset && size == 1 && clockSource)
-        clockSource->SetSelectedIndex(int32_t(data[0]));
+        clockSource->ShowItem(int32_t(data[0]));
     else if (offset == kTempoOffset && size == 3 && tempo)
         tempo->SetValue(tempo->GetNormalizedValue(DecodeTempo({data[0], data[1], data[2]})));
     return 0;

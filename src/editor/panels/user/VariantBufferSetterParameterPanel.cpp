@@ -238,7 +238,8 @@ SVRESULT LVariantBufferSetterParameterPanel::SetBufferValue(const Variant& value
     if (comboBox)
     {
         const double index = std::trunc(shown);
-        comboBox->SetSelectedIndex(index >= 0.0 && index < double(comboBox->GetItemCount()) ? int32_t(index) : -1);
+        // A value without an item shows no text, not the item shown before.
+        comboBox->ShowItem(index >= 0.0 && index < double(comboBox->GetItemCount()) ? int32_t(index) : -1);
     }
     return S_OK;
 }
