@@ -32,7 +32,7 @@ class TreeScene : public CheckedScene
 public:
     explicit TreeScene(const char16_t* sceneName = u"treeScene")
         : CheckedScene(sceneName, {{u"Framework.TreeView", &CreateTreeView},
-                                      {u"Framework.TreeViewItem", &CreateTreeViewItem}})
+                                   {u"Framework.TreeViewItem", &CreateTreeViewItem}})
     {
     }
 
