@@ -30,6 +30,7 @@
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/Locks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -144,9 +145,20 @@ public:
 
     bool IsThreadSafe() const noexcept { return mLock != nullptr; }
 
+    // How many times one of the tables grew (each time it may have moved).
+    uint32_t GetTableGrowCount() const
+    {
+        Guard guard(mLock);
+        return mTableGrowths;
+    }
+
 private:
-    using BlockTable = ArrayBuffer<Buf*, GrowBy, 1600, 1, 8, GetSystemAllocator>;
-    using IndexTable = ArrayBuffer<unsigned int, GrowBy, 1600, 1, 8, GetSystemAllocator>;
+    // A table keeps up to this many unused items before it shrinks.
+    static constexpr unsigned kSlackItems = 1600;
+    static_assert(GrowBy <= kSlackItems / 2, "a grow step must leave room in the slack");
+
+    using BlockTable = ArrayBuffer<Buf*, GrowBy, kSlackItems, 1, 8, GetSystemAllocator>;
+    using IndexTable = ArrayBuffer<unsigned int, GrowBy, kSlackItems, 1, 8, GetSystemAllocator>;
 
     using Guard = LockGuardT<SpinLock>;
 
@@ -189,9 +201,13 @@ private:
     Buf* MakeBlock()
     {
         const uint32_t index = BlockCount();
+        ReserveOneMore(mBlocks);
+        ReserveOneMore(mByAddress);
         Buf* block = static_cast<Buf*>(::operator new(sizeof(Buf)));
         block->index = index;
         const uint32_t position = LowerBound(Address(block));
+        const uint32_t blocksRoom = mBlocks.GetCapacity();
+        const uint32_t orderRoom = mByAddress.GetCapacity();
         try
         {
             if (mBlocks.SetCount(index + 1) < 0 || mByAddress.InsertItems(position, 1) < 0)
@@ -203,6 +219,7 @@ private:
             ::operator delete(static_cast<void*>(block));
             throw;
         }
+        mTableGrowths += uint32_t(mBlocks.GetCapacity() != blocksRoom) + uint32_t(mByAddress.GetCapacity() != orderRoom);
         mBlocks.GetData()[index] = block;
         mByAddress.GetData()[position] = index;
         return block;
@@ -213,8 +230,11 @@ private:
         const uint32_t count = static_cast<uint32_t>(mFree.GetCount());
         try
         {
+            ReserveOneMore(mFree);
+            const uint32_t room = mFree.GetCapacity();
             if (mFree.SetCount(count + 1) < 0)
                 return;
+            mTableGrowths += uint32_t(mFree.GetCapacity() != room);
         }
         catch (...)
         {
@@ -224,12 +244,32 @@ private:
         mFree.GetData()[count] = index;
     }
 
+    // Room for one more item in a full table.  The room is taken in steps
+    // that grow with the table (up to the slack a table keeps before it
+    // shrinks), so that n blocks move a table O(log n + n / kSlackItems)
+    // times, not n / GrowBy times, each move copying the whole table.
+    template <class Table>
+    void ReserveOneMore(Table& table)
+    {
+        const uint32_t count = static_cast<uint32_t>(table.GetCount());
+        const uint32_t itemBytes = static_cast<uint32_t>(sizeof(*table.GetData()));
+        if (table.GetCapacity() >= (count + 1) * itemBytes)
+            return;
+        const uint32_t extra = std::min(std::max(count, GrowBy), kSlackItems - GrowBy);
+        if (table.SetCount(count + extra) < 0)
+            SV_THROW_BAD_ALLOC();
+        // Back to the count: the block stays, being within the slack.
+        table.SetCount(count);
+        ++mTableGrowths;
+    }
+
     BlockTable mBlocks;
     IndexTable mFree;
     // The block indexes ordered by block address, to recognise the pool's
     // own pointers.
     IndexTable mByAddress;
     SpinLock* mLock = nullptr;
+    uint32_t mTableGrowths = 0;
 };
 
 // Base of a pooled class T: class-level operator new and delete over one

@@ -74,6 +74,33 @@ TEST(ObjectPoolTest, FreedBlocksComeBackLastInFirstOut)
     // Blocks still in use go with the pool.
 }
 
+// Every control holds pooled objects, so a start makes tens of thousands of
+// blocks: the tables must grow in steps that grow with them, not four items
+// at a time (each step copies the whole table).
+TEST(ObjectPoolTest, TablesGrowInFewStepsForManyBlocks)
+{
+    constexpr int kBlocks = 20000;
+    RecordPool pool(false);
+    std::vector<void*> objects;
+    for (int i = 0; i < kBlocks; ++i)
+        objects.push_back(pool.Allocate(sizeof(Record)));
+    EXPECT_EQ(uint32_t(kBlocks), pool.GetBlockCount());
+    const uint32_t afterMaking = pool.GetTableGrowCount();
+    EXPECT_LT(afterMaking, 80u);
+    for (void* object : objects)
+        pool.Free(object);
+    EXPECT_EQ(uint32_t(kBlocks), pool.GetFreeCount());
+    EXPECT_LT(pool.GetTableGrowCount() - afterMaking, 40u);
+    // Every block comes back, each once.
+    std::set<void*> again;
+    for (int i = 0; i < kBlocks; ++i)
+        again.insert(pool.Allocate(sizeof(Record)));
+    EXPECT_EQ(std::set<void*>(objects.begin(), objects.end()), again);
+    EXPECT_EQ(uint32_t(kBlocks), pool.GetBlockCount());
+    for (void* object : again)
+        pool.Free(object);
+}
+
 TEST(ObjectPoolTest, ObjectsKeepThePlatformAlignment)
 {
     RecordPool records(false);
