@@ -11,16 +11,20 @@ namespace
 // Every distributor that has at least one registration, each held by one
 // reference.  Nothing reads the list; its entries only keep the distributors
 // alive.  Guarded by the notification lock.  Built on first use and never
-// destroyed.
-RCPtrArray<LNotificationDistributor, 1, 0>& RegisteredDistributorList()
+// destroyed.  Every control of the editor registers with a few, so the list
+// holds thousands and grows a thousand slots at a time (one slot at a time,
+// each step copied the whole list).
+using DistributorList = RCPtrArray<LNotificationDistributor, 1024, 0>;
+
+DistributorList& RegisteredDistributorList()
 {
-    static RCPtrArray<LNotificationDistributor, 1, 0>* const list = new RCPtrArray<LNotificationDistributor, 1, 0>();
+    static DistributorList* const list = new DistributorList();
     return *list;
 }
 
 int IndexInRegisteredList(const LNotificationDistributor* distributor)
 {
-    RCPtrArray<LNotificationDistributor, 1, 0>& list = RegisteredDistributorList();
+    DistributorList& list = RegisteredDistributorList();
     for (int i = list.GetCount() - 1; i >= 0; --i)
     {
         if (list.GetItem(static_cast<unsigned>(i)).Get() == distributor)
