@@ -265,6 +265,13 @@ SVRESULT LControlFactory::ParseXML(const void* buffer, uint32_t length)
 
 SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
 {
+    if (mStringTableMode)
+    {
+        // The texts change: the tables handed out keep what they have, later
+        // ones read the new texts.
+        std::lock_guard<std::mutex> guard(mSharedStringTablesMutex);
+        mSharedStringTables.clear();
+    }
     mSkipRootElement = true;
     mHandlerFailed = false;
     mPendingText.clear();
@@ -551,7 +558,11 @@ RCPtr<LStringTable> LControlFactory::GetStringTable(const WideString& tableId) c
     auto found = mStringTables.find(tableId);
     if (found == mStringTables.end())
         return RCPtr<LStringTable>();
-    return LStringTable::Create(found->second);
+    std::lock_guard<std::mutex> guard(mSharedStringTablesMutex);
+    RCPtr<LStringTable>& shared = mSharedStringTables[tableId];
+    if (!shared)
+        shared = LStringTable::Create(found->second);
+    return LStringTable::CreateShared(shared);
 }
 
 RCPtr<LStringTable> LControlFactory::GetFrameworkStringTable() const

@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -195,8 +196,9 @@ public:
 
     // --- String tables --------------------------------------------------------------
 
-    // A new table holding a copy of the texts of that table id; null when no
-    // such table was loaded.
+    // A new table with the texts of that table id (shared with the other
+    // tables of that id until one is changed); null when no such table was
+    // loaded.
     RCPtr<LStringTable> GetStringTable(const WideString& tableId) const;
     // The table "Framework".
     RCPtr<LStringTable> GetFrameworkStringTable() const;
@@ -303,6 +305,10 @@ private:
     int32_t mCurrentSkinIndex = 0;
     TypeRegistry mTypeRegistry;
     StringTableMap mStringTables;
+    // One table per id read so far, whose texts every table handed out for
+    // that id shares; emptied whenever the texts are read again.
+    mutable std::map<WideString, RCPtr<LStringTable>> mSharedStringTables;
+    mutable std::mutex mSharedStringTablesMutex;
 
     // Reader state.
     bool mSkipRootElement = false;

@@ -1,9 +1,21 @@
 #include "framework/skin/StringTable.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace SV
 {
+
+// The texts of one or more tables, with the sorted entries worked out for
+// them so far.  The map never changes while the texts are shared.
+struct LStringTable::Texts
+{
+    explicit Texts(const StringMap& given) : strings(given) {}
+
+    StringMap strings;
+    std::mutex sortedMutex;
+    std::map<WideString, std::shared_ptr<const SortedStringEntries>> sorted;
+};
 
 namespace
 {
@@ -27,9 +39,27 @@ bool StartsWith(const WideString& text, const WideString& prefix)
 
 } // namespace
 
+LStringTable::LStringTable(const StringMap& strings) : mTexts(std::make_shared<Texts>(strings)) {}
+
+LStringTable::LStringTable(std::shared_ptr<Texts> texts) : mTexts(std::move(texts)) {}
+
+LStringTable::~LStringTable() = default;
+
 RCPtr<LStringTable> LStringTable::Create(const StringMap& strings)
 {
     return RCPtr<LStringTable>(new LStringTable(strings));
+}
+
+RCPtr<LStringTable> LStringTable::CreateShared(const RCPtr<LStringTable>& other)
+{
+    if (!other)
+        return Create();
+    return RCPtr<LStringTable>(new LStringTable(other->mTexts));
+}
+
+const StringMap& LStringTable::GetStrings() const noexcept
+{
+    return mTexts->strings;
 }
 
 bool LStringTable::GetString(const char16_t* id, WideString& text) const
@@ -39,8 +69,9 @@ bool LStringTable::GetString(const char16_t* id, WideString& text) const
 
 bool LStringTable::GetString(const WideString& id, WideString& text) const
 {
-    auto found = mStrings.find(id);
-    if (found == mStrings.end())
+    const StringMap& strings = mTexts->strings;
+    auto found = strings.find(id);
+    if (found == strings.end())
         return false;
     text = found->second;
     return true;
@@ -54,21 +85,47 @@ SVRESULT LStringTable::GetSortedEntries(Array<StringEntry>& entries) const
 SVRESULT LStringTable::GetEntriesWithPrefix(const WideString& prefix, Array<StringEntry>& entries) const
 {
     entries.SetCount(0);
+    const std::shared_ptr<const SortedStringEntries> sorted = GetSharedEntriesWithPrefix(prefix);
+    for (const StringEntry& entry : *sorted)
+        entries.AddItem(entry);
+    return S_OK;
+}
+
+std::shared_ptr<const SortedStringEntries> LStringTable::GetSharedEntriesWithPrefix(const WideString& prefix) const
+{
+    Texts& texts = *mTexts;
+    std::lock_guard<std::mutex> guard(texts.sortedMutex);
+    auto known = texts.sorted.find(prefix);
+    if (known != texts.sorted.end())
+        return known->second;
+    auto entries = std::make_shared<SortedStringEntries>();
     // The map keeps its IDs in code-unit order, so the entries of a prefix
     // form one run starting at the prefix itself.
-    for (auto entry = mStrings.lower_bound(prefix);
-         entry != mStrings.end() && StartsWith(entry->first, prefix); ++entry)
-        entries.AddItem(StringEntry(entry->first, entry->second));
-    if (entries.GetCount() > 1)
-        std::stable_sort(entries.GetData(), entries.GetData() + entries.GetCount(), EntryLess);
-    return S_OK;
+    for (auto entry = texts.strings.lower_bound(prefix);
+         entry != texts.strings.end() && StartsWith(entry->first, prefix); ++entry)
+        entries->emplace_back(entry->first, entry->second);
+    if (entries->size() > 1)
+        std::stable_sort(entries->begin(), entries->end(), EntryLess);
+    std::shared_ptr<const SortedStringEntries> shared = std::move(entries);
+    texts.sorted.emplace(prefix, shared);
+    return shared;
 }
 
 SVRESULT LStringTable::SetString(const WideString& id, const WideString& text)
 {
     if (id.IsEmpty())
         return E_INVALIDARG;
-    auto [position, inserted] = mStrings.emplace(id, text);
+    if (mTexts.use_count() > 1)
+    {
+        // Shared: this table takes a copy of its own first.
+        mTexts = std::make_shared<Texts>(mTexts->strings);
+    }
+    else
+    {
+        std::lock_guard<std::mutex> guard(mTexts->sortedMutex);
+        mTexts->sorted.clear();
+    }
+    auto [position, inserted] = mTexts->strings.emplace(id, text);
     if (inserted)
         return S_OK;
     position->second = text;

@@ -191,6 +191,57 @@ TEST(StringTableLoadingTest, ADuplicateTextAndASecondLoadAppendToTheFirst)
     EXPECT_EQ(u"one+twoone+two", TableText(*factory, u"T", u"A"));
 }
 
+// Every control of a kind asks for the same table: the tables share their
+// texts and the sorted entries worked out for them, until one is changed or
+// the texts are read again (another language).
+TEST(StringTableLoadingTest, TablesOfOneIdShareTheirTextsAndSortedEntriesUntilChanged)
+{
+    const std::u16string english = u"<StringTable ID=\"T\">"
+                                   u"<String ID=\"TEXT.1\"><Locale LCID=\"9\">one</Locale></String>"
+                                   u"<String ID=\"TEXT.0\"><Locale LCID=\"9\">zero</Locale></String>"
+                                   u"<String ID=\"TEXT.0\"><Locale LCID=\"7\">null</Locale></String>"
+                                   u"<String ID=\"TEXT.1\"><Locale LCID=\"7\">eins</Locale></String>"
+                                   u"</StringTable>";
+    MemoryResources resources({{"SVXML", "T_APP", StringTableDocument(english)}});
+    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"App"));
+    ASSERT_EQ(S_OK, factory->LoadStringTables(WideString(u"::T_APP"), WideString(u"::NONE"), 9));
+
+    RCPtr<LStringTable> first = factory->GetStringTable(WideString(u"T"));
+    RCPtr<LStringTable> second = factory->GetStringTable(WideString(u"T"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_TRUE(first->SharesTextsWith(*second));
+    const auto sorted = first->GetSharedEntriesWithPrefix(WideString(u"TEXT."));
+    ASSERT_EQ(2u, sorted->size());
+    EXPECT_EQ(u"zero", U((*sorted)[0].second));
+    EXPECT_EQ(u"one", U((*sorted)[1].second));
+    EXPECT_EQ(sorted.get(), second->GetSharedEntriesWithPrefix(WideString(u"TEXT.")).get());
+
+    // A change stays with the table changed, and its entries follow it.
+    EXPECT_EQ(S_FALSE, second->SetString(WideString(u"TEXT.0"), WideString(u"changed")));
+    EXPECT_FALSE(first->SharesTextsWith(*second));
+    EXPECT_EQ(u"changed", U((*second->GetSharedEntriesWithPrefix(WideString(u"TEXT.")))[0].second));
+    EXPECT_EQ(u"zero", U((*first->GetSharedEntriesWithPrefix(WideString(u"TEXT.")))[0].second));
+    EXPECT_EQ(u"zero", U((*factory->GetStringTable(WideString(u"T"))->GetSharedEntriesWithPrefix(
+                           WideString(u"TEXT.")))[0].second));
+    // A table changed while nobody shares it drops what it worked out.
+    RCPtr<LStringTable> own = LStringTable::Create(first->GetStrings());
+    ASSERT_EQ(2u, own->GetSharedEntriesWithPrefix(WideString(u"TEXT."))->size());
+    EXPECT_EQ(S_OK, own->SetString(WideString(u"TEXT.2"), WideString(u"two")));
+    EXPECT_EQ(3u, own->GetSharedEntriesWithPrefix(WideString(u"TEXT."))->size());
+
+    // The texts read again (in another language, which a second load
+    // appends): later tables read the new texts, earlier ones keep theirs.
+    ASSERT_EQ(S_OK, factory->LoadStringTables(WideString(u"::T_APP"), WideString(u"::NONE"), 7));
+    RCPtr<LStringTable> third = factory->GetStringTable(WideString(u"T"));
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third->SharesTextsWith(*first));
+    const auto reread = third->GetSharedEntriesWithPrefix(WideString(u"TEXT."));
+    ASSERT_EQ(2u, reread->size());
+    EXPECT_EQ(u"zeronull", U((*reread)[0].second));
+    EXPECT_EQ(u"zero", U((*first->GetSharedEntriesWithPrefix(WideString(u"TEXT.")))[0].second));
+}
+
 TEST(StringTableLoadingTest, TextOutsideATableOrAMatchingLocaleGoesNowhere)
 {
     const std::u16string body =

@@ -125,12 +125,10 @@ bool GetSortedEntryText(const RCPtr<LStringTable>& table, int32_t n, WideString&
 {
     if (!table || n < 0)
         return false;
-    Array<StringEntry> entries;
-    if (IsFailedResult(table->GetEntriesWithPrefix(WideString(prefix), entries)))
+    const std::shared_ptr<const SortedStringEntries> entries = table->GetSharedEntriesWithPrefix(WideString(prefix));
+    if (size_t(n) >= entries->size())
         return false;
-    if (n >= int32_t(entries.GetCount()))
-        return false;
-    text = entries.GetItem(unsigned(n)).second;
+    text = (*entries)[size_t(n)].second;
     return true;
 }
 

@@ -46,12 +46,11 @@ SVRESULT LNumberBoxTextSelector::Initialize()
     RegisterOrThrow(&LNumberBoxTextSelector::OnValueChange, RCPtr<LControl>(numberBox), u"NID_VALUE_CHANGE",
                     kInitializeFunction);
     // The names once: showing a number then reads one entry, not the table.
-    names.clear();
+    names.reset();
     if (nameLabel)
     {
-        WideString text;
-        for (int32_t n = 0; GetSortedEntryText(nameLabel->GetStringTable(), n, text); ++n)
-            names.push_back(text);
+        if (const RCPtr<LStringTable> table = nameLabel->GetStringTable())
+            names = table->GetSharedEntriesWithPrefix(WideString());
     }
     UpdateName();
     return result;
@@ -75,8 +74,8 @@ void LNumberBoxTextSelector::UpdateName()
     if (!std::isfinite(mapped) || mapped < 0.0)
         return;
     const double n = std::trunc(mapped);
-    if (n < double(names.size()))
-        nameLabel->SetText(names[size_t(n)]);
+    if (names && n < double(names->size()))
+        nameLabel->SetText((*names)[size_t(n)].second);
 }
 
 void CreateNumberBoxTextSelector(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

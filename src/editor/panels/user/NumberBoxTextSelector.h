@@ -18,6 +18,7 @@
 #include "editor/panels/daw/ModulePanel.h"
 #include "framework/controlbase/Panel.h"
 
+#include <memory>
 #include <vector>
 
 namespace SV
@@ -57,8 +58,9 @@ protected:
 
     RCPtr<LControl> nameLabel;
     RCPtr<LNumericUpDown> numberBox;
-    // The label's names in sorted id order, read once in Initialize.
-    std::vector<WideString> names;
+    // The label's entries in sorted id order, shared with every selector
+    // whose label reads the same texts.
+    std::shared_ptr<const SortedStringEntries> names;
 };
 
 void CreateNumberBoxTextSelector(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
