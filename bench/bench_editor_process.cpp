@@ -7,6 +7,10 @@
 //   BM_FirstPaint/editor    the same for the editor (-DEBUG_CONSOLE: its line
 //                           "main window shown" follows the first paint);
 //                           goal: at most 1.5x the minimal program
+//   BM_FirstPaintSideBySide both programs started one after the other in
+//                           each iteration: the medians of their first
+//                           paints and of their resident memory right after
+//                           it, and the ratios (goals: at most 1.5 each)
 //   BM_SecondInstance       a second start of the editor, handing over its
 //                           command line to the running one, from its start
 //                           to its exit; goal: at most 100 ms
@@ -27,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +240,86 @@ void BM_FirstPaint(benchmark::State& state, bool editor)
 }
 BENCHMARK_CAPTURE(BM_FirstPaint, minimal, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_FirstPaint, editor, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---------------------------------------------------------------------------
+// Both programs side by side: each iteration starts the minimal program and
+// then the editor, so that the machine's load falls on both alike, and
+// reports the medians' ratio of the first paint and of the resident memory
+// right after it (goals: at most 1.5 each).
+
+// The process's resident memory in megabytes (VmRSS), 0 when unknown.
+double ResidentMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct FirstPaint
+{
+    double seconds = 0;
+    double residentMb = 0;
+};
+
+bool StartAndPaint(bool editor, const std::filesystem::path& folder, FirstPaint& out)
+{
+    const auto start = Clock::now();
+    Child child(editor ? EditorArguments({"-DEBUG_CONSOLE"}) : std::vector<std::string>{g_self, "--minimal-window"},
+                folder);
+    if (!child.WaitFor(editor ? kEditorLine : kMinimalLine))
+        return false;
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.residentMb = ResidentMegabytes(child.pid);
+    child.Stop();
+    return true;
+}
+
+void BM_FirstPaintSideBySide(benchmark::State& state)
+{
+    if (!HaveDisplay(state))
+        return;
+    ScratchFolder scratch;
+    std::vector<double> minimalTimes, editorTimes, minimalMemory, editorMemory;
+    for (auto _ : state)
+    {
+        FirstPaint minimal, editor;
+        if (!StartAndPaint(false, scratch.path, minimal) || !StartAndPaint(true, scratch.path, editor))
+        {
+            state.SkipWithError("a program never painted");
+            return;
+        }
+        state.SetIterationTime(editor.seconds);
+        minimalTimes.push_back(minimal.seconds);
+        editorTimes.push_back(editor.seconds);
+        minimalMemory.push_back(minimal.residentMb);
+        editorMemory.push_back(editor.residentMb);
+    }
+    const double minimalMs = 1000 * Median(minimalTimes);
+    const double editorMs = 1000 * Median(editorTimes);
+    const double minimalMb = Median(minimalMemory);
+    const double editorMb = Median(editorMemory);
+    state.counters["minimal_ms"] = minimalMs;
+    state.counters["editor_ms"] = editorMs;
+    state.counters["paint_ratio"] = minimalMs > 0 ? editorMs / minimalMs : 0;
+    state.counters["minimal_rss_mb"] = minimalMb;
+    state.counters["editor_rss_mb"] = editorMb;
+    state.counters["rss_ratio"] = minimalMb > 0 ? editorMb / minimalMb : 0;
+}
+BENCHMARK(BM_FirstPaintSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SecondInstance(benchmark::State& state)
 {
