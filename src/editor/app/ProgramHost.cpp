@@ -115,6 +115,7 @@ int ProgramHost::Main()
         ExitInstance();
         return exitCode;
     }
+    StartLoadingResources();
     if (OpenDisplay())
     {
         // From now on SIGTERM and SIGINT end the run through the exit
@@ -165,6 +166,52 @@ void ProgramHost::ReportStartupError(const std::string& reason)
         std::fprintf(stderr, "%s: %s\n", program.c_str(), reason.c_str());
         std::fflush(stderr);
     }
+}
+
+void ProgramHost::StartLoadingResources()
+{
+    if (resourceLoader.joinable() || controlFactory)
+        return;
+    loadedResources = LoadedResources();
+    WideString productName;
+    try
+    {
+        productName = GetProductName();
+    }
+    catch (...)
+    {
+        // InitApplication meets the same failure and reports it.
+        return;
+    }
+    const WideString folder = setup.resourceFolder;
+    const int32_t language = languageId;
+    try
+    {
+        resourceLoader = std::thread([this, productName, folder, language] {
+            LoadedResources& out = loadedResources;
+            try
+            {
+                out.factory = LControlFactory::Create(productName);
+                out.result = out.factory->Load(folder, language);
+            }
+            catch (...)
+            {
+                out.error = std::current_exception();
+            }
+        });
+    }
+    catch (...)
+    {
+        // No thread: InitApplication reads them itself.
+    }
+}
+
+bool ProgramHost::JoinResourceLoader()
+{
+    if (!resourceLoader.joinable())
+        return false;
+    resourceLoader.join();
+    return true;
 }
 
 bool ProgramHost::OpenDisplay()
@@ -226,8 +273,21 @@ bool ProgramHost::InitApplication()
     try
     {
         ShowSplash();
-        controlFactory = LControlFactory::Create(GetProductName());
-        const SVRESULT loaded = controlFactory->Load(setup.resourceFolder, languageId);
+        SVRESULT loaded = S_OK;
+        if (JoinResourceLoader())
+        {
+            LoadedResources taken = std::move(loadedResources);
+            loadedResources = LoadedResources();
+            if (taken.error)
+                std::rethrow_exception(taken.error);
+            controlFactory = std::move(taken.factory);
+            loaded = taken.result;
+        }
+        else
+        {
+            controlFactory = LControlFactory::Create(GetProductName());
+            loaded = controlFactory->Load(setup.resourceFolder, languageId);
+        }
         if (IsFailedResult(loaded))
             SV_THROW_FAILED_RESULT(loaded, "SV::MFCFrameworkApp<class LApplication>::InitApplication");
         frameworkStrings = controlFactory->GetFrameworkStringTable();
@@ -393,6 +453,9 @@ int ProgramHost::Run()
 
 void ProgramHost::ExitInstance()
 {
+    // A load still running (the display did not open) ends first.
+    JoinResourceLoader();
+    loadedResources = LoadedResources();
     // A splash screen still there goes without its bar filled.
     splash.reset();
     frameworkStrings = nullptr;

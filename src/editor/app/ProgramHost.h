@@ -48,11 +48,13 @@
 #include "platform/SingleInstance.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace SV
@@ -128,6 +130,10 @@ public:
     // The one-instance lock; false when this start handed its command line
     // over (exit code 0) or could not take part (the error box shown).
     bool ClaimInstance();
+    // Starts reading the skins and the string tables on a thread of their
+    // own, so that they load while the display opens; InitApplication takes
+    // the result (without this call it reads them itself).
+    void StartLoadingResources();
     bool OpenDisplay();
     bool InitApplication();
     bool InitInstance();
@@ -184,6 +190,20 @@ private:
     std::unique_ptr<SplashScreen> splash;
     RCPtr<LControlFactory> controlFactory;
     RCPtr<LStringTable> frameworkStrings;
+
+    // The factory loaded by StartLoadingResources's thread, with Load's
+    // result or the exception it threw.
+    struct LoadedResources
+    {
+        RCPtr<LControlFactory> factory;
+        SVRESULT result = S_OK;
+        std::exception_ptr error;
+    };
+    std::thread resourceLoader;
+    LoadedResources loadedResources;
+    // Waits for the thread started by StartLoadingResources, if any; true
+    // when one ran (its result is in loadedResources).
+    bool JoinResourceLoader();
 };
 
 // The process command line of the arguments (see GetCommandLine).

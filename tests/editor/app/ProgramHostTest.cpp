@@ -145,21 +145,50 @@ TEST_F(ProgramStartup, EveryFailureShowsTheErrorBoxAndEndsNonZero)
 
 TEST_F(ProgramStartup, TheStepsBeforeTheApplication)
 {
-    ProgramHost host(HostSetup({"velunar-pro49-editor", "-debug_console:1", "a b", "say \"hi\""}));
+    // The resources read by InitApplication itself, or on the thread started
+    // before the display opens (as Main does).
+    for (const bool loadAhead : {false, true})
+    {
+        SCOPED_TRACE(loadAhead ? "loaded while the display opens" : "loaded by InitApplication");
+        ProgramHost host(HostSetup({"velunar-pro49-editor", "-debug_console:1", "a b", "say \"hi\""}));
+        if (loadAhead)
+            host.StartLoadingResources();
+        ASSERT_TRUE(host.OpenDisplay());
+        ASSERT_TRUE(host.InitApplication());
+        // The factory named after the product holds the skins; the framework
+        // strings are kept.
+        ASSERT_TRUE(host.GetControlFactory());
+        EXPECT_EQ(host.GetControlFactory()->GetSkinSet().GetCount(), 2);
+        ASSERT_TRUE(host.GetFrameworkStrings());
+        EXPECT_EQ(host.GetLanguageId(), 0x0409);
+        EXPECT_EQ(host.GetCommandLine(), "velunar-pro49-editor -debug_console:1 \"a b\" \"say \\\"hi\\\"\"");
+        // A one-character port sets nothing and opens nothing.
+        EXPECT_TRUE(host.InitInstance());
+        EXPECT_TRUE(boxes.empty());
+        host.ExitInstance();
+        EXPECT_FALSE(host.GetControlFactory());
+    }
+}
+
+// A load started ahead that fails is reported as one done in
+// InitApplication: the box, the reason on the standard error, no factory.
+TEST_F(ProgramStartup, AFailedLoadAheadIsReportedByInitApplication)
+{
+    const std::string emptyFolder = (scratch.path / "empty").string();
+    std::filesystem::create_directories(emptyFolder);
+    ProgramHostSetup setup = HostSetup();
+    setup.resourceFolder = W(emptyFolder);
+    ProgramHost host(std::move(setup));
+    host.StartLoadingResources();
     ASSERT_TRUE(host.OpenDisplay());
-    ASSERT_TRUE(host.InitApplication());
-    // The factory named after the product holds the skins; the framework
-    // strings are kept.
-    ASSERT_TRUE(host.GetControlFactory());
-    EXPECT_EQ(host.GetControlFactory()->GetSkinSet().GetCount(), 2);
-    ASSERT_TRUE(host.GetFrameworkStrings());
-    EXPECT_EQ(host.GetLanguageId(), 0x0409);
-    EXPECT_EQ(host.GetCommandLine(), "velunar-pro49-editor -debug_console:1 \"a b\" \"say \\\"hi\\\"\"");
-    // A one-character port sets nothing and opens nothing.
-    EXPECT_TRUE(host.InitInstance());
-    EXPECT_TRUE(boxes.empty());
-    host.ExitInstance();
-    EXPECT_FALSE(host.GetControlFactory());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(host.InitApplication());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(host.GetExitCode(), kExitStartupFailed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kFallbackText);
+    EXPECT_NE(err.find("StringTables.xml"), std::string::npos) << err;
+    EXPECT_FALSE(host.GetFrameworkStrings());
 }
 
 TEST_F(ProgramStartup, ASplashScreenOnlyWithAnImage)
