@@ -83,7 +83,9 @@ LDeviceView::~LDeviceView() = default;
 
 RCPtr<LTabControl> LDeviceView::GetTabControl() const
 {
-    return DynamicCastRCPtr<LTabControl>(FindChildByName(WideString(kTabControlName)));
+    // Every value routed to a page passes here: the names are made once.
+    static const WideString name(kTabControlName);
+    return DynamicCastRCPtr<LTabControl>(FindChildByName(name));
 }
 
 WideString LDeviceView::GetSelectedPageName() const
@@ -116,22 +118,27 @@ const RCPtr<LPresetManager>& LDeviceView::GetPageManager() const
 
 RCPtr<IUserPreset> LDeviceView::GetUserPreset()
 {
+    static const WideString pageName(kUserPageName);
+    static const WideString screenName(kScreenName);
     const RCPtr<LTabControl> tabs = GetTabControl();
-    const RCPtr<LControl> page = tabs ? tabs->GetPageByName(WideString(kUserPageName)) : RCPtr<LControl>();
-    return AsModule<IUserPreset>(page ? page->FindChildByName(WideString(kScreenName)) : RCPtr<LControl>());
+    const RCPtr<LControl> page = tabs ? tabs->GetPageByName(pageName) : RCPtr<LControl>();
+    return AsModule<IUserPreset>(page ? page->FindChildByName(screenName) : RCPtr<LControl>());
 }
 
 RCPtr<IDawPreset> LDeviceView::GetDawPreset()
 {
+    static const WideString pageName(kDawPageName);
+    static const WideString screenName(kScreenName);
     const RCPtr<LTabControl> tabs = GetTabControl();
-    const RCPtr<LControl> page = tabs ? tabs->GetPageByName(WideString(kDawPageName)) : RCPtr<LControl>();
-    return AsModule<IDawPreset>(page ? page->FindChildByName(WideString(kScreenName)) : RCPtr<LControl>());
+    const RCPtr<LControl> page = tabs ? tabs->GetPageByName(pageName) : RCPtr<LControl>();
+    return AsModule<IDawPreset>(page ? page->FindChildByName(screenName) : RCPtr<LControl>());
 }
 
 RCPtr<IGlobalPreset> LDeviceView::GetGlobalPreset()
 {
+    static const WideString pageName(kGlobalPageName);
     const RCPtr<LTabControl> tabs = GetTabControl();
-    return AsModule<IGlobalPreset>(tabs ? tabs->GetPageByName(WideString(kGlobalPageName))
+    return AsModule<IGlobalPreset>(tabs ? tabs->GetPageByName(pageName)
                                         : RCPtr<LControl>());
 }
 
