@@ -116,6 +116,20 @@ bool ReadSingleByte(const Variant& value, int32_t& byte)
 
 // ---------------------------------------------------------------------------
 
+LControl* FindChildNamed(const LControl& parent, std::u16string_view name)
+{
+    for (int32_t i = parent.GetChildCount() - 1; i >= 0; --i)
+    {
+        LControl* child = parent.GetChild(i).Get();
+        if (child == nullptr)
+            continue;
+        const WideString& childName = child->GetName();
+        if (std::u16string_view(childName.GetData(), childName.GetLength()) == name)
+            return child;
+    }
+    return nullptr;
+}
+
 WideString GetTableText(const LControl& control, const char16_t* id)
 {
     return control.GetStringTableText(WideString(id));

@@ -51,6 +51,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <variant>
 
 class IRootModule;
@@ -112,13 +113,18 @@ void CreateModulePanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
     CreateControlOfClass<T>(out, parent, descriptor);
 }
 
+// The direct child of that name, or null.
+LControl* FindChildNamed(const LControl& parent, std::u16string_view name);
+
 // The direct child of that skin name as class C; null when there is none or
 // it is of another class.
+// Panels look their children up on every value they show, so the lookup
+// makes no string: a child's name is unique among its siblings, and the
+// lists are short.
 template <class C>
 RCPtr<C> FindChildAs(const LControl& parent, const char16_t* name)
 {
-    const RCPtr<LControl> child = parent.FindChildByName(WideString(name));
-    return RCPtr<C>(dynamic_cast<C*>(child.Get()));
+    return RCPtr<C>(dynamic_cast<C*>(FindChildNamed(parent, name)));
 }
 
 // The same, but a missing child (or one of another class) throws
