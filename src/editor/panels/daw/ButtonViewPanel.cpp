@@ -138,7 +138,17 @@ void LCommonButtonViewPanel::RefreshTexts()
 {
     if (messageLabel)
         messageLabel->SetText(BuildSummaryText());
-    tooltipText = BuildHintText();
+    hintStale = true;
+}
+
+WideString LCommonButtonViewPanel::GetTooltipText()
+{
+    if (hintStale)
+    {
+        hintStale = false;
+        tooltipText = BuildHintText();
+    }
+    return LControl::GetTooltipText();
 }
 
 void LCommonButtonViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& engine)

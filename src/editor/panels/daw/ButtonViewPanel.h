@@ -92,9 +92,11 @@ public:
     // engine's current values.
     virtual WideString BuildSummaryText();
     virtual WideString BuildHintText();
-    // Both texts set: the summary on "messageLabel", the tool tip on the
-    // panel.
+    // Both texts set: the summary on "messageLabel" now, the tool tip on the
+    // panel when it is next asked for (a whole preset refreshes every panel
+    // many times; a tip is read only when shown).
     void RefreshTexts();
+    WideString GetTooltipText() override;
 
     // The engine to read from instead of the application's (null: the
     // application's again).
@@ -107,6 +109,8 @@ protected:
     ~LCommonButtonViewPanel() override;
 
 private:
+    // The tool tip waits for GetTooltipText to be built again.
+    bool hintStale = false;
     // The first byte of the id's value, unsigned; none when the read fails
     // or the value holds no byte.
     std::optional<int32_t> ReadByte(int32_t paramID);

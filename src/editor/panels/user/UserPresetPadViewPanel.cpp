@@ -124,7 +124,17 @@ void LUserPresetPadViewPanel::RefreshTexts()
 {
     if (messageLabel)
         messageLabel->SetText(BuildSummaryText());
-    tooltipText = BuildHintText();
+    hintStale = true;
+}
+
+WideString LUserPresetPadViewPanel::GetTooltipText()
+{
+    if (hintStale)
+    {
+        hintStale = false;
+        tooltipText = BuildHintText();
+    }
+    return LControl::GetTooltipText();
 }
 
 void LUserPresetPadViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& engine)

@@ -104,9 +104,11 @@ public:
     // The summary and the tool tip, from the engine's current values.
     virtual WideString BuildSummaryText();
     virtual WideString BuildHintText();
-    // Both texts set: the summary on "messageLabel", the tool tip on the
-    // panel.
+    // Both texts set: the summary on "messageLabel" now, the tool tip on the
+    // panel when it is next asked for (a preset load refreshes every pad
+    // many times; a tip is read only when shown).
     void RefreshTexts();
+    WideString GetTooltipText() override;
 
     // The engine to read from instead of the application's (null: the
     // application's again).
@@ -120,6 +122,8 @@ protected:
     ~LUserPresetPadViewPanel() override;
 
 private:
+    // The tool tip waits for GetTooltipText to be built again.
+    bool hintStale = false;
     // The first byte of the id's value, unsigned; none when the read fails
     // or the value holds no byte.
     std::optional<int32_t> ReadByte(int32_t paramID);
