@@ -18,7 +18,8 @@
 //                           window with a 33 ms timer, side by side over
 //                           the same 30 s; goal: ratio at most 1.3
 //
-// Run it under xvfb-run -a. Every editor start gets its own runtime and
+// Run it under xvfb-run -a; SV_BENCH_EDITOR=PATH measures another build's
+// editor instead of this build's. Every editor start gets its own runtime and
 // settings folders, so nothing of the user's is read or written. The minimal
 // program is this executable started with "--minimal-window".
 #include <benchmark/benchmark.h>
@@ -202,9 +203,17 @@ public:
     std::string output;
 };
 
+// The editor built with this benchmark, or the one $SV_BENCH_EDITOR names
+// (another build's, to set two builds side by side).
+std::string EditorPath()
+{
+    const char* other = std::getenv("SV_BENCH_EDITOR");
+    return other != nullptr && other[0] != '\0' ? std::string(other) : std::string(SV_EDITOR_PATH);
+}
+
 std::vector<std::string> EditorArguments(std::vector<std::string> more = {})
 {
-    std::vector<std::string> args{SV_EDITOR_PATH};
+    std::vector<std::string> args{EditorPath()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
