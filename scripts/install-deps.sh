@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   librsvg2-bin
   ccache lld
+  openbox
 )
 
 missing=()

@@ -114,14 +114,11 @@ void LApplicationBase::RestoreWindowPlacement()
         return;
     // The desktop is the work area: the window never starts under a panel.
     const RectL desktop = GetWorkArea();
-    RectL rect = window->GetPlacement().normalClientRect;
-    if (const std::optional<WindowPlacementRecord> saved =
-            LoadWindowPlacement(GetProfile(), GetWindowClassName(), desktop))
-    {
-        rect = saved->GetNormalRect();
-        // A window minimised when the program ended comes back restored.
+    const std::optional<WindowPlacementRecord> saved =
+        LoadWindowPlacement(GetProfile(), GetWindowClassName(), desktop);
+    // A window minimised when the program ended comes back restored.
+    if (saved)
         window->SetMaximized(saved->IsMaximized());
-    }
 
     // The root control's limits once it is there; before, those of the
     // main control's layout.
@@ -148,8 +145,25 @@ void LApplicationBase::RestoreWindowPlacement()
             };
         }
     }
-    rect = FitMainWindowRect(rect, desktop, constrain);
-    window->SetClientRect(rect.x, rect.y, rect.width, rect.height);
+    if (!saved)
+    {
+        const RectL rect = FitMainWindowRect(window->GetPlacement().normalClientRect, desktop, constrain);
+        window->SetClientRect(rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
+    // The record holds the whole window: the frame goes back where it was,
+    // the client area within it keeps to the limits, and the whole stays on
+    // the desktop.
+    const RectL frame = saved->GetNormalRect();
+    window->PlaceByFrame([frame, desktop, constrain](const Platform::OSWindow::FrameBorders& borders) {
+        const int32_t across = borders.left + borders.right;
+        const int32_t down = borders.top + borders.bottom;
+        const RectL client(frame.x + borders.left, frame.y + borders.top, std::max(1, frame.width - across),
+                           std::max(1, frame.height - down));
+        const RectL inner(desktop.x + borders.left, desktop.y + borders.top, std::max(1, desktop.width - across),
+                          std::max(1, desktop.height - down));
+        return FitMainWindowRect(client, inner, constrain);
+    });
 }
 
 int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool separate, bool systemMenu,

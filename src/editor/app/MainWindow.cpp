@@ -100,7 +100,7 @@ WindowPlacementRecord MakePlacementRecord(const Platform::OSWindowPlacement& pla
     record.showCommand = placement.minimized   ? WindowPlacementRecord::kShowMinimized
                          : placement.maximized ? WindowPlacementRecord::kShowMaximized
                                                : WindowPlacementRecord::kShowNormal;
-    const RectL& normal = placement.normalClientRect;
+    const RectL& normal = placement.normalFrameRect;
     record.left = normal.x;
     record.top = normal.y;
     record.right = int32_t(int64_t(normal.x) + normal.width);

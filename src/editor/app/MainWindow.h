@@ -3,10 +3,12 @@
 //     named by the window class name: Windows' WINDOWPLACEMENT record of 44
 //     bytes, little-endian (length 44, flags, show command, minimised
 //     position x, y, maximised position x, y, normal rectangle left, top,
-//     right, bottom).  The normal rectangle is the client area in screen
-//     coordinates (the window manager draws the frame around it).  It is
-//     written when the main window is destroyed and read when the next one
-//     is made; a record that is not whole and sane is ignored;
+//     right, bottom).  The normal rectangle is the whole window in screen
+//     coordinates, the window manager's frame included (the client area
+//     where none draws one), so that the next start puts the frame back
+//     where it was.  It is written when the main window is destroyed and
+//     read when the next one is made; a record that is not whole and sane
+//     is ignored;
 //   - the program icon, at the sizes desktops pick from, decoded from the
 //     embedded images "APP_ICON_<N>PX_PNG", set on every window the program
 //     makes.

@@ -211,6 +211,11 @@ struct OSWindowCallbacks
         Guard([&] { Of(data)->HandleWindowState(*event); });
         return FALSE;
     }
+    static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        Guard([&] { Of(data)->HandleMap(); });
+        return FALSE;
+    }
     static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data)
     {
         Guard([&] { Of(data)->HandleDraw(cr); });
@@ -265,6 +270,7 @@ OSWindow::OSWindow() : mAlive(std::make_shared<OSWindow*>(this)) {}
 OSWindow::~OSWindow()
 {
     *mAlive = nullptr;
+    mFramePlacer = nullptr;
     if (mRootWindow)
     {
         // The root window may outlive this object (someone may hold it): it
@@ -396,6 +402,7 @@ void OSWindow::Connect()
     g_signal_connect(mWindow, "focus-out-event", G_CALLBACK(C::FocusOut), this);
     g_signal_connect(mWindow, "configure-event", G_CALLBACK(C::Configure), this);
     g_signal_connect(mWindow, "window-state-event", G_CALLBACK(C::WindowState), this);
+    g_signal_connect(mWindow, "map-event", G_CALLBACK(C::Map), this);
 
     g_signal_connect(mArea, "draw", G_CALLBACK(C::Draw), this);
     g_signal_connect(mArea, "size-allocate", G_CALLBACK(C::SizeAllocate), this);
@@ -814,10 +821,70 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
     mMaximized = (event.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
 }
 
+void OSWindow::ReadFrameBorders()
+{
+    GdkWindow* native = mWindow != nullptr ? gtk_widget_get_window(mWindow) : nullptr;
+    if (native == nullptr || !gdk_window_is_viewable(native))
+        return;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(native, &x, &y);
+    const int32_t width = gdk_window_get_width(native);
+    const int32_t height = gdk_window_get_height(native);
+    FrameBorders borders;
+    borders.left = std::max(0, x - frame.x);
+    borders.top = std::max(0, y - frame.y);
+    borders.right = std::max(0, frame.x + frame.width - (x + width));
+    borders.bottom = std::max(0, frame.y + frame.height - (y + height));
+    mBorders = borders;
+}
+
+void OSWindow::HandleMap()
+{
+    ReadFrameBorders();
+    mFrameKnown = true;
+    if (!mFramePlacer)
+        return;
+    const FramePlacer place = std::move(mFramePlacer);
+    mFramePlacer = nullptr;
+    // Without a frame the window stands where it was placed; and a window
+    // moved or resized meanwhile (by the user, or by the window manager's
+    // rules) stays as it is now.
+    if (mBorders == FrameBorders())
+        return;
+    const PointT<int32_t> origin = ClientOrigin();
+    if (origin.x - mBorders.left != mPlacedRect.x || origin.y - mBorders.top != mPlacedRect.y ||
+        mClientWidth.load() != mPlacedRect.width || mClientHeight.load() != mPlacedRect.height)
+        return;
+    const RectL rect = place(mBorders);
+    if (rect.x != origin.x || rect.y != origin.y || rect.width != mClientWidth.load() ||
+        rect.height != mClientHeight.load())
+        SetClientRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+void OSWindow::PlaceByFrame(FramePlacer place)
+{
+    if (mWindow == nullptr || !place)
+        return;
+    const RectL rect = place(mBorders);
+    SetClientRect(rect.x, rect.y, rect.width, rect.height);
+    // Before the window manager has framed the window, the client area
+    // stands where the frame goes (the window manager puts the frame's
+    // corner at the requested place); its size follows once the frame is
+    // known.
+    mPlacedRect = rect;
+    mFramePlacer = mFrameKnown ? nullptr : std::move(place);
+}
+
 OSWindowPlacement OSWindow::GetPlacement() const
 {
     OSWindowPlacement placement;
     placement.normalClientRect = mNormalRect;
+    placement.normalFrameRect =
+        RectL(mNormalRect.x - mBorders.left, mNormalRect.y - mBorders.top,
+              mNormalRect.width + mBorders.left + mBorders.right, mNormalRect.height + mBorders.top + mBorders.bottom);
     placement.minimized = mMinimized;
     placement.maximized = mMaximized;
     return placement;
@@ -922,6 +989,8 @@ void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t 
 
 void OSWindow::HandleConfigure(const GdkEventConfigure& event)
 {
+    if (!mMinimized && !mMaximized)
+        ReadFrameBorders();
     const PointT<int32_t> origin(event.x, event.y);
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;

@@ -125,11 +125,13 @@ struct OSWindowSetup
 };
 
 // Where a window is: its client area in screen coordinates while it is
-// neither minimised nor maximised (the last such rectangle while it is), and
-// whether it is minimised or maximised now.
+// neither minimised nor maximised (the last such rectangle while it is),
+// the whole window's rectangle then, frame included (the client area
+// without a window manager), and whether it is minimised or maximised now.
 struct OSWindowPlacement
 {
     RectL normalClientRect{0, 0, 0, 0};
+    RectL normalFrameRect{0, 0, 0, 0};
     bool minimized = false;
     bool maximized = false;
 };
@@ -176,6 +178,23 @@ public:
 
     // Where the window is now.
     OSWindowPlacement GetPlacement() const;
+    // The widths of the frame a window manager draws around the client
+    // area; zeros without one, and until the window is first shown.
+    struct FrameBorders
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        bool operator==(const FrameBorders&) const = default;
+    };
+    FrameBorders GetFrameBorders() const noexcept { return mBorders; }
+    // Places the window by its whole rectangle: place gives the client
+    // rectangle for the frame's borders.  It runs now, with the borders
+    // known so far, and once more when the window is first shown and its
+    // frame is known, if that frame differs.
+    using FramePlacer = std::function<RectL(const FrameBorders& borders)>;
+    void PlaceByFrame(FramePlacer place);
     // Brings the window to the front and gives it the focus at the request
     // of something outside the program's own input (a second start):
     // shown, restored when minimised, raised.  Nothing without a window.
@@ -263,6 +282,9 @@ private:
     bool HandleDelete();
     void HandleConfigure(const _GdkEventConfigure& event);
     void HandleWindowState(const _GdkEventWindowState& event);
+    void HandleMap();
+    // Reads the frame's borders from the window manager's frame.
+    void ReadFrameBorders();
     void ApplyFrame(const OSWindowSetup& setup);
     void HandleDraw(_cairo* cr);
     void HandleSizeAllocate(int32_t width, int32_t height);
@@ -333,6 +355,10 @@ private:
     // The client area while neither minimised nor maximised, and the
     // window manager's state.
     RectL mNormalRect{0, 0, 0, 0};
+    FrameBorders mBorders;
+    bool mFrameKnown = false;
+    FramePlacer mFramePlacer;
+    RectL mPlacedRect{0, 0, 0, 0};
     bool mMinimized = false;
     bool mMaximized = false;
 

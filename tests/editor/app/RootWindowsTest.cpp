@@ -175,6 +175,8 @@ TEST(WindowPlacementRecordTest, OnlyWholeSaneRecordsOnTheWorkAreaAreTaken)
     EXPECT_TRUE(ReadUsablePlacement(Bytes(Record(100, 0, 500, 28)), RectL(0, 27, 1280, 997)).has_value());
 }
 
+// The record holds the whole window, frame included, as the frame goes
+// back there at the next start.
 TEST(WindowPlacementRecordTest, AWindowsPlacementBecomesARecordTheNextStartTakes)
 {
     struct Case
@@ -186,7 +188,8 @@ TEST(WindowPlacementRecordTest, AWindowsPlacementBecomesARecordTheNextStartTakes
     for (const Case c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 3}, Case{true, true, 2}})
     {
         Platform::OSWindowPlacement placement;
-        placement.normalClientRect = RectL(210, 160, 640, 480);
+        placement.normalClientRect = RectL(215, 187, 640, 480);
+        placement.normalFrameRect = RectL(210, 160, 650, 512);
         placement.minimized = c.minimized;
         placement.maximized = c.maximized;
         const WindowPlacementRecord record = MakePlacementRecord(placement);
@@ -194,7 +197,7 @@ TEST(WindowPlacementRecordTest, AWindowsPlacementBecomesARecordTheNextStartTakes
         EXPECT_EQ(c.show, record.showCommand);
         const std::optional<WindowPlacementRecord> next = ReadUsablePlacement(Bytes(record), RectL(0, 0, 1280, 1024));
         ASSERT_TRUE(next.has_value());
-        EXPECT_EQ("210,160 640x480", Text(next->GetNormalRect()));
+        EXPECT_EQ("210,160 650x512", Text(next->GetNormalRect()));
         EXPECT_EQ(c.minimized, next->IsMinimized());
         EXPECT_EQ(c.maximized && !c.minimized, next->IsMaximized());
     }

@@ -1,7 +1,8 @@
 // The program's window as a user meets it: the first start and each way
 // out (File > Exit, Alt+F4, the close box, SIGTERM) with the placement
-// taken up again by the next start; files dragged from another window; a
-// second start handing over to the running program.
+// taken up again by the next start, also under a window manager (openbox)
+// that frames the window; files dragged from another window; a second start
+// handing over to the running program.
 #include "JourneySupport.h"
 
 #include "editor/panels/user/UserPresetEditPanel.h"
@@ -10,6 +11,8 @@
 #include "platform/Shell.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -190,6 +193,151 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
     EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, 10000)) << Placement(window);
     ASSERT_EQ(0, ::kill(last.pid, SIGTERM));
     EXPECT_EQ(0, last.Wait()) << last.output;
+}
+
+// A window manager of the test's own on its display (openbox), running
+// until the end of the scope.
+class WindowManager
+{
+public:
+    explicit WindowManager(const TempHome& home)
+    {
+        std::vector<std::string> environment = home.Environment();
+        pid = ::fork();
+        if (pid == 0)
+        {
+            for (std::string& entry : environment)
+                ::putenv(entry.data());
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~WindowManager()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // The window manager has taken the screen (it names itself on the root
+    // window).
+    static bool Running()
+    {
+        const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                           data != nullptr && items == 1;
+        if (data != nullptr)
+            XFree(data);
+        return found;
+    }
+
+    pid_t pid = -1;
+};
+
+// The client window of a process, wherever the window manager has put it.
+::Window ClientOf(pid_t pid)
+{
+    std::vector<::Window> pending = TopLevels();
+    while (!pending.empty())
+    {
+        const ::Window window = pending.back();
+        pending.pop_back();
+        XWindowAttributes attributes{};
+        if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return window;
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(XDisplay(), window, &root, &parent, &children, &count) != 0)
+            pending.insert(pending.end(), children, children + count);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return 0;
+}
+
+// The window manager's frame around a client: its ancestor below the root.
+::Window FrameOf(::Window window)
+{
+    for (;;)
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(XDisplay(), window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+TEST(Journey, J1_UnderAWindowManagerEachStartPutsTheFrameWhereTheLastRunLeftIt)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+
+    // The whole window and the client area, as the last run left them.
+    std::string frameWas;
+    std::string clientWas;
+    for (int start = 0; start < 4; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        EditorProcess editor(home, {"-DEBUG_CONSOLE"});
+        ASSERT_GT(editor.pid, 0);
+        ASSERT_TRUE(editor.WaitFor(kMainWindowShownLine)) << editor.output;
+        ::Window client = 0;
+        ::Window frame = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                client = ClientOf(editor.pid);
+                frame = client != 0 ? FrameOf(client) : 0;
+                return frame != 0 && frame != client;
+            },
+            kWaitLimitMs))
+            << "the window manager frames the window";
+        if (start == 0)
+        {
+            // Moved elsewhere: a request the window manager carries out and
+            // tells the program of.
+            const std::string first = Placement(frame);
+            XMoveWindow(XDisplay(), client, 40, 90);
+            XFlush(XDisplay());
+            ASSERT_TRUE(PumpUntil([&] { return Placement(frame) != first; }, kWaitLimitMs)) << first;
+        }
+        else
+        {
+            EXPECT_TRUE(PumpUntil([&] { return Placement(frame) == frameWas && Placement(client) == clientWas; },
+                                  10000))
+                << "frame " << Placement(frame) << " (was " << frameWas << "), client " << Placement(client)
+                << " (was " << clientWas << ")";
+        }
+        // The window manager's word of the move reaches the program before
+        // the signal does; a moment more on a loaded machine.
+        PumpUntil([] { return false; }, 200);
+        frameWas = Placement(frame);
+        clientWas = Placement(client);
+        ASSERT_EQ(0, ::kill(editor.pid, SIGTERM));
+        EXPECT_EQ(0, editor.Wait()) << editor.output;
+    }
 }
 
 #endif
