@@ -45,12 +45,6 @@ bool NeedsQuotes(const std::string& argument)
     return argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
 }
 
-void PostExitRequest()
-{
-    if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
-        center->PostNotification(NID_APP_EXIT_REQ);
-}
-
 } // namespace
 
 bool IsStartupQuietCode(SVRESULT result) noexcept
@@ -121,7 +115,7 @@ int ProgramHost::Main()
         // From now on SIGTERM and SIGINT end the run through the exit
         // request; one that comes during the start-up waits for the loop.
         if (setup.handleTerminationSignals)
-            Platform::SetTerminationHandler(&PostExitRequest);
+            Platform::SetTerminationHandler(&ProgramHost::RequestExit);
         if (InitApplication() && InitInstance())
             exitCode = Run();
         if (setup.handleTerminationSignals)
@@ -129,6 +123,25 @@ int ProgramHost::Main()
     }
     ExitInstance();
     return exitCode;
+}
+
+void ProgramHost::RequestExit()
+{
+    const RCPtr<LNotificationCenter> center = GetNotificationCenter();
+    if (!center)
+        return;
+    // The centre is in the middle of a delivery whose receiver runs a
+    // dialog's loop: what it queues now waits for that dialog, which waits
+    // for the user.  The request cannot wait.
+    if (center->IsProcessing() && GetApplication() != nullptr)
+    {
+        if (const RCPtr<LNotification> request = LNotification::Create(NID_APP_EXIT_REQ))
+        {
+            center->Send(request);
+            return;
+        }
+    }
+    center->PostNotification(NID_APP_EXIT_REQ);
 }
 
 WideString ProgramHost::GetProductName() const

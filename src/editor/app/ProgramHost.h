@@ -143,6 +143,13 @@ public:
     // Releases the resources (the end of Main).
     void ExitInstance();
 
+    // What SIGTERM and SIGINT do (user-interface thread): the exit request
+    // to the notification centre's receivers, which close every dialog and
+    // end every loop.  Posted, as the close box's; delivered at once when
+    // the centre cannot deliver it before the loop now running ends (a
+    // dialog opened by a command the centre delivered, a hot key's).
+    static void RequestExit();
+
     int GetExitCode() const noexcept { return exitCode; }
     // The start's result of the one-instance test (kAlone without it).
     Platform::InstanceStart GetInstanceStart() const noexcept { return instanceStart; }

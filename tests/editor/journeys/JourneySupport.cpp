@@ -11,6 +11,7 @@
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
+#include "platform/window/ProgramServices.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -125,6 +126,8 @@ InProcessEditor::~InProcessEditor()
 
 int InProcessEditor::Run(Steps steps, int limitMs)
 {
+    // SIGTERM and SIGINT end the run as they end the program's.
+    const bool signals = setup.handleTerminationSignals;
     ProgramHost host(std::move(setup));
     int exitCode = -1;
     if (!host.ClaimInstance())
@@ -141,7 +144,11 @@ int InProcessEditor::Run(Steps steps, int limitMs)
             if (beforeRun)
                 beforeRun(host);
             script = std::make_unique<Script>(std::move(steps), limitMs);
+            if (signals)
+                Platform::SetTerminationHandler(&ProgramHost::RequestExit);
             exitCode = host.Run();
+            if (signals)
+                Platform::SetTerminationHandler(nullptr);
         }
         else
         {

@@ -9,6 +9,7 @@
 
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
+#include "platform/window/EventLoop.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -244,9 +245,20 @@ public:
     pid_t pid = -1;
 };
 
+// X errors ignored while it lives: windows of other programs may go while
+// they are read.
+struct IgnoreXErrors
+{
+    IgnoreXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~IgnoreXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    IgnoreXErrors(const IgnoreXErrors&) = delete;
+    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
+};
+
 // The client window of a process, wherever the window manager has put it.
 ::Window ClientOf(pid_t pid)
 {
+    const IgnoreXErrors ignore;
     std::vector<::Window> pending = TopLevels();
     while (!pending.empty())
     {
@@ -271,6 +283,7 @@ public:
 // The window manager's frame around a client: its ancestor below the root.
 ::Window FrameOf(::Window window)
 {
+    const IgnoreXErrors ignore;
     for (;;)
     {
         ::Window root = 0;
@@ -361,6 +374,95 @@ TEST(Journey, J1_FileExitEndsTheRun)
     EXPECT_EQ(0, editor.Run(steps));
     // Only the click can have ended the run: the script has no other way out.
     EXPECT_EQ("0,0 1200x850", placement);
+}
+
+// Ends every loop of a run that has not ended by itself within the limit
+// after Start (a request that went unheard would leave it waiting for the
+// user).
+class HangGuard
+{
+public:
+    ~HangGuard()
+    {
+        if (mSource != 0)
+            g_source_remove(mSource);
+    }
+    void Start(int limitMs)
+    {
+        mSource = g_timeout_add(guint(limitMs), &HangGuard::Fire, this);
+    }
+    bool Fired() const { return mFired; }
+
+private:
+    static gboolean Fire(gpointer data)
+    {
+        auto* self = static_cast<HangGuard*>(data);
+        self->mFired = true;
+        self->mSource = 0;
+        Platform::EventLoop::Get().Quit(-99);
+        return G_SOURCE_REMOVE;
+    }
+    guint mSource = 0;
+    bool mFired = false;
+};
+
+// SIGTERM while a dialog a hot key opened is up (its loop runs inside the
+// delivery of the key's command): every dialog goes and the run ends as
+// cleanly as without one, the settings written.
+TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
+{
+    SV_REQUIRE_DISPLAY();
+    struct Case
+    {
+        const char* name;
+        std::function<Steps(const fs::path& documents)> open;
+    };
+    const Case cases[] = {
+        {"the Ctrl+O chooser",
+         [](const fs::path&) -> Steps {
+             return {{nullptr, [] { Chord({XK_Control_L}, XK_o); }}, {[] { return Chooser() != nullptr; }, nullptr}};
+         }},
+        {"the Ctrl+S chooser",
+         [](const fs::path&) -> Steps {
+             return {{nullptr, [] { Chord({XK_Control_L}, XK_s); }}, {[] { return Chooser() != nullptr; }, nullptr}};
+         }},
+        {"the send dialog",
+         [](const fs::path&) -> Steps {
+             return {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_s); }},
+                     {[] { return WindowShowing(LDeviceView::kSendDialogName) != nullptr; }, nullptr}};
+         }},
+        {"the load's result box",
+         [](const fs::path& documents) -> Steps {
+             return Join({{{nullptr,
+                             [documents] {
+                                 std::ofstream(documents / "broken.velunarpro49userpreset") << "not a preset";
+                                 Chord({XK_Control_L}, XK_o);
+                             }}},
+                          AnswerChooser("broken.velunarpro49userpreset"),
+                          {{[] { return Chooser() == nullptr && MessageBox() != nullptr; }, nullptr}}});
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        InProcessEditor editor(home);
+        editor.setup.handleTerminationSignals = true;
+        HangGuard guard;
+        const Steps steps = Join({
+            StartSteps(),
+            c.open(home.documents),
+            {{nullptr,
+              [&guard] {
+                  guard.Start(kWaitLimitMs);
+                  ::raise(SIGTERM);
+              }}},
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        EXPECT_FALSE(guard.Fired()) << "the run went on after the request";
+        EXPECT_NE(std::string::npos, FileText(home.UserSettings()).find("CurrentSkinIndex"))
+            << "the settings are written";
+    }
 }
 
 // A window of another program offering files, beside the main window.
