@@ -268,9 +268,15 @@ SVRESULT LControl::SetFocus(bool forward)
     const bool focusable = IsFocusable();
     const bool takesItself = !focusable && CanTakeFocusItself(*this);
 
-    // 2.
+    // 2. A control that still carries the focus from before the window
+    //    named none (it was the focus when it was made, before it became
+    //    the root control) is the window's focus control again.
     if (hasFocus && takesItself)
+    {
+        if (window && !window->GetFocusControl())
+            window->SetFocusControl(RCPtr<LControl>(this));
         return S_OK;
+    }
 
     // 3. A container passes the focus on to a child.
     if (focusable)

@@ -353,6 +353,91 @@ TEST(Journey, J1_UnderAWindowManagerEachStartPutsTheFrameWhereTheLastRunLeftIt)
     }
 }
 
+// The mapped client windows of a process.
+size_t ClientCount(pid_t pid)
+{
+    const IgnoreXErrors ignore;
+    size_t count = 0;
+    std::vector<::Window> pending = TopLevels();
+    while (!pending.empty())
+    {
+        const ::Window window = pending.back();
+        pending.pop_back();
+        XWindowAttributes attributes{};
+        if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+        {
+            ++count;
+            continue;
+        }
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(XDisplay(), window, &root, &parent, &children, &n) != 0)
+            pending.insert(pending.end(), children, children + n);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return count;
+}
+
+// The keyboard focus is on the window or on a window inside it (GTK's
+// focus window).
+bool FocusWithin(::Window window)
+{
+    const IgnoreXErrors ignore;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(XDisplay(), &focus, &revert);
+    for (int depth = 0; focus != 0 && focus != PointerRoot && depth < 8; ++depth)
+    {
+        if (focus == window)
+            return true;
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(XDisplay(), focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
+// The program as a user starts it on a desktop: the window manager gives
+// the new window the keyboard, and the hot keys work at once, before any
+// click, and again once the dialog they opened has closed.
+TEST(Journey, J1_TheHotKeysWorkFromTheStartAndAfterADialog)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    EditorProcess editor(home, {"-DEBUG_CONSOLE"});
+    ASSERT_TRUE(editor.WaitFor(kMainWindowShownLine)) << editor.output;
+    ::Window client = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0 && FocusWithin(client); }, kWaitLimitMs))
+        << "the window manager gives the window the keyboard";
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "at the start" : "after the chooser closed");
+        Chord({XK_Control_L}, XK_o);
+        ASSERT_TRUE(PumpUntil([&] { return ClientCount(editor.pid) == 2 && !FocusWithin(client); }, kWaitLimitMs))
+            << "the chooser opens and takes the keyboard";
+        Tap(XK_Escape);
+        ASSERT_TRUE(PumpUntil([&] { return ClientCount(editor.pid) == 1 && FocusWithin(client); }, kWaitLimitMs))
+            << "the chooser goes, the window has the keyboard again";
+    }
+    ASSERT_EQ(0, ::kill(editor.pid, SIGTERM));
+    EXPECT_EQ(0, editor.Wait()) << editor.output;
+}
+
 #endif
 
 TEST(Journey, J1_FileExitEndsTheRun)
