@@ -424,6 +424,16 @@ int LDeviceView::ReceiveNotification(const RCPtr<LNotificationDistributor>& send
     const int handled = LScrollView::ReceiveNotification(sender, notification);
     if (handled != 0 || !handler || !IsCreated())
         return handled;
+    // A command whose menu item is greyed does nothing, whichever way it
+    // comes (its hot key posts it all the same).
+    if (notification)
+    {
+        bool enabled = true;
+        if (GetMenuItemState(RCPtr<LMenuDescriptor>(), RCPtr<LMenuItemDescriptor>(), notification->GetId(),
+                             enabled) == S_OK &&
+            !enabled)
+            return 1;
+    }
     return handler->Dispatch(sender, notification);
 }
 

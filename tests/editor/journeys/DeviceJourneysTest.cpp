@@ -1,7 +1,8 @@
 // Sending to and retrieving from the emulated keyboard as a user does: the
 // items follow the keyboard's presence, the user page's dialogs choose the
-// keyboard's preset slot, the DAW and global pages transfer at once, and a
-// failed transfer says so and changes nothing.
+// keyboard's preset slot, the DAW and global pages transfer at once, a
+// greyed item's hot key does nothing, and a failed transfer says so and
+// changes nothing.
 #include "JourneySupport.h"
 
 #include "editor/midi/MidiManager.h"
@@ -88,7 +89,7 @@ TEST(Journey, J4_SendPutsThePresetIntoTheChosenSlotAndFailsWithoutTheKeyboard)
     TransferItems unplugged;
     BoxText userSent;
     BoxText dawSent;
-    BoxText failed;
+    bool greyedShowed = true;
     Bytes userValues;
     Bytes dawValues;
     bool dialogGone = false;
@@ -118,13 +119,30 @@ TEST(Journey, J4_SendPutsThePresetIntoTheChosenSlotAndFailsWithoutTheKeyboard)
           }}},
         CloseMessageBox(dawSent),
         {{[&] { return editor.keyboard->GetDawPreset() == dawValues; }, nullptr}},
-        // Unplugged: the items go grey; the hot key still tries and fails.
+        // Unplugged: the items go grey, and their hot keys do what the items
+        // do: nothing.  Ctrl+O after them shows what they left on screen.
         RefocusMain(),
         {{nullptr, [&] { editor.backend->Unplug(editor.keyboardId); }}},
         {{[] { return !Connected(); }, nullptr}},
         ReadTransferItems(unplugged),
-        {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_s); }}},
-        CloseMessageBox(failed),
+        RefocusMain(),
+        ShowPage(LDeviceView::kUserPageName),
+        {{nullptr,
+          [] {
+              Chord({XK_Control_L, XK_Shift_L}, XK_s);
+              Chord({XK_Control_L, XK_Shift_L}, XK_r);
+              Chord({XK_Control_L}, XK_o);
+          }}},
+        {{[] {
+              return Chooser() != nullptr || MessageBox() != nullptr ||
+                     WindowShowing(LDeviceView::kSendDialogName) != nullptr ||
+                     WindowShowing(LDeviceView::kRetrieveDialogName) != nullptr;
+          },
+          [&] {
+              greyedShowed = WindowShowing(LDeviceView::kSendDialogName) != nullptr ||
+                             WindowShowing(LDeviceView::kRetrieveDialogName) != nullptr || MessageBox() != nullptr;
+          }}},
+        CancelChooser(),
         ExitSteps(),
     });
     EXPECT_EQ(0, editor.Run(steps));
@@ -140,7 +158,7 @@ TEST(Journey, J4_SendPutsThePresetIntoTheChosenSlotAndFailsWithoutTheKeyboard)
     EXPECT_EQ(dawValues, editor.keyboard->GetDawPreset());
     EXPECT_EQ(0, unplugged.send);
     EXPECT_EQ(0, unplugged.retrieve);
-    EXPECT_EQ("Send Preset Error", failed.title);
+    EXPECT_FALSE(greyedShowed) << "a greyed item's hot key opened something";
 }
 
 TEST(Journey, J5_RetrieveTakesTheSlotsBytesIntoTheEngineAndANoReplyChangesNothing)
