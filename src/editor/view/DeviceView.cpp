@@ -424,12 +424,16 @@ int LDeviceView::ReceiveNotification(const RCPtr<LNotificationDistributor>& send
     const int handled = LScrollView::ReceiveNotification(sender, notification);
     if (handled != 0 || !handler || !IsCreated())
         return handled;
-    // A command whose menu item is greyed does nothing, whichever way it
-    // comes (its hot key posts it all the same).
+    // A transfer whose menu item is greyed (no keyboard) does nothing,
+    // whichever way it comes: its hot key posts it all the same.  (The file
+    // commands' hot keys go on working on the global page, whose items are
+    // greyed: they load and save as on the user page.)
     if (notification)
     {
+        const std::u16string_view id = GetNotificationIdText(notification->GetId());
         bool enabled = true;
-        if (GetMenuItemState(RCPtr<LMenuDescriptor>(), RCPtr<LMenuItemDescriptor>(), notification->GetId(),
+        if ((id == NID_MENU_FILE_SEND_PRESET_TO_DEVICE || id == NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE) &&
+            GetMenuItemState(RCPtr<LMenuDescriptor>(), RCPtr<LMenuItemDescriptor>(), notification->GetId(),
                              enabled) == S_OK &&
             !enabled)
             return 1;

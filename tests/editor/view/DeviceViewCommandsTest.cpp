@@ -31,6 +31,7 @@ namespace SV_TEST_LOCAL
 
 using namespace SV;
 
+constexpr uint32_t kKeyR = 0x52;
 constexpr uint32_t kKeyS = 0x53;
 constexpr uint32_t kCtrlShift =
     KeyCode::kModCtrl | KeyCode::kModLeftCtrl | KeyCode::kModShift | KeyCode::kModLeftShift;
@@ -185,14 +186,19 @@ TEST_F(DeviceViewCommands, TheFileItemsFollowThePageAndTheConnection)
         }
     }
 
-    // Unplugged, the DAW page's hot key still sends, and tells the user it
-    // failed.
-    ShowPage(LDeviceView::kDawPageName);
-    boxes.clear();
-    Key(kKeyS, kCtrlShift);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, AppText(u"LABEL_SEND_PRESET_FAILED_MSGBOX_CAPTION"));
-    EXPECT_EQ(boxes[0].text, AppText(u"LABEL_SEND_PRESET_FAILED_MIDI_ERROR_MSGBOX_TEXT"));
+    // Unplugged, the transfers' hot keys do what their greyed items do:
+    // nothing, on every page (no dialog, no failure box).
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Narrow(WideString(c.page)));
+        ShowPage(c.page);
+        boxes.clear();
+        app->modalRuns.clear();
+        Key(kKeyS, kCtrlShift);
+        Key(kKeyR, kCtrlShift);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(app->modalRuns.empty());
+    }
 }
 
 TEST_F(DeviceViewCommands, TheExportItemNeedsTheExactSwitch)
