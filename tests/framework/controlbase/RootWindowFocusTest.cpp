@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace SV_TEST_LOCAL
 {
 
@@ -40,6 +42,35 @@ TEST(RootWindowFocus, TheFocusGivenUpOnDeactivationComesBackToTheSameControl)
     f.Find("box")->Detach();
     f.window->RestoreFocus();
     EXPECT_EQ("root:C a:F | window:a", f.FocusState());
+}
+
+// The window may come to name no focus control while a control still
+// carries the focus mark (a tree made with the focus becomes the root
+// control, which starts the window without a focus control).  The focus
+// given to the tree then, or restored, names that control again, so that
+// keys reach it.
+TEST(RootWindowFocus, AControlStillMarkedWithTheFocusBecomesTheWindowsFocusControlAgain)
+{
+    FocusFixture f(Scene());
+    ASSERT_TRUE(f.Show(u"root"));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> focus;
+    };
+    const Case cases[] = {
+        {"the root control takes the focus", [&f] { f.window->GetRootControl()->SetFocus(true); }},
+        {"the window's focus is restored", [&f] { f.window->RestoreFocus(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(f.Find("c2")->SetFocus(true), 0);
+        f.window->SaveAndClearFocus();
+        ASSERT_EQ("root:C box:C c2:F | window:-", f.FocusState());
+        c.focus();
+        EXPECT_EQ("root:C box:C c2:F | window:c2", f.FocusState());
+    }
 }
 
 TEST(RootWindowFocus, CtrlTabOutOfTheTopControlWrapsAroundInTheOnlyWindow)
