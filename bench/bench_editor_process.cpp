@@ -17,6 +17,10 @@
 //   BM_IdleCpu              CPU of the shown, idle editor and of a bare GTK
 //                           window with a 33 ms timer, side by side over
 //                           the same 30 s; goal: ratio at most 1.3
+//   BM_ExitOnSigterm        SIGTERM to the shown editor: the time until its
+//                           window is unmapped (counter unmap_ms; goal: at
+//                           most 50 ms) and until the process has ended
+//                           (the iteration time; goal: at most 1 s)
 //
 // Run it under xvfb-run -a; SV_BENCH_EDITOR=PATH measures another build's
 // editor instead of this build's. Every editor start gets its own runtime and
@@ -25,6 +29,9 @@
 #include <benchmark/benchmark.h>
 
 #include <gtk/gtk.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -394,6 +401,123 @@ void BM_IdleCpu(benchmark::State& state)
     editor.Stop();
 }
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---------------------------------------------------------------------------
+// The way out.
+
+// The viewable top-level window of a process (its _NET_WM_PID), or 0.
+Window WindowOfProcess(Display* display, pid_t pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XWindowAttributes attributes{};
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data != nullptr && items == 1 && format == 32 &&
+            long(*reinterpret_cast<unsigned long*>(data)) == long(pid) &&
+            XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            found = children[i];
+        if (data != nullptr)
+            XFree(data);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// Waits (at most 10 s) for the window's unmapping or destruction; whether it
+// came.
+bool WaitForUnmap(Display* display, Window window)
+{
+    const auto limit = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < limit)
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if ((event.type == UnmapNotify && event.xunmap.window == window) ||
+                (event.type == DestroyNotify && event.xdestroywindow.window == window))
+                return true;
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&fd, 1, 5);
+    }
+    return false;
+}
+
+void BM_ExitOnSigterm(benchmark::State& state)
+{
+    if (!HaveDisplay(state))
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    ScratchFolder scratch;
+    double unmapSeconds = 0;
+    double worstUnmap = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Child editor(EditorArguments({"-DEBUG_CONSOLE"}), scratch.path);
+        Window window = 0;
+        const auto limit = Clock::now() + std::chrono::seconds(60);
+        if (editor.WaitFor(kEditorLine))
+        {
+            while ((window = WindowOfProcess(display, editor.pid)) == 0 && Clock::now() < limit)
+                ::usleep(5000);
+        }
+        if (window == 0)
+        {
+            state.SkipWithError("the editor never showed its window");
+            break;
+        }
+        XSelectInput(display, window, StructureNotifyMask);
+        XSync(display, False);
+        // Let the start settle (its first idle passes) as a user's would.
+        ::usleep(500 * 1000);
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        ::kill(editor.pid, SIGTERM);
+        const bool unmapped = WaitForUnmap(display, window);
+        const auto hidden = Clock::now();
+        const int code = editor.Wait();
+        const auto ended = Clock::now();
+        if (!unmapped || code != 0)
+        {
+            state.SkipWithError(unmapped ? "the editor did not end with 0" : "the window never went");
+            break;
+        }
+        const double unmap = std::chrono::duration<double>(hidden - start).count();
+        unmapSeconds += unmap;
+        worstUnmap = std::max(worstUnmap, unmap);
+        state.SetIterationTime(std::chrono::duration<double>(ended - start).count());
+    }
+    if (state.iterations() > 0)
+    {
+        state.counters["unmap_ms"] = 1000.0 * unmapSeconds / double(state.iterations());
+        state.counters["worst_unmap_ms"] = 1000.0 * worstUnmap;
+    }
+    XCloseDisplay(display);
+}
+BENCHMARK(BM_ExitOnSigterm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

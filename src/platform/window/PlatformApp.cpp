@@ -275,6 +275,15 @@ void LPlatformApp::OnExitRequest()
 {
     if (!Platform::IsGtkInitialized())
         return;
+    // The windows leave the screen at once (their placement is kept); the
+    // program tears down out of sight.
+    for (Platform::OSWindow* window : Platform::OSWindow::GetWindows())
+    {
+        if (!window->IsDestroyed())
+            window->Show(0);
+    }
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_flush(display);
     // After the events already waiting (the windows closing), as the quit
     // message comes last on Windows.
     Platform::EventLoop::PostToUiThread([] {

@@ -550,6 +550,50 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
     }
 }
 
+// File > Exit and SIGTERM take the window off the screen at once: it is
+// unmapped before its teardown begins (while it is still the program's
+// main window, not yet destroyed).
+TEST(Journey, J1_TheWindowLeavesTheScreenBeforeTheTeardown)
+{
+    SV_REQUIRE_DISPLAY();
+    struct Case
+    {
+        const char* name;
+        Steps way;
+    };
+    const Case cases[] = {
+        {"File > Exit", ChooseMenuItem(0, NID_MENU_FILE_EXIT_REQ)},
+        {"SIGTERM", {{nullptr, [] { ::raise(SIGTERM); }}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        InProcessEditor editor(home);
+        editor.setup.handleTerminationSignals = true;
+        // Whether the window was still whole when it was unmapped (-1: it
+        // never was).
+        static int unmappedWhole;
+        unmappedWhole = -1;
+        const Steps steps = Join({
+            StartSteps(),
+            {{nullptr,
+              [] {
+                  g_signal_connect(MainWindow()->GetGtkWindow(), "unmap", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                                       if (unmappedWhole < 0)
+                                           unmappedWhole = MainWindow() != nullptr ? 1 : 0;
+                                   }),
+                                   nullptr);
+              }}},
+            c.way,
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        EXPECT_EQ(1, unmappedWhole);
+        EXPECT_NE(std::string::npos, FileText(home.SettingsFolder() / "Profile.ini").find("WP=hex:2c000000"))
+            << "the placement is saved";
+    }
+}
+
 // A window of another program offering files, beside the main window.
 struct Drag
 {
