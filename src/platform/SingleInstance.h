@@ -89,8 +89,9 @@ struct SingleInstanceOptions
     // holds the lock but does not listen (yet).
     int connectWaitMs = 2000;
     // How long a second start waits for the running instance to answer that
-    // it took its command line.
-    int replyWaitMs = 5000;
+    // it took its command line.  One that is still starting answers only
+    // once its loop runs, which on a busy machine can take many seconds.
+    int replyWaitMs = 30000;
     // How long the running instance waits for the whole message of a peer
     // before it drops the peer.
     int readTimeLimitMs = 2000;
