@@ -255,10 +255,12 @@ struct IgnoreXErrors
     IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
 };
 
-// The client window of a process, wherever the window manager has put it.
-::Window ClientOf(pid_t pid)
+// The mapped client windows of a process, wherever the window manager has
+// put them, in the order the window tree is walked.
+std::vector<::Window> ClientsOf(pid_t pid)
 {
     const IgnoreXErrors ignore;
+    std::vector<::Window> clients;
     std::vector<::Window> pending = TopLevels();
     while (!pending.empty())
     {
@@ -267,7 +269,10 @@ struct IgnoreXErrors
         XWindowAttributes attributes{};
         if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
             attributes.map_state == IsViewable)
-            return window;
+        {
+            clients.push_back(window);
+            continue;
+        }
         ::Window root = 0;
         ::Window parent = 0;
         ::Window* children = nullptr;
@@ -277,7 +282,14 @@ struct IgnoreXErrors
         if (children != nullptr)
             XFree(children);
     }
-    return 0;
+    return clients;
+}
+
+// The client window of a process (the first one met).
+::Window ClientOf(pid_t pid)
+{
+    const std::vector<::Window> clients = ClientsOf(pid);
+    return clients.empty() ? 0 : clients.front();
 }
 
 // The window manager's frame around a client: its ancestor below the root.
@@ -353,35 +365,6 @@ TEST(Journey, J1_UnderAWindowManagerEachStartPutsTheFrameWhereTheLastRunLeftIt)
     }
 }
 
-// The mapped client windows of a process.
-size_t ClientCount(pid_t pid)
-{
-    const IgnoreXErrors ignore;
-    size_t count = 0;
-    std::vector<::Window> pending = TopLevels();
-    while (!pending.empty())
-    {
-        const ::Window window = pending.back();
-        pending.pop_back();
-        XWindowAttributes attributes{};
-        if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
-            attributes.map_state == IsViewable)
-        {
-            ++count;
-            continue;
-        }
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned n = 0;
-        if (XQueryTree(XDisplay(), window, &root, &parent, &children, &n) != 0)
-            pending.insert(pending.end(), children, children + n);
-        if (children != nullptr)
-            XFree(children);
-    }
-    return count;
-}
-
 // The keyboard focus is on the window or on a window inside it (GTK's
 // focus window).
 bool FocusWithin(::Window window)
@@ -428,10 +411,10 @@ TEST(Journey, J1_TheHotKeysWorkFromTheStartAndAfterADialog)
     {
         SCOPED_TRACE(round == 0 ? "at the start" : "after the chooser closed");
         Chord({XK_Control_L}, XK_o);
-        ASSERT_TRUE(PumpUntil([&] { return ClientCount(editor.pid) == 2 && !FocusWithin(client); }, kWaitLimitMs))
+        ASSERT_TRUE(PumpUntil([&] { return ClientsOf(editor.pid).size() == 2 && !FocusWithin(client); }, kWaitLimitMs))
             << "the chooser opens and takes the keyboard";
         Tap(XK_Escape);
-        ASSERT_TRUE(PumpUntil([&] { return ClientCount(editor.pid) == 1 && FocusWithin(client); }, kWaitLimitMs))
+        ASSERT_TRUE(PumpUntil([&] { return ClientsOf(editor.pid).size() == 1 && FocusWithin(client); }, kWaitLimitMs))
             << "the chooser goes, the window has the keyboard again";
     }
     ASSERT_EQ(0, ::kill(editor.pid, SIGTERM));
