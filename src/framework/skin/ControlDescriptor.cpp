@@ -1,6 +1,9 @@
 #include "framework/skin/ControlDescriptor.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace SV
 {
@@ -65,6 +68,92 @@ RCPtr<LLayoutDescriptor> LLayoutDescriptor::Create()
 RCPtr<LLayoutDescriptor> LLayoutDescriptor::Clone() const
 {
     return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor(*this));
+}
+
+namespace
+{
+
+bool SameText(const WideString& a, const WideString& b)
+{
+    return a.GetLength() == b.GetLength() && std::char_traits<char16_t>::compare(a.GetData(), b.GetData(), a.GetLength()) == 0;
+}
+
+bool SamePosition(const PositionSpec& a, const PositionSpec& b)
+{
+    return a.anchor == b.anchor && a.target == b.target && a.rel == b.rel && a.abs == b.abs && a.docked == b.docked &&
+           SameText(a.controlName, b.controlName);
+}
+
+bool SameSize(const SizeSpec& a, const SizeSpec& b)
+{
+    return a.target == b.target && a.rel == b.rel && a.abs == b.abs && SameText(a.controlName, b.controlName);
+}
+
+bool SameLimit(const SizeLimitSpec& a, const SizeLimitSpec& b)
+{
+    return a.relative == b.relative && a.rel == b.rel && a.abs == b.abs && SameText(a.controlName, b.controlName);
+}
+
+template <typename T>
+void Mix(size_t& hash, const T& value)
+{
+    hash = (hash ^ std::hash<T>{}(value)) * 0x100000001b3ull;
+}
+
+void MixText(size_t& hash, const WideString& text)
+{
+    Mix(hash, std::u16string_view(text.GetData(), text.GetLength()));
+}
+
+} // namespace
+
+bool LLayoutDescriptor::HasSameFields(const LLayoutDescriptor& other) const
+{
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (!SamePosition(mPosition[axis], other.mPosition[axis]) || !SameSize(mSize[axis], other.mSize[axis]) ||
+            !SameLimit(mMinSize[axis], other.mMinSize[axis]) || !SameLimit(mMaxSize[axis], other.mMaxSize[axis]))
+            return false;
+    }
+    return mClipToParent == other.mClipToParent && mZOrder == other.mZOrder && mTabStop == other.mTabStop &&
+           mIsVisible == other.mIsVisible && mIsEnabled == other.mIsEnabled &&
+           SameText(mTextDecoration, other.mTextDecoration) && mTextOverflowX == other.mTextOverflowX &&
+           mTextOverflowY == other.mTextOverflowY && mLayoutOrder == other.mLayoutOrder;
+}
+
+size_t LLayoutDescriptor::HashFields() const
+{
+    size_t hash = 0xcbf29ce484222325ull;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        Mix(hash, mPosition[axis].anchor);
+        Mix(hash, int(mPosition[axis].target));
+        Mix(hash, mPosition[axis].rel);
+        Mix(hash, mPosition[axis].abs);
+        Mix(hash, mPosition[axis].docked);
+        MixText(hash, mPosition[axis].controlName);
+        Mix(hash, int(mSize[axis].target));
+        Mix(hash, mSize[axis].rel);
+        Mix(hash, mSize[axis].abs);
+        MixText(hash, mSize[axis].controlName);
+        for (const SizeLimitSpec* limit : {&mMinSize[axis], &mMaxSize[axis]})
+        {
+            Mix(hash, limit->relative);
+            Mix(hash, limit->rel);
+            Mix(hash, limit->abs);
+            MixText(hash, limit->controlName);
+        }
+    }
+    Mix(hash, mClipToParent);
+    Mix(hash, mZOrder);
+    Mix(hash, mTabStop);
+    Mix(hash, mIsVisible);
+    Mix(hash, mIsEnabled);
+    MixText(hash, mTextDecoration);
+    Mix(hash, mTextOverflowX);
+    Mix(hash, mTextOverflowY);
+    Mix(hash, mLayoutOrder);
+    return hash;
 }
 
 SVRESULT LLayoutDescriptor::GetAxisSpecs(int axis, PositionSpec& position, SizeSpec& size) const

@@ -202,6 +202,11 @@ public:
     void SetTextOverflowY(int32_t overflow) { mTextOverflowY = overflow; }
     void SetLayoutOrder(int32_t order) { mLayoutOrder = order; }
 
+    // Every field equal, sibling names included whatever the targets.
+    bool HasSameFields(const LLayoutDescriptor& other) const;
+    // A hash of the fields HasSameFields compares.
+    size_t HashFields() const;
+
     LLayoutDescriptor& operator=(const LLayoutDescriptor&) = delete;
 
 protected:

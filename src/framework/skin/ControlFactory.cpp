@@ -276,6 +276,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mHandlerFailed = false;
     mPendingText.clear();
     mValueCache.Clear();
+    mLayoutPool.clear();
 
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (parser == nullptr)
@@ -311,6 +312,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     }
     mPendingText.clear();
     mValueCache.Clear();
+    mLayoutPool.clear();
 
     SVRESULT result = S_OK;
     if (mHandlerFailed)

@@ -54,6 +54,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace SV
 {
@@ -288,6 +289,8 @@ private:
     void EndSkin();
     void StartFontXLat(const XMLAttributes& attributes);
     void StartSubControl(const XMLAttributes& attributes);
+    // An equal layout read before in this document, else layout itself.
+    RCPtr<LLayoutDescriptor> SharedLayout(const RCPtr<LLayoutDescriptor>& layout);
     void EndSubControl();
     void StartCreateParamList();
     void EndCreateParamList();
@@ -346,6 +349,10 @@ private:
     // Wide copies of values that recur (class names, the names of skins,
     // look lists and siblings), dropped when a document has been read.
     XMLValueCache mValueCache;
+    // The layouts read so far, by the hash of their fields: subcontrols whose
+    // layouts are alike share one (nothing changes a skin's layouts once
+    // read; controls take copies).  Dropped when a document has been read.
+    std::unordered_multimap<size_t, RCPtr<LLayoutDescriptor>> mLayoutPool;
     // The parser running, and whether a handler failed during the parse.
     void* mParser = nullptr;
     bool mHandlerFailed = false;

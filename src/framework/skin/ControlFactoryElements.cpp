@@ -443,6 +443,19 @@ void LControlFactory::StartFontXLat(const XMLAttributes& attributes)
         skin->SetFontName(translation);
 }
 
+RCPtr<LLayoutDescriptor> LControlFactory::SharedLayout(const RCPtr<LLayoutDescriptor>& layout)
+{
+    const size_t hash = layout->HashFields();
+    const auto [first, last] = mLayoutPool.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+    {
+        if (it->second->HasSameFields(*layout))
+            return it->second;
+    }
+    mLayoutPool.emplace(hash, layout);
+    return layout;
+}
+
 void LControlFactory::StartSubControl(const XMLAttributes& attributes)
 {
     static constexpr const char* kFunction = "SV::LControlFactory::XMLStartElement";
@@ -494,6 +507,7 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
                                                         : kTextOverflowClip);
     if (const char* overflow = attributes.Find("TextOverflowYType"))
         layout->SetTextOverflowY(Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip);
+    control->SetLayoutDescriptor(SharedLayout(layout));
 
     // The font goes to the control's nested Skin.
     mPendingFontInherits = false;

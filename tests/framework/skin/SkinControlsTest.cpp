@@ -200,6 +200,46 @@ TEST_F(SkinControlsTest, ChildrenAreSortedByLayoutOrderKeepingTies)
               Names(own->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetChildren()));
 }
 
+TEST(SkinLayoutSharingTest, SubcontrolsWithAlikeLayoutsShareOneAndOthersKeepTheirOwn)
+{
+    // Each case: a first subcontrol's layout attributes and a second's, and
+    // whether the two read alike (and so may share one layout).
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        bool alike;
+    } cases[] = {
+        {"", "", true},
+        {"XPositionAbs=\"4\" YSizeAbs=\"20\"", "YSizeAbs=\"20\" XPositionAbs=\"4\"", true},
+        {"XPositionAbs=\"4\"", "XPositionAbs=\"5\"", false},
+        {"XPositionToControl=\"a\"", "XPositionToControl=\"b\"", false},
+        {"YSizeToControl=\"a\"", "YSizeToControl=\"a\"", true},
+        {"XMaxSizeToControl=\"a\" XMaxSizeAbs=\"9\"", "XMaxSizeToControl=\"b\" XMaxSizeAbs=\"9\"", false},
+        {"TextDecoration=\"Underline\"", "", false},
+        {"IsVisible=\"False\"", "", false},
+        {"TabStop=\"3\"", "TabStop=\"4\"", false},
+        {"LayoutOrder=\"1\"", "", false},
+        {"YIsDocked=\"True\"", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+        RCPtr<LControlFactory> factory =
+            LoadSkin(std::string("<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"p\"><Skin Name=\"ps\">"
+                                 "<SubControl Class=\"C\" Name=\"one\" ") +
+                     c.first + "/><SubControl Class=\"C\" Name=\"two\" " + c.second +
+                     "/></Skin></SubControl></Skin></Skins>");
+        const ControlDescriptorArray& children = factory->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetChildren();
+        ASSERT_EQ(2, children.GetCount());
+        const LLayoutDescriptor* one = children.GetItem(0)->GetLayoutDescriptor().Get();
+        const LLayoutDescriptor* two = children.GetItem(1)->GetLayoutDescriptor().Get();
+        ASSERT_TRUE(one != nullptr && two != nullptr);
+        EXPECT_EQ(c.alike, one->HasSameFields(*two));
+        EXPECT_EQ(c.alike, one == two);
+    }
+}
+
 TEST_F(SkinControlsTest, NestedSkinsTakeLookListAndTheirControlsFont)
 {
     const LSkinDescriptor& mainSkin = *main->GetSkin();
