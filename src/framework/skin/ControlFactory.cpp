@@ -7,6 +7,7 @@
 #include "framework/runtime/File.h"
 #include "framework/objectbase/TextConversion.h"
 #include "framework/skin/ProgramResources.h"
+#include "platform/ResidentPages.h"
 
 #include <expat.h>
 
@@ -251,6 +252,10 @@ SVRESULT LControlFactory::LoadSkins(const WideString& path)
     mCurrentControl = nullptr;
     const SVRESULT result = ParseDocument(document.data, document.size);
     mCurrentSkinIndex = 0;
+    // A skin document built into the program is read once; its pages need
+    // not stay resident (a later read brings them back).
+    if (!document.owned)
+        Platform::ReleaseReadOnlyPages(document.data, document.size);
     return result;
 }
 
