@@ -1,9 +1,10 @@
 #include "framework/skin/ControlDescriptor.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
-#include <string_view>
 
 namespace SV
 {
@@ -94,15 +95,32 @@ bool SameLimit(const SizeLimitSpec& a, const SizeLimitSpec& b)
     return a.relative == b.relative && a.rel == b.rel && a.abs == b.abs && SameText(a.controlName, b.controlName);
 }
 
-template <typename T>
-void Mix(size_t& hash, const T& value)
+// Cheap mixing of the fields' bits: the hash runs once per subcontrol read.
+void MixBits(size_t& hash, uint64_t bits)
 {
-    hash = (hash ^ std::hash<T>{}(value)) * 0x100000001b3ull;
+    hash = (hash ^ bits) * 0x100000001b3ull;
+    hash ^= hash >> 29;
 }
 
+template <typename T>
+void Mix(size_t& hash, T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        // Equal values give equal bits (0 and -0 alike).
+        const double wide = double(value) + 0.0;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &wide, sizeof bits);
+        MixBits(hash, bits);
+    }
+    else
+        MixBits(hash, uint64_t(value));
+}
+
+// Names are rare and compared in full by HasSameFields: their length will do.
 void MixText(size_t& hash, const WideString& text)
 {
-    Mix(hash, std::u16string_view(text.GetData(), text.GetLength()));
+    MixBits(hash, text.GetLength());
 }
 
 } // namespace
