@@ -124,7 +124,6 @@ TEST_F(ProfileFile, APipeInItsPlaceIsSetAsideAsADamagedFile)
     LProfile profile(path.string());
     EXPECT_EQ(profile.GetProfileInt(W("S"), W("N"), 5), 5);
 
-    pipe.movedTo = path.string() + ".bad";
     ASSERT_TRUE(profile.WriteProfileInt(W("S"), W("N"), 3));
     EXPECT_TRUE(std::filesystem::is_fifo(path.string() + ".bad"));
     EXPECT_TRUE(std::filesystem::is_regular_file(path));

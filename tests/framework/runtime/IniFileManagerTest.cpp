@@ -358,7 +358,6 @@ TEST_F(IniFileManagerTest, APipeInItsPlaceIsSetAsideAsADamagedFile)
     EXPECT_EQ(0, manager->GetInt(h, W("CurrentSkinIndex"), 9, value));
     EXPECT_EQ(9, value);
 
-    pipe.movedTo = path + ".bad";
     ASSERT_EQ(0, manager->SetInt(h, W("CurrentSkinIndex"), 1));
     ASSERT_EQ(0, manager->CloseFile(h, true));
     EXPECT_TRUE(std::filesystem::is_fifo(path + ".bad"));

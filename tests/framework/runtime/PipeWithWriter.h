@@ -1,11 +1,16 @@
 // A named pipe in a file's place, with a program at its other end that
-// opens it for writing, writes a text and closes it.  Code that takes the
-// pipe for a file meets that writer, reads the text to its end and goes on
-// as if the file held it; code that refuses the pipe without waiting does
-// not read it.  Neither can hang the test: the writer is always served by
-// the time the object goes.
+// writes a text into it as soon as something opens the pipe for reading,
+// and closes it.  Code that takes the pipe for a file meets that writer,
+// reads the text to its end and goes on as if the file held it; code that
+// refuses the pipe without waiting does not read it.  Neither can hang the
+// test.  The writer never waits in an open of its own: it tries without
+// blocking until a reader is there or the object goes, and it writes only
+// into the pipe, never into a file that has since taken the pipe's name.
 #pragma once
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
@@ -20,47 +25,59 @@ namespace TestSupport
 class PipeWithWriter
 {
 public:
-    PipeWithWriter(const std::string& path, const std::string& text) : mPath(path)
+    PipeWithWriter(const std::string& path, const std::string& text)
     {
         made = ::mkfifo(path.c_str(), 0600) == 0;
         if (!made)
             return;
         mWriter = std::thread(
-            [path, text]
+            [this, path, text]
             {
                 // A reader that closed early must not end the test program.
                 sigset_t pipeSignal;
                 sigemptyset(&pipeSignal);
                 sigaddset(&pipeSignal, SIGPIPE);
                 pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0)
-                    return;
-                (void)!::write(fd, text.data(), text.size());
-                ::close(fd);
+                while (!mStop.load())
+                {
+                    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd < 0)
+                    {
+                        // ENXIO: no reader yet.  Anything else: the pipe
+                        // is gone; a later name may still come back as one.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        continue;
+                    }
+                    struct stat status = {};
+                    const bool isPipe = ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode);
+                    if (isPipe)
+                    {
+                        // The reader may take its time: write as a blocking
+                        // writer would.
+                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                        (void)!::write(fd, text.data(), text.size());
+                    }
+                    ::close(fd);
+                    if (isPipe)
+                        return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             });
     }
     ~PipeWithWriter()
     {
         if (!made)
             return;
-        // A reader of our own serves a writer still waiting to open: where
-        // the caller says the pipe went, else where it was made.
-        const std::string& now = movedTo.empty() ? mPath : movedTo;
-        const int reader = ::open(now.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        mStop.store(true);
         mWriter.join();
-        if (reader >= 0)
-            ::close(reader);
     }
     PipeWithWriter(const PipeWithWriter&) = delete;
     PipeWithWriter& operator=(const PipeWithWriter&) = delete;
 
     bool made = false;
-    // Where the code under test moved the pipe, when it did.
-    std::string movedTo;
 
 private:
-    std::string mPath;
+    std::atomic<bool> mStop{false};
     std::thread mWriter;
 };
 
