@@ -98,6 +98,23 @@ protected:
                             WideString(u"<none>"), folder);
         return Narrow(folder);
     }
+
+    // The next dialog of this run opens in folder, and so does the first one
+    // of the next run.
+    void ExpectDialogsOpenIn(const std::filesystem::path& folder)
+    {
+        chooser.requests.clear();
+        std::string path;
+        view->ShowSaveDialog(path);
+        ASSERT_EQ(chooser.requests.size(), 1u);
+        EXPECT_EQ(chooser.requests[0].folder, folder.string());
+
+        Start();
+        chooser.requests.clear();
+        view->ShowOpenDialog(path);
+        ASSERT_EQ(chooser.requests.size(), 1u);
+        EXPECT_EQ(chooser.requests[0].folder, folder.string());
+    }
 };
 
 TEST_F(DeviceViewFiles, CtrlOLoadsOnlyThePagesOwnValuesAndNothingOnTheGlobalPage)
@@ -236,19 +253,9 @@ TEST_F(DeviceViewFiles, TheOpenDialogStartsInTheFolderOfTheLastLoadAlsoInTheNext
     EXPECT_EQ(ValueOf(kUserProbe.id), Bytes{kUserProbe.inModel});
     EXPECT_TRUE(boxes.empty());
 
-    // The save dialog follows the last chosen file of this run.
-    chooser.requests.clear();
-    std::string path;
-    view->ShowSaveDialog(path);
-    ASSERT_EQ(chooser.requests.size(), 1u);
-    EXPECT_EQ(chooser.requests[0].folder, folder.string());
-
-    // The next run starts there too.
-    Start();
-    chooser.requests.clear();
-    view->ShowOpenDialog(path);
-    ASSERT_EQ(chooser.requests.size(), 1u);
-    EXPECT_EQ(chooser.requests[0].folder, folder.string());
+    // The save dialog follows the last chosen file of this run, and the
+    // next run starts there too.
+    ExpectDialogsOpenIn(folder);
 }
 
 // A chosen name or folder that is no valid UTF-8 is the file system's own:
@@ -269,19 +276,8 @@ TEST_F(DeviceViewFiles, ANameThatIsNoUtf8IsSavedAndLoadedUnderItsOwnBytes)
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(ValueOf(kUserProbe.id), Bytes{kUserProbe.inFile});
 
-    // The next dialog of this run opens in that very folder.
-    chooser.requests.clear();
-    std::string path;
-    view->ShowSaveDialog(path);
-    ASSERT_EQ(chooser.requests.size(), 1u);
-    EXPECT_EQ(chooser.requests[0].folder, folder.string());
-
-    // And so does the first one of the next run.
-    Start();
-    chooser.requests.clear();
-    view->ShowOpenDialog(path);
-    ASSERT_EQ(chooser.requests.size(), 1u);
-    EXPECT_EQ(chooser.requests[0].folder, folder.string());
+    // The dialogs of this run and of the next open in that very folder.
+    ExpectDialogsOpenIn(folder);
 }
 
 TEST_F(DeviceViewFiles, ARefusedFileShowsItsBoxAndChangesNothing)
