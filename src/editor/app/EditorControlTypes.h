@@ -3,10 +3,10 @@
 //
 // The start-up registers the table on the control factory, in table order;
 // 213 rows under 212 distinct names ("PresetEditor.Control.LabeledArpSplitSelector"
-// is listed twice, and the factory keeps the first entry of a name).  A class
-// of the editor that does not exist yet has a stand-in row that builds the
-// framework class it derives from, so the whole skin builds at every stage;
-// the class, when it lands, puts its own create function in its rows.
+// is listed twice, and the factory keeps the first entry of a name).  A row
+// builds the editor's own class of that name or, for the skin's plain
+// panels, tab controls, scroll views and the arpeggiator's multi-state
+// button, the framework's class itself.
 #pragma once
 
 #include "framework/controlbase/FrameworkApp.h"
