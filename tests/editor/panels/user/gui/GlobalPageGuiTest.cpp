@@ -3,7 +3,7 @@
 // CHANNEL, type -3 into OCTAVE.  The engine then holds 0x10 at 9010 and
 // 0x00 at 9014.  (The journey GlobalPageEndToEnd does the same in the
 // program itself.)
-#include "editor/panels/PanelHarness.h"
+#include "editor/panels/PanelWindowFixture.h"
 #include "editor/panels/user/GlobalPresetEditPanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
@@ -11,7 +11,6 @@
 #include "framework/controls/ListBoxItem.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/TextBox.h"
-#include "platform/gui/WindowTestSupport.h"
 
 #include <X11/keysym.h>
 
@@ -29,94 +28,21 @@ using PanelHarness::Bytes;
 constexpr int32_t kFirst = 9010;
 constexpr const char* kPage = "mainControl/viewDevice/tabControl/pageHolder/globalPresetEditor";
 
-class GlobalPageGuiTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no X display";
-        EventLoop::Get().Reset();
-        ASSERT_TRUE(bench.Start()) << bench.error;
-        renderer = LGDIRenderer::Create();
-        EventLoop::Get().SetPump([this](bool idle) { return bench.app->ProcessNotifications(idle); },
-                                 [this] { return bench.app->IsExiting(); });
-    }
-
-    void TearDown() override
-    {
-        if (!HasDisplay())
-            return;
-        panel = nullptr;
-        if (bench.top)
-            bench.top->Unbind();
-        OSWindow::DestroyAll();
-        Settle();
-        EventLoop::Get().SetPump(nullptr, nullptr);
-        EventLoop::Get().Reset();
-        bench.Stop();
-        renderer = nullptr;
-        Settle();
-    }
-
-    void ClickOn(OSWindow& window, const RCPtr<LControl>& control)
-    {
-        const PointT<double> origin = control->GetOriginInRoot();
-        const RectD frame = control->GetFrameRect();
-        const PointT<int32_t> at =
-            OnScreen(window, int32_t(origin.x + frame.width / 2), int32_t(origin.y + frame.height / 2));
-        MovePointer(at.x, at.y);
-        Click(1);
-        Settle();
-    }
-
-    static void Press(unsigned long keysym)
-    {
-        Key(keysym, true);
-        Key(keysym, false);
-    }
-
-    // Runs the loop and the panels' pump until done.
-    bool Until(const std::function<bool()>& done)
-    {
-        return PumpUntil(
-            [&]
-            {
-                bench.Pump();
-                return done();
-            });
-    }
-
-    PanelHarness::Bench bench;
-    RCPtr<LGDIRenderer> renderer;
-    RCPtr<LGlobalPresetEditPanel> panel;
-};
+using GlobalPageGuiTest = PanelTest::PanelWindowFixture;
 
 TEST_F(GlobalPageGuiTest, ChannelPickedAndOctaveTypedInAWindowOfItsOwn)
 {
-    panel = DynamicCastRCPtr<LGlobalPresetEditPanel>(bench.Create(kPage));
+    const auto panel = DynamicCastRCPtr<LGlobalPresetEditPanel>(bench.Create(kPage));
     ASSERT_TRUE(panel) << bench.error;
     panel->SetVisible(true);
-    Platform::OSWindowSetup setup;
-    setup.title = WideString(u"globalPresetEditor");
-    setup.clientRect = RectL(40, 30, 640, 420);
-    OSWindow* window = OSWindow::Create(RCPtr<LRenderer>(renderer), setup);
-    ASSERT_NE(window, nullptr);
-    bench.window->SetRootControl(nullptr);
-    window->GetRootWindow()->SetRootControl(RCPtr<LControl>(bench.top));
     // The top control takes the layout of the page's holder, so that it is
     // shown (and hit) like the holder in the program.
-    RCPtr<LControlDescriptor> host;
-    ASSERT_TRUE(bench.FindElement(kPage, host) && host);
-    bench.top->ApplyDescriptor(host);
-    bench.top->SetRect(PointT<double>(0, 0), PointT<double>(640, 420));
-    bench.top->SetVisible(true);
-    bench.top->SetLookIndex(0, true);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(kPage, 640, 420));
     panel->SetVisible(true);
     ASSERT_TRUE(bench.Bind(kFirst, 0)) << bench.error;
     ASSERT_TRUE(ShowAndFocus(*window));
-    ASSERT_EQ(PanelHarness::Bench::EngineBytes(kFirst), Bytes{1});
-    ASSERT_EQ(PanelHarness::Bench::EngineBytes(kFirst + 4), Bytes{3});
+    ASSERT_EQ(EngineBytes(kFirst), Bytes{1});
+    ASSERT_EQ(EngineBytes(kFirst + 4), Bytes{3});
 
     // Pick "Channel 16", the last item, in MIDI CHANNEL.
     const RCPtr<LComboBox> channels = panel->GetSetting(0)->GetComboBox();
@@ -124,7 +50,7 @@ TEST_F(GlobalPageGuiTest, ChannelPickedAndOctaveTypedInAWindowOfItsOwn)
     ASSERT_TRUE(panel->IsVisible(true));
     ASSERT_TRUE(panel->GetSetting(0)->IsVisible(true));
     ASSERT_TRUE(channels && channels->IsVisible(true));
-    ClickOn(*window, RCPtr<LControl>(channels));
+    ClickOn(RCPtr<LControl>(channels));
     ASSERT_TRUE(Until([&] { return channels->IsOpen(); }));
     const RCPtr<LListBox> list = channels->GetListBox();
     ASSERT_TRUE(list);
@@ -135,13 +61,13 @@ TEST_F(GlobalPageGuiTest, ChannelPickedAndOctaveTypedInAWindowOfItsOwn)
     }
     const RCPtr<LListBoxItem> last = list->GetRowControl(list->GetRowIndex(15));
     ASSERT_TRUE(last);
-    ClickOn(*window, RCPtr<LControl>(last));
-    ASSERT_TRUE(Until([&] { return PanelHarness::Bench::EngineBytes(kFirst) == Bytes{0x10}; }));
+    ClickOn(RCPtr<LControl>(last));
+    ASSERT_TRUE(Until([&] { return EngineBytes(kFirst) == Bytes{0x10}; }));
 
     // Type -3 into OCTAVE.
     const auto box = DynamicCastRCPtr<LNumericUpDown>(panel->GetSetting(4)->GetParameterControl());
     ASSERT_TRUE(box && box->GetTextBox());
-    ClickOn(*window, RCPtr<LControl>(box->GetTextBox()));
+    ClickOn(RCPtr<LControl>(box->GetTextBox()));
     ASSERT_TRUE(Until([&] { return box->GetTextBox()->HasFocus(); }));
     Press(XK_End);
     for (int i = 0; i < 4; ++i)
@@ -149,8 +75,8 @@ TEST_F(GlobalPageGuiTest, ChannelPickedAndOctaveTypedInAWindowOfItsOwn)
     Press(XK_minus);
     Press(XK_3);
     Press(XK_Return);
-    ASSERT_TRUE(Until([&] { return PanelHarness::Bench::EngineBytes(kFirst + 4) == Bytes{0x00}; }));
-    EXPECT_EQ(PanelHarness::Bench::EngineBytes(kFirst), Bytes{0x10});
+    ASSERT_TRUE(Until([&] { return EngineBytes(kFirst + 4) == Bytes{0x00}; }));
+    EXPECT_EQ(EngineBytes(kFirst), Bytes{0x10});
     EXPECT_EQ(panel->GetSetting(4)->GetShownNumber(), -3.0);
 }
 
