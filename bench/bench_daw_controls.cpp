@@ -13,12 +13,13 @@
 //     makes.
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/daw/DawButtonViewPanel.h"
 #include "editor/panels/daw/DawPresetKnobViewPanel.h"
 #include "editor/panels/daw/HotKeyEditPanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "editor/app/PresetEditorAppEngine.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,36 +38,20 @@ constexpr const char* kButtonViewElement = "previewDawControlViews/stopButton";
 constexpr int32_t kFirstHotKey = 8826;
 constexpr int32_t kKnob = 7962;
 constexpr int32_t kStopButton = 8986;
-constexpr int32_t kSkin1 = 1;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LControl> group;
     RCPtr<LHotKeyEditPanel> hotKeys[4];
     RCPtr<LDawPresetKnobViewPanel> knobView;
     RCPtr<LDawButtonViewPanel> buttonView;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-RCPtr<LControl> CreateBare(const char* path)
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    RCPtr<LControlDescriptor> parent;
-    const RCPtr<LControlDescriptor> element = gBench->harness.FindElement(path, parent);
-    if (!element)
-        return {};
-    return gBench->harness.factory->CreateControl(element, RCPtr<LControl>(gBench->harness.top));
-}
-
-bool Start()
-{
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
     gBench->group = h.Create(kGroupElement);
     if (!gBench->group)
         return false;
@@ -78,8 +63,8 @@ bool Start()
         if (!gBench->hotKeys[n])
             return false;
     }
-    gBench->knobView = DynamicCastRCPtr<LDawPresetKnobViewPanel>(CreateBare(kKnobViewElement));
-    gBench->buttonView = DynamicCastRCPtr<LDawButtonViewPanel>(CreateBare(kButtonViewElement));
+    gBench->knobView = DynamicCastRCPtr<LDawPresetKnobViewPanel>(PanelBench::CreateBare(gBench->harness, kKnobViewElement));
+    gBench->buttonView = DynamicCastRCPtr<LDawButtonViewPanel>(PanelBench::CreateBare(gBench->harness, kButtonViewElement));
     if (!gBench->knobView || !gBench->buttonView)
         return false;
     // Pads 1 to 4: CC mode; pads 5 to 8: key mode with other values.
@@ -98,8 +83,12 @@ bool Start()
     PanelHarness::Bench::SetEngineBytes(kKnob + 1, {0});
     PanelHarness::Bench::SetEngineBytes(kStopButton + 1, {0});
     h.Pump();
-    gBench->ready = true;
     return true;
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 // Binds the four hot-key panels to the keys of pads first + 1 to first + 4
@@ -117,11 +106,8 @@ void BindHotKeys(int32_t firstPad)
 
 void BM_HotKeyGroupBind(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     BindHotKeys(0);
     bool toSecond = true;
     for (auto _ : state)
@@ -136,22 +122,9 @@ BENCHMARK(BM_HotKeyGroupBind)->Unit(benchmark::kMicrosecond);
 
 void BM_HotKeyGroupBind_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    for (auto _ : state)
-    {
-        RCPtr<LControl> group = CreateBare(kGroupElement);
-        benchmark::DoNotOptimize(group.Get());
-        state.PauseTiming();
-        if (group)
-            group->Detach();
-        group = nullptr;
-        gBench->harness.Pump();
-        state.ResumeTiming();
-    }
+    PanelBench::MeasureBareCreate(state, gBench->harness, kGroupElement);
 }
 BENCHMARK(BM_HotKeyGroupBind_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -182,61 +155,35 @@ void MeasureViewValue(benchmark::State& state, const RCPtr<View>& view, int32_t 
         state.SkipWithError("the value did not reach the view's leaf");
 }
 
-void MeasureReads(benchmark::State& state, int32_t first, const int32_t* offsets, size_t count)
-{
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            Variant value;
-            engine->GetParamValue(ParamDescriptor(first + offsets[i]), value);
-            benchmark::DoNotOptimize(value);
-        }
-    }
-}
-
 void BM_KnobViewValue(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     MeasureViewValue(state, gBench->knobView, kKnob);
 }
 BENCHMARK(BM_KnobViewValue)->Unit(benchmark::kMicrosecond);
 
 void BM_KnobViewValue_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    MeasureReads(state, kKnob, kKnobReadOffsets, std::size(kKnobReadOffsets));
+    PanelBench::MeasureReads(state, kKnob, kKnobReadOffsets);
 }
 BENCHMARK(BM_KnobViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_DawButtonViewValue(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     MeasureViewValue(state, gBench->buttonView, kStopButton);
 }
 BENCHMARK(BM_DawButtonViewValue)->Unit(benchmark::kMicrosecond);
 
 void BM_DawButtonViewValue_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    MeasureReads(state, kStopButton, kButtonReadOffsets, std::size(kButtonReadOffsets));
+    PanelBench::MeasureReads(state, kStopButton, kButtonReadOffsets);
 }
 BENCHMARK(BM_DawButtonViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -244,19 +191,5 @@ BENCHMARK(BM_DawButtonViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        for (auto& hotKey : gBench->hotKeys)
-            hotKey = nullptr;
-        gBench->group = nullptr;
-        gBench->knobView = nullptr;
-        gBench->buttonView = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench);
 }

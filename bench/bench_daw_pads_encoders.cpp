@@ -12,11 +12,12 @@
 //     the view rebuilds its description); the floor is its engine reads.
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/daw/DawPresetPadEditPanel.h"
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
 #include "editor/panels/daw/EncoderViewPanel.h"
 #include "framework/controls/ComboBox.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,8 @@ using namespace SV;
 namespace
 {
 
+using PanelBench::SetByte;
+
 constexpr const char* kPadEditElement = "*/dawPresetEditor/editPanel/padEditPanel";
 constexpr const char* kPadViewElement = "previewDawPadViews/pad1";
 constexpr const char* kEncoderViewElement = "previewDawPadViews/encoder1";
@@ -35,43 +38,22 @@ constexpr int32_t kPadA = 8122;
 constexpr int32_t kPadB = 8122 + 11;
 constexpr int32_t kPadSize = 11;
 constexpr int32_t kDawEncoder = 8894;
-constexpr int32_t kSkin1 = 1;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LDawPresetPadEditPanel> padEdit;
     RCPtr<LDawPresetPadViewPanel> padView;
     RCPtr<LEncoderViewPanel> encoderView;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-RCPtr<LControl> CreateBare(const char* path)
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    RCPtr<LControlDescriptor> parent;
-    const RCPtr<LControlDescriptor> element = gBench->harness.FindElement(path, parent);
-    if (!element)
-        return {};
-    return gBench->harness.factory->CreateControl(element, RCPtr<LControl>(gBench->harness.top));
-}
-
-bool SetByte(int32_t id, uint8_t byte)
-{
-    return PanelHarness::Bench::SetEngineBytes(id, {byte}) >= 0;
-}
-
-bool Start()
-{
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
     gBench->padEdit = DynamicCastRCPtr<LDawPresetPadEditPanel>(h.Create(kPadEditElement));
-    gBench->padView = DynamicCastRCPtr<LDawPresetPadViewPanel>(CreateBare(kPadViewElement));
-    gBench->encoderView = DynamicCastRCPtr<LEncoderViewPanel>(CreateBare(kEncoderViewElement));
+    gBench->padView = DynamicCastRCPtr<LDawPresetPadViewPanel>(PanelBench::CreateBare(gBench->harness, kPadViewElement));
+    gBench->encoderView = DynamicCastRCPtr<LEncoderViewPanel>(PanelBench::CreateBare(gBench->harness, kEncoderViewElement));
     if (!gBench->padEdit || !gBench->padView || !gBench->encoderView)
         return false;
     gBench->padEdit->SetVisible(true);
@@ -91,8 +73,12 @@ bool Start()
     if (!SetByte(kDawEncoder + 21, 1) || !SetByte(kDawEncoder + 1, 3) || !SetByte(kDawEncoder + 13, 3))
         return false;
     h.Pump();
-    gBench->ready = true;
     return true;
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 void Publish(int32_t first, int32_t count)
@@ -105,11 +91,8 @@ void Publish(int32_t first, int32_t count)
 
 void BM_PadEditRebind(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     gBench->harness.Bind(kPadA, 0);
     bool toB = true;
     for (auto _ : state)
@@ -124,22 +107,9 @@ BENCHMARK(BM_PadEditRebind)->Unit(benchmark::kMicrosecond);
 
 void BM_PadEditRebind_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    for (auto _ : state)
-    {
-        RCPtr<LControl> panel = CreateBare(kPadEditElement);
-        benchmark::DoNotOptimize(panel.Get());
-        state.PauseTiming();
-        if (panel)
-            panel->Detach();
-        panel = nullptr;
-        gBench->harness.Pump();
-        state.ResumeTiming();
-    }
+    PanelBench::MeasureBareCreate(state, gBench->harness, kPadEditElement);
 }
 BENCHMARK(BM_PadEditRebind_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -149,11 +119,8 @@ constexpr int32_t kPadViewReadOffsets[] = {3, 4, 0, 3, 4};
 
 void BM_PadViewValue(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     PanelHarness::Bench& h = gBench->harness;
     h.top->Bind(gBench->padView.Get(), kPadA, 0, true);
     Publish(kPadA, kPadSize);
@@ -169,21 +136,9 @@ BENCHMARK(BM_PadViewValue)->Unit(benchmark::kMicrosecond);
 
 void BM_PadViewValue_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    for (auto _ : state)
-    {
-        for (const int32_t offset : kPadViewReadOffsets)
-        {
-            Variant value;
-            engine->GetParamValue(ParamDescriptor(kPadA + offset), value);
-            benchmark::DoNotOptimize(value);
-        }
-    }
+    PanelBench::MeasureReads(state, kPadA, kPadViewReadOffsets);
 }
 BENCHMARK(BM_PadViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -193,11 +148,8 @@ constexpr int32_t kEncoderViewReadOffsets[] = {20, 21, 25, 26, 27, 0, 1, 13, 14,
 
 void BM_EncoderViewValue(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     PanelHarness::Bench& h = gBench->harness;
     h.top->Bind(gBench->encoderView.Get(), kDawEncoder, 0, true);
     Publish(kDawEncoder, 28);
@@ -212,21 +164,9 @@ BENCHMARK(BM_EncoderViewValue)->Unit(benchmark::kMicrosecond);
 
 void BM_EncoderViewValue_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    for (auto _ : state)
-    {
-        for (const int32_t offset : kEncoderViewReadOffsets)
-        {
-            Variant value;
-            engine->GetParamValue(ParamDescriptor(kDawEncoder + offset), value);
-            benchmark::DoNotOptimize(value);
-        }
-    }
+    PanelBench::MeasureReads(state, kDawEncoder, kEncoderViewReadOffsets);
 }
 BENCHMARK(BM_EncoderViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -234,17 +174,5 @@ BENCHMARK(BM_EncoderViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        gBench->padEdit = nullptr;
-        gBench->padView = nullptr;
-        gBench->encoderView = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench);
 }

@@ -15,10 +15,11 @@
 //     parent that ignores them.
 #include "device/ParamChangeNotification.h"
 #include "device/generated/DawPreset.h"
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/daw/DawPresetPanel.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/runtime/NotificationId.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,42 +32,36 @@ using namespace SV;
 namespace
 {
 
-constexpr int32_t kSkin1 = 1;
 constexpr int32_t kDawFirst = 3880;
 constexpr int32_t kDawCount = 5130;
 constexpr const char* kMuteItem = "controlNavigation/buttonGroupPanel/muteGroup/button";
 constexpr const char* kEditElement = "*/dawPresetEditor/editPanel/buttonEditPanel";
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LDawPresetPanel> screen;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-bool Start()
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
     if (!h.OpenPage(WideString(u"dawPresetEditor")))
         return false;
     gBench->screen = DynamicCastRCPtr<LDawPresetPanel>(h.Resolve("controlNavigation"));
-    gBench->ready = static_cast<bool>(gBench->screen);
-    return gBench->ready;
+    return static_cast<bool>(gBench->screen);
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 void BM_DawPageItemClick(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the page bench does not start");
+    if (!PanelBench::Started(state, Start(), "the page bench does not start"))
         return;
-    }
     PanelHarness::Bench& h = gBench->harness;
     int n = 0;
     for (auto _ : state)
@@ -80,11 +75,8 @@ BENCHMARK(BM_DawPageItemClick)->Unit(benchmark::kMicrosecond);
 
 void BM_DawPageItemClick_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the page bench does not start");
+    if (!PanelBench::Started(state, Start(), "the page bench does not start"))
         return;
-    }
     PanelHarness::Bench& h = gBench->harness;
     RCPtr<LControlDescriptor> parent;
     const RCPtr<LControlDescriptor> element = h.FindElement(kEditElement, parent);
@@ -110,11 +102,8 @@ BENCHMARK(BM_DawPageItemClick_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_DawPageBankClick(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the page bench does not start");
+    if (!PanelBench::Started(state, Start(), "the page bench does not start"))
         return;
-    }
     PanelHarness::Bench& h = gBench->harness;
     const int64_t before = gBench->screen->GetViewRebindCount();
     int n = 0;
@@ -157,11 +146,8 @@ ParamValues MakeList(const std::vector<ParamValue>& entries)
 
 void BM_DawPageWholePreset(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the page bench does not start");
+    if (!PanelBench::Started(state, Start(), "the page bench does not start"))
         return;
-    }
     PanelHarness::Bench& h = gBench->harness;
     h.Click("controlNavigation/bankButtonsPanel/bank1");
     h.Click("controlNavigation/padGroupPanel/pad1");
@@ -189,11 +175,8 @@ public:
 
 void BM_DawPageWholePreset_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the page bench does not start");
+    if (!PanelBench::Started(state, Start(), "the page bench does not start"))
         return;
-    }
     const RCPtr<IgnoringParent> parent(new IgnoringParent());
     const RCPtr<LDawPreset> model = LDawPreset::Create();
     model->SetFirstParamID(parent.Get(), kDawFirst, 0);
@@ -217,15 +200,5 @@ BENCHMARK(BM_DawPageWholePreset_Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (gBench != nullptr)
-    {
-        gBench->screen = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    return 0;
+    return PanelBench::Main(argc, argv, gBench);
 }

@@ -11,11 +11,12 @@
 //     the same button.
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/daw/ButtonEditPanel.h"
 #include "editor/panels/daw/ButtonViewPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,36 +33,20 @@ constexpr const char* kViewElement = "previewButtonViews/button1";
 // Two record buttons whose 30 values differ everywhere.
 constexpr int32_t kButtonA = 4062;
 constexpr int32_t kButtonB = 4062 + 30;
-constexpr int32_t kSkin1 = 1;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LCommonButtonEditPanel> edit;
     RCPtr<LCommonButtonViewPanel> view;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-RCPtr<LControl> CreateBare(const char* path)
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    RCPtr<LControlDescriptor> parent;
-    const RCPtr<LControlDescriptor> element = gBench->harness.FindElement(path, parent);
-    if (!element)
-        return {};
-    return gBench->harness.factory->CreateControl(element, RCPtr<LControl>(gBench->harness.top));
-}
-
-bool Start()
-{
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
     gBench->edit = DynamicCastRCPtr<LCommonButtonEditPanel>(h.Create(kEditElement));
-    gBench->view = DynamicCastRCPtr<LCommonButtonViewPanel>(CreateBare(kViewElement));
+    gBench->view = DynamicCastRCPtr<LCommonButtonViewPanel>(PanelBench::CreateBare(gBench->harness, kViewElement));
     if (!gBench->edit || !gBench->view)
         return false;
     gBench->edit->SetVisible(true);
@@ -79,8 +64,12 @@ bool Start()
             return false;
     }
     h.Pump();
-    gBench->ready = true;
     return true;
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 // Binds the edit panel alone, or with the view beside it, and publishes.
@@ -102,11 +91,8 @@ void BindBoth(int32_t first, int32_t index)
 
 void BM_ButtonEditRebind(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     BindEdit(kButtonA, 0);
     bool toB = true;
     for (auto _ : state)
@@ -120,22 +106,9 @@ BENCHMARK(BM_ButtonEditRebind)->Unit(benchmark::kMicrosecond);
 
 void BM_ButtonEditRebind_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
-    for (auto _ : state)
-    {
-        RCPtr<LControl> panel = CreateBare(kEditElement);
-        benchmark::DoNotOptimize(panel.Get());
-        state.PauseTiming();
-        if (panel)
-            panel->Detach();
-        panel = nullptr;
-        gBench->harness.Pump();
-        state.ResumeTiming();
-    }
+    PanelBench::MeasureBareCreate(state, gBench->harness, kEditElement);
 }
 BENCHMARK(BM_ButtonEditRebind_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -152,11 +125,8 @@ void PrepareViewBlock()
 
 void BM_ButtonViewValue(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     PrepareViewBlock();
     BindBoth(kButtonA, 0);
     // As the main control hands a value down: to the module that owns it.
@@ -171,32 +141,17 @@ BENCHMARK(BM_ButtonViewValue)->Unit(benchmark::kMicrosecond);
 
 void BM_ButtonViewValue_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     PrepareViewBlock();
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    for (auto _ : state)
-    {
-        for (const int32_t offset : kViewReadOffsets)
-        {
-            Variant value;
-            engine->GetParamValue(ParamDescriptor(kButtonA + offset), value);
-            benchmark::DoNotOptimize(value);
-        }
-    }
+    PanelBench::MeasureReads(state, kButtonA, kViewReadOffsets);
 }
 BENCHMARK(BM_ButtonViewValue_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_ButtonModePick(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     BindBoth(kButtonA, 0);
     const RCPtr<LComboBox> modes = gBench->edit->GetMode()->GetComboBox();
     int32_t mode = 0;
@@ -216,16 +171,5 @@ BENCHMARK(BM_ButtonModePick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        gBench->edit = nullptr;
-        gBench->view = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench);
 }

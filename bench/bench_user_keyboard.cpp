@@ -14,12 +14,13 @@
 // The pages sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults, the clock standing still.
 #include "editor/app/PresetEditorAppEngine.h"
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/user/ChordModeNoteVariantBufferSetterParameterPanel.h"
 #include "editor/panels/user/UserPresetChordEditPanel.h"
 #include "editor/panels/user/UserPresetScaleEditPanel.h"
 #include "editor/panels/user/UserPresetZoneEditPanel.h"
 #include "framework/controls/ComboBox.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,31 +35,18 @@ namespace
 
 constexpr const char* kPreview = "previewUserKeyboardPages";
 constexpr const char* kZoneElement = "previewUserKeyboardPages/zone1";
-constexpr int32_t kSkin1 = 1;
 constexpr int32_t kFirstKeyboardID = 3780;
 constexpr int32_t kKeyboardIDCount = 100;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     // The preview's pages and a fourth zone beside them; null while absent.
     RCPtr<LControl> preview;
     RCPtr<LControl> zone4;
     // The six pages with a note-order check: (page, its first-note id).
     std::vector<std::pair<LParameterizedModule*, int32_t>> checked;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
-
-RCPtr<LControl> CreateUnderTop(const char* path)
-{
-    RCPtr<LControlDescriptor> parent;
-    const RCPtr<LControlDescriptor> element = gBench->harness.FindElement(path, parent);
-    if (!element)
-        return {};
-    gBench->harness.top->TakeSkinParent(parent);
-    return gBench->harness.factory->CreateControl(element, RCPtr<LControl>(gBench->harness.top));
-}
 
 void BindPage(LControl* page, int32_t first, int32_t index, bool alone)
 {
@@ -96,8 +84,8 @@ bool SetPagesPresent(bool present)
     }
     if (gBench->preview)
         return true;
-    gBench->preview = CreateUnderTop(kPreview);
-    gBench->zone4 = CreateUnderTop(kZoneElement);
+    gBench->preview = PanelBench::CreateBare(gBench->harness, kPreview, true);
+    gBench->zone4 = PanelBench::CreateBare(gBench->harness, kZoneElement, true);
     if (!gBench->preview || !gBench->zone4)
         return false;
     auto page = [](const char16_t* name) { return gBench->preview->FindChildByName(WideString(name)).Get(); };
@@ -123,16 +111,15 @@ bool SetPagesPresent(bool present)
     return true;
 }
 
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
+{
+    return SetPagesPresent(true);
+}
+
 bool Start()
 {
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
-    PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
-    gBench->ready = SetPagesPresent(true);
-    return gBench->ready;
+    return PanelBench::Start(gBench, Prepare);
 }
 
 // The number of controls holding idle ticks under the top control.
@@ -269,15 +256,5 @@ BENCHMARK(BM_ChordNotePick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        SetPagesPresent(false);
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench, [] { SetPagesPresent(false); });
 }

@@ -13,11 +13,12 @@
 //     is a time).
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/user/UserPresetPadEditPanel.h"
 #include "editor/panels/user/UserPresetPadViewPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,46 +31,27 @@ using namespace SV;
 namespace
 {
 
+using PanelBench::SetByte;
+
 constexpr const char* kPadEditElement = "previewUserPadPanels/previewPad";
 constexpr const char* kPadViewElement = "previewUserPadViews/pad1";
 constexpr int32_t kPadSize = 38;
 constexpr int32_t kPadA = 1305;
 constexpr int32_t kPadB = 1305 + kPadSize;
-constexpr int32_t kSkin1 = 1;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LUserPresetPadEditPanel> padEdit;
     RCPtr<LUserPresetPadViewPanel> padView;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-RCPtr<LControl> CreateBare(const char* path)
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    RCPtr<LControlDescriptor> parent;
-    const RCPtr<LControlDescriptor> element = gBench->harness.FindElement(path, parent);
-    if (!element)
-        return {};
-    return gBench->harness.factory->CreateControl(element, RCPtr<LControl>(gBench->harness.top));
-}
-
-bool SetByte(int32_t id, uint8_t byte)
-{
-    return PanelHarness::Bench::SetEngineBytes(id, {byte}) >= 0;
-}
-
-bool Start()
-{
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
     gBench->padEdit = DynamicCastRCPtr<LUserPresetPadEditPanel>(h.Create(kPadEditElement));
-    gBench->padView = DynamicCastRCPtr<LUserPresetPadViewPanel>(CreateBare(kPadViewElement));
+    gBench->padView = DynamicCastRCPtr<LUserPresetPadViewPanel>(PanelBench::CreateBare(gBench->harness, kPadViewElement));
     if (!gBench->padEdit || !gBench->padView)
         return false;
     gBench->padEdit->SetVisible(true);
@@ -86,8 +68,12 @@ bool Start()
             return false;
     }
     h.Pump();
-    gBench->ready = true;
     return true;
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 void Publish(int32_t first, int32_t count)
@@ -198,17 +184,7 @@ BENCHMARK(BM_PadClick)->Unit(benchmark::kMicrosecond);
 void BM_PadClick_Floor(benchmark::State& state)
 {
     START_OR_SKIP(state);
-    for (auto _ : state)
-    {
-        RCPtr<LControl> panel = CreateBare(kPadEditElement);
-        benchmark::DoNotOptimize(panel.Get());
-        state.PauseTiming();
-        if (panel)
-            panel->Detach();
-        panel = nullptr;
-        gBench->harness.Pump();
-        state.ResumeTiming();
-    }
+    PanelBench::MeasureBareCreate(state, gBench->harness, kPadEditElement);
 }
 BENCHMARK(BM_PadClick_Floor)->Unit(benchmark::kMicrosecond);
 
@@ -239,16 +215,5 @@ BENCHMARK(BM_ModePick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        gBench->padEdit = nullptr;
-        gBench->padView = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench);
 }

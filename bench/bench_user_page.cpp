@@ -17,11 +17,12 @@
 // The page sits under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), bound at 0 and attached as the program does.
 #include "device/generated/UserPreset.h"
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
 #include "editor/panels/user/UserPresetPanel.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/InputParams.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,25 +35,18 @@ namespace
 {
 
 constexpr const char* kPage = "mainControl/viewDevice/tabControl/pageHolder/userPresetEditor";
-constexpr int32_t kSkin1 = 1;
 constexpr int32_t kUserIDs = 3880;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LUserPresetPanel> screen;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-bool Start()
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
     const RCPtr<LControl> page = h.Create(kPage);
     gBench->screen = page ? DynamicCastRCPtr<LUserPresetPanel>(page->FindChildByName(WideString(u"controlNavigation")))
                           : RCPtr<LUserPresetPanel>();
@@ -64,16 +58,17 @@ bool Start()
     for (int32_t id = 0; id < kUserIDs; ++id)
         all[size_t(id)] = id;
     h.Publish(all);
-    gBench->ready = true;
     return true;
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 bool Ready(benchmark::State& state)
 {
-    if (Start())
-        return true;
-    state.SkipWithError("the page bench does not start");
-    return false;
+    return PanelBench::Started(state, Start(), "the page bench does not start");
 }
 
 // The ranges one bank run publishes: every view's block.
@@ -266,15 +261,5 @@ BENCHMARK(BM_UserPagePresetLoad_Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        gBench->screen = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench);
 }

@@ -12,12 +12,13 @@
 //     pass (goal: at most 0.3 ms).
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
-#include "editor/panels/PanelHarness.h"
 #include "editor/panels/user/GlobalPresetEditPanel.h"
 #include "editor/panels/user/NumberBoxTextSelector.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/NumericUpDown.h"
+
+#include "PanelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,42 +37,25 @@ constexpr const char* kCCSelector = "previewParameterControls/cc/parameterContro
 constexpr const char* kNumberBox = "previewParameterControls/cc/parameterControl/numericUpDown";
 constexpr const char* kNameLabel = "previewParameterControls/cc/parameterControl/label";
 constexpr int32_t kFirst = 9010;
-constexpr int32_t kSkin1 = 1;
 
-struct Bench
+struct Bench : PanelBench::Base
 {
-    PanelHarness::Bench harness;
     RCPtr<LGlobalPresetEditPanel> page;
     RCPtr<LComboBox> bareCombo;
     RCPtr<LNumberBoxTextSelector> selector;
     RCPtr<LNumericUpDown> bareNumber;
     RCPtr<LLabel> bareLabel;
-    bool ready = false;
 };
 Bench* gBench = nullptr;
 
-RCPtr<LControl> CreateBare(const char* path)
+// What the benchmarks share, once the harness runs on "Skin1".
+bool Prepare()
 {
-    RCPtr<LControlDescriptor> parent;
-    const RCPtr<LControlDescriptor> element = gBench->harness.FindElement(path, parent);
-    if (!element)
-        return {};
-    gBench->harness.top->TakeSkinParent(parent);
-    return gBench->harness.factory->CreateControl(element, RCPtr<LControl>(gBench->harness.top));
-}
-
-bool Start()
-{
-    if (gBench != nullptr)
-        return gBench->ready;
-    gBench = new Bench();
     PanelHarness::Bench& h = gBench->harness;
-    if (!h.Start() || h.factory->GetCurrentSkinIndex() != kSkin1)
-        return false;
-    gBench->bareCombo = DynamicCastRCPtr<LComboBox>(CreateBare(kChannelCombo));
-    gBench->selector = DynamicCastRCPtr<LNumberBoxTextSelector>(CreateBare(kCCSelector));
-    gBench->bareNumber = DynamicCastRCPtr<LNumericUpDown>(CreateBare(kNumberBox));
-    gBench->bareLabel = DynamicCastRCPtr<LLabel>(CreateBare(kNameLabel));
+    gBench->bareCombo = DynamicCastRCPtr<LComboBox>(PanelBench::CreateBare(gBench->harness, kChannelCombo, true));
+    gBench->selector = DynamicCastRCPtr<LNumberBoxTextSelector>(PanelBench::CreateBare(gBench->harness, kCCSelector, true));
+    gBench->bareNumber = DynamicCastRCPtr<LNumericUpDown>(PanelBench::CreateBare(gBench->harness, kNumberBox, true));
+    gBench->bareLabel = DynamicCastRCPtr<LLabel>(PanelBench::CreateBare(gBench->harness, kNameLabel, true));
     gBench->page = DynamicCastRCPtr<LGlobalPresetEditPanel>(h.Create(kGlobalPage));
     if (!gBench->page || !gBench->bareCombo || !gBench->selector || !gBench->bareNumber || !gBench->bareLabel)
         return false;
@@ -82,17 +66,18 @@ bool Start()
     gBench->selector->SetValueRange(0.0, 127.0, 0);
     gBench->bareNumber->SetValueRange(0.0, 127.0, 0);
     h.Bind(kFirst, 0);
-    gBench->ready = true;
     return true;
+}
+
+bool Start()
+{
+    return PanelBench::Start(gBench, Prepare);
 }
 
 void BM_GlobalChannelShown(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     const ParamDescriptor descriptor(kFirst);
     const Variant values[2] = {PanelHarness::BufferOf({1}), PanelHarness::BufferOf({16})};
     int k = 0;
@@ -108,11 +93,8 @@ BENCHMARK(BM_GlobalChannelShown)->Unit(benchmark::kMicrosecond);
 
 void BM_GlobalChannelShown_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     int k = 0;
     for (auto _ : state)
     {
@@ -124,11 +106,8 @@ BENCHMARK(BM_GlobalChannelShown_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_CCSelectorShow(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     const RCPtr<LNumberBoxTextSelector>& selector = gBench->selector;
     int32_t n = 0;
     for (auto _ : state)
@@ -144,11 +123,8 @@ BENCHMARK(BM_CCSelectorShow)->Unit(benchmark::kMicrosecond);
 
 void BM_CCSelectorShow_Floor(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     const RCPtr<LNumericUpDown>& number = gBench->bareNumber;
     const WideString names[2] = {WideString(u"Cutoff Frequency"), WideString(u"Controller 3")};
     int32_t n = 0;
@@ -165,11 +141,8 @@ BENCHMARK(BM_CCSelectorShow_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_GlobalPagePick(benchmark::State& state)
 {
-    if (!Start())
-    {
-        state.SkipWithError("the panel bench does not start");
+    if (!PanelBench::Started(state, Start()))
         return;
-    }
     const RCPtr<LComboBox> combo = gBench->page->GetSetting(7)->GetComboBox();
     int32_t item = 0;
     for (auto _ : state)
@@ -188,23 +161,13 @@ BENCHMARK(BM_GlobalPagePick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gBench != nullptr)
-    {
-        gBench->page = nullptr;
-        for (RCPtr<LControl> bare : {RCPtr<LControl>(gBench->bareCombo), RCPtr<LControl>(gBench->selector),
-                                     RCPtr<LControl>(gBench->bareNumber), RCPtr<LControl>(gBench->bareLabel)})
-            if (bare)
-                bare->Detach();
-        gBench->bareCombo = nullptr;
-        gBench->selector = nullptr;
-        gBench->bareNumber = nullptr;
-        gBench->bareLabel = nullptr;
-        gBench->harness.Stop();
-        delete gBench;
-        gBench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return PanelBench::Main(argc, argv, gBench,
+                            [] {
+                                gBench->page = nullptr;
+                                for (RCPtr<LControl> bare :
+                                     {RCPtr<LControl>(gBench->bareCombo), RCPtr<LControl>(gBench->selector),
+                                      RCPtr<LControl>(gBench->bareNumber), RCPtr<LControl>(gBench->bareLabel)})
+                                    if (bare)
+                                        bare->Detach();
+                            });
 }
