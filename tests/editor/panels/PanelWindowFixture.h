@@ -10,6 +10,13 @@
 //   ShowAndFocus(*window)  (WindowTestSupport.h) shows it and focuses it
 //   ClickOn(control)       a left click on the control's middle
 //   Press(XK_Return)       a key pressed and released
+//   PickItem(combo, item, XK_Home)
+//                          the combo box opened by a click, its list
+//                          scrolled by the key when the item's row is not
+//                          shown, the row clicked
+//   TypeInto(textBox, {XK_7, XK_4})
+//                          a click into the text box, End and four
+//                          Backspaces, the keys, Return
 //   Until(done)            runs the loop and the bench's pump until done
 //   SaveAndRead(name, bytes)
 //                          the bench's preset saved as a file of that name
@@ -20,14 +27,20 @@
 #pragma once
 
 #include "editor/panels/PanelHarness.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ListBox.h"
+#include "framework/controls/ListBoxItem.h"
+#include "framework/controls/TextBox.h"
 #include "framework/runtime/ScratchFolder.h"
 #include "platform/gui/WindowTestSupport.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -98,6 +111,34 @@ protected:
     {
         WindowTest::Key(keysym, true);
         WindowTest::Key(keysym, false);
+    }
+
+    void PickItem(const SV::RCPtr<SV::LComboBox>& combo, int32_t item, unsigned long scrollKey)
+    {
+        ClickOn(SV::RCPtr<SV::LControl>(combo));
+        ASSERT_TRUE(Until([&] { return combo->IsOpen(); }));
+        const SV::RCPtr<SV::LListBox> list = combo->GetListBox();
+        ASSERT_TRUE(list);
+        if (list->GetRowIndex(item) < 0)
+        {
+            Press(scrollKey);
+            ASSERT_TRUE(Until([&] { return list->GetRowIndex(item) >= 0; }));
+        }
+        const SV::RCPtr<SV::LListBoxItem> row = list->GetRowControl(list->GetRowIndex(item));
+        ASSERT_TRUE(row);
+        ClickOn(SV::RCPtr<SV::LControl>(row));
+    }
+
+    void TypeInto(const SV::RCPtr<SV::LTextBox>& box, std::initializer_list<unsigned long> keys)
+    {
+        ClickOn(SV::RCPtr<SV::LControl>(box));
+        ASSERT_TRUE(Until([&] { return box->HasFocus(); }));
+        Press(XK_End);
+        for (int i = 0; i < 4; ++i)
+            Press(XK_BackSpace);
+        for (const unsigned long key : keys)
+            Press(key);
+        Press(XK_Return);
     }
 
     bool Until(const std::function<bool()>& done)

@@ -47,20 +47,9 @@ TEST_F(ButtonEditPanelGuiTest, PickCCAndTypeControllerNumber)
     // Pick "CC" in the mode box.
     const RCPtr<LComboBox> modes = panel->GetMode()->GetComboBox();
     ASSERT_TRUE(modes);
-    ClickOn(RCPtr<LControl>(modes));
-    ASSERT_TRUE(Until([&] { return modes->IsOpen(); }));
-    // The row of item 0 ("CC"); the open list may have scrolled to the
-    // chosen "Mackie", so scroll it to the top first.
-    const RCPtr<LListBox> list = modes->GetListBox();
-    ASSERT_TRUE(list);
-    if (list->GetRowIndex(0) < 0)
-    {
-        Press(XK_Home);
-        ASSERT_TRUE(Until([&] { return list->GetRowIndex(0) >= 0; }));
-    }
-    const RCPtr<LListBoxItem> first = list->GetRowControl(list->GetRowIndex(0));
-    ASSERT_TRUE(first);
-    ClickOn(RCPtr<LControl>(first));
+    // Item 0 ("CC"); the open list may have scrolled to the chosen
+    // "Mackie", so it is scrolled to the top first.
+    ASSERT_NO_FATAL_FAILURE(PickItem(modes, 0, XK_Home));
     ASSERT_TRUE(Until([&] { return EngineBytes(kFirst + 1) == Bytes{0}; }));
     ASSERT_TRUE(Until([&] { return panel->GetTabControl()->IsVisible(); }));
     ASSERT_EQ(NarrowFromWide(panel->GetTabControl()->GetSelectedTabName()), NarrowFromWide(WideString(u"cc")));
@@ -72,14 +61,7 @@ TEST_F(ButtonEditPanelGuiTest, PickCCAndTypeControllerNumber)
     const auto box = SV::DynamicCastRCPtr<LNumericUpDown>(
         cc->GetParameterControl()->FindChildByName(WideString(u"numericUpDown")));
     ASSERT_TRUE(box && box->GetTextBox());
-    ClickOn(RCPtr<LControl>(box->GetTextBox()));
-    ASSERT_TRUE(Until([&] { return box->GetTextBox()->HasFocus(); }));
-    Press(XK_End);
-    for (int i = 0; i < 4; ++i)
-        Press(XK_BackSpace);
-    Press(XK_7);
-    Press(XK_4);
-    Press(XK_Return);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(box->GetTextBox(), {XK_7, XK_4}));
     ASSERT_TRUE(Until([&] { return EngineBytes(kFirst + 2) == Bytes{0x4A}; }));
     EXPECT_EQ(EngineBytes(kFirst + 1), Bytes{0x00});
     EXPECT_EQ(int(std::lround(cc->GetShownNumber())), 74);

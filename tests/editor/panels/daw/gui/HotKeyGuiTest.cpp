@@ -53,18 +53,7 @@ TEST_F(HotKeyGuiTest, MetronomeKeyToCCSixtyFour)
     // Pick "CC" in the mode box.
     const RCPtr<LComboBox> modes = hotKey->GetMode()->GetComboBox();
     ASSERT_TRUE(modes && modes->IsVisible(true));
-    ClickOn(RCPtr<LControl>(modes));
-    ASSERT_TRUE(Until([&] { return modes->IsOpen(); }));
-    const RCPtr<LListBox> list = modes->GetListBox();
-    ASSERT_TRUE(list);
-    if (list->GetRowIndex(0) < 0)
-    {
-        Press(XK_Home);
-        ASSERT_TRUE(Until([&] { return list->GetRowIndex(0) >= 0; }));
-    }
-    const RCPtr<LListBoxItem> first = list->GetRowControl(list->GetRowIndex(0));
-    ASSERT_TRUE(first);
-    ClickOn(RCPtr<LControl>(first));
+    ASSERT_NO_FATAL_FAILURE(PickItem(modes, 0, XK_Home));
     ASSERT_TRUE(Until([&] { return EngineBytes(kMetronomeKey + 1) == Bytes{0}; }));
     ASSERT_TRUE(Until([&] { return hotKey->GetCCNumber()->IsVisible(); }));
     EXPECT_FALSE(hotKey->GetKey()->IsVisible());
@@ -75,14 +64,7 @@ TEST_F(HotKeyGuiTest, MetronomeKeyToCCSixtyFour)
     const auto box = DynamicCastRCPtr<LNumericUpDown>(
         cc->GetParameterControl()->FindChildByName(WideString(u"numericUpDown")));
     ASSERT_TRUE(box && box->GetTextBox());
-    ClickOn(RCPtr<LControl>(box->GetTextBox()));
-    ASSERT_TRUE(Until([&] { return box->GetTextBox()->HasFocus(); }));
-    Press(XK_End);
-    for (int i = 0; i < 4; ++i)
-        Press(XK_BackSpace);
-    Press(XK_6);
-    Press(XK_4);
-    Press(XK_Return);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(box->GetTextBox(), {XK_6, XK_4}));
     ASSERT_TRUE(Until([&] { return EngineBytes(kMetronomeKey + 2) == Bytes{0x40}; }));
     EXPECT_EQ(EngineBytes(kMetronomeKey + 1), Bytes{0x00});
     EXPECT_EQ(int(std::lround(cc->GetShownNumber())), 64);

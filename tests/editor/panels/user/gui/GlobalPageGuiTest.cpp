@@ -50,31 +50,13 @@ TEST_F(GlobalPageGuiTest, ChannelPickedAndOctaveTypedInAWindowOfItsOwn)
     ASSERT_TRUE(panel->IsVisible(true));
     ASSERT_TRUE(panel->GetSetting(0)->IsVisible(true));
     ASSERT_TRUE(channels && channels->IsVisible(true));
-    ClickOn(RCPtr<LControl>(channels));
-    ASSERT_TRUE(Until([&] { return channels->IsOpen(); }));
-    const RCPtr<LListBox> list = channels->GetListBox();
-    ASSERT_TRUE(list);
-    if (list->GetRowIndex(15) < 0)
-    {
-        Press(XK_End);
-        ASSERT_TRUE(Until([&] { return list->GetRowIndex(15) >= 0; }));
-    }
-    const RCPtr<LListBoxItem> last = list->GetRowControl(list->GetRowIndex(15));
-    ASSERT_TRUE(last);
-    ClickOn(RCPtr<LControl>(last));
+    ASSERT_NO_FATAL_FAILURE(PickItem(channels, 15, XK_End));
     ASSERT_TRUE(Until([&] { return EngineBytes(kFirst) == Bytes{0x10}; }));
 
     // Type -3 into OCTAVE.
     const auto box = DynamicCastRCPtr<LNumericUpDown>(panel->GetSetting(4)->GetParameterControl());
     ASSERT_TRUE(box && box->GetTextBox());
-    ClickOn(RCPtr<LControl>(box->GetTextBox()));
-    ASSERT_TRUE(Until([&] { return box->GetTextBox()->HasFocus(); }));
-    Press(XK_End);
-    for (int i = 0; i < 4; ++i)
-        Press(XK_BackSpace);
-    Press(XK_minus);
-    Press(XK_3);
-    Press(XK_Return);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(box->GetTextBox(), {XK_minus, XK_3}));
     ASSERT_TRUE(Until([&] { return EngineBytes(kFirst + 4) == Bytes{0x00}; }));
     EXPECT_EQ(EngineBytes(kFirst), Bytes{0x10});
     EXPECT_EQ(panel->GetSetting(4)->GetShownNumber(), -3.0);
