@@ -17,7 +17,7 @@
 #include "editor/panels/daw/DawPresetKnobViewPanel.h"
 #include "editor/panels/daw/HotKeyEditPanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 
 #include "PanelBenchSupport.h"
 

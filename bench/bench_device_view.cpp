@@ -12,7 +12,7 @@
 // Files go to a fresh folder under the system's temporary folder.
 #include "EditorBenchSupport.h"
 #include "editor/app/Application.h"
-#include "editor/app/FileDialog.h"
+#include "editor/services/FileDialog.h"
 #include "editor/dialogs/PresetTransferDialogs.h"
 #include "editor/midi/PresetSysEx.h"
 #include "editor/presets/PresetManager.h"

@@ -11,7 +11,7 @@
 // Goal: the main control's pass at most 10 ms for the 3,880 changes.
 #include "device/ParamChangeNotification.h"
 #include "device/generated/DeviceModel.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "editor/view/MainControl.h"
 #include "framework/controlbase/HeadlessApp.h"
 #include "framework/controlbase/Panel.h"

@@ -13,7 +13,7 @@
 //     most 0.3 ms).
 // The pages sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults, the clock standing still.
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/user/ChordModeNoteVariantBufferSetterParameterPanel.h"
 #include "editor/panels/user/UserPresetChordEditPanel.h"
 #include "editor/panels/user/UserPresetScaleEditPanel.h"

@@ -55,14 +55,11 @@ LApplication* GetApplication() noexcept
     return ProgramApplication().Get();
 }
 
-RCPtr<LPresetEditorAppEngine> GetAppEngine()
-{
-    LApplication* application = GetApplication();
-    return application != nullptr ? application->GetEngine() : RCPtr<LPresetEditorAppEngine>();
-}
-
 void SetApplication(const RCPtr<LApplication>& application)
 {
+    // The services go first and come last: no caller below the start-up
+    // sees services whose application is gone.
+    SetEditorServices(application.Get());
     ProgramApplication() = application;
 }
 

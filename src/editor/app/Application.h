@@ -16,7 +16,6 @@
 #pragma once
 
 #include "editor/app/ApplicationBase.h"
-#include "editor/app/PresetEditorAppEngine.h"
 #include "editor/midi/MidiManager.h"
 #include "editor/midi/MidiManagerHost.h"
 
@@ -29,21 +28,6 @@
 namespace SV
 {
 
-// The editor page the device view shows.
-namespace PresetKind
-{
-inline constexpr int32_t kNone = -1;
-inline constexpr int32_t kUser = 0;
-inline constexpr int32_t kDaw = 1;
-inline constexpr int32_t kGlobal = 2;
-} // namespace PresetKind
-
-// The settings files GetIniFile knows.
-namespace SettingsFileKind
-{
-inline constexpr int32_t kApplication = 0; // "AppSettings.ini", all users
-inline constexpr int32_t kUser = 1;        // "UserSettings.ini", this user
-} // namespace SettingsFileKind
 
 // What the start-up reads from the system; tests give their own.
 struct EditorStartupOptions
@@ -69,7 +53,7 @@ constexpr int32_t SkinIndexForResolution(double dotsPerInch) noexcept
     return dotsPerInch < kHighDpiThreshold ? kStandardSkinIndex : kHighDpiSkinIndex;
 }
 
-class LApplication : public LApplicationBase, public IMidiManagerHost
+class LApplication : public LApplicationBase, public IMidiManagerHost, public IEditorServices
 {
 public:
     // A new application over the loaded factory; commandLine is the whole
@@ -108,9 +92,9 @@ public:
     // threads see the current page.
     bool ProcessNotifications(bool idle) override;
 
-    // Null before the start-up and after the shut-down.
-    RCPtr<LMidiManager> GetMidiManager() const;
-    RCPtr<LPresetEditorAppEngine> GetEngine() const;
+    // --- IEditorServices: null before the start-up and after the shut-down ---
+    RCPtr<LMidiManager> GetMidiManager() const override;
+    RCPtr<LPresetEditorAppEngine> GetEngine() const override;
 
     // The page shown (PresetKind): on the user-interface thread read from
     // the main window's tab control ("viewDevice" > "tabControl"), -1 when a
@@ -158,11 +142,9 @@ private:
 // The program's application: set by the program host for the time between
 // its creation and its release; null outside that span.
 LApplication* GetApplication() noexcept;
-// The application's parameter engine; null without an application (or
-// before its start-up).
-RCPtr<LPresetEditorAppEngine> GetAppEngine();
-// Makes application the program's application (null: none).  The program
-// host calls it; tests that make an application themselves may too.
+// Makes application the program's application and its services (null:
+// none).  The program host calls it; tests that make an application
+// themselves may too.
 void SetApplication(const RCPtr<LApplication>& application);
 
 } // namespace SV

@@ -3,7 +3,7 @@
 #include "editor/app/ApplicationBase.h"
 
 #include "editor/app/Profile.h"
-#include "editor/app/Version.h"
+#include "editor/services/Version.h"
 #include "framework/runtime/FileUtilities.h"
 #include "framework/skin/ControlFactory.h"
 #include "platform/Folders.h"

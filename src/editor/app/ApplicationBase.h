@@ -22,6 +22,7 @@
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/objectbase/String.h"
 #include "framework/runtime/IniFileManager.h"
+#include "editor/services/EditorServices.h"
 #include "platform/window/PlatformApp.h"
 
 #include <cstdint>
@@ -42,24 +43,6 @@ namespace Platform
 class OSWindow;
 }
 
-// The folders GetFolder knows.
-namespace FolderId
-{
-// The folder of the executable.
-inline constexpr int32_t kProgram = 0;
-// "::": the program's embedded resources.
-inline constexpr int32_t kResources = 1;
-// The all-users settings folder of the company and product (read only).
-inline constexpr int32_t kAllUsersData = 2;
-// The per-user settings folder of the company and product (made when
-// missing).
-inline constexpr int32_t kUserData = 3;
-// The user's documents folder.
-inline constexpr int32_t kDocuments = 4;
-// The application's two aliases of the documents folder.
-inline constexpr int32_t kDocumentsAlias1 = 5;
-inline constexpr int32_t kDocumentsAlias2 = 6;
-} // namespace FolderId
 
 // Where the application finds its folders; tests give their own.
 struct ApplicationFolders

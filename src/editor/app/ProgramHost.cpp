@@ -1,7 +1,7 @@
 // ProgramHost: the program's entry and its start-up and shut-down.
 #include "editor/app/ProgramHost.h"
 
-#include "editor/app/Version.h"
+#include "editor/services/Version.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/runtime/DebugOutput.h"

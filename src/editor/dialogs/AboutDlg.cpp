@@ -1,6 +1,6 @@
 #include "editor/dialogs/AboutDlg.h"
 
-#include "editor/app/Version.h"
+#include "editor/services/Version.h"
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/BusyCursor.h"
 #include "framework/controlbase/Button.h"

@@ -1,6 +1,6 @@
 #include "editor/dialogs/PresetTransferDialogs.h"
 
-#include "editor/app/Application.h"
+#include "editor/services/EditorServices.h"
 #include "editor/midi/MidiManager.h"
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/Button.h"
@@ -27,12 +27,6 @@ constexpr PresetTransferMessage kGetFirmware = {u"LABEL_GET_PRESET_FAILED_MSGBOX
                                                 u"LABEL_GET_PRESET_FAILED_FW_COMPATIBILITY_ERROR_MSGBOX_TEXT"};
 constexpr PresetTransferMessage kGetMidiError = {u"LABEL_GET_PRESET_FAILED_MSGBOX_CAPTION",
                                                  u"LABEL_GET_PRESET_FAILED_MIDI_ERROR_MSGBOX_TEXT"};
-
-RCPtr<LMidiManager> TheMidiManager()
-{
-    LApplication* const app = GetApplication();
-    return app != nullptr ? app->GetMidiManager() : RCPtr<LMidiManager>();
-}
 
 // The result's box, unless its text is empty.
 void ShowResult(const PresetTransferMessage& message)
@@ -97,7 +91,7 @@ PresetTransferMessage LSendPresetToMidiDeviceDlg::GetResultMessage(SVRESULT resu
 
 SVRESULT LSendPresetToMidiDeviceDlg::SendPreset(int32_t location)
 {
-    const RCPtr<LMidiManager> manager = TheMidiManager();
+    const RCPtr<LMidiManager> manager = GetAppMidiManager();
     const SVRESULT result = manager ? manager->SendPresetToDevice(location) : E_FAIL;
     ShowResult(GetResultMessage(result));
     return result;
@@ -169,7 +163,7 @@ PresetTransferMessage LGetPresetFromMidiDeviceDlg::GetResultMessage(SVRESULT res
 
 SVRESULT LGetPresetFromMidiDeviceDlg::RetrievePreset(int32_t location)
 {
-    const RCPtr<LMidiManager> manager = TheMidiManager();
+    const RCPtr<LMidiManager> manager = GetAppMidiManager();
     const SVRESULT result = manager ? manager->GetPresetFromMidiDevice(location) : E_FAIL;
     ShowResult(GetResultMessage(result));
     return result;

@@ -1,7 +1,6 @@
 #include "editor/presets/BinaryDataExporter.h"
 
-#include "editor/app/Application.h"
-#include "editor/app/ApplicationBase.h"
+#include "editor/services/EditorServices.h"
 #include "editor/presets/ScratchVariant.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/runtime/FileUtilities.h"

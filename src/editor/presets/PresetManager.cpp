@@ -1,6 +1,6 @@
 #include "editor/presets/PresetManager.h"
 
-#include "editor/app/Application.h"
+#include "editor/services/EditorServices.h"
 #include "editor/presets/PresetFile.h"
 #include "editor/presets/ScratchVariant.h"
 #include "framework/objectbase/WrapperStringable.h"

@@ -1,7 +1,9 @@
 #include "editor/view/DeviceView.h"
 
-#include "editor/app/Application.h"
-#include "editor/app/FileDialog.h"
+#include "editor/services/EditorServices.h"
+#include "framework/controlbase/FrameworkApp.h"
+#include "framework/runtime/IniFileManager.h"
+#include "editor/services/FileDialog.h"
 #include "editor/dialogs/PresetTransferDialogs.h"
 #include "editor/midi/MidiManager.h"
 #include "editor/midi/PresetSysEx.h"
@@ -53,12 +55,6 @@ constexpr Command kCommands[] = {
     {NID_MENU_FILE_GLOBALSETTINGS_REQ, &LDeviceView::OnGlobalSettingsCommand, false},
     {NID_MENU_FILE_EXPORT_BINARY_DATA, &LDeviceView::OnExportBinaryDataCommand, false},
 };
-
-RCPtr<LMidiManager> TheMidiManager()
-{
-    LApplication* const app = GetApplication();
-    return app != nullptr ? app->GetMidiManager() : RCPtr<LMidiManager>();
-}
 
 // The skin control of that name as the type a page getter answers.
 template <class Module> RCPtr<Module> AsModule(const RCPtr<LControl>& control)
@@ -353,7 +349,7 @@ SVRESULT LDeviceView::Initialize()
 
     HookMainMenu();
 
-    if (const RCPtr<LMidiManager> midi = TheMidiManager())
+    if (const RCPtr<LMidiManager> midi = GetAppMidiManager())
         midi->ResumePolling();
 
     SetAutoClientExtent(3, 0, 0);
@@ -402,7 +398,7 @@ SVRESULT LDeviceView::GetMenuItemState(const RCPtr<LMenuDescriptor>&, const RCPt
     const std::u16string_view id = GetNotificationIdText(itemId);
     if (id == NID_MENU_FILE_SEND_PRESET_TO_DEVICE || id == NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE)
     {
-        const RCPtr<LMidiManager> midi = TheMidiManager();
+        const RCPtr<LMidiManager> midi = GetAppMidiManager();
         enabled = midi && midi->IsConnected();
         return S_OK;
     }
@@ -457,7 +453,7 @@ bool LDeviceView::SetTransferRange(int32_t kind)
     ParamRange range;
     if (!GetPresetParamRange(kind, range))
         return false;
-    if (const RCPtr<LMidiManager> midi = TheMidiManager())
+    if (const RCPtr<LMidiManager> midi = GetAppMidiManager())
         midi->SetParameterRange(range);
     return true;
 }

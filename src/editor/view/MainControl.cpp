@@ -4,7 +4,7 @@
 #include "device/RootModule.h"
 #include "device/RootModuleEngine.h"
 #include "device/generated/Device.h"
-#include "editor/app/Application.h"
+#include "editor/services/EditorServices.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/runtime/DebugOutput.h"
 #include "framework/runtime/Notification.h"

@@ -2,7 +2,7 @@
 // text, the folder carried from one dialog to the next, multiple selection,
 // Save's proposed name, default extension and name-length limit, cancel, and
 // the owner window.
-#include "editor/app/FileDialog.h"
+#include "editor/services/FileDialog.h"
 
 #include "framework/controlbase/ControlTestSupport.h"
 

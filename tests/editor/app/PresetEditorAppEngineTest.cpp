@@ -1,7 +1,7 @@
 // The editor's engine: connected from its start, every value write reaching
 // the model whatever the connection state, a refused value changing nothing,
 // and no connecting of its own.
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 
 #include "framework/runtime/NotificationCenter.h"
 

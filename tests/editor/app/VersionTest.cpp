@@ -1,6 +1,6 @@
 // The version block: the program's own texts, the choice of translation,
 // and blocks that are missing, empty, cut short or malformed.
-#include "editor/app/Version.h"
+#include "editor/services/Version.h"
 
 #include "framework/controlbase/ControlTestSupport.h"
 #include "framework/skin/ControlFactory.h"

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "editor/app/Application.h"
-#include "editor/app/FileDialog.h"
+#include "editor/services/FileDialog.h"
 #include "editor/midi/MidiManager.h"
 #include "editor/view/DeviceView.h"
 #include "framework/controlbase/AppHelpers.h"

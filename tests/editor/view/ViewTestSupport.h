@@ -18,7 +18,7 @@
 
 #include "device/ParamChangeNotification.h"
 #include "device/generated/DeviceModel.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/runtime/Notification.h"
 #include "framework/runtime/NotificationCenter.h"

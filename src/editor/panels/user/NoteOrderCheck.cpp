@@ -1,7 +1,7 @@
 #include "editor/panels/user/NoteOrderCheck.h"
 
-#include "editor/app/Application.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/EditorServices.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"

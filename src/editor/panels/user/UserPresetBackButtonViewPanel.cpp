@@ -1,8 +1,8 @@
 #include "editor/panels/user/UserPresetBackButtonViewPanel.h"
 
 #include "device/RootModuleEngine.h"
-#include "editor/app/Application.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/EditorServices.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "framework/controls/Label.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 #include "editor/panels/daw/DawPresetPanel.h"
 #include "editor/panels/user/UserPresetPanel.h"
 
-#include "editor/app/Application.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/EditorServices.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "framework/controlbase/Button.h"
 #include "framework/objectbase/ParamRecords.h"
 

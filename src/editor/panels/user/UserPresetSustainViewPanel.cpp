@@ -1,8 +1,8 @@
 #include "editor/panels/user/UserPresetSustainViewPanel.h"
 
 #include "device/RootModuleEngine.h"
-#include "editor/app/Application.h"
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/EditorServices.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
 
 #include <string>

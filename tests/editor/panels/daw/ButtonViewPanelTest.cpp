@@ -1,7 +1,7 @@
 // The seven-mode button's view on the program's own skin with the engine at
 // its defaults: summary, channel label and tool tip for the buttons of both
 // presets, refreshed by every value of the block, and never an edit.
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/PanelTestSupport.h"
 #include "editor/panels/daw/ButtonViewPanel.h"
 #include "editor/panels/daw/ButtonViewTexts.h"

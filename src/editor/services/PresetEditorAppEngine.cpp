@@ -1,4 +1,4 @@
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 
 namespace SV
 {

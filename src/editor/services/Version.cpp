@@ -1,4 +1,4 @@
-#include "editor/app/Version.h"
+#include "editor/services/Version.h"
 
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/skin/StringTable.h"

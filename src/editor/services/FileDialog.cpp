@@ -1,4 +1,4 @@
-#include "editor/app/FileDialog.h"
+#include "editor/services/FileDialog.h"
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"
