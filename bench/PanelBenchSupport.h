@@ -8,7 +8,7 @@
 // harness stops.
 #pragma once
 
-#include "editor/app/PresetEditorAppEngine.h"
+#include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/PanelHarness.h"
 
 #include <benchmark/benchmark.h>
