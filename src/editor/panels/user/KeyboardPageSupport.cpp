@@ -1,6 +1,7 @@
 #include "editor/panels/user/KeyboardPageSupport.h"
 
 #include "editor/panels/user/KeyboardSizeMarker.h"
+#include "editor/panels/user/UserPageSupport.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 
@@ -54,11 +55,10 @@ void SetParameterRange(LVariantBufferSetterParameterPanel& control, double lowes
 
 std::optional<uint8_t> DeviceByte(const Variant& value)
 {
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size != 1 || data[0] > 127)
+    const std::optional<std::span<const uint8_t>> bytes = DeviceBytes(value);
+    if (!bytes || bytes->size() != 1)
         return std::nullopt;
-    return data[0];
+    return bytes->front();
 }
 
 void ShowSplit(LVariantBufferSetterParameterPanel* split, LVariantBufferSetterParameterPanel* startNote,

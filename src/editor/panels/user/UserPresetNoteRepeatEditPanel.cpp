@@ -1,5 +1,6 @@
 #include "editor/panels/user/UserPresetNoteRepeatEditPanel.h"
 
+#include "editor/panels/user/UserPageSupport.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controls/ComboBox.h"
 
@@ -12,18 +13,6 @@ namespace
 {
 
 constexpr const char* kInitializeFunction = "LUserPresetNoteRepeatEditPanel::Initialize";
-
-template <class Panel>
-void RegisterRequired(Panel& panel, typename Panel::HandlerFunction function, const RCPtr<LControl>& sender,
-                      const char16_t* idText,
-                      const SV::SourceLocation& where = SV::SourceLocation::current())
-{
-    if (!sender)
-        ThrowIfFailedAt(E_INVALIDARG, kInitializeFunction, where);
-    const auto& table = panel.GetHandlerTable();
-    ThrowIfFailedAt(table->RegisterHandler(function, RCPtr<LNotificationDistributor>(sender), idText),
-                    kInitializeFunction, where);
-}
 
 } // namespace
 
@@ -43,12 +32,11 @@ SVRESULT LUserPresetNoteRepeatEditPanel::Initialize()
         return result;
     if (!tableMade)
         return E_FAIL;
-    latchButton = FindChildAs<LButton>(*this, kLatchName);
-    RegisterRequired(*this, &LUserPresetNoteRepeatEditPanel::OnLatchChange, RCPtr<LControl>(latchButton),
-                     u"NID_VALUE_CHANGE");
-    timeDivision = FindChildAs<LComboBox>(*this, kTimeDivisionName);
-    RegisterRequired(*this, &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange,
-                     RCPtr<LControl>(timeDivision), u"NID_SELECTION_CHANGE");
+    RequireHandledChild(*this, latchButton, kLatchName, &LUserPresetNoteRepeatEditPanel::OnLatchChange,
+                        u"NID_VALUE_CHANGE", kInitializeFunction);
+    RequireHandledChild(*this, timeDivision, kTimeDivisionName,
+                        &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange, u"NID_SELECTION_CHANGE",
+                        kInitializeFunction);
     return result;
 }
 
@@ -77,15 +65,14 @@ SVRESULT LUserPresetNoteRepeatEditPanel::SetParamValueLocal(const ParamDescripto
                                                             const Variant& value, bool)
 {
     const int64_t offset = int64_t(descriptor.paramID) - int64_t(GetFirstParamID());
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size != 1 || data[0] > 127)
+    const std::optional<std::span<const uint8_t>> bytes = DeviceBytes(value);
+    if (!bytes || bytes->size() != 1)
         return 0;
     const RCPtr<LControl> keep(this);
     if (offset == kLatchOffset && latchButton)
-        latchButton->SetValue(double(data[0]));
+        latchButton->SetValue(double(bytes->front()));
     else if (offset == kTimeDivisionOffset && timeDivision)
-        timeDivision->ShowItem(int32_t(data[0]));
+        timeDivision->ShowItem(int32_t(bytes->front()));
     return 0;
 }
 

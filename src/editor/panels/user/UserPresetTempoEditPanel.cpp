@@ -1,5 +1,6 @@
 #include "editor/panels/user/UserPresetTempoEditPanel.h"
 
+#include "editor/panels/user/UserPageSupport.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/NumericUpDown.h"
 
@@ -12,20 +13,6 @@ namespace
 {
 
 constexpr const char* kInitializeFunction = "LUserPresetTempoEditPanel::Initialize";
-
-// Registers the handler for a control that must be there: a missing one
-// fails like a registration for a null sender.
-template <class Panel>
-void RegisterRequired(Panel& panel, typename Panel::HandlerFunction function, const RCPtr<LControl>& sender,
-                      const char16_t* idText,
-                      const SV::SourceLocation& where = SV::SourceLocation::current())
-{
-    if (!sender)
-        ThrowIfFailedAt(E_INVALIDARG, kInitializeFunction, where);
-    const auto& table = panel.GetHandlerTable();
-    ThrowIfFailedAt(table->RegisterHandler(function, RCPtr<LNotificationDistributor>(sender), idText),
-                    kInitializeFunction, where);
-}
 
 } // namespace
 
@@ -63,12 +50,10 @@ SVRESULT LUserPresetTempoEditPanel::Initialize()
         return result;
     if (!tableMade)
         return E_FAIL;
-    tempo = FindChildAs<LNumericUpDown>(*this, kTempoName);
-    RegisterRequired(*this, &LUserPresetTempoEditPanel::OnTempoChange, RCPtr<LControl>(tempo),
-                     u"NID_VALUE_CHANGE");
-    clockSource = FindChildAs<LComboBox>(*this, kClockSourceName);
-    RegisterRequired(*this, &LUserPresetTempoEditPanel::OnClockSourceChange, RCPtr<LControl>(clockSource),
-                     u"NID_SELECTION_CHANGE");
+    RequireHandledChild(*this, tempo, kTempoName, &LUserPresetTempoEditPanel::OnTempoChange,
+                        u"NID_VALUE_CHANGE", kInitializeFunction);
+    RequireHandledChild(*this, clockSource, kClockSourceName, &LUserPresetTempoEditPanel::OnClockSourceChange,
+                        u"NID_SELECTION_CHANGE", kInitializeFunction);
     tempo->SetValueRange(kLowestTempo, kHighestTempo, 0);
     tempo->SetDecimalPlaces(1);
     return result;
@@ -102,18 +87,14 @@ SVRESULT LUserPresetTempoEditPanel::SetParamValueLocal(const ParamDescriptor& de
                                                        const Variant& value, bool)
 {
     const int64_t offset = int64_t(descriptor.paramID) - int64_t(GetFirstParamID());
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr)
+    const std::optional<std::span<const uint8_t>> bytes = DeviceBytes(value);
+    if (!bytes)
         return 0;
-    for (uint32_t i = 0; i < size; ++i)
-        if (data[i] > 127)
-            return 0;
     const RCPtr<LControl> keep(this);
-    if (offset == kClockSourceOffset && size == 1 && clockSource)
-        clockSource->ShowItem(int32_t(data[0]));
-    else if (offset == kTempoOffset && size == 3 && tempo)
-        tempo->SetValue(tempo->GetNormalizedValue(DecodeTempo({data[0], data[1], data[2]})));
+    if (offset == kClockSourceOffset && bytes->size() == 1 && clockSource)
+        clockSource->ShowItem(int32_t((*bytes)[0]));
+    else if (offset == kTempoOffset && bytes->size() == 3 && tempo)
+        tempo->SetValue(tempo->GetNormalizedValue(DecodeTempo({(*bytes)[0], (*bytes)[1], (*bytes)[2]})));
     return 0;
 }
 
