@@ -1,8 +1,6 @@
 #include "editor/panels/user/UserPresetArpEditPanel.h"
 
 #include "editor/panels/user/ArpStepEditPanel.h"
-#include "editor/panels/user/KeyboardPageSupport.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 
 namespace SV
 {
@@ -10,15 +8,8 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetArpEditPanel::Initialize";
-
 // The settings in the order they are sought, with their offsets.
-struct SettingName
-{
-    const char16_t* name;
-    int32_t offset;
-};
-constexpr SettingName kSettings[] = {
+constexpr KeyboardPageSetting kSettings[] = {
     {u"arpOnOff", 1}, {u"latch", 6}, {u"type", 7},      {u"octave", 5},  {u"gate", 8},
     {u"swing", 9},    {u"split", 4}, {u"startNote", 2}, {u"endNote", 3}, {u"midiChannel", 0},
 };
@@ -26,29 +17,15 @@ constexpr SettingName kSettings[] = {
 } // namespace
 
 LUserPresetArpEditPanel::LUserPresetArpEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetArpEditPanel, LScrollView>(parent, name)
+    : TKeyboardPagePanel(parent, name)
 {
 }
 
 LUserPresetArpEditPanel::~LUserPresetArpEditPanel() = default;
 
-SVRESULT LUserPresetArpEditPanel::Initialize()
+void LUserPresetArpEditPanel::SetUpChildren()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    for (const SettingName& setting : kSettings)
-    {
-        auto& child = settings[size_t(setting.offset)];
-        child = RequireChild<LVariantBufferSetterParameterPanel>(*this, setting.name, kInitializeFunction);
-        if (setting.offset == kStartNoteOffset)
-            RelabelFromTable(*child, kStartNoteLabelID);
-        else if (setting.offset == kEndNoteOffset)
-            RelabelFromTable(*child, kEndNoteLabelID);
-    }
+    RequireSettings(kSettings);
     CutChannelItems(*settings[kChannelOffset]);
     SetParameterRange(*settings[1], 0.0, 1.0);
     SetParameterRange(*settings[6], 0.0, 1.0);
@@ -59,7 +36,6 @@ SVRESULT LUserPresetArpEditPanel::Initialize()
         for (int32_t k = 0; k < kStepCount; ++k)
             steps[size_t(k)] =
                 FindChildAs<LArpStepEditPanel>(*stepArea, WideString::Format(u"arpStep%d", k + 1).GetData());
-    return result;
 }
 
 RCPtr<IArpStep> LUserPresetArpEditPanel::GetArpStep(int32_t index)
@@ -69,41 +45,11 @@ RCPtr<IArpStep> LUserPresetArpEditPanel::GetArpStep(int32_t index)
     return RCPtr<IArpStep>(steps[size_t(index)].Get());
 }
 
-LVariantBufferSetterParameterPanel* LUserPresetArpEditPanel::GetSetting(int32_t offset) const noexcept
+void LUserPresetArpEditPanel::ShowValue(int32_t offset, const Variant& value)
 {
-    if (offset < 0 || offset >= IUserArp::OwnParamCount)
-        return nullptr;
-    return settings[size_t(offset)].Get();
-}
-
-void LUserPresetArpEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
-                                              int32_t index)
-{
-    IUserArp::SetFirstParamID(parent, firstParamID, index);
-    for (int32_t offset = 0; offset < IUserArp::OwnParamCount; ++offset)
-        if (settings[size_t(offset)])
-            settings[size_t(offset)]->SetParamDescriptor(ParamDescriptor(firstParamID + offset));
-    SetKeySelectorOffsets(settings[kStartNoteOffset].Get(), settings[kEndNoteOffset].Get());
-}
-
-SVRESULT LUserPresetArpEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                     bool)
-{
-    const int64_t offset = int64_t(descriptor.paramID) - int64_t(GetFirstParamID());
-    if (offset < 0 || offset >= IUserArp::OwnParamCount)
-        return 0;
-    const RCPtr<LControl> keep(this);
-    if (offset == kSplitOffset)
-    {
-        ShowSplit(settings[kSplitOffset].Get(), settings[kStartNoteOffset].Get(),
-                  settings[kEndNoteOffset].Get(), value);
-        return 0;
-    }
     if (offset == kTypeOffset && DeviceByte(value) == kIgnoredType)
-        return 0;
-    if (LVariantBufferSetterParameterPanel* setting = settings[size_t(offset)].Get())
-        setting->SetBufferValue(value);
-    return 0;
+        return;
+    TKeyboardPagePanel::ShowValue(offset, value);
 }
 
 void CreateUserPresetArpEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

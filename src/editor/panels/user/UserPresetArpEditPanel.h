@@ -23,8 +23,7 @@
 #pragma once
 
 #include "device/generated/UserArp.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "framework/controlbase/ScrollView.h"
+#include "editor/panels/user/KeyboardPagePanel.h"
 
 #include <array>
 #include <cstdint>
@@ -34,17 +33,16 @@ namespace SV
 
 class LArpStepEditPanel;
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LUserPresetArpEditPanel : public TModulePanel<LUserPresetArpEditPanel, LScrollView>, public IUserArp
+class LUserPresetArpEditPanel
+    : public TKeyboardPagePanel<LUserPresetArpEditPanel, IUserArp,
+                                KeyboardPageShape{IUserArp::OwnParamCount, 2, 4, false}>
 {
 public:
+    static constexpr const char* kInitializeFunction = "LUserPresetArpEditPanel::Initialize";
     static constexpr int32_t kStepCount = 16;
     static constexpr const char16_t* kStepAreaName = u"userArp";
     static constexpr int32_t kChannelOffset = 0;
-    static constexpr int32_t kStartNoteOffset = 2;
-    static constexpr int32_t kEndNoteOffset = 3;
-    static constexpr int32_t kSplitOffset = 4;
     static constexpr int32_t kTypeOffset = 7;
     static constexpr int32_t kFirstStepOffset = 10;
     // The type byte that has no item and changes nothing.
@@ -56,26 +54,19 @@ public:
     LUserPresetArpEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     using IUserArp::GetArpStep;
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
     // The step panel of index 0..15; empty otherwise.
     RCPtr<IArpStep> GetArpStep(int32_t index) override;
 
-    // The setting of offset 0..9; null otherwise.
-    LVariantBufferSetterParameterPanel* GetSetting(int32_t offset) const noexcept;
     const RCPtr<LControl>& GetStepArea() const noexcept { return stepArea; }
 
 protected:
     ~LUserPresetArpEditPanel() override;
 
+    void SetUpChildren() override;
+    // A type byte without an item is not shown.
+    void ShowValue(int32_t offset, const Variant& value) override;
+
 private:
-    // The ten settings by offset.
-    std::array<RCPtr<LVariantBufferSetterParameterPanel>, IUserArp::OwnParamCount> settings;
     RCPtr<LControl> stepArea;
     std::array<RCPtr<LArpStepEditPanel>, kStepCount> steps;
 };

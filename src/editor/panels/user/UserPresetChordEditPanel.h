@@ -23,9 +23,7 @@
 #pragma once
 
 #include "device/generated/UserChord.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/NoteOrderCheck.h"
-#include "framework/controlbase/ScrollView.h"
+#include "editor/panels/user/KeyboardPagePanel.h"
 
 #include <array>
 #include <cstdint>
@@ -35,17 +33,13 @@ namespace SV
 
 class LChordModeNoteVariantBufferSetterParameterPanel;
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LUserPresetChordEditPanel : public TModulePanel<LUserPresetChordEditPanel, LScrollView>,
-                                  public IUserChord
+class LUserPresetChordEditPanel
+    : public TKeyboardPagePanel<LUserPresetChordEditPanel, IUserChord, KeyboardPageShape{9, 2, 4, true}>
 {
 public:
+    static constexpr const char* kInitializeFunction = "LUserPresetChordEditPanel::Initialize";
     static constexpr int32_t kUserNoteCount = 6;
-    static constexpr int32_t kSettingCount = 9;
-    static constexpr int32_t kStartNoteOffset = 2;
-    static constexpr int32_t kEndNoteOffset = 3;
-    static constexpr int32_t kSplitOffset = 4;
     static constexpr int32_t kRootOffset = 5;
     static constexpr int32_t kModeOffset = 6;
     static constexpr int32_t kScaleOffset = 7;
@@ -54,33 +48,24 @@ public:
 
     LUserPresetChordEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-    // Runs the note-order check when it is due.
-    SVRESULT OnIdle() override;
-    // Gives the idle ticks of an armed check back first.
-    SVRESULT Detach() override;
-
+    // Binds the children, then labels the user notes "NOTE 1".."NOTE 6".
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
 
     // The child of offset 0..14 (a setting or a user note); null otherwise.
-    LParameterChildPanel* GetChildAt(int32_t offset) const noexcept;
-    LVariantBufferSetterParameterPanel* GetSetting(int32_t offset) const noexcept;
+    LParameterChildPanel* GetChildAt(int32_t offset) const noexcept override;
     LChordModeNoteVariantBufferSetterParameterPanel* GetUserNote(int32_t n) const noexcept;
-    const NoteOrderCheck& GetNoteOrderCheck() const noexcept { return noteOrderCheck; }
 
 protected:
     ~LUserPresetChordEditPanel() override;
 
+    void SetUpChildren() override;
+    // The mode also shows its own settings or the user notes.
+    void ShowValue(int32_t offset, const Variant& value) override;
+
 private:
     void ShowMode(bool custom);
 
-    std::array<RCPtr<LVariantBufferSetterParameterPanel>, kSettingCount> settings;
     std::array<RCPtr<LChordModeNoteVariantBufferSetterParameterPanel>, kUserNoteCount> userNotes;
-    NoteOrderCheck noteOrderCheck;
 };
 
 void CreateUserPresetChordEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

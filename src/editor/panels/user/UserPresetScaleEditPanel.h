@@ -17,48 +17,28 @@
 #pragma once
 
 #include "device/generated/UserScale.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/NoteOrderCheck.h"
-#include "framework/controlbase/ScrollView.h"
+#include "editor/panels/user/KeyboardPagePanel.h"
 
-#include <array>
 #include <cstdint>
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LUserPresetScaleEditPanel : public TModulePanel<LUserPresetScaleEditPanel, LScrollView>,
-                                  public IUserScale
+class LUserPresetScaleEditPanel
+    : public TKeyboardPagePanel<LUserPresetScaleEditPanel, IUserScale,
+                                KeyboardPageShape{IUserScale::OwnParamCount, 2, 4, true}>
 {
 public:
-    static constexpr int32_t kStartNoteOffset = 2;
-    static constexpr int32_t kEndNoteOffset = 3;
-    static constexpr int32_t kSplitOffset = 4;
+    static constexpr const char* kInitializeFunction = "LUserPresetScaleEditPanel::Initialize";
 
     LUserPresetScaleEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-    SVRESULT OnIdle() override;
-    SVRESULT Detach() override;
-
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
-
-    LVariantBufferSetterParameterPanel* GetSetting(int32_t offset) const noexcept;
-    const NoteOrderCheck& GetNoteOrderCheck() const noexcept { return noteOrderCheck; }
 
 protected:
     ~LUserPresetScaleEditPanel() override;
 
-private:
-    std::array<RCPtr<LVariantBufferSetterParameterPanel>, IUserScale::OwnParamCount> settings;
-    NoteOrderCheck noteOrderCheck;
+    void SetUpChildren() override;
 };
 
 void CreateUserPresetScaleEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -22,50 +22,32 @@
 #pragma once
 
 #include "device/generated/UserZone.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/NoteOrderCheck.h"
-#include "framework/controlbase/ScrollView.h"
+#include "editor/panels/user/KeyboardPagePanel.h"
 
-#include <array>
 #include <cstdint>
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LUserPresetZoneEditPanel : public TModulePanel<LUserPresetZoneEditPanel, LScrollView>, public IUserZone
+class LUserPresetZoneEditPanel
+    : public TKeyboardPagePanel<LUserPresetZoneEditPanel, IUserZone,
+                                KeyboardPageShape{IUserZone::OwnParamCount, 5, -1, true}>
 {
 public:
+    static constexpr const char* kInitializeFunction = "LUserPresetZoneEditPanel::Initialize";
     static constexpr int32_t kChannelOffset = 0;
     static constexpr int32_t kEnabledOffset = 1;
-    static constexpr int32_t kStartNoteOffset = 5;
-    static constexpr int32_t kEndNoteOffset = 6;
     static constexpr int32_t kOctaveOffset = 7;
     static constexpr int32_t kTransposeOffset = 8;
 
     LUserPresetZoneEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-    SVRESULT OnIdle() override;
-    SVRESULT Detach() override;
-
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
-
-    LVariantBufferSetterParameterPanel* GetSetting(int32_t offset) const noexcept;
-    const NoteOrderCheck& GetNoteOrderCheck() const noexcept { return noteOrderCheck; }
-
 protected:
     ~LUserPresetZoneEditPanel() override;
 
-private:
-    std::array<RCPtr<LVariantBufferSetterParameterPanel>, IUserZone::OwnParamCount> settings;
-    NoteOrderCheck noteOrderCheck;
+    void SetUpChildren() override;
 };
 
 void CreateUserPresetZoneEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
