@@ -48,7 +48,52 @@ struct PresetTransferMessage
     const char16_t* text;
 };
 
-class LSendPresetToMidiDeviceDlg : public SV::LDialog
+// What sets one transfer dialog apart from the other: the transfer it runs
+// and its action button.
+struct PresetTransferDialogKind
+{
+    SV::SVRESULT (*transfer)(int32_t location);
+    const char16_t* buttonName;
+    // The names its Initialize throws with.
+    const char* initializeFunction;
+    const char* missingButtonText;
+};
+
+// The dialog both transfer dialogs are: a click on the action button runs
+// the kind's transfer to the chosen location.
+class LPresetTransferDlg : public SV::LDialog
+{
+public:
+    // LDialog's step (a failure is returned at once), then the handler
+    // table and the click of the action button.  Throws "Runtime Error :
+    // Null Pointer" without the button and "Failed Result" when its click
+    // cannot be registered, naming the kind's Initialize.
+    SV::SVRESULT Initialize() override;
+
+    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                            const SV::RCPtr<SV::LNotification>& notification) override;
+    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
+                               const char16_t* idText) override;
+
+    // "NID_LEFT_CLICK" of the action button: one transfer with the chosen
+    // location; success ends the dialog with 0.  1.
+    int OnActionClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
+                        const SV::RCPtr<SV::LNotification>& notification);
+
+protected:
+    LPresetTransferDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name,
+                       const PresetTransferDialogKind& kind);
+    ~LPresetTransferDlg() override;
+
+    SV::RCPtr<SV::LNotificationHandler<LPresetTransferDlg>> handler;
+    SV::RCPtr<SV::LButton> actionButton;
+
+private:
+    const PresetTransferDialogKind& kind;
+};
+
+// Sends with "send".
+class LSendPresetToMidiDeviceDlg : public LPresetTransferDlg
 {
 public:
     LSendPresetToMidiDeviceDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
@@ -60,30 +105,12 @@ public:
     // The message-box keys of a send's result.
     static PresetTransferMessage GetResultMessage(SV::SVRESULT result) noexcept;
 
-    // LDialog's step (a failure is returned at once), then the handler
-    // table and the click of "send".  Throws "Runtime Error : Null Pointer"
-    // without the button and "Failed Result" when its click cannot be
-    // registered.
-    SV::SVRESULT Initialize() override;
-
-    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
-                            const SV::RCPtr<SV::LNotification>& notification) override;
-    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
-                               const char16_t* idText) override;
-
-    // "NID_LEFT_CLICK" of "send": one send to the chosen location; success
-    // ends the dialog with 0.  1.
-    int OnSendClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
-                      const SV::RCPtr<SV::LNotification>& notification);
-
 protected:
     ~LSendPresetToMidiDeviceDlg() override;
-
-    SV::RCPtr<SV::LNotificationHandler<LSendPresetToMidiDeviceDlg>> handler;
-    SV::RCPtr<SV::LButton> sendButton;
 };
 
-class LGetPresetFromMidiDeviceDlg : public SV::LDialog
+// Retrieves with "getButton".
+class LGetPresetFromMidiDeviceDlg : public LPresetTransferDlg
 {
 public:
     LGetPresetFromMidiDeviceDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
@@ -95,24 +122,8 @@ public:
     // The message-box keys of a retrieve's result.
     static PresetTransferMessage GetResultMessage(SV::SVRESULT result) noexcept;
 
-    // As the send dialog's, with "getButton".
-    SV::SVRESULT Initialize() override;
-
-    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
-                            const SV::RCPtr<SV::LNotification>& notification) override;
-    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
-                               const char16_t* idText) override;
-
-    // "NID_LEFT_CLICK" of "getButton": one retrieve from the chosen
-    // location; success ends the dialog with 0.  1.
-    int OnGetClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
-                     const SV::RCPtr<SV::LNotification>& notification);
-
 protected:
     ~LGetPresetFromMidiDeviceDlg() override;
-
-    SV::RCPtr<SV::LNotificationHandler<LGetPresetFromMidiDeviceDlg>> handler;
-    SV::RCPtr<SV::LButton> getButton;
 };
 
 // The location a transfer dialog's "presetSlot" > "comboBox" shows: the
