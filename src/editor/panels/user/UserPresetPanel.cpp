@@ -6,6 +6,7 @@
 #include "editor/panels/user/UserPresetSustainViewPanel.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/InputParams.h"
+#include "framework/controlbase/TabControl.h"
 
 #include <string>
 
@@ -108,6 +109,7 @@ SVRESULT LUserPresetPanel::Initialize()
     host = page ? FindChildAs<LUserPresetEditPanel>(*page, u"editPanel") : RCPtr<LUserPresetEditPanel>();
     if (!host)
         ThrowMissingChild(WideString(u"editPanel"), kInitializeFunction);
+    KeepEditPanels();
 
     // The single pictures.
     RegisterClick(&LUserPresetPanel::OnWheelsClicked, RequireChain({u"wheelGroup", u"wheel"}), kInitializeFunction);
@@ -225,7 +227,7 @@ SVRESULT LUserPresetPanel::OnAttachToRoot()
         host->ShowEditPanel(kUserEditWheels);
         if (LParameterizedModule* const sustain = GetEditModule(kUserEditSustain))
             sustain->SetFirstParamID(this, 8, 0);
-        if (const RCPtr<LPanel> wheels = host->GetEditPanel(kUserEditWheels))
+        if (const RCPtr<LPanel>& wheels = GetEditPanel(kUserEditWheels))
         {
             const struct
             {
@@ -285,14 +287,6 @@ SVRESULT LUserPresetPanel::OnConditionsChanged(const RCPtr<LConditionsParam>& pa
         }
     }
     return result;
-}
-
-LParameterizedModule* LUserPresetPanel::GetEditModule(int32_t kind) const
-{
-    if (!host)
-        return nullptr;
-    const RCPtr<LPanel> panel = host->GetEditPanel(kind);
-    return dynamic_cast<LParameterizedModule*>(panel.Get());
 }
 
 void CreateUserPresetPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -58,6 +58,7 @@ namespace SV
 
 class LButton;
 class LControlDescriptor;
+class LTabControl;
 
 class LUserPresetPanel : public TModulePanel<LUserPresetPanel, LScrollView>, public IUserPreset
 {
@@ -174,7 +175,7 @@ public:
     int32_t GetModuleCount() const noexcept;
     // The host's edit panel of that kind as a parameter module; null when
     // there is none or it is no module.
-    LParameterizedModule* GetEditModule(int32_t kind) const;
+    LParameterizedModule* GetEditModule(int32_t kind) const noexcept;
 
 protected:
     ~LUserPresetPanel() override;
@@ -195,8 +196,21 @@ private:
     static void Deliver(LParameterizedModule* module, const ParamDescriptor& descriptor, const Variant& value,
                         int32_t width, bool rangeTest);
     RCPtr<LControl> FindKeyboardPage(const char16_t* name) const;
+    // Keeps the host's edit panels, their module faces and the module each
+    // routed block goes to.
+    void KeepEditPanels();
+    // The host's edit panel of that kind, as kept; null for none.
+    const RCPtr<LPanel>& GetEditPanel(int32_t kind) const noexcept;
 
     RCPtr<LUserPresetEditPanel> host;
+    // The host's edit panels by kind (its children are fixed once made),
+    // their module faces (null for a panel that is none), the module of
+    // each routed block (a wheel's own child for the wheel blocks), and the
+    // tab control of the keyboard pages.
+    std::array<RCPtr<LPanel>, kUserEditNone> editPanels;
+    std::array<LParameterizedModule*, kUserEditNone> editModules{};
+    std::vector<LParameterizedModule*> routeModules;
+    RCPtr<LTabControl> keyboardTabs;
     std::vector<RCPtr<LUserKnob>> knobModules;
     std::vector<RCPtr<LUserKnob>> faderModules;
     std::vector<RCPtr<LCommonButton>> buttonModules;

@@ -4,6 +4,8 @@
 
 #include "framework/controlbase/TabControl.h"
 
+#include <iterator>
+
 namespace SV
 {
 
@@ -63,30 +65,48 @@ void LUserPresetPanel::Deliver(LParameterizedModule* module, const ParamDescript
         owner->SetParamValueLocal(descriptor, value, false);
 }
 
+void LUserPresetPanel::KeepEditPanels()
+{
+    for (int32_t kind = 0; kind < kUserEditNone; ++kind)
+    {
+        editPanels[size_t(kind)] = host ? host->GetEditPanel(kind) : RCPtr<LPanel>();
+        editModules[size_t(kind)] = dynamic_cast<LParameterizedModule*>(editPanels[size_t(kind)].Get());
+    }
+    routeModules.clear();
+    for (const Route& route : kRoutes)
+    {
+        RCPtr<LControl> target(editPanels[size_t(route.kind)]);
+        if (target && route.wheelChild != nullptr)
+            target = target->FindChildByName(WideString(route.wheelChild));
+        routeModules.push_back(dynamic_cast<LParameterizedModule*>(target.Get()));
+    }
+    const RCPtr<LPanel>& keyboard = editPanels[kUserEditKeyboard];
+    keyboardTabs = keyboard ? FindChildAs<LTabControl>(*keyboard, u"tabControl") : RCPtr<LTabControl>();
+}
+
+const RCPtr<LPanel>& LUserPresetPanel::GetEditPanel(int32_t kind) const noexcept
+{
+    static const RCPtr<LPanel> none;
+    return kind >= 0 && kind < kUserEditNone ? editPanels[size_t(kind)] : none;
+}
+
+LParameterizedModule* LUserPresetPanel::GetEditModule(int32_t kind) const noexcept
+{
+    return kind >= 0 && kind < kUserEditNone ? editModules[size_t(kind)] : nullptr;
+}
+
 SVRESULT LUserPresetPanel::SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool /*fromDevice*/)
 {
     const uint32_t id = uint32_t(descriptor.paramID);
-    const Route* route = nullptr;
-    for (const Route& row : kRoutes)
-    {
-        if (id >= uint32_t(row.first) && id <= uint32_t(row.last))
-        {
-            route = &row;
-            break;
-        }
-    }
-    if (route == nullptr || !host)
+    size_t row = 0;
+    while (row < std::size(kRoutes) && !(id >= uint32_t(kRoutes[row].first) && id <= uint32_t(kRoutes[row].last)))
+        ++row;
+    if (row == std::size(kRoutes) || row >= routeModules.size() || !host)
         return S_OK;
+    const Route* const route = &kRoutes[row];
 
     // The edit panel bound to the block, shown or not.
-    const RCPtr<LPanel> panel = host->GetEditPanel(route->kind);
-    if (panel)
-    {
-        RCPtr<LControl> target(panel);
-        if (route->wheelChild != nullptr)
-            target = panel->FindChildByName(WideString(route->wheelChild));
-        Deliver(dynamic_cast<LParameterizedModule*>(target.Get()), descriptor, value, route->width, true);
-    }
+    Deliver(routeModules[row], descriptor, value, route->width, true);
 
     // The views bound to it.
     switch (route->kind)
@@ -186,11 +206,7 @@ RCPtr<IUserNoteRepeat> LUserPresetPanel::GetNoteRepeat()
 
 RCPtr<LControl> LUserPresetPanel::FindKeyboardPage(const char16_t* name) const
 {
-    if (!host)
-        return RCPtr<LControl>();
-    const RCPtr<LPanel> keyboard = host->GetEditPanel(kUserEditKeyboard);
-    const RCPtr<LTabControl> tabs = keyboard ? FindChildAs<LTabControl>(*keyboard, u"tabControl") : RCPtr<LTabControl>();
-    return tabs ? tabs->GetPageByName(WideString(name)) : RCPtr<LControl>();
+    return keyboardTabs ? keyboardTabs->GetPageByName(WideString(name)) : RCPtr<LControl>();
 }
 
 RCPtr<IUserAftertouch> LUserPresetPanel::GetAftertouch()

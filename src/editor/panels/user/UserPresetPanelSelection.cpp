@@ -203,11 +203,8 @@ void LUserPresetPanel::BindView(const View& view, int32_t firstID, int32_t index
         return;
     view.module->SetFirstParamID(this, firstID, index);
     Publish(firstID, count);
-    if (!host)
-        return;
-    const RCPtr<LPanel> panel = host->GetEditPanel(kind);
-    const auto* const module = dynamic_cast<LParameterizedModule*>(panel.Get());
-    if (module == nullptr || !panel->IsVisible(false) || module->GetFirstParamID() != firstID)
+    const LParameterizedModule* const module = GetEditModule(kind);
+    if (module == nullptr || !GetEditPanel(kind)->IsVisible(false) || module->GetFirstParamID() != firstID)
         return;
     if (const RCPtr<LControl> picture = view.control->FindChildByName(WideString(u"button")))
         picture->SetValue(1.0);
@@ -228,12 +225,11 @@ int LUserPresetPanel::OnBankChange(const RCPtr<LNotificationDistributor>&, const
         }
     }
 
-    if (host)
-        if (const RCPtr<LPanel> keyboard = host->GetEditPanel(kUserEditKeyboard); keyboard && keyboard->IsVisible(false))
-            if (const RCPtr<LControl> group = FindChildByName(WideString(u"keyboardGroup")))
-                if (const RCPtr<LControl> view = group->FindChildByName(WideString(u"keyboard1")))
-                    if (const RCPtr<LButton> picture = FindChildAs<LButton>(*view, u"button"))
-                        picture->SetValue(1.0);
+    if (const RCPtr<LPanel>& keyboard = GetEditPanel(kUserEditKeyboard); keyboard && keyboard->IsVisible(false))
+        if (const RCPtr<LControl> group = FindChildByName(WideString(u"keyboardGroup")))
+            if (const RCPtr<LControl> view = group->FindChildByName(WideString(u"keyboard1")))
+                if (const RCPtr<LButton> picture = FindChildAs<LButton>(*view, u"button"))
+                    picture->SetValue(1.0);
 
     BindView(encoderView, kEncoderFirst, 0, kEncoderCount, kUserEditEncoder);
     BindView(backButtonView, kBackButtonFirst, 0, kBackButtonCount, kUserEditBackButton);
