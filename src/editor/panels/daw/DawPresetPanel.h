@@ -38,8 +38,9 @@
 //   - the indexed getters answer null at or beyond their count;
 //   - every group and item is looked up checked ("Cannot find child"
 //     naming it): no null enters a view list;
-//   - an edit panel that is no model module (a stand-in) is skipped by the
-//     clicks and the router, never cast blindly.
+//   - an edit panel that is no model module (the editor's skins make
+//     every one a module; another skin may not) is skipped by the clicks
+//     and the router, never cast blindly.
 //
 // User-interface thread only.
 #pragma once

@@ -202,7 +202,8 @@ SVRESULT LUserPresetPanel::Initialize()
         for (int32_t n = 1; n <= layout.perBank; ++n)
         {
             const RCPtr<LControl> view = findView(entry.group, NumberedName(layout.stem, n));
-            // A pad view is whatever twins a pad (a stand-in twins nothing).
+            // A pad view is whatever twins a pad: the pad view of the
+            // editor's skins, any other control giving no module face.
             if (entry.list == kPadViews)
                 list.push_back(MakeView<IUserPad>(view));
             else if (entry.list == kButtonViews)

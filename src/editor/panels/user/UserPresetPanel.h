@@ -29,9 +29,12 @@
 //
 // Sturdiness beyond the skin's promises:
 //   - a missing group, view or name on a picture's path stops Initialize
-//     with "Cannot find child NAME"; a view of another class (a stand-in)
-//     enters no list and an edit panel that is no module is never bound,
-//     fed or asked for its first id;
+//     with "Cannot find child NAME";
+//   - a view whose class is not its list's (the editor's skins give every
+//     view its own class; another skin may not) keeps its place in the
+//     list without a module face and is never bound, fed or focused, and
+//     an edit panel that is no module is never bound, fed or asked for its
+//     first id;
 //   - a click on a view whose number is outside 1..bank size is ignored
 //     (it would bind a panel to another control's ids); no bank on counts
 //     as bank 1;
