@@ -1,12 +1,6 @@
 #include "editor/panels/daw/ButtonViewPanel.h"
 
-#include "device/RootModuleEngine.h"
-#include "editor/services/EditorServices.h"
-#include "editor/services/PresetEditorAppEngine.h"
-#include "framework/controls/Label.h"
-
-#include <algorithm>
-#include <string>
+#include <optional>
 
 namespace SV
 {
@@ -36,25 +30,6 @@ enum Offset : int32_t
     kNote = 26,
 };
 
-void Append(WideString& text, const char* ascii)
-{
-    text += WideString(ascii);
-}
-
-void AppendNumber(WideString& text, int32_t number)
-{
-    Append(text, std::to_string(number).c_str());
-}
-
-// prefix and the number; nothing at all without a number.
-void AppendItem(WideString& text, const char* prefix, const std::optional<int32_t>& number)
-{
-    if (!number)
-        return;
-    Append(text, prefix);
-    AppendNumber(text, *number);
-}
-
 // The title of the tool tip by the block's first id (compared unsigned).
 const char* TitleFormatPrefix(int32_t firstParamID)
 {
@@ -77,8 +52,9 @@ const char* TitleFormatPrefix(int32_t firstParamID)
 } // namespace
 
 LCommonButtonViewPanel::LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LCommonButtonViewPanel>(parent, name)
+    : TModulePanel<LCommonButtonViewPanel, LEditorViewPanelBase>(parent, name)
 {
+    BuildHintWhenShown();
 }
 
 LCommonButtonViewPanel::~LCommonButtonViewPanel() = default;
@@ -98,8 +74,7 @@ SVRESULT LCommonButtonViewPanel::Initialize()
     programCycleMode = LProgramCycleMode::Create();
     programIncDecMode = LProgramIncDecMode::Create();
     noteMode = LNoteMode::Create();
-    messageLabel = FindChildAs<LLabel>(*this, kMessageLabelName);
-    channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
+    FindViewLabels();
     return result;
 }
 
@@ -114,15 +89,9 @@ SVRESULT LCommonButtonViewPanel::SetParamValueLocal(const ParamDescriptor& descr
     const int32_t firstParamID = GetFirstParamID();
     SVRESULT result = S_OK;
     if (descriptor.paramID == firstParamID)
-    {
-        int32_t channel = 0;
-        if (channelLabel && ReadSingleByte(value, channel))
-            channelLabel->SetText(FormatChannelLabel(GetTableText(*channelLabel, u"LABEL"), channel));
-    }
+        ShowChannelValue(value, ChannelByte::Signed);
     else if (descriptor.paramID != firstParamID + 1)
-    {
         result = E_FAIL;
-    }
     RefreshTexts();
     return result;
 }
@@ -134,164 +103,100 @@ SVRESULT LCommonButtonViewPanel::SetParamValue(const ParamDescriptor& /*descript
     return S_OK;
 }
 
-void LCommonButtonViewPanel::RefreshTexts()
-{
-    if (messageLabel)
-        messageLabel->SetText(BuildSummaryText());
-    hintStale = true;
-}
-
-WideString LCommonButtonViewPanel::GetTooltipText()
-{
-    if (hintStale)
-    {
-        hintStale = false;
-        tooltipText = BuildHintText();
-    }
-    return LControl::GetTooltipText();
-}
-
-void LCommonButtonViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& engine)
-{
-    engineOverride = engine;
-}
-
-std::optional<int32_t> LCommonButtonViewPanel::ReadByte(int32_t paramID)
-{
-    RCPtr<LRootModuleEngine> engine = engineOverride;
-    if (!engine)
-        engine = RCPtr<LRootModuleEngine>(GetAppEngine().Get());
-    if (!engine)
-        return std::nullopt;
-    Variant value;
-    if (IsFailedResult(engine->GetParamValue(ParamDescriptor(paramID), value)))
-        return std::nullopt;
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size == 0)
-        return std::nullopt;
-    return static_cast<int32_t>(data[0]);
-}
-
 WideString LCommonButtonViewPanel::BuildSummaryText()
 {
     const int32_t first = GetFirstParamID();
     const std::optional<int32_t> mode = ReadByte(first + kMode);
-    WideString text;
+    LViewText text;
     if (!mode)
-        return text;
+        return text.ToWideString();
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        text.AppendItem("CC: ", ReadByte(first + kCC));
         break;
     case 1:
-        AppendItem(text, "CC: ", ReadByte(first + kCycleCC));
+        text.AppendItem("CC: ", ReadByte(first + kCycleCC));
         break;
     case 2:
-        AppendItem(text, "CC: ", ReadByte(first + kIncDecCC));
+        text.AppendItem("CC: ", ReadByte(first + kIncDecCC));
         break;
     case 3:
-        AppendItem(text, "PG: ", ReadByte(first + kProgram));
+        text.AppendItem("PG: ", ReadByte(first + kProgram));
         break;
     case 4:
-        Append(text, "PG: C");
+        text.Append("PG: C");
         break;
     case 5:
-        Append(text, "PG: ID");
+        text.Append("PG: ID");
         break;
     case 6:
-        AppendItem(text, "NT: ", ReadByte(first + kNote));
+        text.AppendItem("NT: ", ReadByte(first + kNote));
         break;
     case 7:
-        Append(text, "M");
+        text.Append("M");
         break;
     default:
-        Append(text, "HUI");
+        text.Append("HUI");
         break;
     }
-    return text;
+    return text.ToWideString();
 }
 
 WideString LCommonButtonViewPanel::BuildHintText()
 {
     const int32_t first = GetFirstParamID();
-    WideString text;
-    Append(text, TitleFormatPrefix(first));
-    AppendNumber(text, GetIndex() + 1);
-
-    if (const std::optional<int32_t> channel = ReadByte(first + kChannel))
-    {
-        Append(text, "\n");
-        if (*channel == 0)
-            Append(text, "Channel: Global");
-        else if (*channel >= 1 && *channel <= 16)
-            AppendItem(text, "Channel: ", channel);
-        else if (*channel == 21)
-            Append(text, "Channel: Omni");
-        else
-            AppendItem(text, "Channel: Zone ", *channel - 16);
-    }
+    LViewText text;
+    text.Append(TitleFormatPrefix(first));
+    text.AppendNumber(GetIndex() + 1);
+    text.AppendChannelLine(ReadByte(first + kChannel));
 
     const std::optional<int32_t> mode = ReadByte(first + kMode);
     if (!mode || *mode < 0 || *mode > 8)
-        return text;
-    Append(text, "\n");
-    // A cycle lists type + 1 values, at most four: never the next block's.
-    const auto appendCycle = [&](int32_t typeOffset, int32_t valuesOffset)
-    {
-        const std::optional<int32_t> type = ReadByte(first + typeOffset);
-        if (!type)
-            return;
-        const int32_t last = std::min(*type, kMaxCycleValues - 1);
-        for (int32_t i = 0; i <= last; ++i)
-            AppendItem(text, " ", ReadByte(first + valuesOffset + i));
-    };
+        return text.ToWideString();
+    text.Append("\n");
     switch (*mode)
     {
     case 0:
-        Append(text, "CC:");
-        AppendItem(text, " ", ReadByte(first + kCC));
+        text.Append("CC:");
+        AppendReadItems(text, {{" ", first + kCC}});
         break;
     case 1:
-        Append(text, "CC Cycle:");
-        AppendItem(text, " ", ReadByte(first + kCycleCC));
-        Append(text, " | Values:");
-        appendCycle(kCycleType, kCycleValues);
+        text.Append("CC Cycle:");
+        AppendReadItems(text, {{" ", first + kCycleCC}});
+        text.Append(" | Values:");
+        AppendCycleValues(text, first + kCycleType, first + kCycleValues, kMaxCycleValues);
         break;
     case 2:
-        Append(text, "CC Inc/Dec:");
-        AppendItem(text, " ", ReadByte(first + kIncDecCC));
-        AppendItem(text, " | Min: ", ReadByte(first + kIncDecMin));
-        AppendItem(text, " Max: ", ReadByte(first + kIncDecMax));
+        text.Append("CC Inc/Dec:");
+        AppendReadItems(text, {{" ", first + kIncDecCC}, {" | Min: ", first + kIncDecMin},
+                               {" Max: ", first + kIncDecMax}});
         break;
     case 3:
-        Append(text, "Program:");
-        AppendItem(text, " ", ReadByte(first + kProgram));
-        AppendItem(text, " MSB: ", ReadByte(first + kProgramMSB));
-        AppendItem(text, " LSB: ", ReadByte(first + kProgramLSB));
+        text.Append("Program:");
+        AppendReadItems(text, {{" ", first + kProgram}, {" MSB: ", first + kProgramMSB},
+                               {" LSB: ", first + kProgramLSB}});
         break;
     case 4:
-        Append(text, "Program Cycle: ");
-        appendCycle(kProgramCycleType, kProgramCycleValues);
+        text.Append("Program Cycle: ");
+        AppendCycleValues(text, first + kProgramCycleType, first + kProgramCycleValues, kMaxCycleValues);
         break;
     case 5:
-        Append(text, "Program Inc/Dec");
-        AppendItem(text, " Min: ", ReadByte(first + kProgramIncDecMin));
-        AppendItem(text, " Max: ", ReadByte(first + kProgramIncDecMax));
+        text.Append("Program Inc/Dec");
+        AppendReadItems(text, {{" Min: ", first + kProgramIncDecMin}, {" Max: ", first + kProgramIncDecMax}});
         break;
     case 6:
-        Append(text, "Note:");
-        AppendItem(text, " ", ReadByte(first + kNote));
+        text.Append("Note:");
+        AppendReadItems(text, {{" ", first + kNote}});
         break;
     case 7:
-        Append(text, "Mackie");
+        text.Append("Mackie");
         break;
     default:
-        Append(text, "Mackie/HUI");
+        text.Append("Mackie/HUI");
         break;
     }
-    return text;
+    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LCommonButtonViewPanel::GetCCMode()

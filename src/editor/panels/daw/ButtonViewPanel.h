@@ -21,33 +21,31 @@
 // never reaches into the next block.  Either label may be missing from the
 // skin: the view then skips it.
 //
-// The values are read from the application's engine unless one was handed
-// in with SetEngine (tests and benchmarks).
+// The engine reads, the labels and the texts' refresh are those of every
+// view (LEditorViewPanelBase); the tool tip is built when it is next asked
+// for (a whole preset refreshes every view many times).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/CommonButton.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LCommonButtonViewPanel : public TModulePanel<LCommonButtonViewPanel>, public ICommonButton
+class LCommonButtonViewPanel : public TModulePanel<LCommonButtonViewPanel, LEditorViewPanelBase>,
+                               public ICommonButton
 {
 public:
-    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
     // The most values a cycle lists.
     static constexpr int32_t kMaxCycleValues = 4;
 
@@ -90,30 +88,13 @@ public:
 
     // The summary ("CC: 36", "PG: C", "M" ...) and the tool tip, from the
     // engine's current values.
-    virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText();
-    // Both texts set: the summary on "messageLabel" now, the tool tip on the
-    // panel when it is next asked for (a whole preset refreshes every panel
-    // many times; a tip is read only when shown).
-    void RefreshTexts();
-    WideString GetTooltipText() override;
-
-    // The engine to read from instead of the application's (null: the
-    // application's again).
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
-
-    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
-    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+    WideString BuildSummaryText() override;
+    WideString BuildHintText() override;
 
 protected:
     ~LCommonButtonViewPanel() override;
 
 private:
-    // The tool tip waits for GetTooltipText to be built again.
-    bool hintStale = false;
-    // The first byte of the id's value, unsigned; none when the read fails
-    // or the value holds no byte.
-    std::optional<int32_t> ReadByte(int32_t paramID);
 
     RCPtr<LCCMode> ccMode;
     RCPtr<LCCCycleMode> ccCycleMode;
@@ -122,9 +103,6 @@ private:
     RCPtr<LProgramCycleMode> programCycleMode;
     RCPtr<LProgramIncDecMode> programIncDecMode;
     RCPtr<LNoteMode> noteMode;
-    RCPtr<LControl> messageLabel;
-    RCPtr<LControl> channelLabel;
-    RCPtr<LRootModuleEngine> engineOverride;
 };
 
 void CreateCommonButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,12 +1,7 @@
 #include "editor/panels/daw/DawButtonViewPanel.h"
 
-#include "device/RootModuleEngine.h"
-#include "editor/services/EditorServices.h"
-#include "editor/services/PresetEditorAppEngine.h"
-#include "framework/controls/Label.h"
-
-#include <string>
-
+#include <iterator>
+#include <optional>
 
 namespace SV
 {
@@ -23,41 +18,6 @@ enum Offset : int32_t
     kProgramMSB = 6,
     kProgramLSB = 7,
 };
-
-// The texts are built in a plain buffer (ASCII texts and numbers, no
-// conversion) and become a WideString once.
-using TextBuffer = std::u16string;
-
-void Append(TextBuffer& text, const char* ascii)
-{
-    for (; *ascii != 0; ++ascii)
-        text += char16_t(*ascii);
-}
-
-void AppendDecimal(TextBuffer& text, int32_t number)
-{
-    char digits[12];
-    int n = 0;
-    uint32_t magnitude = number < 0 ? 0u - uint32_t(number) : uint32_t(number);
-    do
-    {
-        digits[n++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (number < 0)
-        text += u'-';
-    while (n > 0)
-        text += char16_t(digits[--n]);
-}
-
-// prefix and the number; nothing at all without a number.
-void AppendItem(TextBuffer& text, const char* prefix, const std::optional<int32_t>& number)
-{
-    if (!number)
-        return;
-    Append(text, prefix);
-    AppendDecimal(text, *number);
-}
 
 // The tool tip's title by the block's first id (compared unsigned) and the
 // button's index; empty for an index without a title.
@@ -83,7 +43,7 @@ const char* Title(int32_t firstParamID, int32_t index)
 } // namespace
 
 LDawButtonViewPanel::LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawButtonViewPanel>(parent, name)
+    : TModulePanel<LDawButtonViewPanel, LEditorViewPanelBase>(parent, name)
 {
 }
 
@@ -99,8 +59,7 @@ SVRESULT LDawButtonViewPanel::Initialize()
         return E_FAIL;
     ccMode = LCCMode::Create();
     programMode = LProgramMode::Create();
-    messageLabel = FindChildAs<LLabel>(*this, kMessageLabelName);
-    channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
+    FindViewLabels();
     return result;
 }
 
@@ -115,15 +74,9 @@ SVRESULT LDawButtonViewPanel::SetParamValueLocal(const ParamDescriptor& descript
     const int32_t firstParamID = GetFirstParamID();
     SVRESULT result = S_OK;
     if (descriptor.paramID == firstParamID)
-    {
-        int32_t channel = 0;
-        if (channelLabel && ReadSingleByte(value, channel))
-            channelLabel->SetText(FormatChannelLabel(GetTableText(*channelLabel, u"LABEL"), channel));
-    }
+        ShowChannelValue(value, ChannelByte::Signed);
     else if (descriptor.paramID != firstParamID + 1)
-    {
         result = E_FAIL;
-    }
     RefreshTexts();
     return result;
 }
@@ -135,114 +88,65 @@ SVRESULT LDawButtonViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*
     return S_OK;
 }
 
-void LDawButtonViewPanel::RefreshTexts()
-{
-    if (messageLabel)
-        messageLabel->SetText(BuildSummaryText());
-    tooltipText = BuildHintText();
-}
-
-void LDawButtonViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& readFrom)
-{
-    engineOverride = readFrom;
-}
-
-LRootModuleEngine* LDawButtonViewPanel::ResolveEngine()
-{
-    if (engineOverride)
-        return engineOverride.Get();
-    // The application keeps its engine for as long as the panels live.
-    return GetAppEngine().Get();
-}
-
-std::optional<int32_t> LDawButtonViewPanel::ReadByte(int32_t paramID)
-{
-    if (!engine)
-        return std::nullopt;
-    Variant value;
-    if (IsFailedResult(engine->GetParamValue(ParamDescriptor(paramID), value)))
-        return std::nullopt;
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size == 0)
-        return std::nullopt;
-    return static_cast<int32_t>(data[0]);
-}
-
 WideString LDawButtonViewPanel::BuildSummaryText()
 {
-    engine = ResolveEngine();
     const int32_t first = GetFirstParamID();
     const std::optional<int32_t> mode = ReadByte(first + kMode);
-    TextBuffer text;
+    LViewText text;
     if (!mode)
-        return WideString(text.c_str());
+        return text.ToWideString();
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        text.AppendItem("CC: ", ReadByte(first + kCC));
         break;
     case 1:
-        AppendItem(text, "PG: ", ReadByte(first + kProgram));
+        text.AppendItem("PG: ", ReadByte(first + kProgram));
         break;
     case 2:
-        Append(text, "M");
+        text.Append("M");
         break;
     case 3:
-        Append(text, "HUI");
+        text.Append("HUI");
         break;
     default:
-        Append(text, "OFF");
+        text.Append("OFF");
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 WideString LDawButtonViewPanel::BuildHintText()
 {
-    engine = ResolveEngine();
     const int32_t first = GetFirstParamID();
-    TextBuffer text;
-    Append(text, Title(first, GetIndex()));
-
-    if (const std::optional<int32_t> channel = ReadByte(first + kChannel))
-    {
-        Append(text, "\n");
-        if (*channel == 0)
-            Append(text, "Channel: Global");
-        else if (*channel >= 1 && *channel <= 16)
-            AppendItem(text, "Channel: ", channel);
-        else if (*channel == 21)
-            Append(text, "Channel: Omni");
-        else
-            AppendItem(text, "Channel: Zone ", *channel - 16);
-    }
+    LViewText text;
+    text.Append(Title(first, GetIndex()));
+    text.AppendChannelLine(ReadByte(first + kChannel));
 
     const std::optional<int32_t> mode = ReadByte(first + kMode);
     if (!mode || *mode < 0 || *mode > 4)
-        return WideString(text.c_str());
-    Append(text, "\n");
+        return text.ToWideString();
+    text.Append("\n");
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        AppendReadItems(text, {{"CC: ", first + kCC}});
         break;
     case 1:
-        AppendItem(text, "Program: ", ReadByte(first + kProgram));
-        AppendItem(text, " MSB: ", ReadByte(first + kProgramMSB));
-        AppendItem(text, " LSB: ", ReadByte(first + kProgramLSB));
+        AppendReadItems(text, {{"Program: ", first + kProgram}, {" MSB: ", first + kProgramMSB},
+                               {" LSB: ", first + kProgramLSB}});
         break;
     case 2:
-        Append(text, "Mackie");
+        text.Append("Mackie");
         break;
     case 3:
-        Append(text, "Mackie/HUI");
+        text.Append("Mackie/HUI");
         break;
     default:
-        Append(text, "Off");
+        text.Append("Off");
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LDawButtonViewPanel::GetCCMode()

@@ -21,34 +21,29 @@
 // rewrites the channel label.  Either label may be missing: the view skips
 // it.
 //
-// The values are read from the application's engine unless one was handed
-// in with SetEngine (tests and benchmarks).
+// The engine reads, the labels and the texts' refresh are those of every
+// view (LEditorViewPanelBase).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/DawButton.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LDawButtonViewPanel : public TModulePanel<LDawButtonViewPanel>, public IDawButton
+class LDawButtonViewPanel : public TModulePanel<LDawButtonViewPanel, LEditorViewPanelBase>, public IDawButton
 {
 public:
-    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
-
     LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     using LControl::GetParent;
@@ -76,34 +71,15 @@ public:
 
     // --- Its own ---------------------------------------------------------------------
 
-    virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText();
-    // The summary on "messageLabel", the tool tip on the panel.
-    void RefreshTexts();
-
-    // The engine to read from instead of the application's (null: the
-    // application's again).
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
-
-    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
-    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+    WideString BuildSummaryText() override;
+    WideString BuildHintText() override;
 
 protected:
     ~LDawButtonViewPanel() override;
 
 private:
-    // The engine to read from: the one handed in, else the application's.
-    LRootModuleEngine* ResolveEngine();
-    // The first byte of the id's value, unsigned, from the engine resolved
-    // for the texts being built; none when the read fails or brings no byte.
-    std::optional<int32_t> ReadByte(int32_t paramID);
-
     RCPtr<LCCMode> ccMode;
     RCPtr<LProgramMode> programMode;
-    RCPtr<LControl> messageLabel;
-    RCPtr<LControl> channelLabel;
-    RCPtr<LRootModuleEngine> engineOverride;
-    LRootModuleEngine* engine = nullptr;
 };
 
 void CreateDawButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

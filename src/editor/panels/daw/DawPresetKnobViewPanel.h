@@ -13,33 +13,30 @@
 // rebuilds the texts from the engine's current values (a read that fails
 // leaves out the item that shows it); a missing label is skipped.
 //
-// The values are read from the application's engine unless one was handed
-// in with SetEngine (tests and benchmarks).
+// The engine reads, the labels and the texts' refresh are those of every
+// view (LEditorViewPanelBase); the channel label, too, is rebuilt from the
+// engine with every value.
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/DawKnob.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LDawPresetKnobViewPanel : public TModulePanel<LDawPresetKnobViewPanel>, public IDawKnob
+class LDawPresetKnobViewPanel : public TModulePanel<LDawPresetKnobViewPanel, LEditorViewPanelBase>, public IDawKnob
 {
 public:
-    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
 
     LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
@@ -58,34 +55,20 @@ public:
     using IDawKnob::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
 
+    // The channel's short text ("G" for channel 0, else the number; empty
+    // without a channel).
     virtual WideString BuildChannelText();
-    virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText();
-    // The two labels and the tool tip.
-    void RefreshTexts();
-
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
-
-    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
-    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+    WideString BuildSummaryText() override;
+    WideString BuildHintText() override;
 
 protected:
     ~LDawPresetKnobViewPanel() override;
 
-private:
-    // The engine to read from: the one handed in, else the application's.
-    LRootModuleEngine* ResolveEngine();
-    // The first byte of the id's value, unsigned, from the engine resolved
-    // for the texts being built; none when the read fails or brings no byte.
-    std::optional<int32_t> ReadByte(int32_t paramID);
+    // "CH: %s" with BuildChannelText.
+    void RefreshOwnLabels() override;
 
+private:
     RCPtr<LCCMode> ccMode;
-    RCPtr<LControl> messageLabel;
-    RCPtr<LControl> channelLabel;
-    // The channel label's "CH: %s", read once.
-    WideString channelFormat;
-    RCPtr<LRootModuleEngine> engineOverride;
-    LRootModuleEngine* engine = nullptr;
 };
 
 void CreateDawPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,11 +1,6 @@
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
 
-#include "device/RootModuleEngine.h"
-#include "editor/services/EditorServices.h"
-#include "editor/services/PresetEditorAppEngine.h"
-#include "framework/controls/Label.h"
-
-#include <string>
+#include <optional>
 
 namespace SV
 {
@@ -24,26 +19,10 @@ enum Offset : int32_t
     kNote = 7,
 };
 
-// The texts are put together as narrow text (they are ASCII) and widened
-// once.
-void Append(std::string& text, const char* ascii)
-{
-    text += ascii;
-}
-
-// prefix and the number; nothing at all without a number.
-void AppendItem(std::string& text, const char* prefix, const std::optional<int32_t>& number)
-{
-    if (!number)
-        return;
-    text += prefix;
-    text += std::to_string(*number);
-}
-
 } // namespace
 
 LDawPresetPadViewPanel::LDawPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawPresetPadViewPanel>(parent, name)
+    : TModulePanel<LDawPresetPadViewPanel, LEditorViewPanelBase>(parent, name)
 {
 }
 
@@ -65,8 +44,7 @@ SVRESULT LDawPresetPadViewPanel::Initialize()
     colorLabel = FindChildAs<LControl>(*this, kColorLabelName);
     ccMode = LCCMode::Create();
     noteMode = LNoteMode::Create();
-    messageLabel = FindChildAs<LLabel>(*this, kMessageLabelName);
-    channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
+    FindViewLabels();
     return result;
 }
 
@@ -86,8 +64,7 @@ SVRESULT LDawPresetPadViewPanel::SetParamValueLocal(const ParamDescriptor& descr
     switch (offset)
     {
     case kChannel:
-        if (channelLabel && ReadSingleByte(value, byte))
-            channelLabel->SetText(FormatChannelLabel(GetTableText(*channelLabel, u"LABEL"), byte));
+        ShowChannelValue(value, ChannelByte::Signed);
         break;
     case kColor1:
         if (colorLabel && ReadSingleByte(value, byte))
@@ -111,88 +88,47 @@ SVRESULT LDawPresetPadViewPanel::SetParamValue(const ParamDescriptor& /*descript
     return S_OK;
 }
 
-void LDawPresetPadViewPanel::RefreshTexts()
-{
-    if (messageLabel)
-        messageLabel->SetText(BuildSummaryText());
-    tooltipText = BuildHintText();
-}
-
-void LDawPresetPadViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& engine)
-{
-    engineOverride = engine;
-}
-
-std::optional<int32_t> LDawPresetPadViewPanel::ReadByte(int32_t paramID)
-{
-    RCPtr<LRootModuleEngine> engine = engineOverride;
-    if (!engine)
-        engine = RCPtr<LRootModuleEngine>(GetAppEngine().Get());
-    if (!engine)
-        return std::nullopt;
-    Variant value;
-    if (IsFailedResult(engine->GetParamValue(ParamDescriptor(paramID), value)))
-        return std::nullopt;
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size == 0)
-        return std::nullopt;
-    return static_cast<int32_t>(data[0]);
-}
-
 WideString LDawPresetPadViewPanel::BuildSummaryText()
 {
     const int32_t first = GetFirstParamID();
     const std::optional<int32_t> mode = ReadByte(first + kMode);
-    std::string text;
+    LViewText text;
     if (!mode)
-        return WideString();
+        return text.ToWideString();
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        text.AppendItem("CC: ", ReadByte(first + kCC));
         break;
     case 1:
-        AppendItem(text, "NT: ", ReadByte(first + kNote));
+        text.AppendItem("NT: ", ReadByte(first + kNote));
         break;
     case 2:
-        Append(text, "USER");
+        text.Append("USER");
         break;
     default:
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 WideString LDawPresetPadViewPanel::BuildHintText()
 {
     const int32_t first = GetFirstParamID();
-    std::string text;
-    text.reserve(64);
-    AppendItem(text, "Pad: ", GetIndex() + 1);
-    if (const std::optional<int32_t> channel = ReadByte(first + kChannel))
-    {
-        Append(text, "\n");
-        if (*channel == 0)
-            Append(text, "Channel: Global");
-        else if (*channel <= 16)
-            AppendItem(text, "Channel: ", channel);
-        else if (*channel == 21)
-            Append(text, "Channel: Omni");
-        else
-            AppendItem(text, "Channel: Zone ", *channel - 16);
-    }
+    LViewText text;
+    text.AppendItem("Pad: ", GetIndex() + 1);
+    text.AppendChannelLine(ReadByte(first + kChannel));
     const std::optional<int32_t> mode = ReadByte(first + kMode);
     if (!mode)
-        return WideString(text.c_str());
-    Append(text, "\n");
+        return text.ToWideString();
+    text.Append("\n");
     if (*mode == 0)
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        AppendReadItems(text, {{"CC: ", first + kCC}});
     else if (*mode == 1)
-        AppendItem(text, "Note: ", ReadByte(first + kNote));
+        AppendReadItems(text, {{"Note: ", first + kNote}});
     else
-        Append(text, "Same as User Preset");
-    return WideString(text.c_str());
+        text.Append("Same as User Preset");
+    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LDawPresetPadViewPanel::GetCCMode()

@@ -16,35 +16,30 @@
 // colour.  Any of the three children may be missing from the skin: the
 // view then skips it.
 //
-// Engine reads: a read that fails or brings no byte shows nothing for its
-// item.  The values are read from the application's engine unless one was
-// handed in with SetEngine (tests and benchmarks).
+// The engine reads, the labels and the texts' refresh are those of every
+// view (LEditorViewPanelBase).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/DawPad.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LDawPresetPadViewPanel : public TModulePanel<LDawPresetPadViewPanel>, public IDawPad
+class LDawPresetPadViewPanel : public TModulePanel<LDawPresetPadViewPanel, LEditorViewPanelBase>, public IDawPad
 {
 public:
     static constexpr const char16_t* kColorLabelName = u"colorLabel";
-    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
     // The looks of "PresetEditor.Pad.Colors": one per colour byte 0 to 13.
     static constexpr int32_t kColorLookCount = 14;
 
@@ -84,34 +79,18 @@ public:
     // --- Its own ---------------------------------------------------------------------
 
     // The summary and the tool tip, from the engine's current values.
-    virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText();
-    // Both texts set: the summary on "messageLabel", the tool tip on the
-    // panel.
-    void RefreshTexts();
-
-    // The engine to read from instead of the application's (null: the
-    // application's again).
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+    WideString BuildSummaryText() override;
+    WideString BuildHintText() override;
 
     const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
-    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
-    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
 
 protected:
     ~LDawPresetPadViewPanel() override;
 
 private:
-    // The first byte of the id's value, unsigned; none when the read fails
-    // or the value holds no byte.
-    std::optional<int32_t> ReadByte(int32_t paramID);
-
     RCPtr<LCCMode> ccMode;
     RCPtr<LNoteMode> noteMode;
     RCPtr<LControl> colorLabel;
-    RCPtr<LControl> messageLabel;
-    RCPtr<LControl> channelLabel;
-    RCPtr<LRootModuleEngine> engineOverride;
 };
 
 void CreateDawPresetPadViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

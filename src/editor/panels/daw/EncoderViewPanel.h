@@ -29,29 +29,27 @@
 // 0 to 255; a read that fails or brings no byte leaves its item out).
 // Binding alone rebuilds nothing.
 //
-// The values are read from the application's engine unless one was handed
-// in with SetEngine (tests and benchmarks).
+// The engine reads and the tool tip's refresh are those of every view
+// (LEditorViewPanelBase).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/CommonEncoder.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LEncoderViewPanel : public TModulePanel<LEncoderViewPanel>, public ICommonEncoder
+class LEncoderViewPanel : public TModulePanel<LEncoderViewPanel, LEditorViewPanelBase>, public ICommonEncoder
 {
 public:
     // The most programs a cycle lists.
@@ -76,23 +74,14 @@ public:
     RCPtr<IEncoderPush> GetPush() override;
 
     // The description from the engine's current values.
-    virtual WideString BuildHintText();
-    // The description set as the tool tip.
-    void RefreshTexts();
-
-    // The engine to read from instead of the application's (null: the
-    // application's again).
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+    WideString BuildHintText() override;
 
 protected:
     ~LEncoderViewPanel() override;
 
 private:
-    std::optional<int32_t> ReadByte(int32_t paramID);
-
     RCPtr<LEncoderTurn> turn;
     RCPtr<LEncoderPush> push;
-    RCPtr<LRootModuleEngine> engineOverride;
 };
 
 void CreateEncoderViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,11 +1,6 @@
 #include "editor/panels/user/UserPresetBackButtonViewPanel.h"
 
-#include "device/RootModuleEngine.h"
-#include "editor/services/EditorServices.h"
-#include "editor/services/PresetEditorAppEngine.h"
-#include "framework/controls/Label.h"
-
-#include <string>
+#include <optional>
 
 namespace SV
 {
@@ -23,19 +18,11 @@ enum Offset : int32_t
     kProgramLSB = 7,
 };
 
-void AppendItem(std::string& text, const char* prefix, const std::optional<int32_t>& number)
-{
-    if (!number)
-        return;
-    text += prefix;
-    text += std::to_string(*number);
-}
-
 } // namespace
 
 LUserPresetBackButtonViewPanel::LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent,
                                                                const WideString& name)
-    : TModulePanel<LUserPresetBackButtonViewPanel>(parent, name)
+    : TModulePanel<LUserPresetBackButtonViewPanel, LEditorViewPanelBase>(parent, name)
 {
 }
 
@@ -51,8 +38,7 @@ SVRESULT LUserPresetBackButtonViewPanel::Initialize()
         return E_FAIL;
     ccMode = LCCMode::Create();
     programMode = LProgramMode::Create();
-    messageLabel = FindChildAs<LLabel>(*this, kMessageLabelName);
-    channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
+    FindViewLabels();
     return result;
 }
 
@@ -68,10 +54,7 @@ SVRESULT LUserPresetBackButtonViewPanel::SetParamValueLocal(const ParamDescripto
     SVRESULT result = E_FAIL;
     if (descriptor.paramID == GetFirstParamID() + kChannel)
     {
-        int32_t byte = 0;
-        if (channelLabel && ReadSingleByte(value, byte))
-            channelLabel->SetText(
-                FormatChannelLabel(GetTableText(*channelLabel, u"LABEL"), static_cast<uint8_t>(byte)));
+        ShowChannelValue(value, ChannelByte::Unsigned);
         result = S_OK;
     }
     RefreshTexts();
@@ -85,94 +68,54 @@ SVRESULT LUserPresetBackButtonViewPanel::SetParamValue(const ParamDescriptor& /*
     return S_OK;
 }
 
-void LUserPresetBackButtonViewPanel::RefreshTexts()
-{
-    if (messageLabel)
-        messageLabel->SetText(BuildSummaryText());
-    tooltipText = BuildHintText();
-}
-
-void LUserPresetBackButtonViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& engine)
-{
-    engineOverride = engine;
-}
-
-std::optional<int32_t> LUserPresetBackButtonViewPanel::ReadByte(int32_t paramID)
-{
-    RCPtr<LRootModuleEngine> engine = engineOverride;
-    if (!engine)
-        engine = RCPtr<LRootModuleEngine>(GetAppEngine().Get());
-    if (!engine)
-        return std::nullopt;
-    Variant value;
-    if (IsFailedResult(engine->GetParamValue(ParamDescriptor(paramID), value)))
-        return std::nullopt;
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size == 0)
-        return std::nullopt;
-    return static_cast<int32_t>(data[0]);
-}
-
 WideString LUserPresetBackButtonViewPanel::BuildSummaryText()
 {
     const int32_t first = GetFirstParamID();
     const std::optional<int32_t> mode = ReadByte(first + kMode);
+    LViewText text;
     if (!mode)
-        return WideString();
-    std::string text;
+        return text.ToWideString();
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        text.AppendItem("CC: ", ReadByte(first + kCC));
         break;
     case 1:
-        AppendItem(text, "PG: ", ReadByte(first + kProgram));
+        text.AppendItem("PG: ", ReadByte(first + kProgram));
         break;
     case 2:
-        text = "DAW";
+        text.Append("DAW");
         break;
     default:
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 WideString LUserPresetBackButtonViewPanel::BuildHintText()
 {
     const int32_t first = GetFirstParamID();
-    std::string text = "Back Button";
-    if (const std::optional<int32_t> channel = ReadByte(first + kChannel))
-    {
-        text += "\n";
-        if (*channel == 0)
-            text += "Channel: Global";
-        else if (*channel <= 16)
-            AppendItem(text, "Channel: ", channel);
-        else if (*channel == 21)
-            text += "Channel: Omni";
-        else
-            AppendItem(text, "Channel: Zone ", *channel - 16);
-    }
+    LViewText text;
+    text.Append("Back Button");
+    text.AppendChannelLine(ReadByte(first + kChannel));
     const std::optional<int32_t> mode = ReadByte(first + kMode);
     if (!mode || *mode > 2)
-        return WideString(text.c_str());
-    text += "\n";
+        return text.ToWideString();
+    text.Append("\n");
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        AppendReadItems(text, {{"CC: ", first + kCC}});
         break;
     case 1:
-        AppendItem(text, "Program: ", ReadByte(first + kProgram));
-        AppendItem(text, " MSB: ", ReadByte(first + kProgramMSB));
-        AppendItem(text, " LSB: ", ReadByte(first + kProgramLSB));
+        AppendReadItems(text, {{"Program: ", first + kProgram}, {" MSB: ", first + kProgramMSB},
+                               {" LSB: ", first + kProgramLSB}});
         break;
     default:
-        text += "Same As Daw";
+        text.Append("Same As Daw");
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LUserPresetBackButtonViewPanel::GetCCMode()

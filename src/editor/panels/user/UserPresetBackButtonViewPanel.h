@@ -16,34 +16,30 @@
 // from the engine's current values.  Either label may be missing from the
 // skin: the view then skips it.
 //
-// The values are read from the application's engine unless one was handed
-// in with SetEngine (tests and benchmarks).
+// The engine reads, the labels and the texts' refresh are those of every
+// view (LEditorViewPanelBase).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/UserBackButton.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LUserPresetBackButtonViewPanel : public TModulePanel<LUserPresetBackButtonViewPanel>, public IUserBackButton
+class LUserPresetBackButtonViewPanel
+    : public TModulePanel<LUserPresetBackButtonViewPanel, LEditorViewPanelBase>, public IUserBackButton
 {
 public:
-    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
-
     LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     using LControl::GetParent;
@@ -67,26 +63,15 @@ public:
     RCPtr<IProgramMode> GetProgramMode() override;
 
     // The summary and the tool tip, from the engine's current values.
-    virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText();
-    void RefreshTexts();
-
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
-
-    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
-    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
+    WideString BuildSummaryText() override;
+    WideString BuildHintText() override;
 
 protected:
     ~LUserPresetBackButtonViewPanel() override;
 
 private:
-    std::optional<int32_t> ReadByte(int32_t paramID);
-
     RCPtr<LCCMode> ccMode;
     RCPtr<LProgramMode> programMode;
-    RCPtr<LControl> messageLabel;
-    RCPtr<LControl> channelLabel;
-    RCPtr<LRootModuleEngine> engineOverride;
 };
 
 void CreateUserPresetBackButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

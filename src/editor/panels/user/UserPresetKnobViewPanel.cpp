@@ -1,12 +1,8 @@
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
 
-#include "device/RootModuleEngine.h"
-#include "editor/services/EditorServices.h"
-#include "editor/services/PresetEditorAppEngine.h"
 #include "framework/controls/Label.h"
 
 #include <atomic>
-#include <string>
 
 namespace SV
 {
@@ -16,85 +12,10 @@ namespace
 
 std::atomic<uint64_t> rebuilds{0};
 
-void Append(std::u16string& text, const char* ascii)
-{
-    for (; *ascii != 0; ++ascii)
-        text += char16_t(*ascii);
-}
-
-void AppendUnsigned(std::u16string& text, uint32_t number)
-{
-    char digits[12];
-    int n = 0;
-    do
-    {
-        digits[n++] = char('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    while (n > 0)
-        text += char16_t(digits[--n]);
-}
-
-// The short form of an unsigned channel byte.
-WideString ShortForm(uint32_t channel)
-{
-    std::u16string text;
-    if (channel == 0)
-        Append(text, "G");
-    else if (channel <= 16)
-        AppendUnsigned(text, channel);
-    else if (channel == 21)
-        Append(text, "O");
-    else
-    {
-        Append(text, "Z");
-        AppendUnsigned(text, channel - 16);
-    }
-    return WideString(text.c_str());
-}
-
 } // namespace
 
-WideString UserChannelLine(uint32_t channel)
-{
-    std::u16string text;
-    if (channel == 0)
-        Append(text, "Channel: Global");
-    else if (channel <= 16)
-    {
-        Append(text, "Channel: ");
-        AppendUnsigned(text, channel);
-    }
-    else if (channel == 21)
-        Append(text, "Channel: Omni");
-    else
-    {
-        Append(text, "Channel: Zone ");
-        AppendUnsigned(text, channel - 16);
-    }
-    return WideString(text.c_str());
-}
-
-uint32_t ReadEngineByte(LRootModuleEngine* engine, int32_t paramID)
-{
-    if (engine == nullptr)
-        return 0;
-    Variant value;
-    if (IsFailedResult(engine->GetParamValue(ParamDescriptor(paramID), value)))
-        return 0;
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    return data != nullptr && size != 0 ? uint32_t(data[0]) : 0;
-}
-
-void SetTextIfChanged(LControl& control, const WideString& text)
-{
-    if (control.GetLabelText() != text)
-        control.SetText(text);
-}
-
 LUserPresetKnobViewPanel::LUserPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetKnobViewPanel>(parent, name)
+    : TModulePanel<LUserPresetKnobViewPanel, LEditorViewPanelBase>(parent, name)
 {
 }
 
@@ -115,9 +36,8 @@ SVRESULT LUserPresetKnobViewPanel::Initialize()
         return E_FAIL;
     ccMode = LCCMode::Create();
     ccLabel = FindChildAs<LLabel>(*this, kCCLabelName);
-    channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
+    FindViewLabels(false);
     ccFormat = ccLabel ? GetTableText(*ccLabel, u"LABEL") : WideString();
-    channelFormat = channelLabel ? GetTableText(*channelLabel, u"LABEL") : WideString();
     return result;
 }
 
@@ -125,11 +45,9 @@ SVRESULT LUserPresetKnobViewPanel::SetParamValueLocal(const ParamDescriptor& des
                                                       bool /*fromDevice*/)
 {
     const bool channel = descriptor.paramID == GetFirstParamID();
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (channel && channelLabel && data != nullptr && size == 1)
-        SetTextIfChanged(*channelLabel, FormatTableText(channelFormat, {ShortForm(uint32_t(data[0]))}));
-    RebuildDescription();
+    if (channel)
+        ShowChannelValue(value, ChannelByte::Unsigned);
+    RefreshTexts();
     return channel ? S_OK : E_FAIL;
 }
 
@@ -143,41 +61,27 @@ SVRESULT LUserPresetKnobViewPanel::SetParamValue(const ParamDescriptor& descript
         const int32_t cc = data != nullptr && size != 0 ? int32_t(data[0]) : 0;
         SetTextIfChanged(*ccLabel, FormatTableText(ccFormat, {cc}));
     }
-    RebuildDescription();
+    RefreshTexts();
     return S_OK;
 }
 
 WideString LUserPresetKnobViewPanel::BuildDescription()
 {
-    LRootModuleEngine* engine = ResolveEngine();
     const int32_t first = GetFirstParamID();
-    std::u16string text;
-    Append(text, first >= kFirstKnobID ? "Knob: " : "Fader: ");
-    AppendUnsigned(text, uint32_t(GetIndex() + 1));
-    Append(text, "\n");
-    const WideString line = UserChannelLine(ReadEngineByte(engine, first));
-    text.append(line.GetData(), line.GetLength());
-    Append(text, "\nCC: ");
-    AppendUnsigned(text, ReadEngineByte(engine, first + 1));
-    return WideString(text.c_str());
+    LViewText text;
+    text.Append(first >= kFirstKnobID ? "Knob: " : "Fader: ");
+    text.AppendUnsigned(uint32_t(GetIndex() + 1));
+    text.Append("\n");
+    text.AppendChannel(uint32_t(ReadByte(first).value_or(0)));
+    text.Append("\nCC: ");
+    text.AppendUnsigned(uint32_t(ReadByte(first + 1).value_or(0)));
+    return text.ToWideString();
 }
 
-void LUserPresetKnobViewPanel::RebuildDescription()
+WideString LUserPresetKnobViewPanel::BuildHintText()
 {
     rebuilds.fetch_add(1, std::memory_order_relaxed);
-    tooltipText = BuildDescription();
-}
-
-void LUserPresetKnobViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& readFrom)
-{
-    engineOverride = readFrom;
-}
-
-LRootModuleEngine* LUserPresetKnobViewPanel::ResolveEngine()
-{
-    if (engineOverride)
-        return engineOverride.Get();
-    return GetAppEngine().Get();
+    return BuildDescription();
 }
 
 RCPtr<ICCMode> LUserPresetKnobViewPanel::GetCCMode()

@@ -14,21 +14,20 @@
 // Either label may be missing.  A text equal to the one shown is not set
 // again.
 //
-// The values are read from the application's engine unless one was handed
-// in with SetEngine (tests and benchmarks).
+// The engine reads, the channel label and the tool tip's refresh are those
+// of every view (LEditorViewPanelBase).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/UserKnob.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-
-class LRootModuleEngine;
 
 namespace SV
 {
@@ -36,20 +35,11 @@ namespace SV
 class LControlDescriptor;
 class LLabel;
 
-// "Channel: Global", "Channel: %d", "Channel: Omni" or "Channel: Zone %d"
-// for a channel byte read unsigned (the tool-tip line of the user views).
-WideString UserChannelLine(uint32_t channelByte);
-// The first byte of the engine's value of the id, unsigned; 0 for an empty
-// or unreadable value.
-uint32_t ReadEngineByte(LRootModuleEngine* engine, int32_t paramID);
-// Sets the control's label text only when it differs from the one shown.
-void SetTextIfChanged(LControl& control, const WideString& text);
-
-class LUserPresetKnobViewPanel : public TModulePanel<LUserPresetKnobViewPanel>, public IUserKnob
+class LUserPresetKnobViewPanel : public TModulePanel<LUserPresetKnobViewPanel, LEditorViewPanelBase>,
+                                 public IUserKnob
 {
 public:
     static constexpr const char16_t* kCCLabelName = u"ccLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
     // Knob blocks start here; lower first ids are faders.
     static constexpr int32_t kFirstKnobID = 1177;
 
@@ -73,11 +63,10 @@ public:
 
     // The tool tip from the engine's stored values.
     WideString BuildDescription();
-
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+    // BuildDescription, counted.
+    WideString BuildHintText() override;
 
     const RCPtr<LLabel>& GetCCLabel() const noexcept { return ccLabel; }
-    const RCPtr<LLabel>& GetChannelLabel() const noexcept { return channelLabel; }
 
     // How many times a view of this class rebuilt its tip (all views).
     static uint64_t GetRebuildCount() noexcept;
@@ -86,16 +75,10 @@ protected:
     ~LUserPresetKnobViewPanel() override;
 
 private:
-    void RebuildDescription();
-    LRootModuleEngine* ResolveEngine();
-
     RCPtr<LCCMode> ccMode;
     RCPtr<LLabel> ccLabel;
-    RCPtr<LLabel> channelLabel;
-    // The labels' "LABEL" formats, read once.
+    // The controller label's "LABEL" format, read once.
     WideString ccFormat;
-    WideString channelFormat;
-    RCPtr<LRootModuleEngine> engineOverride;
 };
 
 void CreateUserPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

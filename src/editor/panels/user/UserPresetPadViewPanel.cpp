@@ -1,12 +1,6 @@
 #include "editor/panels/user/UserPresetPadViewPanel.h"
 
-#include "device/RootModuleEngine.h"
-#include "editor/services/EditorServices.h"
-#include "editor/services/PresetEditorAppEngine.h"
-#include "framework/controls/Label.h"
-
-#include <algorithm>
-#include <string>
+#include <optional>
 
 namespace SV
 {
@@ -34,20 +28,12 @@ enum Offset : int32_t
     kNote = 28,
 };
 
-// prefix and the number; nothing at all without a number.
-void AppendItem(std::string& text, const char* prefix, const std::optional<int32_t>& number)
-{
-    if (!number)
-        return;
-    text += prefix;
-    text += std::to_string(*number);
-}
-
 } // namespace
 
 LUserPresetPadViewPanel::LUserPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetPadViewPanel>(parent, name)
+    : TModulePanel<LUserPresetPadViewPanel, LEditorViewPanelBase>(parent, name)
 {
+    BuildHintWhenShown();
 }
 
 LUserPresetPadViewPanel::~LUserPresetPadViewPanel() = default;
@@ -75,8 +61,7 @@ SVRESULT LUserPresetPadViewPanel::Initialize()
     programIncDecMode = LProgramIncDecMode::Create();
     noteMode = LUserPresetPadNoteMode::Create();
     zoneControl = LUserPresetPadZoneControl::Create();
-    messageLabel = FindChildAs<LLabel>(*this, kMessageLabelName);
-    channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
+    FindViewLabels();
     return result;
 }
 
@@ -94,9 +79,7 @@ SVRESULT LUserPresetPadViewPanel::SetParamValueLocal(const ParamDescriptor& desc
     switch (offset)
     {
     case kChannel:
-        if (channelLabel && ReadSingleByte(value, byte))
-            channelLabel->SetText(
-                FormatChannelLabel(GetTableText(*channelLabel, u"LABEL"), static_cast<uint8_t>(byte)));
+        ShowChannelValue(value, ChannelByte::Unsigned);
         break;
     case kColor1:
         if (colorLabel && ReadSingleByte(value, byte))
@@ -120,142 +103,86 @@ SVRESULT LUserPresetPadViewPanel::SetParamValue(const ParamDescriptor& /*descrip
     return S_OK;
 }
 
-void LUserPresetPadViewPanel::RefreshTexts()
-{
-    if (messageLabel)
-        messageLabel->SetText(BuildSummaryText());
-    hintStale = true;
-}
-
-WideString LUserPresetPadViewPanel::GetTooltipText()
-{
-    if (hintStale)
-    {
-        hintStale = false;
-        tooltipText = BuildHintText();
-    }
-    return LControl::GetTooltipText();
-}
-
-void LUserPresetPadViewPanel::SetEngine(const RCPtr<LRootModuleEngine>& engine)
-{
-    engineOverride = engine;
-}
-
-std::optional<int32_t> LUserPresetPadViewPanel::ReadByte(int32_t paramID)
-{
-    RCPtr<LRootModuleEngine> engine = engineOverride;
-    if (!engine)
-        engine = RCPtr<LRootModuleEngine>(GetAppEngine().Get());
-    if (!engine)
-        return std::nullopt;
-    Variant value;
-    if (IsFailedResult(engine->GetParamValue(ParamDescriptor(paramID), value)))
-        return std::nullopt;
-    uint32_t size = 0;
-    const uint8_t* data = value.GetData(size);
-    if (data == nullptr || size == 0)
-        return std::nullopt;
-    return static_cast<int32_t>(data[0]);
-}
-
 WideString LUserPresetPadViewPanel::BuildSummaryText()
 {
     const int32_t first = GetFirstParamID();
     const std::optional<int32_t> mode = ReadByte(first + kMode);
+    LViewText text;
     if (!mode)
-        return WideString();
-    std::string text;
+        return text.ToWideString();
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        text.AppendItem("CC: ", ReadByte(first + kCC));
         break;
     case 1:
-        AppendItem(text, "CC: ", ReadByte(first + kCycleCC));
+        text.AppendItem("CC: ", ReadByte(first + kCycleCC));
         break;
     case 2:
-        AppendItem(text, "CC: ", ReadByte(first + kIncDecCC));
+        text.AppendItem("CC: ", ReadByte(first + kIncDecCC));
         break;
     case 3:
-        AppendItem(text, "PG: ", ReadByte(first + kProgram));
+        text.AppendItem("PG: ", ReadByte(first + kProgram));
         break;
     case 4:
-        text = "PG: C";
+        text.Append("PG: C");
         break;
     case 5:
-        text = "PG: ID";
+        text.Append("PG: ID");
         break;
     case 6:
-        AppendItem(text, "NT: ", ReadByte(first + kNote));
+        text.AppendItem("NT: ", ReadByte(first + kNote));
         break;
     case 7:
-        text = "ZONE";
+        text.Append("ZONE");
         break;
     default:
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 WideString LUserPresetPadViewPanel::BuildHintText()
 {
     const int32_t first = GetFirstParamID();
-    std::string text;
-    text.reserve(64);
-    AppendItem(text, "Pad: ", GetIndex() + 1);
-    if (const std::optional<int32_t> channel = ReadByte(first + kChannel))
-    {
-        text += "\n";
-        if (*channel == 0)
-            text += "Channel: Global";
-        else if (*channel <= 16)
-            AppendItem(text, "Channel: ", channel);
-        else if (*channel == 21)
-            text += "Channel: Omni";
-        else
-            AppendItem(text, "Channel: Zone ", *channel - 16);
-    }
+    LViewText text;
+    text.AppendItem("Pad: ", GetIndex() + 1);
+    text.AppendChannelLine(ReadByte(first + kChannel));
     const std::optional<int32_t> mode = ReadByte(first + kMode);
     if (!mode || *mode > 7)
-        return WideString(text.c_str());
-    text += "\n";
+        return text.ToWideString();
+    text.Append("\n");
     switch (*mode)
     {
     case 0:
-        AppendItem(text, "CC: ", ReadByte(first + kCC));
+        AppendReadItems(text, {{"CC: ", first + kCC}});
         break;
     case 1:
-        AppendItem(text, "CC Cycle: ", ReadByte(first + kCycleCC));
+        AppendReadItems(text, {{"CC Cycle: ", first + kCycleCC}});
         break;
     case 2:
-        AppendItem(text, "CC Inc/Dec: ", ReadByte(first + kIncDecCC));
+        AppendReadItems(text, {{"CC Inc/Dec: ", first + kIncDecCC}});
         break;
     case 3:
-        AppendItem(text, "Program: ", ReadByte(first + kProgram));
-        AppendItem(text, " MSB: ", ReadByte(first + kProgramMSB));
-        AppendItem(text, " LSB: ", ReadByte(first + kProgramLSB));
+        AppendReadItems(text, {{"Program: ", first + kProgram}, {" MSB: ", first + kProgramMSB},
+                               {" LSB: ", first + kProgramLSB}});
         break;
     case 4:
-        text += "Program Cycle: ";
-        // type + 1 programs, at most four: never the next block's ids.
-        if (const std::optional<int32_t> type = ReadByte(first + kProgramCycleType))
-            for (int32_t k = 0; k <= std::min(*type, kMaxCycleValues - 1); ++k)
-                AppendItem(text, " ", ReadByte(first + kProgramCycleValues + k));
+        text.Append("Program Cycle: ");
+        AppendCycleValues(text, first + kProgramCycleType, first + kProgramCycleValues, kMaxCycleValues);
         break;
     case 5:
-        text += "Program Inc/Dec";
-        AppendItem(text, " Min: ", ReadByte(first + kProgramIncDecMin));
-        AppendItem(text, " Max: ", ReadByte(first + kProgramIncDecMax));
+        text.Append("Program Inc/Dec");
+        AppendReadItems(text, {{" Min: ", first + kProgramIncDecMin}, {" Max: ", first + kProgramIncDecMax}});
         break;
     case 6:
-        AppendItem(text, "Note: ", ReadByte(first + kNote));
+        AppendReadItems(text, {{"Note: ", first + kNote}});
         break;
     default:
-        text += "Zone";
+        text.Append("Zone");
         break;
     }
-    return WideString(text.c_str());
+    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LUserPresetPadViewPanel::GetCCMode()

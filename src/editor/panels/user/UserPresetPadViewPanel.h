@@ -21,35 +21,31 @@
 // colour (both bytes read unsigned).  Any of the three children may be
 // missing from the skin: the view then skips it.
 //
-// Engine reads: a read that fails or brings no byte shows nothing for its
-// item.  The values are read from the application's engine unless one was
-// handed in with SetEngine (tests and benchmarks).
+// The engine reads, the labels and the texts' refresh are those of every
+// view (LEditorViewPanelBase); the tool tip is built when it is next asked
+// for (a preset load refreshes every pad many times).
 //
 // User-interface thread only.
 #pragma once
 
 #include "device/generated/UserPad.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>
-#include <optional>
-
-class LRootModuleEngine;
 
 namespace SV
 {
 
 class LControlDescriptor;
 
-class LUserPresetPadViewPanel : public TModulePanel<LUserPresetPadViewPanel>, public IUserPad
+class LUserPresetPadViewPanel : public TModulePanel<LUserPresetPadViewPanel, LEditorViewPanelBase>, public IUserPad
 {
 public:
     static constexpr const char16_t* kColorLabelName = u"colorLabel";
-    static constexpr const char16_t* kMessageLabelName = u"messageLabel";
-    static constexpr const char16_t* kChannelLabelName = u"channelLabel";
     // The looks of "PresetEditor.Pad.Colors": one per colour byte 0 to 13.
     static constexpr int32_t kColorLookCount = 14;
     // The most programs a cycle lists.
@@ -102,32 +98,15 @@ public:
     // --- Its own ---------------------------------------------------------------------
 
     // The summary and the tool tip, from the engine's current values.
-    virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText();
-    // Both texts set: the summary on "messageLabel" now, the tool tip on the
-    // panel when it is next asked for (a preset load refreshes every pad
-    // many times; a tip is read only when shown).
-    void RefreshTexts();
-    WideString GetTooltipText() override;
-
-    // The engine to read from instead of the application's (null: the
-    // application's again).
-    void SetEngine(const RCPtr<LRootModuleEngine>& engine);
+    WideString BuildSummaryText() override;
+    WideString BuildHintText() override;
 
     const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
-    const RCPtr<LControl>& GetMessageLabel() const noexcept { return messageLabel; }
-    const RCPtr<LControl>& GetChannelLabel() const noexcept { return channelLabel; }
 
 protected:
     ~LUserPresetPadViewPanel() override;
 
 private:
-    // The tool tip waits for GetTooltipText to be built again.
-    bool hintStale = false;
-    // The first byte of the id's value, unsigned; none when the read fails
-    // or the value holds no byte.
-    std::optional<int32_t> ReadByte(int32_t paramID);
-
     RCPtr<LCCMode> ccMode;
     RCPtr<LCCCycleMode> ccCycleMode;
     RCPtr<LCCIncDecMode> ccIncDecMode;
@@ -137,9 +116,6 @@ private:
     RCPtr<LUserPresetPadNoteMode> noteMode;
     RCPtr<LUserPresetPadZoneControl> zoneControl;
     RCPtr<LControl> colorLabel;
-    RCPtr<LControl> messageLabel;
-    RCPtr<LControl> channelLabel;
-    RCPtr<LRootModuleEngine> engineOverride;
 };
 
 void CreateUserPresetPadViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
