@@ -52,21 +52,15 @@ const char* TitleFormatPrefix(int32_t firstParamID)
 } // namespace
 
 LCommonButtonViewPanel::LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LCommonButtonViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LCommonButtonViewPanel, ICommonButton>(parent, name)
 {
-    BuildHintWhenShown();
+    SetViewShape({.hintWhenShown = true});
 }
 
 LCommonButtonViewPanel::~LCommonButtonViewPanel() = default;
 
-SVRESULT LCommonButtonViewPanel::Initialize()
+void LCommonButtonViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     ccMode = LCCMode::Create();
     ccCycleMode = LCCCycleMode::Create();
     ccIncDecMode = LCCIncDecMode::Create();
@@ -74,33 +68,6 @@ SVRESULT LCommonButtonViewPanel::Initialize()
     programCycleMode = LProgramCycleMode::Create();
     programIncDecMode = LProgramIncDecMode::Create();
     noteMode = LNoteMode::Create();
-    FindViewLabels();
-    return result;
-}
-
-void LCommonButtonViewPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
-{
-    ICommonButton::SetFirstParamID(parent, firstParamID, index);
-}
-
-SVRESULT LCommonButtonViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                    bool /*fromDevice*/)
-{
-    const int32_t firstParamID = GetFirstParamID();
-    SVRESULT result = S_OK;
-    if (descriptor.paramID == firstParamID)
-        ShowChannelValue(value, ChannelByte::Signed);
-    else if (descriptor.paramID != firstParamID + 1)
-        result = E_FAIL;
-    RefreshTexts();
-    return result;
-}
-
-SVRESULT LCommonButtonViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/, const Variant& /*value*/,
-                                               bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
 }
 
 WideString LCommonButtonViewPanel::BuildSummaryText()

@@ -42,32 +42,13 @@ namespace SV
 
 class LControlDescriptor;
 
-class LCommonButtonViewPanel : public TModulePanel<LCommonButtonViewPanel, LEditorViewPanelBase>,
-                               public ICommonButton
+class LCommonButtonViewPanel : public TEditorViewPanel<LCommonButtonViewPanel, ICommonButton>
 {
 public:
     // The most values a cycle lists.
     static constexpr int32_t kMaxCycleValues = 4;
 
     LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table (E_FAIL without one); the seven
-    // modules; the two labels when present.  The base result.
-    SVRESULT Initialize() override;
-
-    // --- ICommonButton ---------------------------------------------------------------
-
-    // The generated placement only: the seven modules at their offsets.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel label (a one-byte value), 0; first + 1: 0; any
-    // other id: E_FAIL.  In every case the texts are rebuilt.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using ICommonButton::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
@@ -84,8 +65,6 @@ public:
     using ICommonButton::GetNoteMode;
     RCPtr<INoteMode> GetNoteMode() override;
 
-    // --- Its own ---------------------------------------------------------------------
-
     // The summary ("CC: 36", "PG: C", "M" ...) and the tool tip, from the
     // engine's current values.
     WideString BuildSummaryText() override;
@@ -94,8 +73,10 @@ public:
 protected:
     ~LCommonButtonViewPanel() override;
 
-private:
+    // The seven modules.
+    void CreateParts(bool tableMade) override;
 
+private:
     RCPtr<LCCMode> ccMode;
     RCPtr<LCCCycleMode> ccCycleMode;
     RCPtr<LCCIncDecMode> ccIncDecMode;

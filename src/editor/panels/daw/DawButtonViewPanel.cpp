@@ -43,49 +43,16 @@ const char* Title(int32_t firstParamID, int32_t index)
 } // namespace
 
 LDawButtonViewPanel::LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawButtonViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LDawButtonViewPanel, IDawButton>(parent, name)
 {
 }
 
 LDawButtonViewPanel::~LDawButtonViewPanel() = default;
 
-SVRESULT LDawButtonViewPanel::Initialize()
+void LDawButtonViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     ccMode = LCCMode::Create();
     programMode = LProgramMode::Create();
-    FindViewLabels();
-    return result;
-}
-
-void LDawButtonViewPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
-{
-    IDawButton::SetFirstParamID(parent, firstParamID, index);
-}
-
-SVRESULT LDawButtonViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                 bool /*fromDevice*/)
-{
-    const int32_t firstParamID = GetFirstParamID();
-    SVRESULT result = S_OK;
-    if (descriptor.paramID == firstParamID)
-        ShowChannelValue(value, ChannelByte::Signed);
-    else if (descriptor.paramID != firstParamID + 1)
-        result = E_FAIL;
-    RefreshTexts();
-    return result;
-}
-
-SVRESULT LDawButtonViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/, const Variant& /*value*/,
-                                            bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
 }
 
 WideString LDawButtonViewPanel::BuildSummaryText()

@@ -41,41 +41,24 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawButtonViewPanel : public TModulePanel<LDawButtonViewPanel, LEditorViewPanelBase>, public IDawButton
+class LDawButtonViewPanel : public TEditorViewPanel<LDawButtonViewPanel, IDawButton>
 {
 public:
     LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table (E_FAIL without one); the two
-    // modules; the two labels when present.  The base result.
-    SVRESULT Initialize() override;
-
-    // --- IDawButton ------------------------------------------------------------------
-
-    // The generated placement only: the modules at +2 and +5.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel label (a one-byte value), 0; first + 1: 0; any
-    // other id: E_FAIL.  In every case the texts are rebuilt.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using IDawButton::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
     using IDawButton::GetProgramMode;
     RCPtr<IProgramMode> GetProgramMode() override;
 
-    // --- Its own ---------------------------------------------------------------------
-
     WideString BuildSummaryText() override;
     WideString BuildHintText() override;
 
 protected:
     ~LDawButtonViewPanel() override;
+
+    // The CC and program modules.
+    void CreateParts(bool tableMade) override;
 
 private:
     RCPtr<LCCMode> ccMode;

@@ -21,38 +21,17 @@ constexpr int32_t kLastFaderID = 7961;
 } // namespace
 
 LDawPresetKnobViewPanel::LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawPresetKnobViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LDawPresetKnobViewPanel, IDawKnob>(parent, name)
 {
+    // The channel label comes from the engine with every refresh.
+    SetViewShape({.channel = std::nullopt});
 }
 
 LDawPresetKnobViewPanel::~LDawPresetKnobViewPanel() = default;
 
-SVRESULT LDawPresetKnobViewPanel::Initialize()
+void LDawPresetKnobViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     ccMode = LCCMode::Create();
-    FindViewLabels();
-    return result;
-}
-
-SVRESULT LDawPresetKnobViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& /*value*/,
-                                                     bool /*fromDevice*/)
-{
-    RefreshTexts();
-    const int32_t offset = descriptor.paramID - GetFirstParamID();
-    return offset == 0 || offset == 1 ? S_OK : E_FAIL;
-}
-
-SVRESULT LDawPresetKnobViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/, const Variant& /*value*/,
-                                                bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
 }
 
 void LDawPresetKnobViewPanel::RefreshOwnLabels()

@@ -34,23 +34,10 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetKnobViewPanel : public TModulePanel<LDawPresetKnobViewPanel, LEditorViewPanelBase>, public IDawKnob
+class LDawPresetKnobViewPanel : public TEditorViewPanel<LDawPresetKnobViewPanel, IDawKnob>
 {
 public:
-
     LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); the CC
-    // leaf; the two labels when present.
-    SVRESULT Initialize() override;
-
-    // Ignores the value and rebuilds the texts; 0 for first and first + 1,
-    // E_FAIL for any other id (the texts rebuilt all the same).
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using IDawKnob::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
@@ -64,6 +51,8 @@ public:
 protected:
     ~LDawPresetKnobViewPanel() override;
 
+    // The CC leaf.
+    void CreateParts(bool tableMade) override;
     // "CH: %s" with BuildChannelText.
     void RefreshOwnLabels() override;
 

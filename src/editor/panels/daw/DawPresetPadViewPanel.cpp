@@ -22,8 +22,9 @@ enum Offset : int32_t
 } // namespace
 
 LDawPresetPadViewPanel::LDawPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawPresetPadViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LDawPresetPadViewPanel, IDawPad>(parent, name)
 {
+    SetViewShape({.ownValues = 4, .partsWithoutTable = true});
 }
 
 LDawPresetPadViewPanel::~LDawPresetPadViewPanel() = default;
@@ -33,19 +34,11 @@ int32_t LDawPresetPadViewPanel::ColorLookIndex(int32_t colorByte) noexcept
     return colorByte >= 0 && colorByte < kColorLookCount ? colorByte : 0;
 }
 
-SVRESULT LDawPresetPadViewPanel::Initialize()
+void LDawPresetPadViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        result = E_FAIL;
     colorLabel = FindChildAs<LControl>(*this, kColorLabelName);
     ccMode = LCCMode::Create();
     noteMode = LNoteMode::Create();
-    FindViewLabels();
-    return result;
 }
 
 void LDawPresetPadViewPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
@@ -55,37 +48,13 @@ void LDawPresetPadViewPanel::SetFirstParamID(LParameterizedModule* parent, int32
     RefreshTexts();
 }
 
-SVRESULT LDawPresetPadViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                    bool /*fromDevice*/)
+void LDawPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
 {
-    const int64_t offset = int64_t(descriptor.paramID) - int64_t(GetFirstParamID());
-    SVRESULT result = S_OK;
     int32_t byte = 0;
-    switch (offset)
-    {
-    case kChannel:
-        ShowChannelValue(value, ChannelByte::Signed);
-        break;
-    case kColor1:
-        if (colorLabel && ReadSingleByte(value, byte))
-            colorLabel->SetLookIndex(ColorLookIndex(byte), true);
-        break;
-    case kColor2:
-    case kMode:
-        break;
-    default:
-        result = E_FAIL;
-        break;
-    }
-    RefreshTexts();
-    return result;
-}
-
-SVRESULT LDawPresetPadViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/,
-                                               const Variant& /*value*/, bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
+    if (offset == kColor1 && colorLabel && ReadSingleByte(value, byte))
+        colorLabel->SetLookIndex(ColorLookIndex(byte), true);
+    else
+        LEditorViewPanelBase::ShowOwnValue(offset, value);
 }
 
 WideString LDawPresetPadViewPanel::BuildSummaryText()

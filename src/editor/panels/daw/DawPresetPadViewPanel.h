@@ -36,7 +36,7 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetPadViewPanel : public TModulePanel<LDawPresetPadViewPanel, LEditorViewPanelBase>, public IDawPad
+class LDawPresetPadViewPanel : public TEditorViewPanel<LDawPresetPadViewPanel, IDawPad>
 {
 public:
     static constexpr const char16_t* kColorLabelName = u"colorLabel";
@@ -45,38 +45,18 @@ public:
 
     LDawPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
     // The look index a colour byte (read signed) shows: the byte for 0 to
     // 13, else 0.
     static int32_t ColorLookIndex(int32_t colorByte) noexcept;
 
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table; "colorLabel" (always looked up);
-    // the two leaves; the two labels when present.  The base result, or
-    // E_FAIL without a handler table.
-    SVRESULT Initialize() override;
-
-    // --- IDawPad ---------------------------------------------------------------------
-
     // The generated placement (the leaves at +4 and +7), then the summary
     // and tool tip.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel label; first + 1: the colour; first + 2 and + 3:
-    // nothing of their own; 0.  Any other id: E_FAIL.  In every case the
-    // texts are rebuilt.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
-    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using IDawPad::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
     using IDawPad::GetNoteMode;
     RCPtr<INoteMode> GetNoteMode() override;
-
-    // --- Its own ---------------------------------------------------------------------
 
     // The summary and the tool tip, from the engine's current values.
     WideString BuildSummaryText() override;
@@ -86,6 +66,12 @@ public:
 
 protected:
     ~LDawPresetPadViewPanel() override;
+
+    // "colorLabel" (looked up even without a handler table), the two
+    // leaves.
+    void CreateParts(bool tableMade) override;
+    // The channel label, and at offset 1 the colour.
+    void ShowOwnValue(int64_t offset, const Variant& value) override;
 
 private:
     RCPtr<LCCMode> ccMode;

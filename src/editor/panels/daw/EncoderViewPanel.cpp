@@ -31,30 +31,17 @@ enum Offset : int32_t
 } // namespace
 
 LEncoderViewPanel::LEncoderViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LEncoderViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LEncoderViewPanel, ICommonEncoder>(parent, name)
 {
+    SetViewShape({.ownValues = 0, .channel = std::nullopt, .labels = ViewLabels::None});
 }
 
 LEncoderViewPanel::~LEncoderViewPanel() = default;
 
-SVRESULT LEncoderViewPanel::Initialize()
+void LEncoderViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     push = LEncoderPush::Create();
     turn = LEncoderTurn::Create();
-    return result;
-}
-
-SVRESULT LEncoderViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/, const Variant& /*value*/,
-                                          bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
 }
 
 WideString LEncoderViewPanel::BuildHintText()

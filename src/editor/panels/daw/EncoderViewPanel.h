@@ -49,7 +49,7 @@ namespace SV
 
 class LControlDescriptor;
 
-class LEncoderViewPanel : public TModulePanel<LEncoderViewPanel, LEditorViewPanelBase>, public ICommonEncoder
+class LEncoderViewPanel : public TEditorViewPanel<LEncoderViewPanel, ICommonEncoder>
 {
 public:
     // The most programs a cycle lists.
@@ -58,15 +58,6 @@ public:
     static constexpr int32_t kFirstDawParamID = 3880;
 
     LEncoderViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); the two
-    // modules.  It looks up no child.  The base result.
-    SVRESULT Initialize() override;
-
-    // Rebuilds the description; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using ICommonEncoder::GetTurn;
     RCPtr<IEncoderTurn> GetTurn() override;
@@ -78,6 +69,9 @@ public:
 
 protected:
     ~LEncoderViewPanel() override;
+
+    // The push and turn modules; it looks up no child.
+    void CreateParts(bool tableMade) override;
 
 private:
     RCPtr<LEncoderTurn> turn;

@@ -22,50 +22,17 @@ enum Offset : int32_t
 
 LUserPresetBackButtonViewPanel::LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent,
                                                                const WideString& name)
-    : TModulePanel<LUserPresetBackButtonViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LUserPresetBackButtonViewPanel, IUserBackButton>(parent, name)
 {
+    SetViewShape({.ownValues = 1, .channel = ChannelByte::Unsigned});
 }
 
 LUserPresetBackButtonViewPanel::~LUserPresetBackButtonViewPanel() = default;
 
-SVRESULT LUserPresetBackButtonViewPanel::Initialize()
+void LUserPresetBackButtonViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     ccMode = LCCMode::Create();
     programMode = LProgramMode::Create();
-    FindViewLabels();
-    return result;
-}
-
-void LUserPresetBackButtonViewPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
-                                                     int32_t index)
-{
-    IUserBackButton::SetFirstParamID(parent, firstParamID, index);
-}
-
-SVRESULT LUserPresetBackButtonViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor,
-                                                            const Variant& value, bool /*fromDevice*/)
-{
-    SVRESULT result = E_FAIL;
-    if (descriptor.paramID == GetFirstParamID() + kChannel)
-    {
-        ShowChannelValue(value, ChannelByte::Unsigned);
-        result = S_OK;
-    }
-    RefreshTexts();
-    return result;
-}
-
-SVRESULT LUserPresetBackButtonViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/,
-                                                       const Variant& /*value*/, bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
 }
 
 WideString LUserPresetBackButtonViewPanel::BuildSummaryText()

@@ -36,26 +36,10 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetBackButtonViewPanel
-    : public TModulePanel<LUserPresetBackButtonViewPanel, LEditorViewPanelBase>, public IUserBackButton
+class LUserPresetBackButtonViewPanel : public TEditorViewPanel<LUserPresetBackButtonViewPanel, IUserBackButton>
 {
 public:
     LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); the two
-    // leaves; the two labels when present.  The base result.
-    SVRESULT Initialize() override;
-
-    // The generated placement (the leaves at +2 and +5).
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel label, 0; any other id E_FAIL.  In every case the
-    // texts are rebuilt.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
-    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using IUserBackButton::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
@@ -68,6 +52,9 @@ public:
 
 protected:
     ~LUserPresetBackButtonViewPanel() override;
+
+    // The CC and program leaves.
+    void CreateParts(bool tableMade) override;
 
 private:
     RCPtr<LCCMode> ccMode;

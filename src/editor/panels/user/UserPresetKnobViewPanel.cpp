@@ -15,8 +15,9 @@ std::atomic<uint64_t> rebuilds{0};
 } // namespace
 
 LUserPresetKnobViewPanel::LUserPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetKnobViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LUserPresetKnobViewPanel, IUserKnob>(parent, name)
 {
+    SetViewShape({.ownValues = 1, .channel = ChannelByte::Unsigned, .labels = ViewLabels::ChannelOnly});
 }
 
 LUserPresetKnobViewPanel::~LUserPresetKnobViewPanel() = default;
@@ -26,29 +27,11 @@ uint64_t LUserPresetKnobViewPanel::GetRebuildCount() noexcept
     return rebuilds.load(std::memory_order_relaxed);
 }
 
-SVRESULT LUserPresetKnobViewPanel::Initialize()
+void LUserPresetKnobViewPanel::CreateParts(bool /*tableMade*/)
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     ccMode = LCCMode::Create();
     ccLabel = FindChildAs<LLabel>(*this, kCCLabelName);
-    FindViewLabels(false);
     ccFormat = ccLabel ? GetTableText(*ccLabel, u"LABEL") : WideString();
-    return result;
-}
-
-SVRESULT LUserPresetKnobViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                      bool /*fromDevice*/)
-{
-    const bool channel = descriptor.paramID == GetFirstParamID();
-    if (channel)
-        ShowChannelValue(value, ChannelByte::Unsigned);
-    RefreshTexts();
-    return channel ? S_OK : E_FAIL;
 }
 
 SVRESULT LUserPresetKnobViewPanel::SetParamValue(const ParamDescriptor& descriptor, const Variant& value,

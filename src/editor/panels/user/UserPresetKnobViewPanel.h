@@ -35,8 +35,7 @@ namespace SV
 class LControlDescriptor;
 class LLabel;
 
-class LUserPresetKnobViewPanel : public TModulePanel<LUserPresetKnobViewPanel, LEditorViewPanelBase>,
-                                 public IUserKnob
+class LUserPresetKnobViewPanel : public TEditorViewPanel<LUserPresetKnobViewPanel, IUserKnob>
 {
 public:
     static constexpr const char16_t* kCCLabelName = u"ccLabel";
@@ -45,15 +44,6 @@ public:
 
     LUserPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); the CC
-    // leaf; the two labels when present.
-    SVRESULT Initialize() override;
-
-    // The first id: the channel label (a one-byte value only) and the tip,
-    // 0.  Any other id: the tip, E_FAIL.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
     // A value of the CC leaf: +1 sets the controller label; every id
     // rebuilds the tip; 0.  Nothing goes further up.
     SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
@@ -73,6 +63,9 @@ public:
 
 protected:
     ~LUserPresetKnobViewPanel() override;
+
+    // The CC leaf and "ccLabel" with its format.
+    void CreateParts(bool tableMade) override;
 
 private:
     RCPtr<LCCMode> ccMode;

@@ -31,9 +31,12 @@ enum Offset : int32_t
 } // namespace
 
 LUserPresetPadViewPanel::LUserPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetPadViewPanel, LEditorViewPanelBase>(parent, name)
+    : TEditorViewPanel<LUserPresetPadViewPanel, IUserPad>(parent, name)
 {
-    BuildHintWhenShown();
+    SetViewShape({.ownValues = 4,
+                  .channel = ChannelByte::Unsigned,
+                  .hintWhenShown = true,
+                  .partsWithoutTable = true});
 }
 
 LUserPresetPadViewPanel::~LUserPresetPadViewPanel() = default;
@@ -43,16 +46,10 @@ int32_t LUserPresetPadViewPanel::ColorLookIndex(int32_t colorByte) noexcept
     return colorByte >= 0 && colorByte < kColorLookCount ? colorByte : 0;
 }
 
-SVRESULT LUserPresetPadViewPanel::Initialize()
+void LUserPresetPadViewPanel::CreateParts(bool tableMade)
 {
-    bool tableMade = false;
-    SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
     if (tableMade)
         colorLabel = FindChildAs<LControl>(*this, kColorLabelName);
-    else
-        result = E_FAIL;
     ccMode = LCCMode::Create();
     ccCycleMode = LCCCycleMode::Create();
     ccIncDecMode = LCCIncDecMode::Create();
@@ -61,46 +58,15 @@ SVRESULT LUserPresetPadViewPanel::Initialize()
     programIncDecMode = LProgramIncDecMode::Create();
     noteMode = LUserPresetPadNoteMode::Create();
     zoneControl = LUserPresetPadZoneControl::Create();
-    FindViewLabels();
-    return result;
 }
 
-void LUserPresetPadViewPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+void LUserPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
 {
-    IUserPad::SetFirstParamID(parent, firstParamID, index);
-}
-
-SVRESULT LUserPresetPadViewPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                     bool /*fromDevice*/)
-{
-    const int64_t offset = int64_t(descriptor.paramID) - int64_t(GetFirstParamID());
-    SVRESULT result = S_OK;
     int32_t byte = 0;
-    switch (offset)
-    {
-    case kChannel:
-        ShowChannelValue(value, ChannelByte::Unsigned);
-        break;
-    case kColor1:
-        if (colorLabel && ReadSingleByte(value, byte))
-            colorLabel->SetLookIndex(ColorLookIndex(static_cast<uint8_t>(byte)), true);
-        break;
-    case kColor2:
-    case kMode:
-        break;
-    default:
-        result = E_FAIL;
-        break;
-    }
-    RefreshTexts();
-    return result;
-}
-
-SVRESULT LUserPresetPadViewPanel::SetParamValue(const ParamDescriptor& /*descriptor*/, const Variant& /*value*/,
-                                                bool /*fromDevice*/)
-{
-    RefreshTexts();
-    return S_OK;
+    if (offset == kColor1 && colorLabel && ReadSingleByte(value, byte))
+        colorLabel->SetLookIndex(ColorLookIndex(static_cast<uint8_t>(byte)), true);
+    else
+        LEditorViewPanelBase::ShowOwnValue(offset, value);
 }
 
 WideString LUserPresetPadViewPanel::BuildSummaryText()

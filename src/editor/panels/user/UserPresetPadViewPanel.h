@@ -42,7 +42,7 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetPadViewPanel : public TModulePanel<LUserPresetPadViewPanel, LEditorViewPanelBase>, public IUserPad
+class LUserPresetPadViewPanel : public TEditorViewPanel<LUserPresetPadViewPanel, IUserPad>
 {
 public:
     static constexpr const char16_t* kColorLabelName = u"colorLabel";
@@ -53,30 +53,9 @@ public:
 
     LUserPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
     // The look index a colour byte (read unsigned) shows: the byte for 0 to
     // 13, else 0.
     static int32_t ColorLookIndex(int32_t colorByte) noexcept;
-
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table; "colorLabel" (only with a
-    // table); the eight leaves; the two labels when present.  The base
-    // result, or E_FAIL without a handler table.
-    SVRESULT Initialize() override;
-
-    // --- IUserPad --------------------------------------------------------------------
-
-    // The generated placement (the leaves at their offsets).
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel label; first + 1: the colour; first + 2 and + 3:
-    // nothing of their own; 0.  Any other id: E_FAIL.  In every case the
-    // texts are rebuilt.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
-    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
-    SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
 
     using IUserPad::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
@@ -95,8 +74,6 @@ public:
     using IUserPad::GetZoneControl;
     RCPtr<IUserPresetPadZoneControl> GetZoneControl() override;
 
-    // --- Its own ---------------------------------------------------------------------
-
     // The summary and the tool tip, from the engine's current values.
     WideString BuildSummaryText() override;
     WideString BuildHintText() override;
@@ -105,6 +82,11 @@ public:
 
 protected:
     ~LUserPresetPadViewPanel() override;
+
+    // "colorLabel" (only with a handler table), the eight leaves.
+    void CreateParts(bool tableMade) override;
+    // The channel label, and at offset 1 the colour.
+    void ShowOwnValue(int64_t offset, const Variant& value) override;
 
 private:
     RCPtr<LCCMode> ccMode;

@@ -138,7 +138,7 @@ void LEditorViewPanelBase::RefreshTexts()
     RefreshOwnLabels();
     if (messageLabel)
         messageLabel->SetText(BuildSummaryText());
-    if (hintWhenShown)
+    if (viewShape.hintWhenShown)
         hintStale = true;
     else
         tooltipText = BuildHintText();
@@ -165,6 +165,37 @@ void LEditorViewPanelBase::FindViewLabels(bool withMessage)
         messageLabel = FindChildAs<LLabel>(*this, kMessageLabelName);
     channelLabel = FindChildAs<LLabel>(*this, kChannelLabelName);
     channelFormat = channelLabel ? GetTableText(*channelLabel, u"LABEL") : WideString();
+}
+
+SVRESULT LEditorViewPanelBase::FinishInitialize(SVRESULT result, bool tableMade)
+{
+    if (!tableMade)
+    {
+        if (!viewShape.partsWithoutTable)
+            return E_FAIL;
+        result = E_FAIL;
+    }
+    CreateParts(tableMade);
+    if (viewShape.labels != ViewLabels::None)
+        FindViewLabels(viewShape.labels == ViewLabels::MessageAndChannel);
+    return result;
+}
+
+SVRESULT LEditorViewPanelBase::ShowLocalValue(int32_t firstParamID, const ParamDescriptor& descriptor,
+                                              const Variant& value)
+{
+    const int64_t offset = int64_t(descriptor.paramID) - int64_t(firstParamID);
+    const bool own = offset >= 0 && offset < viewShape.ownValues;
+    if (own)
+        ShowOwnValue(offset, value);
+    RefreshTexts();
+    return own ? S_OK : E_FAIL;
+}
+
+void LEditorViewPanelBase::ShowOwnValue(int64_t offset, const Variant& value)
+{
+    if (offset == 0 && viewShape.channel)
+        ShowChannelValue(value, *viewShape.channel);
 }
 
 LRootModuleEngine* LEditorViewPanelBase::ResolveEngine()

@@ -19,10 +19,18 @@
 // many values of a whole preset refresh at once, only when it is next
 // asked for (a tip is read only when shown).
 //
+// TEditorViewPanel joins the base to the device-model face a view twins:
+// Initialize, the values of the view's own ids (SetParamValueLocal) and
+// those of its leaf modules (SetParamValue), which rebuild the texts and go
+// no further up: a view never sends a value.  What differs between the
+// views is told once, in their constructors (SetViewShape).
+//
 // User-interface thread only.
 #pragma once
 
+#include "editor/panels/daw/ModulePanel.h"
 #include "framework/controlbase/Panel.h"
+#include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
@@ -104,14 +112,53 @@ protected:
         Unsigned, // 0..255: a byte of 128 or more shows "Z112" and up
     };
 
-    // The tool tip waits for GetTooltipText instead of being built with
-    // every value.
-    void BuildHintWhenShown() noexcept { hintWhenShown = true; }
+    // The labels a view looks up when it is initialised.
+    enum class ViewLabels
+    {
+        None,
+        ChannelOnly,
+        MessageAndChannel,
+    };
+
+    // What sets one view apart from the others.
+    struct ViewShape
+    {
+        // The own ids first .. first + ownValues - 1 answer 0, any other id
+        // E_FAIL; 0: the view leaves its own ids to the module it twins.
+        int32_t ownValues = 2;
+        // How the byte of the channel value (first) is read for the label;
+        // none: the value does not set the label.
+        std::optional<ChannelByte> channel = ChannelByte::Signed;
+        ViewLabels labels = ViewLabels::MessageAndChannel;
+        // The tool tip waits for GetTooltipText instead of being built with
+        // every value.
+        bool hintWhenShown = false;
+        // Without a handler table the view still makes its parts (and
+        // answers E_FAIL).
+        bool partsWithoutTable = false;
+    };
+    void SetViewShape(const ViewShape& shape) { viewShape = shape; }
+    const ViewShape& GetViewShape() const noexcept { return viewShape; }
+
+    // The view's leaf modules and other children of its own (tableMade:
+    // whether the handler table exists).
+    virtual void CreateParts(bool /*tableMade*/) {}
+    // Initialize after the panel's steps: E_FAIL without a table (the
+    // parts still made when the shape says so), else the base result; the
+    // parts, then the labels of the shape.
+    SVRESULT FinishInitialize(SVRESULT result, bool tableMade);
+    // A value of the view's own block at offset id - first: the channel
+    // label at offset 0 (ShowOwnValue), the texts rebuilt; 0 for an own id,
+    // E_FAIL for any other.
+    SVRESULT ShowLocalValue(int32_t firstParamID, const ParamDescriptor& descriptor, const Variant& value);
+    // What a value at an own offset shows besides the texts: offset 0 the
+    // channel label by the shape.
+    virtual void ShowOwnValue(int64_t offset, const Variant& value);
 
     // Looks up "channelLabel" and, with withMessage, "messageLabel" as
     // labels (a missing one stays null) and reads the channel label's
     // format ("LABEL", "CH: %s") once.
-    void FindViewLabels(bool withMessage = true);
+    void FindViewLabels(bool withMessage);
 
     // The engine to read from: the one handed in, else the application's.
     LRootModuleEngine* ResolveEngine();
@@ -148,9 +195,53 @@ protected:
 private:
     WideString channelFormat;
     RCPtr<LRootModuleEngine> engineOverride;
-    bool hintWhenShown = false;
+    ViewShape viewShape;
     // The tool tip waits for GetTooltipText to be built again.
     bool hintStale = false;
+};
+
+// A view twinning the device-model face Module (ICommonButton, IUserPad
+// ...).  Derived is the view's own class.
+template <class Derived, class Module>
+class TEditorViewPanel : public TModulePanel<Derived, LEditorViewPanelBase>, public Module
+{
+public:
+    TEditorViewPanel(const RCPtr<LControl>& parent, const WideString& name)
+        : TModulePanel<Derived, LEditorViewPanelBase>(parent, name)
+    {
+    }
+
+    using LControl::GetParent;
+
+    // The panel's steps and handler table, then FinishInitialize.
+    SVRESULT Initialize() override
+    {
+        bool tableMade = false;
+        const SVRESULT result = this->InitializeModulePanel(tableMade);
+        if (IsFailedResult(result))
+            return result;
+        return this->FinishInitialize(result, tableMade);
+    }
+
+    // ShowLocalValue (or, for a view without own values, the module's own
+    // handling).
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override
+    {
+        if (this->GetViewShape().ownValues <= 0)
+            return Module::SetParamValueLocal(descriptor, value, fromDevice);
+        return this->ShowLocalValue(this->GetFirstParamID(), descriptor, value);
+    }
+
+    // A leaf's value: rebuilds the texts; 0.  Nothing goes further up.
+    SVRESULT SetParamValue(const ParamDescriptor& /*descriptor*/, const Variant& /*value*/,
+                           bool /*fromDevice*/) override
+    {
+        this->RefreshTexts();
+        return S_OK;
+    }
+
+protected:
+    ~TEditorViewPanel() override = default;
 };
 
 } // namespace SV
