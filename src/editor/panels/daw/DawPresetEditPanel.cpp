@@ -14,7 +14,7 @@ constexpr const char16_t* kEditPanelNames[LDawPresetEditPanel::kKindCount] = {
 } // namespace
 
 LDawPresetEditPanel::LDawPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawPresetEditPanel, LScrollView>(parent, name)
+    : TModulePanel<LDawPresetEditPanel, LEditPanelHost>(parent, name)
 {
 }
 
@@ -37,32 +37,6 @@ SVRESULT LDawPresetEditPanel::Initialize()
     if (!tableMade)
         ThrowNullPointerAt(kCannotCreateHandlerText, "LDawPresetEditPanel::Initialize");
     return result;
-}
-
-RCPtr<LPanel> LDawPresetEditPanel::GetEditPanel(int32_t kind) const
-{
-    const char16_t* name = EditPanelName(kind);
-    if (name == nullptr)
-        return {};
-    return FindChildAs<LPanel>(*this, name);
-}
-
-SVRESULT LDawPresetEditPanel::ShowEditPanel(int32_t kind)
-{
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-    {
-        if (const RCPtr<LControl>& child = GetChild(i))
-            child->SetVisible(false);
-    }
-    if (kind == kHideAll)
-        return S_OK;
-    const RCPtr<LPanel> panel = GetEditPanel(kind);
-    if (!panel)
-        return E_FAIL;
-    panel->SetVisible(true);
-    panel->wrapsFocus = 1;
-    panel->SetFocus(true);
-    return S_OK;
 }
 
 void CreateDawPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -24,8 +24,8 @@
 #pragma once
 
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 #include "framework/controlbase/Panel.h"
-#include "framework/controlbase/ScrollView.h"
 
 #include <cstdint>
 
@@ -34,7 +34,7 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetEditPanel : public TModulePanel<LDawPresetEditPanel, LScrollView>
+class LDawPresetEditPanel : public TModulePanel<LDawPresetEditPanel, LEditPanelHost>
 {
 public:
     // The kind that hides every panel.
@@ -51,19 +51,14 @@ public:
     // Cannot create notification handler".  The base's result.
     SVRESULT Initialize() override;
 
-    // The direct child of the kind's name as a panel; null for kinds
-    // outside 0 to 7 (kind 8 included), a missing child or one that is no
-    // panel.  The host keeps no reference to it.
-    virtual RCPtr<LPanel> GetEditPanel(int32_t kind) const;
-
-    // Hides every direct child, then for kinds 0 to 7 shows the kind's
-    // panel, sets its tab-cycle flag and gives it the focus; 0.  Kind 8: 0
-    // with everything hidden.  A kind without a panel: E_FAIL, everything
-    // hidden.
-    virtual SVRESULT ShowEditPanel(int32_t kind);
+    // The host's GetEditPanel answers the kinds 0 to 7 (null for kind 8);
+    // its ShowEditPanel hides everything for kind 8.
 
 protected:
     ~LDawPresetEditPanel() override;
+
+    const char16_t* NameOfKind(int32_t kind) const noexcept override { return EditPanelName(kind); }
+    int32_t NoPanelKind() const noexcept override { return kHideAll; }
 };
 
 void CreateDawPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -32,6 +32,7 @@
 
 #include "device/generated/DawPad.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/PadModePages.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -41,37 +42,20 @@
 namespace SV
 {
 
-class LComboBox;
 class LControlDescriptor;
-class LTabControl;
-class LVariantBufferSetterParameterPanel;
 
-class LDawPresetPadEditPanel : public TModulePanel<LDawPresetPadEditPanel>, public IDawPad
+class LDawPresetPadEditPanel : public TModulePanel<LDawPresetPadEditPanel>, public IDawPad, public LPadEditChildren
 {
 public:
-    // Skin names.
-    static constexpr const char16_t* kLabelName = u"label";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kColor1Name = u"color1";
-    static constexpr const char16_t* kColor2Name = u"color2";
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
+    // Skin names (the others are the pad children's).
     static constexpr const char16_t* kCCPageName = u"cc";
     static constexpr const char16_t* kNotePageName = u"note";
-    static constexpr const char16_t* kControlsPerBankParameter = u"CONTROLS_PER_BANK";
     static constexpr int32_t kChannelCount = 17;
-    static constexpr int32_t kDefaultPadsPerBank = 16;
-    static constexpr int32_t kMaxPadsPerBank = 64;
 
     LDawPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     // Both faces have a GetParent: unqualified calls mean the control's.
     using LControl::GetParent;
-
-    // A CONTROLS_PER_BANK text as a count of controls per bank: its decimal
-    // number when that is 1 to maxCount, else fallback.
-    static int32_t ParseControlsPerBank(const WideString& text, int32_t fallback, int32_t maxCount);
 
     // --- LControl ---------------------------------------------------------------
 
@@ -106,28 +90,8 @@ public:
     using IDawPad::GetNoteMode;
     RCPtr<INoteMode> GetNoteMode() override;
 
-    // --- Readers ---------------------------------------------------------------------
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor1() const noexcept { return color1; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor2() const noexcept { return color2; }
-    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
-    int32_t GetPadsPerBank() const noexcept { return padsPerBank; }
-
 protected:
     ~LDawPresetPadEditPanel() override;
-
-private:
-    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
-    void ApplyModeRule(const Variant& value);
-
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
-    RCPtr<LVariantBufferSetterParameterPanel> color1;
-    RCPtr<LVariantBufferSetterParameterPanel> color2;
-    RCPtr<LTabControl> tabControl;
-    int32_t padsPerBank = kDefaultPadsPerBank;
 };
 
 void CreateDawPresetPadEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -18,7 +18,7 @@ constexpr const char16_t* kKindNames[] = {u"backButton", u"button", u"clipButton
 } // namespace
 
 LUserPresetEditPanel::LUserPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetEditPanel, LScrollView>(parent, name)
+    : TModulePanel<LUserPresetEditPanel, LEditPanelHost>(parent, name)
 {
 }
 
@@ -39,30 +39,6 @@ SVRESULT LUserPresetEditPanel::Initialize()
     if (!tableMade)
         ThrowNullPointerAt(kCannotCreateHandlerText, kInitializeFunction);
     return result;
-}
-
-RCPtr<LPanel> LUserPresetEditPanel::GetEditPanel(int32_t kind)
-{
-    const char16_t* name = GetKindName(kind);
-    if (name == nullptr)
-        return RCPtr<LPanel>();
-    return FindChildAs<LPanel>(*this, name);
-}
-
-SVRESULT LUserPresetEditPanel::ShowEditPanel(int32_t kind)
-{
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-        if (const RCPtr<LControl>& child = GetChild(i))
-            child->SetVisible(false);
-    if (kind == kUserEditNone)
-        return S_OK;
-    const RCPtr<LPanel> panel = GetEditPanel(kind);
-    if (!panel)
-        return E_FAIL;
-    panel->SetVisible(true);
-    panel->wrapsFocus = 1;
-    panel->SetFocus(true);
-    return S_OK;
 }
 
 void CreateUserPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

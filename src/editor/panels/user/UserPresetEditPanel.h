@@ -11,7 +11,7 @@
 #pragma once
 
 #include "editor/panels/daw/ModulePanel.h"
-#include "framework/controlbase/ScrollView.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 #include <cstdint>
 
@@ -37,7 +37,7 @@ enum UserEditPanelKind : int32_t
     kUserEditNone = 10,       // shows no edit panel
 };
 
-class LUserPresetEditPanel : public TModulePanel<LUserPresetEditPanel, LScrollView>
+class LUserPresetEditPanel : public TModulePanel<LUserPresetEditPanel, LEditPanelHost>
 {
 public:
     LUserPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name);
@@ -49,16 +49,14 @@ public:
     // "Cannot create notification handler").
     SVRESULT Initialize() override;
 
-    // Kinds 0..9: the direct child of the kind's name when it is a panel;
-    // null otherwise, and for kind 10, above it or negative.
-    virtual RCPtr<LPanel> GetEditPanel(int32_t kind);
-    // Hides every child; kind 10: 0.  Otherwise the kind's panel is shown,
-    // made to keep Tab inside itself and focused: 0; E_FAIL (all hidden)
-    // when there is none.
-    virtual SVRESULT ShowEditPanel(int32_t kind);
+    // The host's GetEditPanel answers the kinds 0..9 (null for kind 10, above
+    // it or negative); its ShowEditPanel hides everything for kind 10.
 
 protected:
     ~LUserPresetEditPanel() override;
+
+    const char16_t* NameOfKind(int32_t kind) const noexcept override { return GetKindName(kind); }
+    int32_t NoPanelKind() const noexcept override { return kUserEditNone; }
 };
 
 void CreateUserPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

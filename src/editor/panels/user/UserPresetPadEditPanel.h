@@ -34,6 +34,7 @@
 
 #include "device/generated/UserPad.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/PadModePages.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -44,26 +45,14 @@ namespace SV
 {
 
 class LControlDescriptor;
-class LTabControl;
-class LVariantBufferSetterParameterPanel;
 
-class LUserPresetPadEditPanel : public TModulePanel<LUserPresetPadEditPanel>, public IUserPad
+class LUserPresetPadEditPanel : public TModulePanel<LUserPresetPadEditPanel>, public IUserPad, public LPadEditChildren
 {
 public:
-    // Skin names.
-    static constexpr const char16_t* kLabelName = u"label";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kColor1Name = u"color1";
-    static constexpr const char16_t* kColor2Name = u"color2";
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kControlsPerBankParameter = u"CONTROLS_PER_BANK";
     // The pages in mode order (mode byte 0 to 7).
     static constexpr const char16_t* kPageNames[] = {u"cc",           u"ccCycle",       u"ccIncDec", u"program",
                                                      u"programCycle", u"programIncDec", u"note",     u"zone"};
     static constexpr int32_t kModeCount = 8;
-    static constexpr int32_t kDefaultPadsPerBank = 16;
-    static constexpr int32_t kMaxPadsPerBank = 64;
 
     LUserPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
@@ -115,27 +104,8 @@ public:
     using IUserPad::GetZoneControl;
     RCPtr<IUserPresetPadZoneControl> GetZoneControl() override;
 
-    // --- Readers ---------------------------------------------------------------------
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor1() const noexcept { return color1; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetColor2() const noexcept { return color2; }
-    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
-    int32_t GetPadsPerBank() const noexcept { return padsPerBank; }
-
 protected:
     ~LUserPresetPadEditPanel() override;
-
-private:
-    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
-
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
-    RCPtr<LVariantBufferSetterParameterPanel> color1;
-    RCPtr<LVariantBufferSetterParameterPanel> color2;
-    RCPtr<LTabControl> tabControl;
-    int32_t padsPerBank = kDefaultPadsPerBank;
 };
 
 void CreateUserPresetPadEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,0 +1,109 @@
+#include "editor/panels/user/EditPanelSupport.h"
+
+#include "framework/controlbase/TabControl.h"
+#include "framework/controls/ComboBox.h"
+
+namespace SV
+{
+
+RCPtr<LControl> FindTabPage(LTabControl* tabs, const char16_t* pageName)
+{
+    if (tabs == nullptr)
+        return RCPtr<LControl>();
+    return tabs->GetPageByName(WideString(pageName));
+}
+
+void SwitchModePage(LTabControl* tabs, std::span<const char16_t* const> pages, int32_t hidingModes,
+                    std::initializer_list<LControl*> shown, int32_t modeByte)
+{
+    const int64_t pageCount = int64_t(pages.size());
+    if (modeByte < 0 || modeByte >= pageCount + hidingModes)
+        return;
+    const bool showing = modeByte < pageCount;
+    for (LControl* control : shown)
+        if (control != nullptr)
+            control->SetVisible(showing);
+    if (showing && tabs != nullptr)
+        tabs->SelectTab(WideString(pages[size_t(modeByte)]));
+}
+
+int32_t ShowSelectorValue(std::initializer_list<LVariantBufferSetterParameterPanel*> selectors,
+                          int32_t firstParamID, const ParamDescriptor& descriptor, const Variant& value)
+{
+    const int64_t offset = int64_t(descriptor.paramID) - int64_t(firstParamID);
+    if (offset < 0 || offset >= int64_t(selectors.size()))
+        return -1;
+    if (LVariantBufferSetterParameterPanel* const selector = selectors.begin()[offset])
+        selector->SetBufferValue(value);
+    return int32_t(offset);
+}
+
+// ---------------------------------------------------------------------------
+
+LModePageChildren::LModePageChildren() = default;
+
+LModePageChildren::~LModePageChildren() = default;
+
+void LModePageChildren::RequireMidiChannel(const LControl& panel, bool withComboBox, const char* function)
+{
+    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(panel, kMidiChannelName, function);
+    if (withComboBox && !FindChildAs<LComboBox>(*midiChannel, kComboBoxName))
+        ThrowMissingChild(WideString(u"midiChannel->comboBox"), function);
+}
+
+void LModePageChildren::RequireMode(const LControl& panel, const char* function)
+{
+    mode = RequireChild<LVariantBufferSetterParameterPanel>(panel, kModeName, function);
+}
+
+void LModePageChildren::RequireTabControl(const LControl& panel, const char* function)
+{
+    tabControl = RequireChild<LTabControl>(panel, kTabControlName, function);
+}
+
+void LModePageChildren::CutChannelList(int32_t count)
+{
+    if (!midiChannel)
+        return;
+    if (const RCPtr<LComboBox> channels = FindChildAs<LComboBox>(*midiChannel, kComboBoxName))
+        channels->SetItemCount(count);
+}
+
+// ---------------------------------------------------------------------------
+
+void RequireSelectors(const LControl& panel, std::span<const SelectorSlot> slots,
+                      std::span<RCPtr<LVariantBufferSetterParameterPanel>> selectors, const char* function)
+{
+    for (const SelectorSlot& slot : slots)
+        selectors[size_t(slot.offset)] = RequireChild<LVariantBufferSetterParameterPanel>(panel, slot.name, function);
+}
+
+// ---------------------------------------------------------------------------
+
+RCPtr<LPanel> LEditPanelHost::GetEditPanel(int32_t kind) const
+{
+    const char16_t* name = NameOfKind(kind);
+    if (name == nullptr)
+        return RCPtr<LPanel>();
+    return FindChildAs<LPanel>(*this, name);
+}
+
+SVRESULT LEditPanelHost::ShowEditPanel(int32_t kind)
+{
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        if (const RCPtr<LControl>& child = GetChild(i))
+            child->SetVisible(false);
+    }
+    if (kind == NoPanelKind())
+        return S_OK;
+    const RCPtr<LPanel> panel = GetEditPanel(kind);
+    if (!panel)
+        return E_FAIL;
+    panel->SetVisible(true);
+    panel->wrapsFocus = 1;
+    panel->SetFocus(true);
+    return S_OK;
+}
+
+} // namespace SV

@@ -1,0 +1,244 @@
+// What the edit panels of both preset pages share:
+//   - the pages of a tab control whose tab buttons are hidden, reached as
+//     the modules of a block (TabPageAs), and the rule by which a mode byte
+//     chooses one of them (SwitchModePage);
+//   - the channel selector, the mode selector and the tab control of the
+//     mode pages that the panel of a control with several modes keeps
+//     (LModePageChildren), and how a value reaches the selector of its
+//     offset (ShowSelectorValue);
+//   - the mode panels made of one-parameter controls only
+//     (TSelectorRowPanel: found by name, bound and shown by offset);
+//   - the edit-panel host under a page's keyboard picture, which shows at
+//     most one of its children (LEditPanelHost).
+//
+// User-interface thread only.
+#pragma once
+
+#include "editor/panels/daw/ModePanelSupport.h"
+#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "framework/controlbase/ScrollView.h"
+#include "framework/objectbase/ParamRecords.h"
+#include "framework/objectbase/Variant.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+class LParameterizedModule;
+
+namespace SV
+{
+
+class LTabControl;
+
+// ---------------------------------------------------------------------------
+// Mode pages.
+
+// The tab control's page of that name; null without a tab control or such a
+// page.
+RCPtr<LControl> FindTabPage(LTabControl* tabs, const char16_t* pageName);
+
+// The same page as the module of its block; null also when the page is of
+// another class.
+template <class Module>
+RCPtr<Module> TabPageAs(LTabControl* tabs, const char16_t* pageName)
+{
+    const RCPtr<LControl> page = FindTabPage(tabs, pageName);
+    return RCPtr<Module>(dynamic_cast<Module*>(page.Get()));
+}
+
+// What a mode byte does to a panel whose modes are the pages of a tab
+// control: a byte k below the number of pages shows the controls of shown
+// and selects page k; each of the hidingModes bytes after the pages hides
+// them; any other byte (also a negative one) changes nothing.  Null
+// controls, and a null tab control, are skipped.
+void SwitchModePage(LTabControl* tabs, std::span<const char16_t* const> pages, int32_t hidingModes,
+                    std::initializer_list<LControl*> shown, int32_t modeByte);
+
+// Hands the value to the selector of offset id - first in the list (given
+// in offset order; a null one takes nothing).  That offset; -1, changing
+// nothing, when the id is none of the list's.
+int32_t ShowSelectorValue(std::initializer_list<LVariantBufferSetterParameterPanel*> selectors,
+                          int32_t firstParamID, const ParamDescriptor& descriptor, const Variant& value);
+
+// ---------------------------------------------------------------------------
+// The channel, the mode and the mode pages.
+
+class LModePageChildren
+{
+public:
+    // Skin names.
+    static constexpr const char16_t* kTabControlName = u"tabControl";
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+    static constexpr const char16_t* kModeName = u"mode";
+    static constexpr const char16_t* kComboBoxName = u"comboBox";
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
+    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
+
+protected:
+    LModePageChildren();
+    ~LModePageChildren();
+    LModePageChildren(const LModePageChildren&) = delete;
+    LModePageChildren& operator=(const LModePageChildren&) = delete;
+
+    // The panel's child "midiChannel"; with withComboBox its "comboBox" too
+    // (missing: "Cannot find child midiChannel->comboBox").  Each missing
+    // child throws naming function.
+    void RequireMidiChannel(const LControl& panel, bool withComboBox, const char* function);
+    // The panel's child "mode", required.
+    void RequireMode(const LControl& panel, const char* function);
+    // The panel's child "tabControl", required.
+    void RequireTabControl(const LControl& panel, const char* function);
+
+    // Cuts the channel selector's list to count items (a selector without
+    // its "comboBox" is left alone).
+    void CutChannelList(int32_t count);
+
+    // The page of that name of the tab control as Module.
+    template <class Module>
+    RCPtr<Module> PageAs(const char16_t* pageName) const
+    {
+        return TabPageAs<Module>(tabControl.Get(), pageName);
+    }
+
+    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
+    RCPtr<LVariantBufferSetterParameterPanel> mode;
+    RCPtr<LTabControl> tabControl;
+};
+
+// ---------------------------------------------------------------------------
+// Mode panels of one-parameter controls.
+
+// One selector of such a panel: its skin name and its offset in the block.
+struct SelectorSlot
+{
+    const char16_t* name;
+    int32_t offset;
+};
+
+// Each slot's child, required, in the order of the list, into the place of
+// its offset (a missing one, or one of another class, throws "Cannot find
+// child NAME" naming function).
+void RequireSelectors(const LControl& panel, std::span<const SelectorSlot> slots,
+                      std::span<RCPtr<LVariantBufferSetterParameterPanel>> selectors, const char* function);
+
+// A mode panel whose parameters are N one-parameter controls, selector k
+// standing for first id + k.  Derived names them in kSelectorSlots (in the
+// order they are looked up), its function name for errors in
+// kInitializeFunction, and the selector whose number box is opened to
+// 0..127 in kNumberBoxOffset (-1 for none).
+template <class Derived, class Face, std::size_t N>
+class TSelectorRowPanel : public TModulePanel<Derived>, public Face
+{
+public:
+    TSelectorRowPanel(const RCPtr<LControl>& parent, const WideString& name) : TModulePanel<Derived>(parent, name)
+    {
+    }
+
+    // Both faces have a GetParent: unqualified calls mean the control's.
+    using LControl::GetParent;
+
+    // The panel's steps and handler table (E_FAIL without one); then the
+    // selectors and the number box, each required, and the class's own
+    // set-up.  The base result.
+    SVRESULT Initialize() override
+    {
+        bool tableMade = false;
+        const SVRESULT result = this->InitializeModulePanel(tableMade);
+        if (IsFailedResult(result))
+            return result;
+        if (!tableMade)
+            return E_FAIL;
+        RequireSelectors(*this, Derived::kSelectorSlots, selectors, Derived::kInitializeFunction);
+        if constexpr (Derived::kNumberBoxOffset >= 0)
+        {
+            constexpr int32_t offset = Derived::kNumberBoxOffset;
+            numberBox = OpenSelectorNumberBox(*selectors[offset], SlotName(offset), Derived::kInitializeFunction);
+        }
+        InitializeOwn();
+        return result;
+    }
+
+    // Stores the placement; binds selector k to first + k.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override
+    {
+        Face::SetFirstParamID(parent, firstParamID, index);
+        for (std::size_t k = 0; k < N; ++k)
+            if (selectors[k])
+                selectors[k]->SetParamDescriptor(ParamDescriptor(firstParamID + int32_t(k)));
+        Bound(firstParamID);
+    }
+
+    // The value to the selector of its offset, then the class's own rule;
+    // 0 always.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool) override
+    {
+        const int64_t offset = int64_t(descriptor.paramID) - int64_t(this->GetFirstParamID());
+        if (offset >= 0 && offset < int64_t(N) && selectors[std::size_t(offset)])
+            selectors[std::size_t(offset)]->SetBufferValue(value);
+        ValueShown(offset, value);
+        return 0;
+    }
+
+protected:
+    ~TSelectorRowPanel() override = default;
+
+    // The class's own steps: after the selectors are found, after they are
+    // bound, after a value of that offset (any offset) is shown.
+    virtual void InitializeOwn() {}
+    virtual void Bound(int32_t /*firstParamID*/) {}
+    virtual void ValueShown(int64_t /*offset*/, const Variant& /*value*/) {}
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& Selector(int32_t offset) const noexcept
+    {
+        return selectors[std::size_t(offset)];
+    }
+    const RCPtr<LControl>& NumberBox() const noexcept { return numberBox; }
+
+private:
+    static constexpr const char16_t* SlotName(int32_t offset)
+    {
+        for (const SelectorSlot& slot : Derived::kSelectorSlots)
+            if (slot.offset == offset)
+                return slot.name;
+        return u"";
+    }
+
+    std::array<RCPtr<LVariantBufferSetterParameterPanel>, N> selectors;
+    RCPtr<LControl> numberBox;
+};
+
+// ---------------------------------------------------------------------------
+// The edit-panel host.
+
+// A scroll view whose direct children are the page's edit panels, each named
+// by a kind number; it keeps no reference to them.
+class LEditPanelHost : public LScrollView
+{
+public:
+    LEditPanelHost(const RCPtr<LControl>& parent, const WideString& name) : LScrollView(parent, name) {}
+
+    // The direct child of the kind's name as a panel; null for a kind
+    // without a name, a missing child or one that is no panel.
+    virtual RCPtr<LPanel> GetEditPanel(int32_t kind) const;
+
+    // Hides every direct child; the kind that shows none: 0.  Otherwise the
+    // kind's panel is shown, made to keep Tab inside itself and focused: 0;
+    // E_FAIL (all hidden) when there is none.
+    virtual SVRESULT ShowEditPanel(int32_t kind);
+
+protected:
+    ~LEditPanelHost() override = default;
+
+    // The child name of a kind; null for any kind without one.
+    virtual const char16_t* NameOfKind(int32_t kind) const noexcept = 0;
+    // The kind that shows no panel.
+    virtual int32_t NoPanelKind() const noexcept = 0;
+};
+
+} // namespace SV

@@ -1,0 +1,103 @@
+#include "editor/panels/user/PadModePages.h"
+
+#include "framework/controlbase/TabControl.h"
+#include "framework/controls/Label.h"
+#include "framework/skin/ControlDescriptor.h"
+
+namespace SV
+{
+
+namespace
+{
+
+enum Offset : int32_t
+{
+    kChannel = 0,
+    kColor1 = 1,
+    kColor2 = 2,
+    kMode = 3,
+};
+
+} // namespace
+
+LPadEditChildren::LPadEditChildren() = default;
+
+LPadEditChildren::~LPadEditChildren() = default;
+
+int32_t LPadEditChildren::ParseControlsPerBank(const WideString& text, int32_t fallback, int32_t maxCount)
+{
+    const char16_t* p = text.GetData();
+    const char16_t* const end = p + text.GetLength();
+    while (p < end && *p == u' ')
+        ++p;
+    int64_t number = 0;
+    int32_t digits = 0;
+    while (p < end && *p >= u'0' && *p <= u'9' && digits < 10)
+    {
+        number = number * 10 + (*p - u'0');
+        ++digits;
+        ++p;
+    }
+    while (p < end && *p == u' ')
+        ++p;
+    if (digits == 0 || p != end || number < 1 || number > maxCount)
+        return fallback;
+    return static_cast<int32_t>(number);
+}
+
+void LPadEditChildren::RequirePadChildren(const LControl& panel, int32_t channelCount, const char* function)
+{
+    RequireMidiChannel(panel, channelCount > 0, function);
+    if (channelCount > 0)
+        CutChannelList(channelCount);
+    RequireMode(panel, function);
+    color1 = RequireChild<LVariantBufferSetterParameterPanel>(panel, kColor1Name, function);
+    color2 = RequireChild<LVariantBufferSetterParameterPanel>(panel, kColor2Name, function);
+    RequireTabControl(panel, function);
+    padsPerBank = kDefaultPadsPerBank;
+    WideString perBank;
+    const RCPtr<LControlDescriptor>& descriptor = panel.GetDescriptor();
+    if (descriptor && descriptor->GetCreateParams() &&
+        descriptor->GetCreateParams()->GetString(kControlsPerBankParameter, perBank))
+        padsPerBank = ParseControlsPerBank(perBank, kDefaultPadsPerBank, kMaxPadsPerBank);
+}
+
+void LPadEditChildren::WritePadHeader(const LControl& panel, int32_t index, const char* function) const
+{
+    const RCPtr<LLabel> label = FindChildAs<LLabel>(panel, kLabelName);
+    if (!label)
+        ThrowNullPointerAt(kCannotFindChildLabelText, function);
+    const uint32_t position = static_cast<uint32_t>(index);
+    const uint32_t perBank = static_cast<uint32_t>(padsPerBank);
+    label->SetText(
+        FormatTableText(GetTableText(*label, u"LABEL"), {static_cast<int32_t>(position / perBank + 1),
+                                                         static_cast<int32_t>(position % perBank + 1)}));
+}
+
+void LPadEditChildren::BindPadSelectors(int32_t firstParamID)
+{
+    BindParameterChildren({midiChannel.Get(), color1.Get(), color2.Get(), mode.Get()}, firstParamID);
+}
+
+SVRESULT LPadEditChildren::ShowPadValue(int32_t firstParamID, const ParamDescriptor& descriptor,
+                                        const Variant& value, std::span<const char16_t* const> pages,
+                                        bool hidingMode)
+{
+    const int32_t offset =
+        ShowSelectorValue({midiChannel.Get(), color1.Get(), color2.Get(), mode.Get()}, firstParamID, descriptor, value);
+    if (offset < 0)
+        return E_FAIL;
+    // Only a value of one byte is a mode; the selector refuses any other.
+    int32_t modeByte = 0;
+    if (offset == kMode && ReadSingleByte(value, modeByte))
+    {
+        if (hidingMode)
+            SwitchModePage(tabControl.Get(), pages, 1,
+                           {color1.Get(), color2.Get(), midiChannel.Get(), tabControl.Get()}, modeByte);
+        else
+            SwitchModePage(tabControl.Get(), pages, 0, {}, modeByte);
+    }
+    return S_OK;
+}
+
+} // namespace SV
