@@ -27,8 +27,7 @@
 
 #include "device/generated/EncoderPush.h"
 #include "editor/panels/daw/ModulePanel.h"
-#include "framework/objectbase/ParamRecords.h"
-#include "framework/objectbase/Variant.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 #include <cstdint>
 
@@ -36,60 +35,39 @@ namespace SV
 {
 
 class LControlDescriptor;
-class LTabControl;
-class LVariantBufferSetterParameterPanel;
 
-class LEncoderPushEditPanel : public TModulePanel<LEncoderPushEditPanel>, public IEncoderPush
+class LEncoderPushEditPanel : public TModePagePanel<LEncoderPushEditPanel, IEncoderPush>
 {
 public:
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
     static constexpr const char16_t* kCCPageName = u"cc";
     static constexpr const char16_t* kProgramPageName = u"program";
+    // The pages in mode order (mode byte 0 and 1).
+    static constexpr const char16_t* kPageNames[] = {kCCPageName, kProgramPageName};
     // The first id of the user encoder's push block.
     static constexpr int32_t kUserFirstParamID = 3757;
-    // Ids above this one belong to the DAW preset.
-    static constexpr int32_t kLastUserParamID = 3879;
-    static constexpr int32_t kDawChannelCount = 17;
+
+    // Looked up in the order "tabControl", "midiChannel" (with its
+    // "comboBox"), "mode".
+    static constexpr const char* kInitializeFunction = "LEncoderPushEditPanel::Initialize";
+    static constexpr bool kTabControlFirst = true;
+    static constexpr bool kDawChannelList = true;
+
+    // User: "Same As Daw" hides the pages and the channel; DAW: both Mackie
+    // modes hide the pages.
+    static constexpr ModePageRule RuleAt(int32_t firstParamID) noexcept
+    {
+        return firstParamID == kUserFirstParamID ? ModePageRule{kPageNames, 1, true} : ModePageRule{kPageNames, 2, false};
+    }
 
     LEncoderPushEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then
-    // "tabControl", "midiChannel" (with its "comboBox") and "mode", each
-    // required.  The base result.
-    SVRESULT Initialize() override;
-
-    // Places the pages (through the getters), gives the two selectors
-    // their descriptors and, on the DAW page, cuts the channel list.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel; first + 1: the mode and its rule; 0.  Any other
-    // id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
 
     using IEncoderPush::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
     using IEncoderPush::GetProgramMode;
     RCPtr<IProgramMode> GetProgramMode() override;
 
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
-
 protected:
     ~LEncoderPushEditPanel() override;
-
-private:
-    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
-    void ApplyModeRule(const Variant& value);
-
-    RCPtr<LTabControl> tabControl;
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
 };
 
 void CreateEncoderPushEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

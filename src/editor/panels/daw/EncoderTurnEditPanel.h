@@ -28,8 +28,7 @@
 
 #include "device/generated/EncoderTurn.h"
 #include "editor/panels/daw/ModulePanel.h"
-#include "framework/objectbase/ParamRecords.h"
-#include "framework/objectbase/Variant.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 #include <cstdint>
 
@@ -37,40 +36,30 @@ namespace SV
 {
 
 class LControlDescriptor;
-class LTabControl;
-class LVariantBufferSetterParameterPanel;
 
-class LEncoderTurnEditPanel : public TModulePanel<LEncoderTurnEditPanel>, public IEncoderTurn
+class LEncoderTurnEditPanel : public TModePagePanel<LEncoderTurnEditPanel, IEncoderTurn>
 {
 public:
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
     // The pages in mode order (mode byte 0 to 4).
     static constexpr const char16_t* kPageNames[5] = {u"ccRelative", u"ccCycle", u"ccIncDec", u"programCycle",
                                                       u"programIncDec"};
     // The first id of the user encoder's turn block.
     static constexpr int32_t kUserFirstParamID = 3737;
-    static constexpr int32_t kLastUserParamID = 3879;
-    static constexpr int32_t kDawChannelCount = 17;
+
+    // Looked up in the order "midiChannel" (with its "comboBox"), "mode",
+    // "tabControl".
+    static constexpr const char* kInitializeFunction = "LEncoderTurnEditPanel::Initialize";
+    static constexpr bool kTabControlFirst = false;
+    static constexpr bool kDawChannelList = true;
+
+    // User: "Same As Daw" hides the pages and the channel; DAW: the Mackie
+    // and HUI modes hide the pages.
+    static constexpr ModePageRule RuleAt(int32_t firstParamID) noexcept
+    {
+        return firstParamID == kUserFirstParamID ? ModePageRule{kPageNames, 1, true} : ModePageRule{kPageNames, 4, false};
+    }
 
     LEncoderTurnEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then
-    // "midiChannel" (with its "comboBox"), "mode" and "tabControl", each
-    // required.  The base result.
-    SVRESULT Initialize() override;
-
-    // Places the pages (through the getters), gives the two selectors
-    // their descriptors and, on the DAW page, cuts the channel list.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel; first + 1: the mode and its rule; 0.  Any other
-    // id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
 
     using IEncoderTurn::GetRelativeMessageMode;
     RCPtr<IEncoderRelativeMessageMode> GetRelativeMessageMode() override;
@@ -83,20 +72,8 @@ public:
     using IEncoderTurn::GetProgramIncDecMode;
     RCPtr<IEncoderProgramIncDecMode> GetProgramIncDecMode() override;
 
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
-
 protected:
     ~LEncoderTurnEditPanel() override;
-
-private:
-    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
-    void ApplyModeRule(const Variant& value);
-
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
-    RCPtr<LTabControl> tabControl;
 };
 
 void CreateEncoderTurnEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -61,6 +61,18 @@ void LModePageChildren::RequireTabControl(const LControl& panel, const char* fun
     tabControl = RequireChild<LTabControl>(panel, kTabControlName, function);
 }
 
+void LModePageChildren::SwitchPageByMode(const Variant& value, const ModePageRule& rule)
+{
+    int32_t modeByte = 0;
+    if (!tabControl || !ReadSingleByte(value, modeByte))
+        return;
+    if (rule.channelFollows)
+        SwitchModePage(tabControl.Get(), rule.pages, rule.hidingModes, {tabControl.Get(), midiChannel.Get()},
+                       modeByte);
+    else
+        SwitchModePage(tabControl.Get(), rule.pages, rule.hidingModes, {tabControl.Get()}, modeByte);
+}
+
 void LModePageChildren::CutChannelList(int32_t count)
 {
     if (!midiChannel)

@@ -4,8 +4,9 @@
 //     chooses one of them (SwitchModePage);
 //   - the channel selector, the mode selector and the tab control of the
 //     mode pages that the panel of a control with several modes keeps
-//     (LModePageChildren), and how a value reaches the selector of its
-//     offset (ShowSelectorValue);
+//     (LModePageChildren), how a value reaches the selector of its offset
+//     (ShowSelectorValue), and the panels made of just these
+//     (TModePagePanel);
 //   - the mode panels made of one-parameter controls only
 //     (TSelectorRowPanel: found by name, bound and shown by offset);
 //   - the edit-panel host under a page's keyboard picture, which shows at
@@ -67,6 +68,16 @@ int32_t ShowSelectorValue(std::initializer_list<LVariantBufferSetterParameterPan
 // ---------------------------------------------------------------------------
 // The channel, the mode and the mode pages.
 
+// How a panel's mode byte treats its pages: the pages in mode order, how
+// many modes after them hide the tab control, and whether the channel
+// selector is shown and hidden with it.
+struct ModePageRule
+{
+    std::span<const char16_t* const> pages;
+    int32_t hidingModes;
+    bool channelFollows;
+};
+
 class LModePageChildren
 {
 public:
@@ -95,6 +106,12 @@ protected:
     // The panel's child "tabControl", required.
     void RequireTabControl(const LControl& panel, const char* function);
 
+    // With a tab control, the mode byte of the value (a buffer of one byte)
+    // does what SwitchModePage says for the rule's pages, the tab control
+    // (and with channelFollows the channel selector) being the controls
+    // shown; a value of another size changes nothing.
+    void SwitchPageByMode(const Variant& value, const ModePageRule& rule);
+
     // Cuts the channel selector's list to count items (a selector without
     // its "comboBox" is left alone).
     void CutChannelList(int32_t count);
@@ -109,6 +126,76 @@ protected:
     RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
     RCPtr<LVariantBufferSetterParameterPanel> mode;
     RCPtr<LTabControl> tabControl;
+};
+
+// An edit panel with the channel selector at +0, the mode selector at +1
+// and the mode blocks as pages of its tab control.  Derived gives:
+//   kInitializeFunction  the function its errors name;
+//   kTabControlFirst     whether "tabControl" is looked up before
+//                        "midiChannel" and "mode" (else after them);
+//   kDawChannelList      whether the channel selector's "comboBox" is
+//                        required and, on the DAW page (a first id above
+//                        kLastUserParamID), cut to kDawChannelCount items;
+//   RuleAt(first id)     its ModePageRule for the block at that id.
+// The mode byte (one byte at +1) then does what SwitchModePage says; the
+// mode selector itself stays shown.
+template <class Derived, class Face>
+class TModePagePanel : public TModulePanel<Derived>, public Face, public LModePageChildren
+{
+public:
+    // Ids above this one belong to the DAW preset.
+    static constexpr int32_t kLastUserParamID = 3879;
+    static constexpr int32_t kDawChannelCount = 17;
+
+    TModePagePanel(const RCPtr<LControl>& parent, const WideString& name) : TModulePanel<Derived>(parent, name) {}
+
+    // Both faces have a GetParent: unqualified calls mean the control's.
+    using LControl::GetParent;
+
+    // The panel's steps and handler table (E_FAIL without one); then its
+    // children, each required.  The base result.
+    SVRESULT Initialize() override
+    {
+        bool tableMade = false;
+        const SVRESULT result = this->InitializeModulePanel(tableMade);
+        if (IsFailedResult(result))
+            return result;
+        if (!tableMade)
+            return E_FAIL;
+        if constexpr (Derived::kTabControlFirst)
+            RequireTabControl(*this, Derived::kInitializeFunction);
+        RequireMidiChannel(*this, Derived::kDawChannelList, Derived::kInitializeFunction);
+        RequireMode(*this, Derived::kInitializeFunction);
+        if constexpr (!Derived::kTabControlFirst)
+            RequireTabControl(*this, Derived::kInitializeFunction);
+        return result;
+    }
+
+    // Places the pages (through the getters), gives the two selectors
+    // their descriptors and, on the DAW page, cuts the channel list.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override
+    {
+        Face::SetFirstParamID(parent, firstParamID, index);
+        BindParameterChildren({midiChannel.Get(), mode.Get()}, firstParamID);
+        if (Derived::kDawChannelList && firstParamID > kLastUserParamID)
+            CutChannelList(kDawChannelCount);
+    }
+
+    // first: the channel; first + 1: the mode and its page; 0.  Any other
+    // id: E_FAIL, nothing changed.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool) override
+    {
+        const int32_t first = this->GetFirstParamID();
+        const int32_t offset = ShowSelectorValue({midiChannel.Get(), mode.Get()}, first, descriptor, value);
+        if (offset < 0)
+            return E_FAIL;
+        if (offset == 1)
+            SwitchPageByMode(value, Derived::RuleAt(first));
+        return S_OK;
+    }
+
+protected:
+    ~TModePagePanel() override = default;
 };
 
 // ---------------------------------------------------------------------------

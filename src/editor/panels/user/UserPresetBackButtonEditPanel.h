@@ -22,41 +22,34 @@
 
 #include "device/generated/UserBackButton.h"
 #include "editor/panels/daw/ModulePanel.h"
-#include "framework/objectbase/ParamRecords.h"
-#include "framework/objectbase/Variant.h"
+#include "editor/panels/user/EditPanelSupport.h"
+
+#include <cstdint>
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LTabControl;
-class LVariantBufferSetterParameterPanel;
 
-class LUserPresetBackButtonEditPanel : public TModulePanel<LUserPresetBackButtonEditPanel>, public IUserBackButton
+class LUserPresetBackButtonEditPanel
+    : public TModePagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>
 {
 public:
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
     static constexpr const char16_t* kCCPageName = u"cc";
     static constexpr const char16_t* kProgramPageName = u"program";
+    // The pages in mode order (mode byte 0 and 1).
+    static constexpr const char16_t* kPageNames[] = {kCCPageName, kProgramPageName};
+
+    // Looked up in the order "tabControl", "midiChannel", "mode"; the
+    // channel list is the skin's.
+    static constexpr const char* kInitializeFunction = "LUserPresetBackButtonEditPanel::Initialize";
+    static constexpr bool kTabControlFirst = true;
+    static constexpr bool kDawChannelList = false;
+
+    // "Same As Daw" hides the pages; the channel stays shown.
+    static constexpr ModePageRule RuleAt(int32_t /*firstParamID*/) noexcept { return ModePageRule{kPageNames, 1, false}; }
 
     LUserPresetBackButtonEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then
-    // "tabControl", "midiChannel" and "mode", each required.  The base
-    // result.
-    SVRESULT Initialize() override;
-
-    // Places the pages (through the getters) and gives the two selectors
-    // their descriptors.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: "midiChannel"; first + 1: "mode", then the mode rule; 0.  Any
-    // other id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
 
     // The page "cc" / "program" as the mode's module; null when the page is
     // missing or of another class.
@@ -65,19 +58,8 @@ public:
     using IUserBackButton::GetProgramMode;
     RCPtr<IProgramMode> GetProgramMode() override;
 
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
-
 protected:
     ~LUserPresetBackButtonEditPanel() override;
-
-private:
-    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName);
-
-    RCPtr<LTabControl> tabControl;
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
 };
 
 void CreateUserPresetBackButtonEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
