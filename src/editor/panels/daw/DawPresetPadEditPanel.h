@@ -44,7 +44,9 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetPadEditPanel : public TModulePanel<LDawPresetPadEditPanel>, public IDawPad, public LPadEditChildren
+class LDawPresetPadEditPanel : public TModulePanel<LDawPresetPadEditPanel>,
+                               public IDawPad,
+                               public LPadEditChildren
 {
 public:
     // Skin names (the others are the pad children's).

@@ -56,7 +56,8 @@ public:
     // modes hide the pages.
     static constexpr ModePageRule RuleAt(int32_t firstParamID) noexcept
     {
-        return firstParamID == kUserFirstParamID ? ModePageRule{kPageNames, 1, true} : ModePageRule{kPageNames, 2, false};
+        return firstParamID == kUserFirstParamID ? ModePageRule{kPageNames, 1, true}
+                                                 : ModePageRule{kPageNames, 2, false};
     }
 
     LEncoderPushEditPanel(const RCPtr<LControl>& parent, const WideString& name);

@@ -56,7 +56,8 @@ public:
     // and HUI modes hide the pages.
     static constexpr ModePageRule RuleAt(int32_t firstParamID) noexcept
     {
-        return firstParamID == kUserFirstParamID ? ModePageRule{kPageNames, 1, true} : ModePageRule{kPageNames, 4, false};
+        return firstParamID == kUserFirstParamID ? ModePageRule{kPageNames, 1, true}
+                                                 : ModePageRule{kPageNames, 4, false};
     }
 
     LEncoderTurnEditPanel(const RCPtr<LControl>& parent, const WideString& name);

@@ -87,7 +87,8 @@ void RequireSelectors(const LControl& panel, std::span<const SelectorSlot> slots
                       std::span<RCPtr<LVariantBufferSetterParameterPanel>> selectors, const char* function)
 {
     for (const SelectorSlot& slot : slots)
-        selectors[size_t(slot.offset)] = RequireChild<LVariantBufferSetterParameterPanel>(panel, slot.name, function);
+        selectors[size_t(slot.offset)] =
+            RequireChild<LVariantBufferSetterParameterPanel>(panel, slot.name, function);
 }
 
 // ---------------------------------------------------------------------------

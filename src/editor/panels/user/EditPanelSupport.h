@@ -44,8 +44,7 @@ RCPtr<LControl> FindTabPage(LTabControl* tabs, const char16_t* pageName);
 
 // The same page as the module of its block; null also when the page is of
 // another class.
-template <class Module>
-RCPtr<Module> TabPageAs(LTabControl* tabs, const char16_t* pageName)
+template <class Module> RCPtr<Module> TabPageAs(LTabControl* tabs, const char16_t* pageName)
 {
     const RCPtr<LControl> page = FindTabPage(tabs, pageName);
     return RCPtr<Module>(dynamic_cast<Module*>(page.Get()));
@@ -117,8 +116,7 @@ protected:
     void CutChannelList(int32_t count);
 
     // The page of that name of the tab control as Module.
-    template <class Module>
-    RCPtr<Module> PageAs(const char16_t* pageName) const
+    template <class Module> RCPtr<Module> PageAs(const char16_t* pageName) const
     {
         return TabPageAs<Module>(tabControl.Get(), pageName);
     }
@@ -147,7 +145,10 @@ public:
     static constexpr int32_t kLastUserParamID = 3879;
     static constexpr int32_t kDawChannelCount = 17;
 
-    TModePagePanel(const RCPtr<LControl>& parent, const WideString& name) : TModulePanel<Derived>(parent, name) {}
+    TModePagePanel(const RCPtr<LControl>& parent, const WideString& name)
+        : TModulePanel<Derived>(parent, name)
+    {
+    }
 
     // Both faces have a GetParent: unqualified calls mean the control's.
     using LControl::GetParent;
@@ -223,7 +224,8 @@ template <class Derived, class Face, std::size_t N>
 class TSelectorRowPanel : public TModulePanel<Derived>, public Face
 {
 public:
-    TSelectorRowPanel(const RCPtr<LControl>& parent, const WideString& name) : TModulePanel<Derived>(parent, name)
+    TSelectorRowPanel(const RCPtr<LControl>& parent, const WideString& name)
+        : TModulePanel<Derived>(parent, name)
     {
     }
 
@@ -245,7 +247,8 @@ public:
         if constexpr (Derived::kNumberBoxOffset >= 0)
         {
             constexpr int32_t offset = Derived::kNumberBoxOffset;
-            numberBox = OpenSelectorNumberBox(*selectors[offset], SlotName(offset), Derived::kInitializeFunction);
+            numberBox =
+                OpenSelectorNumberBox(*selectors[offset], SlotName(offset), Derived::kInitializeFunction);
         }
         InitializeOwn();
         return result;

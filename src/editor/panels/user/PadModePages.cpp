@@ -83,8 +83,8 @@ SVRESULT LPadEditChildren::ShowPadValue(int32_t firstParamID, const ParamDescrip
                                         const Variant& value, std::span<const char16_t* const> pages,
                                         bool hidingMode)
 {
-    const int32_t offset =
-        ShowSelectorValue({midiChannel.Get(), color1.Get(), color2.Get(), mode.Get()}, firstParamID, descriptor, value);
+    const int32_t offset = ShowSelectorValue({midiChannel.Get(), color1.Get(), color2.Get(), mode.Get()},
+                                             firstParamID, descriptor, value);
     if (offset < 0)
         return E_FAIL;
     // Only a value of one byte is a mode; the selector refuses any other.

@@ -31,8 +31,7 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetBackButtonEditPanel
-    : public TModePagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>
+class LUserPresetBackButtonEditPanel : public TModePagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>
 {
 public:
     static constexpr const char16_t* kCCPageName = u"cc";
@@ -47,7 +46,10 @@ public:
     static constexpr bool kDawChannelList = false;
 
     // "Same As Daw" hides the pages; the channel stays shown.
-    static constexpr ModePageRule RuleAt(int32_t /*firstParamID*/) noexcept { return ModePageRule{kPageNames, 1, false}; }
+    static constexpr ModePageRule RuleAt(int32_t /*firstParamID*/) noexcept
+    {
+        return ModePageRule{kPageNames, 1, false};
+    }
 
     LUserPresetBackButtonEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 

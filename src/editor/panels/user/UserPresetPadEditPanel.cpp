@@ -1,6 +1,5 @@
 #include "editor/panels/user/UserPresetPadEditPanel.h"
 
-
 namespace SV
 {
 

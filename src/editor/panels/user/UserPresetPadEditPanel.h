@@ -46,12 +46,14 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetPadEditPanel : public TModulePanel<LUserPresetPadEditPanel>, public IUserPad, public LPadEditChildren
+class LUserPresetPadEditPanel : public TModulePanel<LUserPresetPadEditPanel>,
+                                public IUserPad,
+                                public LPadEditChildren
 {
 public:
     // The pages in mode order (mode byte 0 to 7).
-    static constexpr const char16_t* kPageNames[] = {u"cc",           u"ccCycle",       u"ccIncDec", u"program",
-                                                     u"programCycle", u"programIncDec", u"note",     u"zone"};
+    static constexpr const char16_t* kPageNames[] = {
+        u"cc", u"ccCycle", u"ccIncDec", u"program", u"programCycle", u"programIncDec", u"note", u"zone"};
     static constexpr int32_t kModeCount = 8;
 
     LUserPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
