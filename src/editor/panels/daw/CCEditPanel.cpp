@@ -1,7 +1,6 @@
 #include "editor/panels/daw/CCEditPanel.h"
 
 #include "editor/panels/daw/ModePanelSupport.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/Label.h"
 
 namespace SV
@@ -9,8 +8,6 @@ namespace SV
 
 namespace
 {
-
-constexpr const char* kInitializeFunction = "LCCEditPanel::Initialize";
 
 struct IdRange
 {
@@ -31,7 +28,7 @@ constexpr IdRange kPressedControlRanges[] = {
 } // namespace
 
 LCCEditPanel::LCCEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LCCEditPanel>(parent, name)
+    : TCCRangePanel<LCCEditPanel, ICCMode, 3>(parent, name)
 {
 }
 
@@ -45,21 +42,10 @@ bool LCCEditPanel::IsPressedControlBlock(int32_t firstParamID) noexcept
     return false;
 }
 
-SVRESULT LCCEditPanel::Initialize()
+void LCCEditPanel::InitializeOwn()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kInitializeFunction);
-    max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kInitializeFunction);
-    cc = RequireChild<LVariantBufferSetterParameterPanel>(*this, kCCName, kInitializeFunction);
-    ccNumberBox = OpenSelectorNumberBox(*cc, kCCName, kInitializeFunction);
-    minLabel = RequireControlNameLabel(*min, kMinName, kInitializeFunction);
-    maxLabel = RequireControlNameLabel(*max, kMaxName, kInitializeFunction);
-    return result;
+    minLabel = RequireControlNameLabel(*GetMin(), kMinName, kInitializeFunction);
+    maxLabel = RequireControlNameLabel(*GetMax(), kMaxName, kInitializeFunction);
 }
 
 void LCCEditPanel::SetMinMaxLabels()
@@ -78,20 +64,12 @@ void LCCEditPanel::SetPressReleaseLabels()
         maxLabel->SetText(WideString(kReleaseText));
 }
 
-void LCCEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+void LCCEditPanel::Bound(int32_t firstParamID)
 {
-    ICCMode::SetFirstParamID(parent, firstParamID, index);
-    BindParameterChildren({cc.Get(), min.Get(), max.Get()}, firstParamID);
     if (IsPressedControlBlock(firstParamID))
         SetPressReleaseLabels();
     else
         SetMinMaxLabels();
-}
-
-SVRESULT LCCEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool)
-{
-    ShowValueAtOffset({cc.Get(), min.Get(), max.Get()}, GetFirstParamID(), descriptor, value);
-    return 0;
 }
 
 void CreateCCEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

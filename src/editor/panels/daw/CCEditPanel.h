@@ -25,6 +25,7 @@
 
 #include "device/generated/CCMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 #include <cstdint>
 
@@ -33,66 +34,41 @@ namespace SV
 
 class LControlDescriptor;
 class LLabel;
-class LVariantBufferSetterParameterPanel;
 
-class LCCEditPanel : public TModulePanel<LCCEditPanel>, public ICCMode
+class LCCEditPanel : public TCCRangePanel<LCCEditPanel, ICCMode, 3>
 {
 public:
-    static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kMinName = u"min";
-    static constexpr const char16_t* kMaxName = u"max";
     // The panel's own label texts.
     static constexpr const char16_t* kMinText = u"MIN";
     static constexpr const char16_t* kMaxText = u"MAX";
     static constexpr const char16_t* kPressText = u"PRESS";
     static constexpr const char16_t* kReleaseText = u"RELEASE";
 
-    LCCEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+    // Looked up "min", "max", "cc", then the CC number box (range 0..127)
+    // and the labels of "min" and "max", each required.
+    static constexpr SelectorSlot kSelectorSlots[] = {{kMinName, 1}, {kMaxName, 2}, {kCCName, 0}};
+    static constexpr const char* kInitializeFunction = "LCCEditPanel::Initialize";
 
-    // Both faces have a GetParent: unqualified calls mean the control's.
-    using LControl::GetParent;
+    LCCEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     // Whether a CC block starting at that first id belongs to a pressed
     // control (inclusive ranges 157-1176, 1305-3879, 4062-7961, 8122-8825,
     // 8914-8918, 8922-9009).
     static bool IsPressedControlBlock(int32_t firstParamID) noexcept;
 
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table (E_FAIL without one); then "min",
-    // "max", "cc", the CC number box (range 0..127) and the labels of "min"
-    // and "max", each required.  The base result.
-    SVRESULT Initialize() override;
-
-    // --- Its own -------------------------------------------------------------------
-
     // "MIN" and "MAX", or "PRESS" and "RELEASE", into the labels.
     virtual void SetMinMaxLabels();
     virtual void SetPressReleaseLabels();
 
-    // --- ICCMode ---------------------------------------------------------------------
-
-    // Stores the placement, binds "cc", "min", "max" to first + 0..2 and
-    // chooses the labels.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of offset id - first; 0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    // --- Readers ---------------------------------------------------------------------
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetCC() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return min; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return max; }
-    const RCPtr<LControl>& GetCCNumberBox() const noexcept { return ccNumberBox; }
-
 protected:
     ~LCCEditPanel() override;
 
+    // The labels of "min" and "max".
+    void InitializeOwn() override;
+    // Binding chooses the labels.
+    void Bound(int32_t firstParamID) override;
+
 private:
-    RCPtr<LVariantBufferSetterParameterPanel> min;
-    RCPtr<LVariantBufferSetterParameterPanel> max;
-    RCPtr<LVariantBufferSetterParameterPanel> cc;
-    RCPtr<LControl> ccNumberBox;
     RCPtr<LLabel> minLabel;
     RCPtr<LLabel> maxLabel;
 };

@@ -17,50 +17,29 @@
 
 #include "device/generated/CCIncDecMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LCCIncDecEditPanel : public TModulePanel<LCCIncDecEditPanel>, public ICCIncDecMode
+class LCCIncDecEditPanel : public TCCRangePanel<LCCIncDecEditPanel, ICCIncDecMode, 4>
 {
 public:
-    static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kMinName = u"min";
-    static constexpr const char16_t* kMaxName = u"max";
     static constexpr const char16_t* kTypeName = u"type";
+
+    // Looked up "min", "max", "cc", "type", then the CC number box.
+    static constexpr SelectorSlot kSelectorSlots[] = {
+        {kMinName, 1}, {kMaxName, 2}, {kCCName, 0}, {kTypeName, 3}};
+    static constexpr const char* kInitializeFunction = "LCCIncDecEditPanel::Initialize";
 
     LCCIncDecEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then "min",
-    // "max", "cc", "type" and the CC number box (opened to 0..127), each
-    // required.  The base result.
-    SVRESULT Initialize() override;
-
-    // Stores the placement; binds "cc", "min", "max", "type" to first + 0..3.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of its offset; 0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetCC() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return min; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return max; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetType() const noexcept { return type; }
-    const RCPtr<LControl>& GetCCNumberBox() const noexcept { return ccNumberBox; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetType() const noexcept { return Selector(3); }
 
 protected:
     ~LCCIncDecEditPanel() override;
-
-private:
-    RCPtr<LVariantBufferSetterParameterPanel> min;
-    RCPtr<LVariantBufferSetterParameterPanel> max;
-    RCPtr<LVariantBufferSetterParameterPanel> cc;
-    RCPtr<LVariantBufferSetterParameterPanel> type;
-    RCPtr<LControl> ccNumberBox;
 };
 
 void CreateCCIncDecEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

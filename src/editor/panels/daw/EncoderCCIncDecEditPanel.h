@@ -19,47 +19,24 @@
 
 #include "device/generated/EncoderCCIncDecMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LEncoderCCIncDecEditPanel : public TModulePanel<LEncoderCCIncDecEditPanel>, public IEncoderCCIncDecMode
+class LEncoderCCIncDecEditPanel : public TCCRangePanel<LEncoderCCIncDecEditPanel, IEncoderCCIncDecMode, 3>
 {
 public:
-    static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kMinName = u"min";
-    static constexpr const char16_t* kMaxName = u"max";
+    // Looked up "min", "max", "cc", then the CC number box.
+    static constexpr SelectorSlot kSelectorSlots[] = {{kMinName, 1}, {kMaxName, 2}, {kCCName, 0}};
+    static constexpr const char* kInitializeFunction = "LEncoderCCIncDecEditPanel::Initialize";
 
     LEncoderCCIncDecEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then "min",
-    // "max", "cc" and the CC number box (opened to 0..127), each required.
-    // The base result.
-    SVRESULT Initialize() override;
-
-    // Stores the placement; binds "cc", "min", "max" to first + 0..2.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of its offset; 0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetCC() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return min; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return max; }
-    const RCPtr<LControl>& GetCCNumberBox() const noexcept { return ccNumberBox; }
-
 protected:
     ~LEncoderCCIncDecEditPanel() override;
-
-private:
-    RCPtr<LVariantBufferSetterParameterPanel> min;
-    RCPtr<LVariantBufferSetterParameterPanel> max;
-    RCPtr<LVariantBufferSetterParameterPanel> cc;
-    RCPtr<LControl> ccNumberBox;
 };
 
 void CreateEncoderCCIncDecEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

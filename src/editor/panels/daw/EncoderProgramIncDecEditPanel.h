@@ -16,42 +16,25 @@
 
 #include "device/generated/EncoderProgramIncDecMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LEncoderProgramIncDecEditPanel : public TModulePanel<LEncoderProgramIncDecEditPanel>,
-                                       public IEncoderProgramIncDecMode
+class LEncoderProgramIncDecEditPanel
+    : public TProgramRangePanel<LEncoderProgramIncDecEditPanel, IEncoderProgramIncDecMode, 2>
 {
 public:
-    static constexpr const char16_t* kMinName = u"min";
-    static constexpr const char16_t* kMaxName = u"max";
+    // Looked up "min", "max".
+    static constexpr SelectorSlot kSelectorSlots[] = {{kMinName, 0}, {kMaxName, 1}};
+    static constexpr const char* kInitializeFunction = "LEncoderProgramIncDecEditPanel::Initialize";
 
     LEncoderProgramIncDecEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then "min"
-    // and "max", each required.  The base result.
-    SVRESULT Initialize() override;
-
-    // Stores the placement; binds "min", "max" to first + 0..1.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of its offset; 0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return min; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return max; }
-
 protected:
     ~LEncoderProgramIncDecEditPanel() override;
-
-private:
-    RCPtr<LVariantBufferSetterParameterPanel> min;
-    RCPtr<LVariantBufferSetterParameterPanel> max;
 };
 
 void CreateEncoderProgramIncDecEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -18,45 +18,33 @@
 
 #include "device/generated/EncoderRelativeMessageMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LEncoderTurnCCRelativeEditPanel : public TModulePanel<LEncoderTurnCCRelativeEditPanel>,
-                                        public IEncoderRelativeMessageMode
+class LEncoderTurnCCRelativeEditPanel
+    : public TSelectorRowPanel<LEncoderTurnCCRelativeEditPanel, IEncoderRelativeMessageMode, 2>
 {
 public:
     static constexpr const char16_t* kCCName = u"cc";
     static constexpr const char16_t* kModeName = u"mode";
 
+    // Looked up "cc", "mode", then the CC number box.
+    static constexpr SelectorSlot kSelectorSlots[] = {{kCCName, 0}, {kModeName, 1}};
+    static constexpr int32_t kNumberBoxOffset = 0;
+    static constexpr const char* kInitializeFunction = "LEncoderTurnCCRelativeEditPanel::Initialize";
+
     LEncoderTurnCCRelativeEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then "cc",
-    // "mode" and the CC number box (opened to 0..127), each required.  The
-    // base result.
-    SVRESULT Initialize() override;
-
-    // Stores the placement; binds "cc", "mode" to first + 0..1.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of its offset; 0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetCC() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LControl>& GetCCNumberBox() const noexcept { return ccNumberBox; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetCC() const noexcept { return Selector(0); }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return Selector(1); }
+    const RCPtr<LControl>& GetCCNumberBox() const noexcept { return NumberBox(); }
 
 protected:
     ~LEncoderTurnCCRelativeEditPanel() override;
-
-private:
-    RCPtr<LVariantBufferSetterParameterPanel> cc;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
-    RCPtr<LControl> ccNumberBox;
 };
 
 void CreateEncoderTurnCCRelativeEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -20,6 +20,7 @@
 
 #include "device/generated/ProgramCycleMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 #include <cstdint>
 
@@ -27,44 +28,45 @@ namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LProgramCycleEditPanel : public TModulePanel<LProgramCycleEditPanel>, public IProgramCycleMode
+class LProgramCycleEditPanel : public TSelectorRowPanel<LProgramCycleEditPanel, IProgramCycleMode, 5>
 {
 public:
     static constexpr const char16_t* kTypeName = u"type";
     static constexpr const char16_t* kProgramNames[4] = {u"program1", u"program2", u"program3", u"program4"};
     static constexpr double kTypeValueOffset = 1.0;
 
+    // Looked up "type", "program1" to "program4"; after them only
+    // "program1" is shown.
+    static constexpr SelectorSlot kSelectorSlots[] = {{kTypeName, 0},
+                                                      {kProgramNames[0], 1},
+                                                      {kProgramNames[1], 2},
+                                                      {kProgramNames[2], 3},
+                                                      {kProgramNames[3], 4}};
+    static constexpr int32_t kNumberBoxOffset = -1;
+    static constexpr const char* kInitializeFunction = "LProgramCycleEditPanel::Initialize";
+
     LProgramCycleEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then "type",
-    // "program1" to "program4" (each required), only "program1" shown.  The
-    // base result.
-    SVRESULT Initialize() override;
 
     // Shows the first n programs for n from 1 to 4; any other n changes
     // nothing.
     virtual void ShowCyclePrograms(int32_t n);
 
-    // Stores the placement; binds "type" +0 (with the display offset 1) and
-    // the programs +1 to +4.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of its offset; the type also chooses the
-    // programs shown.  0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetType() const noexcept { return type; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetProgram(int32_t k) const noexcept { return programs[k]; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetType() const noexcept { return Selector(0); }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetProgram(int32_t k) const noexcept
+    {
+        return Selector(k + 1);
+    }
 
 protected:
     ~LProgramCycleEditPanel() override;
 
-private:
-    RCPtr<LVariantBufferSetterParameterPanel> type;
-    RCPtr<LVariantBufferSetterParameterPanel> programs[4];
+    // Only "program1" shown.
+    void InitializeOwn() override;
+    // The type shows its value with the display offset 1.
+    void Bound(int32_t firstParamID) override;
+    // The type (+0) chooses the programs shown.
+    void ValueShown(int64_t offset, const Variant& value) override;
 };
 
 void CreateProgramCycleEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

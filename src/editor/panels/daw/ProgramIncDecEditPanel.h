@@ -16,44 +16,28 @@
 
 #include "device/generated/ProgramIncDecMode.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LVariantBufferSetterParameterPanel;
 
-class LProgramIncDecEditPanel : public TModulePanel<LProgramIncDecEditPanel>, public IProgramIncDecMode
+class LProgramIncDecEditPanel : public TProgramRangePanel<LProgramIncDecEditPanel, IProgramIncDecMode, 3>
 {
 public:
-    static constexpr const char16_t* kMinName = u"min";
-    static constexpr const char16_t* kMaxName = u"max";
     static constexpr const char16_t* kTypeName = u"type";
+
+    // Looked up "min", "max", "type".
+    static constexpr SelectorSlot kSelectorSlots[] = {{kMinName, 0}, {kMaxName, 1}, {kTypeName, 2}};
+    static constexpr const char* kInitializeFunction = "LProgramIncDecEditPanel::Initialize";
 
     LProgramIncDecEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then "min",
-    // "max", "type", each required.  The base result.
-    SVRESULT Initialize() override;
-
-    // Stores the placement; binds "min", "max", "type" to first + 0..2.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The value to the child of its offset; 0 always.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return min; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return max; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetType() const noexcept { return type; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetType() const noexcept { return Selector(2); }
 
 protected:
     ~LProgramIncDecEditPanel() override;
-
-private:
-    RCPtr<LVariantBufferSetterParameterPanel> min;
-    RCPtr<LVariantBufferSetterParameterPanel> max;
-    RCPtr<LVariantBufferSetterParameterPanel> type;
 };
 
 void CreateProgramIncDecEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -8,7 +8,9 @@
 //     (ShowSelectorValue), and the panels made of just these
 //     (TModePagePanel);
 //   - the mode panels made of one-parameter controls only
-//     (TSelectorRowPanel: found by name, bound and shown by offset);
+//     (TSelectorRowPanel: found by name, bound and shown by offset), among
+//     them those of a controller and its range (TCCRangePanel) and of a
+//     program range (TProgramRangePanel);
 //   - the edit-panel host under a page's keyboard picture, which shows at
 //     most one of its children (LEditPanelHost).
 //
@@ -301,6 +303,46 @@ private:
 
     std::array<RCPtr<LVariantBufferSetterParameterPanel>, N> selectors;
     RCPtr<LControl> numberBox;
+};
+
+// The controller number and its range of a CC mode panel: "cc" +0 (its
+// number box opened to 0..127), "min" +1 and "max" +2.
+template <class Derived, class Face, std::size_t N>
+class TCCRangePanel : public TSelectorRowPanel<Derived, Face, N>
+{
+public:
+    static constexpr const char16_t* kCCName = u"cc";
+    static constexpr const char16_t* kMinName = u"min";
+    static constexpr const char16_t* kMaxName = u"max";
+    static constexpr int32_t kNumberBoxOffset = 0;
+
+    using TSelectorRowPanel<Derived, Face, N>::TSelectorRowPanel;
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetCC() const noexcept { return this->Selector(0); }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return this->Selector(1); }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return this->Selector(2); }
+    const RCPtr<LControl>& GetCCNumberBox() const noexcept { return this->NumberBox(); }
+
+protected:
+    ~TCCRangePanel() override = default;
+};
+
+// The range of a program mode panel: "min" +0 and "max" +1.
+template <class Derived, class Face, std::size_t N>
+class TProgramRangePanel : public TSelectorRowPanel<Derived, Face, N>
+{
+public:
+    static constexpr const char16_t* kMinName = u"min";
+    static constexpr const char16_t* kMaxName = u"max";
+    static constexpr int32_t kNumberBoxOffset = -1;
+
+    using TSelectorRowPanel<Derived, Face, N>::TSelectorRowPanel;
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMin() const noexcept { return this->Selector(0); }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMax() const noexcept { return this->Selector(1); }
+
+protected:
+    ~TProgramRangePanel() override = default;
 };
 
 // ---------------------------------------------------------------------------
