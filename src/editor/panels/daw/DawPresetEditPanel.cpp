@@ -7,14 +7,16 @@ namespace
 {
 
 constexpr const char16_t* kEditPanelNames[LDawPresetEditPanel::kKindCount] = {
-    u"buttonEditPanel",   u"channelModeButtonEditPanel", u"dawButtonEditPanel", u"encoderEditPanel",
-    u"hotKeyGroupEditPanel", u"knobEditPanel",           u"padEditPanel",       u"sliderEditPanel",
+    u"buttonEditPanel",      u"channelModeButtonEditPanel",
+    u"dawButtonEditPanel",   u"encoderEditPanel",
+    u"hotKeyGroupEditPanel", u"knobEditPanel",
+    u"padEditPanel",         u"sliderEditPanel",
 };
 
 } // namespace
 
 LDawPresetEditPanel::LDawPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawPresetEditPanel, LEditPanelHost>(parent, name)
+    : TEditPanelHost<LDawPresetEditPanel>(parent, name)
 {
 }
 
@@ -26,17 +28,6 @@ const char16_t* LDawPresetEditPanel::EditPanelName(int32_t kind) noexcept
     if (static_cast<uint32_t>(kind) >= static_cast<uint32_t>(kKindCount))
         return nullptr;
     return kEditPanelNames[kind];
-}
-
-SVRESULT LDawPresetEditPanel::Initialize()
-{
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        ThrowNullPointerAt(kCannotCreateHandlerText, "LDawPresetEditPanel::Initialize");
-    return result;
 }
 
 void CreateDawPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

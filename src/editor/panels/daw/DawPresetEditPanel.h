@@ -34,22 +34,19 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetEditPanel : public TModulePanel<LDawPresetEditPanel, LEditPanelHost>
+class LDawPresetEditPanel : public TEditPanelHost<LDawPresetEditPanel>
 {
 public:
     // The kind that hides every panel.
     static constexpr int32_t kHideAll = 8;
     static constexpr int32_t kKindCount = 8;
 
+    static constexpr const char* kInitializeFunction = "LDawPresetEditPanel::Initialize";
+
     LDawPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     // The child name of a kind 0 to 7; null for any other kind.
     static const char16_t* EditPanelName(int32_t kind) noexcept;
-
-    // The scroll view's step (a negative result answered at once), then the
-    // handler table; without one it throws "Runtime Error : Null Pointer :
-    // Cannot create notification handler".  The base's result.
-    SVRESULT Initialize() override;
 
     // The host's GetEditPanel answers the kinds 0 to 7 (null for kind 8);
     // its ShowEditPanel hides everything for kind 8.

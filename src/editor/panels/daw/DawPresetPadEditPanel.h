@@ -31,11 +31,7 @@
 #pragma once
 
 #include "device/generated/DawPad.h"
-#include "editor/panels/daw/ModulePanel.h"
 #include "editor/panels/user/PadModePages.h"
-#include "framework/objectbase/ParamRecords.h"
-#include "framework/objectbase/String.h"
-#include "framework/objectbase/Variant.h"
 
 #include <cstdint>
 
@@ -44,46 +40,21 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetPadEditPanel : public TModulePanel<LDawPresetPadEditPanel>,
-                               public IDawPad,
-                               public LPadEditChildren
+class LDawPresetPadEditPanel : public TPadEditPanel<LDawPresetPadEditPanel, IDawPad>
 {
 public:
     // Skin names (the others are the pad children's).
     static constexpr const char16_t* kCCPageName = u"cc";
     static constexpr const char16_t* kNotePageName = u"note";
+    // The pages in mode order; mode 2 hides them and the selectors.
+    static constexpr const char16_t* kPageNames[] = {kCCPageName, kNotePageName};
     static constexpr int32_t kChannelCount = 17;
+    static constexpr const char* kInitializeFunction = "LDawPresetPadEditPanel::Initialize";
+    static constexpr const char* kSetHeaderLabelTextFunction = "LDawPresetPadEditPanel::SetHeaderLabelText";
+
+    static constexpr ModePageRule PadRule() noexcept { return ModePageRule{kPageNames, 1, true}; }
 
     LDawPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    // Both faces have a GetParent: unqualified calls mean the control's.
-    using LControl::GetParent;
-
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table (E_FAIL without one); then
-    // "midiChannel" and its "comboBox" (cut to 17 items), "mode", "color1",
-    // "color2" and "tabControl", each required; the pads per bank.  The
-    // base result.
-    SVRESULT Initialize() override;
-
-    // --- Its own -------------------------------------------------------------------
-
-    // Writes the header for the pad of that index.  A missing "label"
-    // throws "Couldn't find child label"
-    // (LDawPresetPadEditPanel::SetHeaderLabelText).
-    virtual void SetHeaderLabelText(int32_t index);
-
-    // --- IDawPad ---------------------------------------------------------------------
-
-    // Places the pages (through the getters), writes the header and gives
-    // the four selectors their descriptors.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first to first + 3: the selector of that offset shows the value (the
-    // mode then applies its rule); 0.  Any other id: E_FAIL, nothing
-    // changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
 
     // The tab control's page "cc" / "note" as the mode's module; null when
     // the page is missing or no such module.

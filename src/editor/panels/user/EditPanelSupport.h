@@ -7,6 +7,7 @@
 //     (LModePageChildren), how a value reaches the selector of its offset
 //     (ShowSelectorValue), and the panels made of just these
 //     (TModePagePanel);
+//   - the start-up every edit panel of a block shares (TEditPanel);
 //   - the mode panels made of one-parameter controls only
 //     (TSelectorRowPanel: found by name, bound and shown by offset), among
 //     them those of a controller and its range (TCCRangePanel) and of a
@@ -68,6 +69,38 @@ int32_t ShowSelectorValue(std::initializer_list<LVariantBufferSetterParameterPan
 
 // ---------------------------------------------------------------------------
 // The channel, the mode and the mode pages.
+
+// The start of every edit panel of a block: a module panel of class Derived
+// that is also the block's module face.
+template <class Derived, class Face> class TEditPanel : public TModulePanel<Derived>, public Face
+{
+public:
+    TEditPanel(const RCPtr<LControl>& parent, const WideString& name) : TModulePanel<Derived>(parent, name) {}
+
+    // Both faces have a GetParent: unqualified calls mean the control's.
+    using LControl::GetParent;
+
+    // The panel's steps and handler table (E_FAIL without one); then its
+    // children (FindChildren).  The base result.
+    SVRESULT Initialize() override
+    {
+        bool tableMade = false;
+        const SVRESULT result = this->InitializeModulePanel(tableMade);
+        if (IsFailedResult(result))
+            return result;
+        if (!tableMade)
+            return E_FAIL;
+        FindChildren();
+        return result;
+    }
+
+protected:
+    ~TEditPanel() override = default;
+
+    // Finds the class's children, each required: a missing one throws
+    // "Cannot find child NAME".
+    virtual void FindChildren() = 0;
+};
 
 // How a panel's mode byte treats its pages: the pages in mode order, how
 // many modes after them hide the tab control, and whether the channel
@@ -140,39 +173,14 @@ protected:
 // The mode byte (one byte at +1) then does what SwitchModePage says; the
 // mode selector itself stays shown.
 template <class Derived, class Face>
-class TModePagePanel : public TModulePanel<Derived>, public Face, public LModePageChildren
+class TModePagePanel : public TEditPanel<Derived, Face>, public LModePageChildren
 {
 public:
     // Ids above this one belong to the DAW preset.
     static constexpr int32_t kLastUserParamID = 3879;
     static constexpr int32_t kDawChannelCount = 17;
 
-    TModePagePanel(const RCPtr<LControl>& parent, const WideString& name)
-        : TModulePanel<Derived>(parent, name)
-    {
-    }
-
-    // Both faces have a GetParent: unqualified calls mean the control's.
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then its
-    // children, each required.  The base result.
-    SVRESULT Initialize() override
-    {
-        bool tableMade = false;
-        const SVRESULT result = this->InitializeModulePanel(tableMade);
-        if (IsFailedResult(result))
-            return result;
-        if (!tableMade)
-            return E_FAIL;
-        if constexpr (Derived::kTabControlFirst)
-            RequireTabControl(*this, Derived::kInitializeFunction);
-        RequireMidiChannel(*this, Derived::kDawChannelList, Derived::kInitializeFunction);
-        RequireMode(*this, Derived::kInitializeFunction);
-        if constexpr (!Derived::kTabControlFirst)
-            RequireTabControl(*this, Derived::kInitializeFunction);
-        return result;
-    }
+    using TEditPanel<Derived, Face>::TEditPanel;
 
     // Places the pages (through the getters), gives the two selectors
     // their descriptors and, on the DAW page, cuts the channel list.
@@ -199,6 +207,16 @@ public:
 
 protected:
     ~TModePagePanel() override = default;
+
+    void FindChildren() override
+    {
+        if constexpr (Derived::kTabControlFirst)
+            RequireTabControl(*this, Derived::kInitializeFunction);
+        RequireMidiChannel(*this, Derived::kDawChannelList, Derived::kInitializeFunction);
+        RequireMode(*this, Derived::kInitializeFunction);
+        if constexpr (!Derived::kTabControlFirst)
+            RequireTabControl(*this, Derived::kInitializeFunction);
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -222,39 +240,10 @@ void RequireSelectors(const LControl& panel, std::span<const SelectorSlot> slots
 // order they are looked up), its function name for errors in
 // kInitializeFunction, and the selector whose number box is opened to
 // 0..127 in kNumberBoxOffset (-1 for none).
-template <class Derived, class Face, std::size_t N>
-class TSelectorRowPanel : public TModulePanel<Derived>, public Face
+template <class Derived, class Face, std::size_t N> class TSelectorRowPanel : public TEditPanel<Derived, Face>
 {
 public:
-    TSelectorRowPanel(const RCPtr<LControl>& parent, const WideString& name)
-        : TModulePanel<Derived>(parent, name)
-    {
-    }
-
-    // Both faces have a GetParent: unqualified calls mean the control's.
-    using LControl::GetParent;
-
-    // The panel's steps and handler table (E_FAIL without one); then the
-    // selectors and the number box, each required, and the class's own
-    // set-up.  The base result.
-    SVRESULT Initialize() override
-    {
-        bool tableMade = false;
-        const SVRESULT result = this->InitializeModulePanel(tableMade);
-        if (IsFailedResult(result))
-            return result;
-        if (!tableMade)
-            return E_FAIL;
-        RequireSelectors(*this, Derived::kSelectorSlots, selectors, Derived::kInitializeFunction);
-        if constexpr (Derived::kNumberBoxOffset >= 0)
-        {
-            constexpr int32_t offset = Derived::kNumberBoxOffset;
-            numberBox =
-                OpenSelectorNumberBox(*selectors[offset], SlotName(offset), Derived::kInitializeFunction);
-        }
-        InitializeOwn();
-        return result;
-    }
+    using TEditPanel<Derived, Face>::TEditPanel;
 
     // Stores the placement; binds selector k to first + k.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override
@@ -279,6 +268,19 @@ public:
 
 protected:
     ~TSelectorRowPanel() override = default;
+
+    // The selectors and the number box, then the class's own set-up.
+    void FindChildren() override
+    {
+        RequireSelectors(*this, Derived::kSelectorSlots, selectors, Derived::kInitializeFunction);
+        if constexpr (Derived::kNumberBoxOffset >= 0)
+        {
+            constexpr int32_t offset = Derived::kNumberBoxOffset;
+            numberBox =
+                OpenSelectorNumberBox(*selectors[offset], SlotName(offset), Derived::kInitializeFunction);
+        }
+        InitializeOwn();
+    }
 
     // The class's own steps: after the selectors are found, after they are
     // bound, after a value of that offset (any offset) is shown.
@@ -371,6 +373,34 @@ protected:
     virtual const char16_t* NameOfKind(int32_t kind) const noexcept = 0;
     // The kind that shows no panel.
     virtual int32_t NoPanelKind() const noexcept = 0;
+};
+
+// A host of class Derived, which gives kInitializeFunction (the function
+// its error names).
+template <class Derived> class TEditPanelHost : public TModulePanel<Derived, LEditPanelHost>
+{
+public:
+    TEditPanelHost(const RCPtr<LControl>& parent, const WideString& name)
+        : TModulePanel<Derived, LEditPanelHost>(parent, name)
+    {
+    }
+
+    // The scroll view's step (a negative result answered at once), then the
+    // handler table; without one it throws "Runtime Error : Null Pointer :
+    // Cannot create notification handler".  The base's result.
+    SVRESULT Initialize() override
+    {
+        bool tableMade = false;
+        const SVRESULT result = this->InitializeModulePanel(tableMade);
+        if (IsFailedResult(result))
+            return result;
+        if (!tableMade)
+            ThrowNullPointerAt(kCannotCreateHandlerText, Derived::kInitializeFunction);
+        return result;
+    }
+
+protected:
+    ~TEditPanelHost() override = default;
 };
 
 } // namespace SV

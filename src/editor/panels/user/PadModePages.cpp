@@ -10,13 +10,8 @@ namespace SV
 namespace
 {
 
-enum Offset : int32_t
-{
-    kChannel = 0,
-    kColor1 = 1,
-    kColor2 = 2,
-    kMode = 3,
-};
+// The mode selector's place among the four.
+constexpr int32_t kModeOffset = 3;
 
 } // namespace
 
@@ -80,8 +75,7 @@ void LPadEditChildren::BindPadSelectors(int32_t firstParamID)
 }
 
 SVRESULT LPadEditChildren::ShowPadValue(int32_t firstParamID, const ParamDescriptor& descriptor,
-                                        const Variant& value, std::span<const char16_t* const> pages,
-                                        bool hidingMode)
+                                        const Variant& value, const ModePageRule& rule)
 {
     const int32_t offset = ShowSelectorValue({midiChannel.Get(), color1.Get(), color2.Get(), mode.Get()},
                                              firstParamID, descriptor, value);
@@ -89,14 +83,13 @@ SVRESULT LPadEditChildren::ShowPadValue(int32_t firstParamID, const ParamDescrip
         return E_FAIL;
     // Only a value of one byte is a mode; the selector refuses any other.
     int32_t modeByte = 0;
-    if (offset == kMode && ReadSingleByte(value, modeByte))
-    {
-        if (hidingMode)
-            SwitchModePage(tabControl.Get(), pages, 1,
-                           {color1.Get(), color2.Get(), midiChannel.Get(), tabControl.Get()}, modeByte);
-        else
-            SwitchModePage(tabControl.Get(), pages, 0, {}, modeByte);
-    }
+    if (offset != kModeOffset || !ReadSingleByte(value, modeByte))
+        return S_OK;
+    if (rule.hidingModes > 0)
+        SwitchModePage(tabControl.Get(), rule.pages, rule.hidingModes,
+                       {color1.Get(), color2.Get(), midiChannel.Get(), tabControl.Get()}, modeByte);
+    else
+        SwitchModePage(tabControl.Get(), rule.pages, 0, {}, modeByte);
     return S_OK;
 }
 

@@ -4,7 +4,7 @@
 // Pad %d" and the pads per bank it counts with.
 //
 // The mode byte (one byte at +3) chooses the page: byte k below the number
-// of pages selects page k; with hidingMode the next byte hides the channel,
+// of pages selects page k; with a hiding mode the next byte hides the channel,
 // the colours and the tab control (and the page bytes show them again);
 // any other byte changes nothing.
 //
@@ -56,14 +56,60 @@ protected:
     void BindPadSelectors(int32_t firstParamID);
 
     // first to first + 3: the selector of that offset shows the value and
-    // the mode its page (pages in mode order; see above); S_OK.  Any other
-    // id: E_FAIL, nothing changed.
+    // the mode its page (the rule's pages in mode order; with hidingModes
+    // the mode after them hides the selectors, see above); S_OK.  Any
+    // other id: E_FAIL, nothing changed.
     SVRESULT ShowPadValue(int32_t firstParamID, const ParamDescriptor& descriptor, const Variant& value,
-                          std::span<const char16_t* const> pages, bool hidingMode);
+                          const ModePageRule& rule);
 
     RCPtr<LVariantBufferSetterParameterPanel> color1;
     RCPtr<LVariantBufferSetterParameterPanel> color2;
     int32_t padsPerBank = kDefaultPadsPerBank;
+};
+
+// A pad edit panel of class Derived with the module face Face.  Derived
+// gives kInitializeFunction and kSetHeaderLabelTextFunction (the functions
+// its errors name), kChannelCount (the channel list's length, 0 for the
+// skin's own) and PadRule() (its pages and whether a mode hides them).
+template <class Derived, class Face>
+class TPadEditPanel : public TEditPanel<Derived, Face>, public LPadEditChildren
+{
+public:
+    using TEditPanel<Derived, Face>::TEditPanel;
+
+    // Writes the header for the pad of that index.  A missing "label"
+    // throws "Couldn't find child label".
+    virtual void SetHeaderLabelText(int32_t index)
+    {
+        WritePadHeader(*this, index, Derived::kSetHeaderLabelTextFunction);
+    }
+
+    // Places the pages (through the getters), writes the header and gives
+    // the four selectors their descriptors.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override
+    {
+        Face::SetFirstParamID(parent, firstParamID, index);
+        SetHeaderLabelText(index);
+        BindPadSelectors(firstParamID);
+    }
+
+    // first to first + 3: the selector of that offset shows the value (the
+    // mode then chooses its page); 0.  Any other id: E_FAIL, nothing
+    // changed.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool) override
+    {
+        return ShowPadValue(this->GetFirstParamID(), descriptor, value, Derived::PadRule());
+    }
+
+protected:
+    ~TPadEditPanel() override = default;
+
+    // "midiChannel" (with the channel list's "comboBox"), "mode", "color1",
+    // "color2" and "tabControl"; the pads per bank.
+    void FindChildren() override
+    {
+        RequirePadChildren(*this, Derived::kChannelCount, Derived::kInitializeFunction);
+    }
 };
 
 } // namespace SV

@@ -10,15 +10,13 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetEditPanel::Initialize";
-
 constexpr const char16_t* kKindNames[] = {u"backButton", u"button", u"clipButton", u"encoder", u"keyboard",
                                           u"knob",       u"pad",    u"slider",     u"sustain", u"wheels"};
 
 } // namespace
 
 LUserPresetEditPanel::LUserPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetEditPanel, LEditPanelHost>(parent, name)
+    : TEditPanelHost<LUserPresetEditPanel>(parent, name)
 {
 }
 
@@ -28,17 +26,6 @@ const char16_t* LUserPresetEditPanel::GetKindName(int32_t kind) noexcept
 {
     const uint32_t index = uint32_t(kind);
     return index < std::size(kKindNames) ? kKindNames[index] : nullptr;
-}
-
-SVRESULT LUserPresetEditPanel::Initialize()
-{
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        ThrowNullPointerAt(kCannotCreateHandlerText, kInitializeFunction);
-    return result;
 }
 
 void CreateUserPresetEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -24,30 +24,28 @@ class LControlDescriptor;
 // one direct child of the host.
 enum UserEditPanelKind : int32_t
 {
-    kUserEditBackButton = 0,  // "backButton"
-    kUserEditButton = 1,      // "button": the 32 buttons
-    kUserEditClipButton = 2,  // "clipButton": the two clip buttons
-    kUserEditEncoder = 3,     // "encoder"
-    kUserEditKeyboard = 4,    // "keyboard": a tab control of the key pages
-    kUserEditKnob = 5,        // "knob": the 32 knobs
-    kUserEditPad = 6,         // "pad": the 64 pads
-    kUserEditSlider = 7,      // "slider": the 36 faders
-    kUserEditSustain = 8,     // "sustain"
-    kUserEditWheels = 9,      // "wheels": "pitchBendWheel" and "modWheel"
-    kUserEditNone = 10,       // shows no edit panel
+    kUserEditBackButton = 0, // "backButton"
+    kUserEditButton = 1,     // "button": the 32 buttons
+    kUserEditClipButton = 2, // "clipButton": the two clip buttons
+    kUserEditEncoder = 3,    // "encoder"
+    kUserEditKeyboard = 4,   // "keyboard": a tab control of the key pages
+    kUserEditKnob = 5,       // "knob": the 32 knobs
+    kUserEditPad = 6,        // "pad": the 64 pads
+    kUserEditSlider = 7,     // "slider": the 36 faders
+    kUserEditSustain = 8,    // "sustain"
+    kUserEditWheels = 9,     // "wheels": "pitchBendWheel" and "modWheel"
+    kUserEditNone = 10,      // shows no edit panel
 };
 
-class LUserPresetEditPanel : public TModulePanel<LUserPresetEditPanel, LEditPanelHost>
+class LUserPresetEditPanel : public TEditPanelHost<LUserPresetEditPanel>
 {
 public:
+    static constexpr const char* kInitializeFunction = "LUserPresetEditPanel::Initialize";
+
     LUserPresetEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
     // The skin name of a kind's child; null for kind 10 and any other number.
     static const char16_t* GetKindName(int32_t kind) noexcept;
-
-    // The scroll view's steps; then the handler table (without one:
-    // "Cannot create notification handler").
-    SVRESULT Initialize() override;
 
     // The host's GetEditPanel answers the kinds 0..9 (null for kind 10, above
     // it or negative); its ShowEditPanel hides everything for kind 10.

@@ -3,16 +3,8 @@
 namespace SV
 {
 
-namespace
-{
-
-constexpr const char* kInitializeFunction = "LUserPresetPadEditPanel::Initialize";
-constexpr const char* kSetHeaderLabelTextFunction = "LUserPresetPadEditPanel::SetHeaderLabelText";
-
-} // namespace
-
 LUserPresetPadEditPanel::LUserPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetPadEditPanel>(parent, name)
+    : TPadEditPanel<LUserPresetPadEditPanel, IUserPad>(parent, name)
 {
 }
 
@@ -21,37 +13,6 @@ LUserPresetPadEditPanel::~LUserPresetPadEditPanel() = default;
 const char16_t* LUserPresetPadEditPanel::PageOfMode(int32_t modeByte) noexcept
 {
     return modeByte >= 0 && modeByte < kModeCount ? kPageNames[modeByte] : nullptr;
-}
-
-SVRESULT LUserPresetPadEditPanel::Initialize()
-{
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    RequirePadChildren(*this, 0, kInitializeFunction);
-    return result;
-}
-
-void LUserPresetPadEditPanel::SetHeaderLabelText(int32_t index)
-{
-    WritePadHeader(*this, index, kSetHeaderLabelTextFunction);
-}
-
-void LUserPresetPadEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
-                                              int32_t index)
-{
-    IUserPad::SetFirstParamID(parent, firstParamID, index);
-    SetHeaderLabelText(index);
-    BindPadSelectors(firstParamID);
-}
-
-SVRESULT LUserPresetPadEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                     bool /*fromDevice*/)
-{
-    return ShowPadValue(GetFirstParamID(), descriptor, value, kPageNames, false);
 }
 
 RCPtr<ICCMode> LUserPresetPadEditPanel::GetCCMode()

@@ -33,11 +33,7 @@
 #pragma once
 
 #include "device/generated/UserPad.h"
-#include "editor/panels/daw/ModulePanel.h"
 #include "editor/panels/user/PadModePages.h"
-#include "framework/objectbase/ParamRecords.h"
-#include "framework/objectbase/String.h"
-#include "framework/objectbase/Variant.h"
 
 #include <cstdint>
 
@@ -46,46 +42,25 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetPadEditPanel : public TModulePanel<LUserPresetPadEditPanel>,
-                                public IUserPad,
-                                public LPadEditChildren
+class LUserPresetPadEditPanel : public TPadEditPanel<LUserPresetPadEditPanel, IUserPad>
 {
 public:
     // The pages in mode order (mode byte 0 to 7).
     static constexpr const char16_t* kPageNames[] = {
         u"cc", u"ccCycle", u"ccIncDec", u"program", u"programCycle", u"programIncDec", u"note", u"zone"};
     static constexpr int32_t kModeCount = 8;
+    // The channel list is the skin's.
+    static constexpr int32_t kChannelCount = 0;
+    static constexpr const char* kInitializeFunction = "LUserPresetPadEditPanel::Initialize";
+    static constexpr const char* kSetHeaderLabelTextFunction = "LUserPresetPadEditPanel::SetHeaderLabelText";
+
+    // No mode hides anything.
+    static constexpr ModePageRule PadRule() noexcept { return ModePageRule{kPageNames, 0, false}; }
 
     LUserPresetPadEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    // Both faces have a GetParent: unqualified calls mean the control's.
-    using LControl::GetParent;
-
     // The page a mode byte selects (0 to 7); null for any other byte.
     static const char16_t* PageOfMode(int32_t modeByte) noexcept;
-
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table (E_FAIL without one); then
-    // "midiChannel", "mode", "color1", "color2" and "tabControl", each
-    // required; the pads per bank.  The base result.
-    SVRESULT Initialize() override;
-
-    // --- Its own -------------------------------------------------------------------
-
-    // Writes the header for the pad of that index.  A missing "label" throws
-    // "Couldn't find child label" (LUserPresetPadEditPanel::SetHeaderLabelText).
-    virtual void SetHeaderLabelText(int32_t index);
-
-    // --- IUserPad --------------------------------------------------------------------
-
-    // Places the pages (through the getters), writes the header and gives
-    // the four selectors their descriptors.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first to first + 3: the selector of that offset shows the value (the
-    // mode then selects its page); 0.  Any other id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
 
     // The tab control's page of that name as the mode's module; null when
     // the page is missing or of another class.
