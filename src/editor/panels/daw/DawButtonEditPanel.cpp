@@ -11,7 +11,6 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LDawButtonEditPanel::Initialize";
 constexpr const char* kSetHeaderLabelFunction = "LDawButtonEditPanel::SetHeaderLabel";
 
 // The eleven blocks follow each other from the back button on.
@@ -29,8 +28,7 @@ constexpr const char16_t* kTransportTexts[] = {u"LABEL_REWIND_BUTTON", u"LABEL_F
                                                u"LABEL_LOOP_BUTTON",   u"LABEL_STOP_BUTTON",
                                                u"LABEL_PLAY_BUTTON",   u"LABEL_RECORD_BUTTON"};
 
-template <size_t N>
-const char16_t* Pick(const char16_t* const (&texts)[N], int32_t index)
+template <size_t N> const char16_t* Pick(const char16_t* const (&texts)[N], int32_t index)
 {
     return index >= 0 && size_t(index) < N ? texts[index] : nullptr;
 }
@@ -62,26 +60,19 @@ int32_t LDawButtonEditPanel::KindOfFirstParamID(int32_t firstParamID) noexcept
 }
 
 LDawButtonEditPanel::LDawButtonEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawButtonEditPanel>(parent, name)
+    : TCCProgramPagePanel<LDawButtonEditPanel, IDawButton>(parent, name)
 {
 }
 
 LDawButtonEditPanel::~LDawButtonEditPanel() = default;
 
-SVRESULT LDawButtonEditPanel::Initialize()
+void LDawButtonEditPanel::FindChildren()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
-    RequireComboBox(midiChannel, kMidiChannelName, kInitializeFunction)->SetItemCount(kChannelCount);
-    mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
+    RequireMidiChannel(*this, true, kInitializeFunction);
+    CutChannelList(kChannelCount);
+    RequireMode(*this, kInitializeFunction);
     modeList = RequireComboBox(mode, kModeName, kInitializeFunction);
-    tabControl = RequireChild<LTabControl>(*this, kTabControlName, kInitializeFunction);
-    return result;
+    RequireTabControl(*this, kInitializeFunction);
 }
 
 void LDawButtonEditPanel::SetHeaderLabel(int32_t kind)
@@ -144,51 +135,6 @@ void LDawButtonEditPanel::SetModeList(int32_t kind)
     WideString off;
     if (GetSortedEntryText(modeList->GetStringTable(), kModeCountWithoutOff, off, u"ITEM."))
         modeList->AddItem(off);
-}
-
-SVRESULT LDawButtonEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                                 bool /*fromDevice*/)
-{
-    const int32_t firstParamID = GetFirstParamID();
-    if (descriptor.paramID == firstParamID)
-    {
-        if (midiChannel)
-            midiChannel->SetBufferValue(value);
-        return S_OK;
-    }
-    if (descriptor.paramID != firstParamID + 1)
-        return E_FAIL;
-    if (mode)
-        mode->SetBufferValue(value);
-    int32_t modeByte = 0;
-    if (!ReadSingleByte(value, modeByte) || !tabControl)
-        return S_OK;
-    if (modeByte == 0 || modeByte == 1)
-    {
-        tabControl->SetVisible(true);
-        tabControl->SelectTab(WideString(modeByte == 0 ? kCCPageName : kProgramPageName));
-    }
-    else if (modeByte >= 2 && modeByte <= 4)
-    {
-        tabControl->SetVisible(false);
-    }
-    return S_OK;
-}
-
-RCPtr<ICCMode> LDawButtonEditPanel::GetCCMode()
-{
-    if (!tabControl)
-        return RCPtr<ICCMode>();
-    const RCPtr<LControl> page = tabControl->GetPageByName(WideString(kCCPageName));
-    return RCPtr<ICCMode>(dynamic_cast<ICCMode*>(page.Get()));
-}
-
-RCPtr<IProgramMode> LDawButtonEditPanel::GetProgramMode()
-{
-    if (!tabControl)
-        return RCPtr<IProgramMode>();
-    const RCPtr<LControl> page = tabControl->GetPageByName(WideString(kProgramPageName));
-    return RCPtr<IProgramMode>(dynamic_cast<IProgramMode*>(page.Get()));
 }
 
 void CreateDawButtonEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

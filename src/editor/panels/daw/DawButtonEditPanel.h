@@ -34,6 +34,7 @@
 
 #include "device/generated/DawButton.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -48,16 +49,10 @@ class LControlDescriptor;
 class LTabControl;
 class LVariantBufferSetterParameterPanel;
 
-class LDawButtonEditPanel : public TModulePanel<LDawButtonEditPanel>, public IDawButton
+class LDawButtonEditPanel : public TCCProgramPagePanel<LDawButtonEditPanel, IDawButton>
 {
 public:
     static constexpr const char16_t* kLabelName = u"label";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
-    static constexpr const char16_t* kCCPageName = u"cc";
-    static constexpr const char16_t* kProgramPageName = u"program";
     static constexpr int32_t kChannelCount = 17;
     static constexpr int32_t kModeCountWithOff = 5;
     static constexpr int32_t kModeCountWithoutOff = 4;
@@ -74,15 +69,19 @@ public:
     // that starts no DAW button block.
     static int32_t KindOfFirstParamID(int32_t firstParamID) noexcept;
 
+    // Looked up "midiChannel" (with its "comboBox", the list cut to 17),
+    // "mode" (with its "comboBox") and "tabControl".
+    static constexpr const char* kInitializeFunction = "LDawButtonEditPanel::Initialize";
+    static constexpr bool kTabControlFirst = false;
+    static constexpr bool kDawChannelList = true;
+
+    // Modes 2 to 4 (the Mackie and HUI modes and "Off") hide the pages.
+    static constexpr ModePageRule RuleAt(int32_t /*firstParamID*/) noexcept
+    {
+        return ModePageRule{kPageNames, 3, false};
+    }
+
     LDawButtonEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using LControl::GetParent;
-
-    // --- LControl ---------------------------------------------------------------
-
-    // The panel's steps and handler table (E_FAIL without one); the
-    // required children (see the top); the channel list cut to 17.
-    SVRESULT Initialize() override;
 
     // --- Its own -------------------------------------------------------------------
 
@@ -96,30 +95,18 @@ public:
     // Places the pages, binds the two selectors, writes the header and sets
     // the mode list for the button's kind.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // first: the channel; first + 1: the mode and its page; 0.  Any other
-    // id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    using IDawButton::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IDawButton::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
-
-    // --- Readers ---------------------------------------------------------------------
-
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
+    // The channel and the mode with its page (see RuleAt) come through the
+    // base's SetParamValueLocal; the pages through its getters.
 
 protected:
     ~LDawButtonEditPanel() override;
 
+    // The required children (see the top); the channel list cut to 17.
+    void FindChildren() override;
+
 private:
     void SetModeList(int32_t kind);
 
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
-    RCPtr<LVariantBufferSetterParameterPanel> mode;
-    RCPtr<LTabControl> tabControl;
     RCPtr<LComboBox> modeList;
 };
 

@@ -36,13 +36,9 @@ namespace SV
 
 class LControlDescriptor;
 
-class LEncoderPushEditPanel : public TModePagePanel<LEncoderPushEditPanel, IEncoderPush>
+class LEncoderPushEditPanel : public TCCProgramPagePanel<LEncoderPushEditPanel, IEncoderPush>
 {
 public:
-    static constexpr const char16_t* kCCPageName = u"cc";
-    static constexpr const char16_t* kProgramPageName = u"program";
-    // The pages in mode order (mode byte 0 and 1).
-    static constexpr const char16_t* kPageNames[] = {kCCPageName, kProgramPageName};
     // The first id of the user encoder's push block.
     static constexpr int32_t kUserFirstParamID = 3757;
 
@@ -61,11 +57,6 @@ public:
     }
 
     LEncoderPushEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using IEncoderPush::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IEncoderPush::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
 
 protected:
     ~LEncoderPushEditPanel() override;

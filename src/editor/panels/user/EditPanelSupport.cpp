@@ -61,6 +61,18 @@ void LModePageChildren::RequireTabControl(const LControl& panel, const char* fun
     tabControl = RequireChild<LTabControl>(panel, kTabControlName, function);
 }
 
+SVRESULT LModePageChildren::ShowChannelOrMode(int32_t firstParamID, const ParamDescriptor& descriptor,
+                                              const Variant& value, const ModePageRule& rule)
+{
+    const int32_t offset =
+        ShowSelectorValue({midiChannel.Get(), mode.Get()}, firstParamID, descriptor, value);
+    if (offset < 0)
+        return E_FAIL;
+    if (offset == 1)
+        SwitchPageByMode(value, rule);
+    return S_OK;
+}
+
 void LModePageChildren::SwitchPageByMode(const Variant& value, const ModePageRule& rule)
 {
     int32_t modeByte = 0;

@@ -6,7 +6,8 @@
 //     mode pages that the panel of a control with several modes keeps
 //     (LModePageChildren), how a value reaches the selector of its offset
 //     (ShowSelectorValue), and the panels made of just these
-//     (TModePagePanel);
+//     (TModePagePanel; TCCProgramPagePanel with the pages "cc" and
+//     "program");
 //   - the start-up every edit panel of a block shares (TEditPanel);
 //   - the mode panels made of one-parameter controls only
 //     (TSelectorRowPanel: found by name, bound and shown by offset), among
@@ -18,6 +19,8 @@
 // User-interface thread only.
 #pragma once
 
+#include "device/generated/CCMode.h"
+#include "device/generated/ProgramMode.h"
 #include "editor/panels/daw/ModePanelSupport.h"
 #include "editor/panels/daw/ModulePanel.h"
 #include "editor/panels/user/VariantBufferSetterParameterPanel.h"
@@ -140,6 +143,12 @@ protected:
     // The panel's child "tabControl", required.
     void RequireTabControl(const LControl& panel, const char* function);
 
+    // first: the channel shows the value; first + 1: the mode shows it and
+    // chooses the page by rule (SwitchPageByMode); S_OK.  Any other id:
+    // E_FAIL, nothing changed.
+    SVRESULT ShowChannelOrMode(int32_t firstParamID, const ParamDescriptor& descriptor, const Variant& value,
+                               const ModePageRule& rule);
+
     // With a tab control, the mode byte of the value (a buffer of one byte)
     // does what SwitchModePage says for the rule's pages, the tab control
     // (and with channelFollows the channel selector) being the controls
@@ -197,12 +206,7 @@ public:
     SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool) override
     {
         const int32_t first = this->GetFirstParamID();
-        const int32_t offset = ShowSelectorValue({midiChannel.Get(), mode.Get()}, first, descriptor, value);
-        if (offset < 0)
-            return E_FAIL;
-        if (offset == 1)
-            SwitchPageByMode(value, Derived::RuleAt(first));
-        return S_OK;
+        return ShowChannelOrMode(first, descriptor, value, Derived::RuleAt(first));
     }
 
 protected:
@@ -217,6 +221,32 @@ protected:
         if constexpr (!Derived::kTabControlFirst)
             RequireTabControl(*this, Derived::kInitializeFunction);
     }
+};
+
+// A TModePagePanel whose modes with pages are CC (page "cc") and program
+// (page "program").
+template <class Derived, class Face> class TCCProgramPagePanel : public TModePagePanel<Derived, Face>
+{
+public:
+    static constexpr const char16_t* kCCPageName = u"cc";
+    static constexpr const char16_t* kProgramPageName = u"program";
+    // The pages in mode order (mode byte 0 and 1).
+    static constexpr const char16_t* kPageNames[] = {kCCPageName, kProgramPageName};
+
+    using TModePagePanel<Derived, Face>::TModePagePanel;
+
+    // The page "cc" / "program" as the mode's module; null when the page is
+    // missing or of another class.
+    using Face::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override { return this->template PageAs<ICCMode>(kCCPageName); }
+    using Face::GetProgramMode;
+    RCPtr<IProgramMode> GetProgramMode() override
+    {
+        return this->template PageAs<IProgramMode>(kProgramPageName);
+    }
+
+protected:
+    ~TCCProgramPagePanel() override = default;
 };
 
 // ---------------------------------------------------------------------------
@@ -392,9 +422,7 @@ public:
     {
         bool tableMade = false;
         const SVRESULT result = this->InitializeModulePanel(tableMade);
-        if (IsFailedResult(result))
-            return result;
-        if (!tableMade)
+        if (!IsFailedResult(result) && !tableMade)
             ThrowNullPointerAt(kCannotCreateHandlerText, Derived::kInitializeFunction);
         return result;
     }

@@ -5,21 +5,11 @@ namespace SV
 
 LUserPresetBackButtonEditPanel::LUserPresetBackButtonEditPanel(const RCPtr<LControl>& parent,
                                                                const WideString& name)
-    : TModePagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>(parent, name)
+    : TCCProgramPagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>(parent, name)
 {
 }
 
 LUserPresetBackButtonEditPanel::~LUserPresetBackButtonEditPanel() = default;
-
-RCPtr<ICCMode> LUserPresetBackButtonEditPanel::GetCCMode()
-{
-    return PageAs<ICCMode>(kCCPageName);
-}
-
-RCPtr<IProgramMode> LUserPresetBackButtonEditPanel::GetProgramMode()
-{
-    return PageAs<IProgramMode>(kProgramPageName);
-}
 
 void CreateUserPresetBackButtonEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                          const RCPtr<LControlDescriptor>& descriptor)

@@ -31,14 +31,10 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetBackButtonEditPanel : public TModePagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>
+class LUserPresetBackButtonEditPanel
+    : public TCCProgramPagePanel<LUserPresetBackButtonEditPanel, IUserBackButton>
 {
 public:
-    static constexpr const char16_t* kCCPageName = u"cc";
-    static constexpr const char16_t* kProgramPageName = u"program";
-    // The pages in mode order (mode byte 0 and 1).
-    static constexpr const char16_t* kPageNames[] = {kCCPageName, kProgramPageName};
-
     // Looked up in the order "tabControl", "midiChannel", "mode"; the
     // channel list is the skin's.
     static constexpr const char* kInitializeFunction = "LUserPresetBackButtonEditPanel::Initialize";
@@ -52,13 +48,6 @@ public:
     }
 
     LUserPresetBackButtonEditPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    // The page "cc" / "program" as the mode's module; null when the page is
-    // missing or of another class.
-    using IUserBackButton::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IUserBackButton::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
 
 protected:
     ~LUserPresetBackButtonEditPanel() override;

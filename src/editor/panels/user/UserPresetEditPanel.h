@@ -24,17 +24,17 @@ class LControlDescriptor;
 // one direct child of the host.
 enum UserEditPanelKind : int32_t
 {
-    kUserEditBackButton = 0, // "backButton"
-    kUserEditButton = 1,     // "button": the 32 buttons
-    kUserEditClipButton = 2, // "clipButton": the two clip buttons
-    kUserEditEncoder = 3,    // "encoder"
-    kUserEditKeyboard = 4,   // "keyboard": a tab control of the key pages
-    kUserEditKnob = 5,       // "knob": the 32 knobs
-    kUserEditPad = 6,        // "pad": the 64 pads
-    kUserEditSlider = 7,     // "slider": the 36 faders
-    kUserEditSustain = 8,    // "sustain"
-    kUserEditWheels = 9,     // "wheels": "pitchBendWheel" and "modWheel"
-    kUserEditNone = 10,      // shows no edit panel
+    kUserEditBackButton = 0,  // "backButton"
+    kUserEditButton = 1,      // "button": the 32 buttons
+    kUserEditClipButton = 2,  // "clipButton": the two clip buttons
+    kUserEditEncoder = 3,     // "encoder"
+    kUserEditKeyboard = 4,    // "keyboard": a tab control of the key pages
+    kUserEditKnob = 5,        // "knob": the 32 knobs
+    kUserEditPad = 6,         // "pad": the 64 pads
+    kUserEditSlider = 7,      // "slider": the 36 faders
+    kUserEditSustain = 8,     // "sustain"
+    kUserEditWheels = 9,      // "wheels": "pitchBendWheel" and "modWheel"
+    kUserEditNone = 10,       // shows no edit panel
 };
 
 class LUserPresetEditPanel : public TEditPanelHost<LUserPresetEditPanel>
