@@ -1,10 +1,8 @@
 #include "editor/panels/daw/DawPresetKnobEditPanel.h"
 
 #include "editor/panels/daw/CCEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/Label.h"
-#include "framework/skin/ControlDescriptor.h"
 #include "framework/skin/StringTable.h"
 
 namespace SV
@@ -53,22 +51,17 @@ int32_t LDawPresetKnobEditPanel::ParseControlsPerBank(const WideString& text)
 }
 
 LDawPresetKnobEditPanel::LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LDawPresetKnobEditPanel>(parent, name)
+    : TEditPanel<LDawPresetKnobEditPanel, IDawKnob>(parent, name)
 {
 }
 
 LDawPresetKnobEditPanel::~LDawPresetKnobEditPanel() = default;
 
-SVRESULT LDawPresetKnobEditPanel::Initialize()
+void LDawPresetKnobEditPanel::FindChildren()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     cc = RequireChild<LCCEditPanel>(*this, kCCName, kInitializeFunction);
-    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
+    midiChannel =
+        RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
     const RCPtr<LComboBox> channels = FindChildAs<LComboBox>(*midiChannel, u"comboBox");
     if (!channels)
         ThrowMissingChild(WideString(u"midiChannel->comboBox"), kInitializeFunction);
@@ -77,25 +70,19 @@ SVRESULT LDawPresetKnobEditPanel::Initialize()
 
     controlsPerBank = kKnobsPerBank;
     WideString text;
-    const RCPtr<LControlDescriptor>& descriptor = GetDescriptor();
-    if (descriptor && descriptor->GetCreateParams() &&
-        descriptor->GetCreateParams()->GetString(kControlsPerBankParam, text))
+    if (ReadCreateParameter(*this, kControlsPerBankParam, text))
         if (const int32_t count = ParseControlsPerBank(text))
             controlsPerBank = count;
-    return result;
 }
 
 void LDawPresetKnobEditPanel::SetEncoderLabelText(uint32_t index)
 {
-    const RCPtr<LLabel> label = FindChildAs<LLabel>(*this, kLabelName);
-    if (!label)
-        ThrowNullPointerAt(kCannotFindChildLabelText, kSetLabelFunction);
-    const uint32_t count = uint32_t(controlsPerBank);
-    label->SetText(FormatTableText(GetTableText(*label, u"LABEL"),
-                                   {int32_t(index / count + 1), int32_t(index % count + 1)}));
+    const RCPtr<LLabel> label = RequireHeaderLabel(*this, kSetLabelFunction);
+    label->SetText(BankHeaderText(*label, index, uint32_t(controlsPerBank)));
 }
 
-void LDawPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+void LDawPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
+                                              int32_t index)
 {
     const uint32_t id = uint32_t(firstParamID);
     if (id - kFirstKnob <= kKnobIDSpan)
@@ -113,19 +100,12 @@ void LDawPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int3
 SVRESULT LDawPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
                                                      bool /*fromDevice*/)
 {
-    const int32_t offset = descriptor.paramID - GetFirstParamID();
-    if (offset == 0)
-    {
-        if (midiChannel)
-            midiChannel->SetBufferValue(value);
-        return S_OK;
-    }
-    if (offset != 1)
+    const int32_t offset =
+        ShowSelectorValue({midiChannel.Get(), mode.Get()}, GetFirstParamID(), descriptor, value);
+    if (offset < 0)
         return E_FAIL;
-    if (mode)
-        mode->SetBufferValue(value);
     int32_t modeByte = 0;
-    if (cc && ReadSingleByte(value, modeByte))
+    if (offset == 1 && cc && ReadSingleByte(value, modeByte))
     {
         if (modeByte == 0)
             cc->SetVisible(true);

@@ -28,6 +28,7 @@
 
 #include "device/generated/DawKnob.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -41,7 +42,7 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LDawPresetKnobEditPanel : public TModulePanel<LDawPresetKnobEditPanel>, public IDawKnob
+class LDawPresetKnobEditPanel : public TEditPanel<LDawPresetKnobEditPanel, IDawKnob>
 {
 public:
     static constexpr const char16_t* kCCName = u"cc";
@@ -60,10 +61,6 @@ public:
 
     LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-
     // Writes the header for that index.  A missing "label" throws
     // "Couldn't find child label" (LDawPresetKnobEditPanel::SetEncoderLabelText).
     virtual void SetEncoderLabelText(uint32_t index);
@@ -73,7 +70,8 @@ public:
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
     // first: the channel, 0; first + 1: the mode and the "cc" panel's
     // visibility, 0; any other id: E_FAIL.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
 
     using IDawKnob::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
@@ -85,6 +83,10 @@ public:
 
 protected:
     ~LDawPresetKnobEditPanel() override;
+
+    // "cc", "midiChannel" (its "comboBox" list cut to 17) and "mode", each
+    // required; the controls per bank from the skin.
+    void FindChildren() override;
 
 private:
     RCPtr<LCCEditPanel> cc;

@@ -2,6 +2,8 @@
 
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
+#include "framework/controls/Label.h"
+#include "framework/skin/ControlDescriptor.h"
 
 namespace SV
 {
@@ -36,6 +38,29 @@ int32_t ShowSelectorValue(std::initializer_list<LVariantBufferSetterParameterPan
     if (LVariantBufferSetterParameterPanel* const selector = selectors.begin()[offset])
         selector->SetBufferValue(value);
     return int32_t(offset);
+}
+
+// ---------------------------------------------------------------------------
+
+RCPtr<LLabel> RequireHeaderLabel(const LControl& panel, const char* function)
+{
+    RCPtr<LLabel> label = FindChildAs<LLabel>(panel, u"label");
+    if (!label)
+        ThrowNullPointerAt(kCannotFindChildLabelText, function);
+    return label;
+}
+
+WideString BankHeaderText(const LLabel& label, uint32_t index, uint32_t perBank)
+{
+    return FormatTableText(GetTableText(label, u"LABEL"), {static_cast<int32_t>(index / perBank + 1),
+                                                           static_cast<int32_t>(index % perBank + 1)});
+}
+
+bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString& text)
+{
+    const RCPtr<LControlDescriptor>& descriptor = panel.GetDescriptor();
+    return descriptor && descriptor->GetCreateParams() &&
+           descriptor->GetCreateParams()->GetString(name, text);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 //     (TSelectorRowPanel: found by name, bound and shown by offset), among
 //     them those of a controller and its range (TCCRangePanel) and of a
 //     program range (TProgramRangePanel);
+//   - the bank header of a control's edit panel (RequireHeaderLabel,
+//     BankHeaderText) and the skin's create parameters;
 //   - the edit-panel host under a page's keyboard picture, which shows at
 //     most one of its children (LEditPanelHost).
 //
@@ -39,6 +41,7 @@ class LParameterizedModule;
 namespace SV
 {
 
+class LLabel;
 class LTabControl;
 
 // ---------------------------------------------------------------------------
@@ -69,6 +72,22 @@ void SwitchModePage(LTabControl* tabs, std::span<const char16_t* const> pages, i
 // nothing, when the id is none of the list's.
 int32_t ShowSelectorValue(std::initializer_list<LVariantBufferSetterParameterPanel*> selectors,
                           int32_t firstParamID, const ParamDescriptor& descriptor, const Variant& value);
+
+// ---------------------------------------------------------------------------
+// Headers.
+
+// The panel's header "label"; a missing one throws "Couldn't find child
+// label" naming function.
+RCPtr<LLabel> RequireHeaderLabel(const LControl& panel, const char* function);
+
+// The header's "LABEL" text ("Bank %d, Pad %d" and the like) for the
+// control of that index, perBank controls a bank: index / perBank + 1 and
+// index % perBank + 1.
+WideString BankHeaderText(const LLabel& label, uint32_t index, uint32_t perBank);
+
+// The text of the create parameter of that name of the panel's skin
+// element; false (text untouched) when there is none.
+bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString& text);
 
 // ---------------------------------------------------------------------------
 // The channel, the mode and the mode pages.

@@ -2,7 +2,6 @@
 
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/Label.h"
-#include "framework/skin/ControlDescriptor.h"
 
 namespace SV
 {
@@ -51,22 +50,14 @@ void LPadEditChildren::RequirePadChildren(const LControl& panel, int32_t channel
     RequireTabControl(panel, function);
     padsPerBank = kDefaultPadsPerBank;
     WideString perBank;
-    const RCPtr<LControlDescriptor>& descriptor = panel.GetDescriptor();
-    if (descriptor && descriptor->GetCreateParams() &&
-        descriptor->GetCreateParams()->GetString(kControlsPerBankParameter, perBank))
+    if (ReadCreateParameter(panel, kControlsPerBankParameter, perBank))
         padsPerBank = ParseControlsPerBank(perBank, kDefaultPadsPerBank, kMaxPadsPerBank);
 }
 
 void LPadEditChildren::WritePadHeader(const LControl& panel, int32_t index, const char* function) const
 {
-    const RCPtr<LLabel> label = FindChildAs<LLabel>(panel, kLabelName);
-    if (!label)
-        ThrowNullPointerAt(kCannotFindChildLabelText, function);
-    const uint32_t position = static_cast<uint32_t>(index);
-    const uint32_t perBank = static_cast<uint32_t>(padsPerBank);
-    label->SetText(
-        FormatTableText(GetTableText(*label, u"LABEL"), {static_cast<int32_t>(position / perBank + 1),
-                                                         static_cast<int32_t>(position % perBank + 1)}));
+    const RCPtr<LLabel> label = RequireHeaderLabel(panel, function);
+    label->SetText(BankHeaderText(*label, static_cast<uint32_t>(index), static_cast<uint32_t>(padsPerBank)));
 }
 
 void LPadEditChildren::BindPadSelectors(int32_t firstParamID)

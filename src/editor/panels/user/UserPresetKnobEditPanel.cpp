@@ -2,9 +2,7 @@
 
 #include "editor/panels/daw/CCEditPanel.h"
 #include "editor/panels/daw/DawPresetKnobEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/Label.h"
-#include "framework/skin/ControlDescriptor.h"
 
 namespace SV
 {
@@ -26,48 +24,37 @@ constexpr uint32_t kLastWheel = 8;
 } // namespace
 
 LUserPresetKnobEditPanel::LUserPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LUserPresetKnobEditPanel>(parent, name)
+    : TEditPanel<LUserPresetKnobEditPanel, IUserKnob>(parent, name)
 {
 }
 
 LUserPresetKnobEditPanel::~LUserPresetKnobEditPanel() = default;
 
-SVRESULT LUserPresetKnobEditPanel::Initialize()
+void LUserPresetKnobEditPanel::FindChildren()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     cc = RequireChild<LCCEditPanel>(*this, kCCName, kInitializeFunction);
-    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
+    midiChannel =
+        RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
 
     // A count of 0 (or one beyond a bank's reach) would number nothing: only
     // 1..64 counts.
     controlsPerBank = kKnobsPerBank;
     WideString text;
-    const RCPtr<LControlDescriptor>& descriptor = GetDescriptor();
-    if (descriptor && descriptor->GetCreateParams() &&
-        descriptor->GetCreateParams()->GetString(kControlsPerBankParam, text))
+    if (ReadCreateParameter(*this, kControlsPerBankParam, text))
         if (const int32_t count = LDawPresetKnobEditPanel::ParseControlsPerBank(text))
             controlsPerBank = uint32_t(count);
-    return result;
 }
 
 void LUserPresetKnobEditPanel::SetHeaderLabelText(uint32_t index)
 {
-    const RCPtr<LLabel> label = FindChildAs<LLabel>(*this, kLabelName);
-    if (!label)
-        ThrowNullPointerAt(kCannotFindChildLabelText, kSetLabelFunction);
-    const uint32_t count = controlsPerBank != 0 ? controlsPerBank : 1;
-    const WideString text = FormatTableText(GetTableText(*label, u"LABEL"),
-                                            {int32_t(index / count + 1), int32_t(index % count + 1)});
+    const RCPtr<LLabel> label = RequireHeaderLabel(*this, kSetLabelFunction);
+    const WideString text = BankHeaderText(*label, index, controlsPerBank != 0 ? controlsPerBank : 1);
     if (label->GetLabelText() != text)
         label->SetText(text);
 }
 
-void LUserPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)
+void LUserPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
+                                               int32_t index)
 {
     const uint32_t id = uint32_t(firstParamID);
     if (id >= kFirstKnob && id <= kLastKnob)
@@ -85,11 +72,7 @@ void LUserPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int
 SVRESULT LUserPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
                                                       bool /*fromDevice*/)
 {
-    if (descriptor.paramID != GetFirstParamID())
-        return E_FAIL;
-    if (midiChannel)
-        midiChannel->SetBufferValue(value);
-    return S_OK;
+    return ShowSelectorValue({midiChannel.Get()}, GetFirstParamID(), descriptor, value) < 0 ? E_FAIL : S_OK;
 }
 
 RCPtr<ICCMode> LUserPresetKnobEditPanel::GetCCMode()

@@ -24,6 +24,7 @@
 
 #include "device/generated/UserKnob.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -37,7 +38,7 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LUserPresetKnobEditPanel : public TModulePanel<LUserPresetKnobEditPanel>, public IUserKnob
+class LUserPresetKnobEditPanel : public TEditPanel<LUserPresetKnobEditPanel, IUserKnob>
 {
 public:
     static constexpr const char16_t* kCCName = u"cc";
@@ -50,10 +51,6 @@ public:
 
     LUserPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-
     // Writes the header for that index.  A missing "label" throws
     // "Couldn't find child label" (LUserPresetKnobEditPanel::SetHeaderLabelText).
     virtual void SetHeaderLabelText(uint32_t index);
@@ -62,7 +59,8 @@ public:
     // header, the channel bound.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
     // The first id: the channel, 0; any other id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
 
     using IUserKnob::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
@@ -73,6 +71,10 @@ public:
 
 protected:
     ~LUserPresetKnobEditPanel() override;
+
+    // "cc" and "midiChannel", each required; the controls per bank from
+    // the skin.
+    void FindChildren() override;
 
 private:
     RCPtr<LCCEditPanel> cc;
