@@ -15,37 +15,25 @@ constexpr int32_t kKeyModeByte = 2;
 } // namespace
 
 LHotKeyEditPanel::LHotKeyEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel<LHotKeyEditPanel>(parent, name)
+    : TEditPanel<LHotKeyEditPanel, IDawHotKey>(parent, name)
 {
 }
 
 LHotKeyEditPanel::~LHotKeyEditPanel() = default;
 
-SVRESULT LHotKeyEditPanel::Initialize()
+void LHotKeyEditPanel::FindChildren()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
     using Selector = LVariantBufferSetterParameterPanel;
     color = RequireChild<Selector>(*this, kColorName, kInitializeFunction);
     ccNumber = RequireChild<Selector>(*this, kCCNumberName, kInitializeFunction);
     note = RequireChild<Selector>(*this, kNoteName, kInitializeFunction);
     mode = RequireChild<Selector>(*this, kModeName, kInitializeFunction);
     // The controller number box takes every number 0..127.
-    const RCPtr<LControl> numberControl = ccNumber->FindChildByName(WideString(u"parameterControl"));
-    const RCPtr<LControl> numberBox =
-        numberControl ? numberControl->FindChildByName(WideString(u"numericUpDown")) : RCPtr<LControl>();
-    if (!numberBox)
-        ThrowMissingChild(WideString(u"ccNumber->parameterControl->numericUpDown"), kInitializeFunction);
-    numberBox->SetValueRange(0.0, 127.0, 0);
+    OpenSelectorNumberBox(*ccNumber, kCCNumberName, kInitializeFunction);
     key = RequireChild<Selector>(*this, kKeyName, kInitializeFunction);
     winModifierKey = RequireChild<Selector>(*this, kWinModifierKeyName, kInitializeFunction);
     macModifierKey = RequireChild<Selector>(*this, kMacModifierKeyName, kInitializeFunction);
     label = RequireChild<LLabel>(*this, kLabelName, kInitializeFunction);
-    return result;
 }
 
 void LHotKeyEditPanel::SetHeaderLabelText(int32_t choice)

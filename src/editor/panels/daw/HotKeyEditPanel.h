@@ -34,6 +34,7 @@
 
 #include "device/generated/DawHotKey.h"
 #include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/user/EditPanelSupport.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -47,7 +48,7 @@ class LControlDescriptor;
 class LLabel;
 class LVariantBufferSetterParameterPanel;
 
-class LHotKeyEditPanel : public TModulePanel<LHotKeyEditPanel>, public IDawHotKey
+class LHotKeyEditPanel : public TEditPanel<LHotKeyEditPanel, IDawHotKey>
 {
 public:
     static constexpr const char16_t* kLabelName = u"label";
@@ -63,10 +64,6 @@ public:
 
     LHotKeyEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using LControl::GetParent;
-
-    SVRESULT Initialize() override;
-
     // 0: "LABEL" with index + 1; 1: "LABEL_METRONOME"; another value
     // changes nothing.
     virtual void SetHeaderLabelText(int32_t choice);
@@ -76,18 +73,29 @@ public:
     // metronome's.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
     // See the top; 0 for every id.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
 
     const RCPtr<LVariantBufferSetterParameterPanel>& GetColor() const noexcept { return color; }
     const RCPtr<LVariantBufferSetterParameterPanel>& GetCCNumber() const noexcept { return ccNumber; }
     const RCPtr<LVariantBufferSetterParameterPanel>& GetNote() const noexcept { return note; }
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
     const RCPtr<LVariantBufferSetterParameterPanel>& GetKey() const noexcept { return key; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetWinModifierKey() const noexcept { return winModifierKey; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMacModifierKey() const noexcept { return macModifierKey; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetWinModifierKey() const noexcept
+    {
+        return winModifierKey;
+    }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMacModifierKey() const noexcept
+    {
+        return macModifierKey;
+    }
 
 protected:
     ~LHotKeyEditPanel() override;
+
+    // The children (see the top), each required, the controller number box
+    // opened to 0..127.
+    void FindChildren() override;
 
 private:
     void ShowModeValue(const Variant& value);
