@@ -59,20 +59,15 @@ LDawPresetKnobEditPanel::~LDawPresetKnobEditPanel() = default;
 
 void LDawPresetKnobEditPanel::FindChildren()
 {
-    cc = RequireChild<LCCEditPanel>(*this, kCCName, kInitializeFunction);
-    midiChannel =
-        RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
+    RequireCCAndChannel(*this, kInitializeFunction);
     const RCPtr<LComboBox> channels = FindChildAs<LComboBox>(*midiChannel, u"comboBox");
     if (!channels)
         ThrowMissingChild(WideString(u"midiChannel->comboBox"), kInitializeFunction);
     channels->SetItemCount(kChannelCount);
     mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
 
-    controlsPerBank = kKnobsPerBank;
-    WideString text;
-    if (ReadCreateParameter(*this, kControlsPerBankParam, text))
-        if (const int32_t count = ParseControlsPerBank(text))
-            controlsPerBank = count;
+    const int32_t count = ControlsPerBankOf(*this);
+    controlsPerBank = count != 0 ? count : kKnobsPerBank;
 }
 
 void LDawPresetKnobEditPanel::SetEncoderLabelText(uint32_t index)
@@ -117,7 +112,7 @@ SVRESULT LDawPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& desc
 
 RCPtr<ICCMode> LDawPresetKnobEditPanel::GetCCMode()
 {
-    return RCPtr<ICCMode>(cc.Get());
+    return CCPanelMode();
 }
 
 void CreateDawPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

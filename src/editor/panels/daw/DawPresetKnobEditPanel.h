@@ -42,14 +42,10 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LDawPresetKnobEditPanel : public TEditPanel<LDawPresetKnobEditPanel, IDawKnob>
+class LDawPresetKnobEditPanel : public TEditPanel<LDawPresetKnobEditPanel, IDawKnob>, public LKnobEditChildren
 {
 public:
-    static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
     static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kLabelName = u"label";
-    static constexpr const char16_t* kControlsPerBankParam = u"CONTROLS_PER_BANK";
     static constexpr int32_t kChannelCount = 17;
     static constexpr int32_t kKnobsPerBank = 8;
     static constexpr int32_t kFadersPerBank = 9;
@@ -76,8 +72,6 @@ public:
     using IDawKnob::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
 
-    const RCPtr<LCCEditPanel>& GetCCPanel() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
     int32_t GetControlsPerBank() const noexcept { return controlsPerBank; }
 
@@ -89,8 +83,6 @@ protected:
     void FindChildren() override;
 
 private:
-    RCPtr<LCCEditPanel> cc;
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
     RCPtr<LVariantBufferSetterParameterPanel> mode;
     int32_t controlsPerBank = kKnobsPerBank;
 };

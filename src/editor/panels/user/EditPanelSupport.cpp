@@ -1,5 +1,8 @@
 #include "editor/panels/user/EditPanelSupport.h"
 
+#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/daw/DawPresetKnobEditPanel.h"
+
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/Label.h"
@@ -61,6 +64,31 @@ bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString
     const RCPtr<LControlDescriptor>& descriptor = panel.GetDescriptor();
     return descriptor && descriptor->GetCreateParams() &&
            descriptor->GetCreateParams()->GetString(name, text);
+}
+
+// ---------------------------------------------------------------------------
+
+LKnobEditChildren::LKnobEditChildren() = default;
+
+LKnobEditChildren::~LKnobEditChildren() = default;
+
+void LKnobEditChildren::RequireCCAndChannel(const LControl& panel, const char* function)
+{
+    cc = RequireChild<LCCEditPanel>(panel, kCCName, function);
+    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(panel, kMidiChannelName, function);
+}
+
+int32_t LKnobEditChildren::ControlsPerBankOf(const LControl& panel)
+{
+    WideString text;
+    return ReadCreateParameter(panel, kControlsPerBankParam, text)
+               ? LDawPresetKnobEditPanel::ParseControlsPerBank(text)
+               : 0;
+}
+
+RCPtr<ICCMode> LKnobEditChildren::CCPanelMode() const
+{
+    return RCPtr<ICCMode>(cc.Get());
 }
 
 // ---------------------------------------------------------------------------

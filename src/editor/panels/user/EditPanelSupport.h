@@ -15,6 +15,7 @@
 //     program range (TProgramRangePanel);
 //   - the bank header of a control's edit panel (RequireHeaderLabel,
 //     BankHeaderText) and the skin's create parameters;
+//   - the CC panel and channel of a knob's edit panel (LKnobEditChildren);
 //   - the edit-panel host under a page's keyboard picture, which shows at
 //     most one of its children (LEditPanelHost).
 //
@@ -41,6 +42,7 @@ class LParameterizedModule;
 namespace SV
 {
 
+class LCCEditPanel;
 class LLabel;
 class LTabControl;
 
@@ -88,6 +90,42 @@ WideString BankHeaderText(const LLabel& label, uint32_t index, uint32_t perBank)
 // The text of the create parameter of that name of the panel's skin
 // element; false (text untouched) when there is none.
 bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString& text);
+
+// ---------------------------------------------------------------------------
+// Knobs.
+
+// The CC panel and the channel selector of a knob's (or fader's) edit
+// panel, and the count of controls a bank its header numbers with.
+class LKnobEditChildren
+{
+public:
+    // Skin names.
+    static constexpr const char16_t* kCCName = u"cc";
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+    static constexpr const char16_t* kLabelName = u"label";
+    static constexpr const char16_t* kControlsPerBankParam = u"CONTROLS_PER_BANK";
+
+    const RCPtr<LCCEditPanel>& GetCCPanel() const noexcept { return cc; }
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
+
+protected:
+    LKnobEditChildren();
+    ~LKnobEditChildren();
+    LKnobEditChildren(const LKnobEditChildren&) = delete;
+    LKnobEditChildren& operator=(const LKnobEditChildren&) = delete;
+
+    // "cc" and "midiChannel", each required (missing: "Cannot find child
+    // NAME" naming function).
+    void RequireCCAndChannel(const LControl& panel, const char* function);
+    // The panel's CONTROLS_PER_BANK when it is a count (see
+    // LDawPresetKnobEditPanel::ParseControlsPerBank); 0 otherwise.
+    static int32_t ControlsPerBankOf(const LControl& panel);
+    // The CC panel as the CC mode's module.
+    RCPtr<ICCMode> CCPanelMode() const;
+
+    RCPtr<LCCEditPanel> cc;
+    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
+};
 
 // ---------------------------------------------------------------------------
 // The channel, the mode and the mode pages.

@@ -32,17 +32,12 @@ LUserPresetKnobEditPanel::~LUserPresetKnobEditPanel() = default;
 
 void LUserPresetKnobEditPanel::FindChildren()
 {
-    cc = RequireChild<LCCEditPanel>(*this, kCCName, kInitializeFunction);
-    midiChannel =
-        RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
+    RequireCCAndChannel(*this, kInitializeFunction);
 
     // A count of 0 (or one beyond a bank's reach) would number nothing: only
     // 1..64 counts.
-    controlsPerBank = kKnobsPerBank;
-    WideString text;
-    if (ReadCreateParameter(*this, kControlsPerBankParam, text))
-        if (const int32_t count = LDawPresetKnobEditPanel::ParseControlsPerBank(text))
-            controlsPerBank = uint32_t(count);
+    const int32_t count = ControlsPerBankOf(*this);
+    controlsPerBank = count != 0 ? uint32_t(count) : kKnobsPerBank;
 }
 
 void LUserPresetKnobEditPanel::SetHeaderLabelText(uint32_t index)
@@ -77,7 +72,7 @@ SVRESULT LUserPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& des
 
 RCPtr<ICCMode> LUserPresetKnobEditPanel::GetCCMode()
 {
-    return RCPtr<ICCMode>(cc.Get());
+    return CCPanelMode();
 }
 
 void CreateUserPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -38,13 +38,10 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LUserPresetKnobEditPanel : public TEditPanel<LUserPresetKnobEditPanel, IUserKnob>
+class LUserPresetKnobEditPanel : public TEditPanel<LUserPresetKnobEditPanel, IUserKnob>,
+                                 public LKnobEditChildren
 {
 public:
-    static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kLabelName = u"label";
-    static constexpr const char16_t* kControlsPerBankParam = u"CONTROLS_PER_BANK";
     static constexpr uint32_t kKnobsPerBank = 8;
     static constexpr uint32_t kFadersPerBank = 9;
     static constexpr uint32_t kWheelsPerBank = 1;
@@ -65,8 +62,6 @@ public:
     using IUserKnob::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override;
 
-    const RCPtr<LCCEditPanel>& GetCCPanel() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
     uint32_t GetControlsPerBank() const noexcept { return controlsPerBank; }
 
 protected:
@@ -77,8 +72,6 @@ protected:
     void FindChildren() override;
 
 private:
-    RCPtr<LCCEditPanel> cc;
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
     uint32_t controlsPerBank = kKnobsPerBank;
 };
 
