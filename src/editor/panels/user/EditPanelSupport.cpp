@@ -68,6 +68,12 @@ bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString
 
 // ---------------------------------------------------------------------------
 
+LChannelChild::LChannelChild() = default;
+
+LChannelChild::~LChannelChild() = default;
+
+// ---------------------------------------------------------------------------
+
 LKnobEditChildren::LKnobEditChildren() = default;
 
 LKnobEditChildren::~LKnobEditChildren() = default;

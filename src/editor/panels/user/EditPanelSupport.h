@@ -15,7 +15,8 @@
 //     program range (TProgramRangePanel);
 //   - the bank header of a control's edit panel (RequireHeaderLabel,
 //     BankHeaderText) and the skin's create parameters;
-//   - the CC panel and channel of a knob's edit panel (LKnobEditChildren);
+//   - the channel selector of a control's edit panel (LChannelChild), and
+//     with it the CC panel of a knob's (LKnobEditChildren);
 //   - the edit-panel host under a page's keyboard picture, which shows at
 //     most one of its children (LEditPanelHost).
 //
@@ -92,27 +93,44 @@ WideString BankHeaderText(const LLabel& label, uint32_t index, uint32_t perBank)
 bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString& text);
 
 // ---------------------------------------------------------------------------
+// The channel selector.
+
+// The channel selector ("midiChannel", a one-parameter control) every edit
+// panel of a control keeps.
+class LChannelChild
+{
+public:
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+
+    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
+
+protected:
+    LChannelChild();
+    ~LChannelChild();
+    LChannelChild(const LChannelChild&) = delete;
+    LChannelChild& operator=(const LChannelChild&) = delete;
+
+    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
+};
+
+// ---------------------------------------------------------------------------
 // Knobs.
 
 // The CC panel and the channel selector of a knob's (or fader's) edit
 // panel, and the count of controls a bank its header numbers with.
-class LKnobEditChildren
+class LKnobEditChildren : public LChannelChild
 {
 public:
     // Skin names.
     static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
     static constexpr const char16_t* kLabelName = u"label";
     static constexpr const char16_t* kControlsPerBankParam = u"CONTROLS_PER_BANK";
 
     const RCPtr<LCCEditPanel>& GetCCPanel() const noexcept { return cc; }
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
 
 protected:
     LKnobEditChildren();
     ~LKnobEditChildren();
-    LKnobEditChildren(const LKnobEditChildren&) = delete;
-    LKnobEditChildren& operator=(const LKnobEditChildren&) = delete;
 
     // "cc" and "midiChannel", each required (missing: "Cannot find child
     // NAME" naming function).
@@ -124,7 +142,6 @@ protected:
     RCPtr<ICCMode> CCPanelMode() const;
 
     RCPtr<LCCEditPanel> cc;
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
 };
 
 // ---------------------------------------------------------------------------
@@ -172,24 +189,20 @@ struct ModePageRule
     bool channelFollows;
 };
 
-class LModePageChildren
+class LModePageChildren : public LChannelChild
 {
 public:
     // Skin names.
     static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
     static constexpr const char16_t* kModeName = u"mode";
     static constexpr const char16_t* kComboBoxName = u"comboBox";
 
-    const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
     const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
 
 protected:
     LModePageChildren();
     ~LModePageChildren();
-    LModePageChildren(const LModePageChildren&) = delete;
-    LModePageChildren& operator=(const LModePageChildren&) = delete;
 
     // The panel's child "midiChannel"; with withComboBox its "comboBox" too
     // (missing: "Cannot find child midiChannel->comboBox").  Each missing
@@ -222,7 +235,6 @@ protected:
         return TabPageAs<Module>(tabControl.Get(), pageName);
     }
 
-    RCPtr<LVariantBufferSetterParameterPanel> midiChannel;
     RCPtr<LVariantBufferSetterParameterPanel> mode;
     RCPtr<LTabControl> tabControl;
 };
