@@ -16,7 +16,7 @@
 #include "editor/panels/daw/DawButtonViewPanel.h"
 #include "editor/panels/daw/DawPresetKnobViewPanel.h"
 #include "editor/panels/daw/HotKeyEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "editor/services/PresetEditorAppEngine.h"
 
 #include "PanelBenchSupport.h"

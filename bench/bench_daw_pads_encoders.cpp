@@ -14,7 +14,7 @@
 // PanelHarness.h), the engine at its defaults.
 #include "editor/panels/daw/DawPresetPadEditPanel.h"
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
-#include "editor/panels/daw/EncoderViewPanel.h"
+#include "editor/panels/shared/EncoderViewPanel.h"
 #include "framework/controls/ComboBox.h"
 
 #include "PanelBenchSupport.h"

@@ -12,7 +12,7 @@
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
 #include "editor/panels/daw/ButtonEditPanel.h"
-#include "editor/panels/daw/ButtonViewPanel.h"
+#include "editor/panels/shared/ButtonViewPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 

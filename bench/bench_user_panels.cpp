@@ -13,7 +13,7 @@
 // The panels sit under the panel tests' top control (tests/editor/panels/
 // PanelHarness.h), the engine at its defaults.
 #include "editor/panels/user/GlobalPresetEditPanel.h"
-#include "editor/panels/user/NumberBoxTextSelector.h"
+#include "editor/panels/shared/NumberBoxTextSelector.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/NumericUpDown.h"

@@ -15,8 +15,17 @@
 #    8  framework/controls
 #    9  platform/window (the GTK windowing)
 #   10  editor/midi (the editor's MIDI manager)
-#   11  editor (app, presets, dialogs, panels ...)
-#   12  tools, bench, fuzz, tests
+#   11  editor/services (what the layers above use of the running
+#       application: the engine, the MIDI manager, files dialogs, version)
+#   12  editor/presets (preset files, binary export)
+#   13  editor/panels/shared (what both screens' panels are made of)
+#   14  editor/panels/daw, editor/panels/user (the two screens)
+#   15  editor/dialogs
+#   16  editor/view (the main control, the device view)
+#   17  editor/app (the application, its start-up, the control type-name
+#       table, the program host)
+#   18  editor itself: the program's main
+#   19  tools, bench, fuzz, tests
 #
 # A file belongs to the most specific folder of the table that holds it.
 # Every project include ("framework/...", "platform/...", "device/...",
@@ -54,11 +63,19 @@ set(_layer_table
   framework/controls=8
   platform/window=9
   editor/midi=10
-  editor=11
-  @tools=12
-  @bench=12
-  @fuzz=12
-  @tests=12)
+  editor/services=11
+  editor/presets=12
+  editor/panels/shared=13
+  editor/panels/daw=14
+  editor/panels/user=14
+  editor/dialogs=15
+  editor/view=16
+  editor/app=17
+  editor=18
+  @tools=19
+  @bench=19
+  @fuzz=19
+  @tests=19)
 
 set(_folders "")
 foreach(_entry IN LISTS _layer_table)

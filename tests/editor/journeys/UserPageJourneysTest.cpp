@@ -3,7 +3,7 @@
 // in the knob's tool tip and in the saved preset file.
 #include "UserPageSteps.h"
 
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/TextBox.h"
 

@@ -1,7 +1,7 @@
 #include "editor/panels/daw/CCCycleEditPanel.h"
 
-#include "editor/panels/daw/ModePanelSupport.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/ModePanelSupport.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 
 namespace SV
 {

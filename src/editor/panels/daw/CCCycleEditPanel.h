@@ -22,7 +22,7 @@
 #pragma once
 
 #include "device/generated/CCCycleMode.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 #include <cstdint>
 

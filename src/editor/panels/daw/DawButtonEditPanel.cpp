@@ -1,6 +1,6 @@
 #include "editor/panels/daw/DawButtonEditPanel.h"
 
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/Label.h"

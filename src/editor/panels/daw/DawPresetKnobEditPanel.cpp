@@ -1,6 +1,6 @@
 #include "editor/panels/daw/DawPresetKnobEditPanel.h"
 
-#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/Label.h"
 #include "framework/skin/StringTable.h"
@@ -19,36 +19,7 @@ constexpr uint32_t kKnobIDSpan = 160;
 constexpr uint32_t kFirstFader = 3881;
 constexpr uint32_t kFaderIDSpan = 180;
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 } // namespace
-
-int32_t LDawPresetKnobEditPanel::ParseControlsPerBank(const WideString& text)
-{
-    const char16_t* p = text.GetData();
-    if (p == nullptr)
-        return 0;
-    while (IsBlank(*p))
-        ++p;
-    int32_t number = 0;
-    int32_t digits = 0;
-    while (*p >= u'0' && *p <= u'9')
-    {
-        number = number * 10 + int32_t(*p - u'0');
-        if (number > kMaxControlsPerBank)
-            return 0;
-        ++p;
-        ++digits;
-    }
-    while (IsBlank(*p))
-        ++p;
-    if (digits == 0 || *p != 0 || number < 1)
-        return 0;
-    return number;
-}
 
 LDawPresetKnobEditPanel::LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name)
     : TEditPanel<LDawPresetKnobEditPanel, IDawKnob>(parent, name)

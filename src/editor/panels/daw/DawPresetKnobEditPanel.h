@@ -27,8 +27,8 @@
 #pragma once
 
 #include "device/generated/DawKnob.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -49,11 +49,7 @@ public:
     static constexpr int32_t kChannelCount = 17;
     static constexpr int32_t kKnobsPerBank = 8;
     static constexpr int32_t kFadersPerBank = 9;
-    static constexpr int32_t kMaxControlsPerBank = 64;
-
-    // A create parameter's text as a count of controls per bank: a whole
-    // decimal number 1..64 (blanks around it allowed); 0 for anything else.
-    static int32_t ParseControlsPerBank(const WideString& text);
+    // kMaxControlsPerBank and ParseControlsPerBank: LKnobEditChildren's.
 
     LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name);
 

@@ -31,7 +31,7 @@
 #pragma once
 
 #include "device/generated/DawPad.h"
-#include "editor/panels/user/PadModePages.h"
+#include "editor/panels/shared/PadModePages.h"
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include "editor/services/EditorServices.h"
 #include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/daw/DawPresetEditPanel.h"
+#include "editor/panels/shared/ScreenSelection.h"
 #include "framework/containers/RCPtrArray.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/InputParams.h"
@@ -152,15 +153,7 @@ LDawPresetPanel::~LDawPresetPanel() = default;
 
 void LDawPresetPanel::DeselectAllButtons(LControl* control)
 {
-    if (control == nullptr)
-        return;
-    RCPtrArray<LControl> buttons;
-    control->FindDescendantsByName(WideString(kButtonName), buttons);
-    for (int32_t i = 0; i < buttons.GetCount(); ++i)
-    {
-        if (const RCPtr<LControl>& button = buttons.GetItem(static_cast<unsigned>(i)))
-            button->SetValue(0.0);
-    }
+    SV::DeselectAllButtons(control);
 }
 
 int32_t LDawPresetPanel::ItemIndex(int32_t group, const WideString& itemName, int32_t bank)

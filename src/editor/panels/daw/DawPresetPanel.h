@@ -46,7 +46,7 @@
 #pragma once
 
 #include "device/generated/DawPreset.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "framework/controlbase/ScrollView.h"
 
 #include <array>
@@ -104,10 +104,7 @@ public:
 
     using LControl::GetParent;
 
-    // Clears the selection marks under control: every descendant whose skin
-    // name is "button" gets the value 0.0.  Nothing else is touched (the bank
-    // buttons "bank1" to "bank4" keep their values).  Both preset screens
-    // call it on themselves before they mark a clicked control.
+    // The screens' DeselectAllButtons (ScreenSelection.h).
     static void DeselectAllButtons(LControl* control);
 
     // The index of an item (its name's number from the prefix length on,

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "device/generated/CommonEncoder.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 #include <cstdint>
 

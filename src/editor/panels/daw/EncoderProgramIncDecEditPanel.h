@@ -15,8 +15,8 @@
 #pragma once
 
 #include "device/generated/EncoderProgramIncDecMode.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 
 namespace SV
 {

@@ -27,8 +27,8 @@
 #pragma once
 
 #include "device/generated/EncoderTurn.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "editor/panels/daw/HotKeyEditPanel.h"
 
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/Label.h"
 
 namespace SV

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "device/generated/NoteMode.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 namespace SV
 {

@@ -19,8 +19,8 @@
 #pragma once
 
 #include "device/generated/ProgramCycleMode.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "device/generated/ProgramMode.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 namespace SV
 {

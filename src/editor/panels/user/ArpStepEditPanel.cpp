@@ -1,7 +1,7 @@
 #include "editor/panels/user/ArpStepEditPanel.h"
 
 #include "editor/panels/user/KeyboardPageSupport.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 
 namespace SV
 {

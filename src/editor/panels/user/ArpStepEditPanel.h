@@ -11,7 +11,7 @@
 #pragma once
 
 #include "device/generated/ArpStep.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 namespace SV
 {

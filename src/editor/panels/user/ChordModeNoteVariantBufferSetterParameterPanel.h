@@ -28,7 +28,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 #include <cstdint>
 

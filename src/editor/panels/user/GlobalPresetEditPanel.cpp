@@ -1,7 +1,7 @@
 #include "editor/panels/user/GlobalPresetEditPanel.h"
 
 #include "editor/panels/user/KeyboardSizeMarker.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 
 namespace SV
 {

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "device/generated/GlobalPreset.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "framework/controlbase/ScrollView.h"
 
 #include <array>

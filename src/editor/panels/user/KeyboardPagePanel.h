@@ -21,10 +21,10 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "editor/panels/user/KeyboardPageSupport.h"
 #include "editor/panels/user/NoteOrderCheck.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/ScrollView.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "editor/panels/user/KeyboardSizeMarker.h"
 #include "editor/panels/user/UserPageSupport.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 
 namespace SV

@@ -2,7 +2,7 @@
 
 #include "editor/services/EditorServices.h"
 #include "editor/services/PresetEditorAppEngine.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controls/ComboBox.h"

@@ -24,7 +24,7 @@
 #pragma once
 
 #include "device/generated/PresetName.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 #include <array>
 #include <cstdint>

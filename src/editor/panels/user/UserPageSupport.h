@@ -4,7 +4,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "framework/objectbase/Variant.h"
 
 #include <cstdint>

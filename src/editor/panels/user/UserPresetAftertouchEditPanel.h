@@ -12,7 +12,7 @@
 #pragma once
 
 #include "device/generated/UserAftertouch.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "framework/controlbase/ScrollView.h"
 
 namespace SV

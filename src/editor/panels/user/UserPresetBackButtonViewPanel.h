@@ -23,8 +23,8 @@
 #pragma once
 
 #include "device/generated/UserBackButton.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/ViewPanelBase.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/ViewPanelBase.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"

@@ -10,8 +10,8 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 
 #include <cstdint>
 

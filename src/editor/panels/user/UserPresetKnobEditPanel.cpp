@@ -1,7 +1,6 @@
 #include "editor/panels/user/UserPresetKnobEditPanel.h"
 
-#include "editor/panels/daw/CCEditPanel.h"
-#include "editor/panels/daw/DawPresetKnobEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "framework/controls/Label.h"
 
 namespace SV

@@ -23,8 +23,8 @@
 #pragma once
 
 #include "device/generated/UserKnob.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"

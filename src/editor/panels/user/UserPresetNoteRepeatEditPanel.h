@@ -16,7 +16,7 @@
 #pragma once
 
 #include "device/generated/UserNoteRepeat.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 namespace SV
 {

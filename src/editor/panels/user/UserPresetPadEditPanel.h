@@ -33,7 +33,7 @@
 #pragma once
 
 #include "device/generated/UserPad.h"
-#include "editor/panels/user/PadModePages.h"
+#include "editor/panels/shared/PadModePages.h"
 
 #include <cstdint>
 

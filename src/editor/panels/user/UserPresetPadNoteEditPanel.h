@@ -19,7 +19,7 @@
 #pragma once
 
 #include "device/generated/UserPresetPadNoteMode.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 namespace SV
 {

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "device/generated/UserPresetPadZoneControl.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 #include <array>
 

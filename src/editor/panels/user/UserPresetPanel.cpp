@@ -1,7 +1,7 @@
 #include "editor/panels/user/UserPresetPanel.h"
 
-#include "editor/panels/daw/ButtonViewPanel.h"
-#include "editor/panels/daw/EncoderViewPanel.h"
+#include "editor/panels/shared/ButtonViewPanel.h"
+#include "editor/panels/shared/EncoderViewPanel.h"
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
 #include "editor/panels/user/UserPresetSustainViewPanel.h"
 #include "framework/controlbase/Button.h"

@@ -48,7 +48,7 @@
 #pragma once
 
 #include "device/generated/UserPreset.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "editor/panels/user/UserPresetEditPanel.h"
 #include "framework/controlbase/ScrollView.h"
 

@@ -1,5 +1,5 @@
 // LUserPresetPanel: selection by click and the bank buttons.
-#include "editor/panels/daw/DawPresetPanel.h"
+#include "editor/panels/shared/ScreenSelection.h"
 #include "editor/panels/user/UserPresetPanel.h"
 
 #include "editor/services/EditorServices.h"
@@ -137,7 +137,7 @@ int LUserPresetPanel::OnControlClicked(int32_t kind, const RCPtr<LNotificationDi
     }
 
     host->ShowEditPanel(kind);
-    LDawPresetPanel::DeselectAllButtons(this);
+    DeselectAllButtons(this);
     if (LButton* const button = dynamic_cast<LButton*>(sender.Get()))
         button->SetValue(1.0);
     if (binds)
@@ -212,7 +212,7 @@ void LUserPresetPanel::BindView(const View& view, int32_t firstID, int32_t index
 
 int LUserPresetPanel::OnBankChange(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
 {
-    LDawPresetPanel::DeselectAllButtons(this);
+    DeselectAllButtons(this);
     const int32_t bank = GetShownBank();
     for (int32_t l = 0; l < kViewListCount; ++l)
     {

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "device/generated/UserPitchbend.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 namespace SV
 {

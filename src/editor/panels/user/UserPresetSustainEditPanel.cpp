@@ -1,6 +1,6 @@
 #include "editor/panels/user/UserPresetSustainEditPanel.h"
 
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 
 namespace SV
 {

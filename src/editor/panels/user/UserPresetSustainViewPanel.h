@@ -15,7 +15,7 @@
 #pragma once
 
 #include "device/generated/UserSustain.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"

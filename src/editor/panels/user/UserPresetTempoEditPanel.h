@@ -20,7 +20,7 @@
 #pragma once
 
 #include "device/generated/UserTempo.h"
-#include "editor/panels/daw/ModulePanel.h"
+#include "editor/panels/shared/ModulePanel.h"
 
 #include <array>
 #include <cstdint>

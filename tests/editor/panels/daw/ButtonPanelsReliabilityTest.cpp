@@ -7,9 +7,9 @@
 // being applied.
 #include "editor/panels/PanelTestSupport.h"
 #include "editor/panels/daw/ButtonEditPanel.h"
-#include "editor/panels/daw/ButtonViewPanel.h"
+#include "editor/panels/shared/ButtonViewPanel.h"
 #include "editor/panels/daw/ButtonViewTexts.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 

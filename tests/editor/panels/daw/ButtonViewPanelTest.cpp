@@ -3,7 +3,7 @@
 // presets, refreshed by every value of the block, and never an edit.
 #include "editor/services/PresetEditorAppEngine.h"
 #include "editor/panels/PanelTestSupport.h"
-#include "editor/panels/daw/ButtonViewPanel.h"
+#include "editor/panels/shared/ButtonViewPanel.h"
 #include "editor/panels/daw/ButtonViewTexts.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "editor/panels/daw/DawButtonEditPanel.h"
 #include "editor/panels/daw/DawButtonViewPanel.h"
 #include "editor/panels/daw/DawControlTexts.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 

@@ -9,7 +9,7 @@
 // while an engine change was being applied; a rebinding or an engine
 // change sends nothing at all.
 #include "editor/panels/PanelTestSupport.h"
-#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "editor/panels/daw/DawButtonEditPanel.h"
 #include "editor/panels/daw/DawButtonViewPanel.h"
 #include "editor/panels/daw/DawChannelModeButtonEditPanel.h"
@@ -17,7 +17,7 @@
 #include "editor/panels/daw/DawPresetKnobEditPanel.h"
 #include "editor/panels/daw/DawPresetKnobViewPanel.h"
 #include "editor/panels/daw/HotKeyEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/NumericUpDown.h"

@@ -3,11 +3,11 @@
 // from the skin kept safe, missing children) and the view's texts.
 #include "device/DeviceModelTable.h"
 #include "editor/panels/PanelTestSupport.h"
-#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "editor/panels/daw/DawControlTexts.h"
 #include "editor/panels/daw/DawPresetKnobEditPanel.h"
 #include "editor/panels/daw/DawPresetKnobViewPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/skin/ControlDescriptor.h"
 #include "framework/skin/StringTable.h"

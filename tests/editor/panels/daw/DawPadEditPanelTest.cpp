@@ -4,7 +4,7 @@
 #include "device/DeviceModelTable.h"
 #include "editor/panels/PanelTestSupport.h"
 #include "editor/panels/daw/DawPresetPadEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/skin/ControlDescriptor.h"

@@ -14,7 +14,7 @@
 #include "editor/panels/daw/DawPresetEditPanel.h"
 #include "editor/panels/daw/DawPresetPanel.h"
 #include "editor/panels/daw/PadEncoderViewTexts.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/runtime/ScratchFolder.h"

@@ -7,7 +7,7 @@
 #include "editor/panels/daw/EncoderEditPanel.h"
 #include "editor/panels/daw/EncoderPushEditPanel.h"
 #include "editor/panels/daw/EncoderTurnEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/KeyCode.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"

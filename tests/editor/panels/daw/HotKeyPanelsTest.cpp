@@ -5,7 +5,7 @@
 #include "editor/panels/PanelTestSupport.h"
 #include "editor/panels/daw/DawChannelModeButtonEditPanel.h"
 #include "editor/panels/daw/HotKeyEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 
 #include <gmock/gmock.h>

@@ -4,9 +4,9 @@
 // at real blocks of the engine at its defaults.
 #include "editor/panels/PanelTestSupport.h"
 #include "editor/panels/daw/CCCycleEditPanel.h"
-#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "editor/panels/daw/ProgramCycleEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 
 #include "device/DeviceModelTable.h"
 #include "framework/skin/ControlDescriptor.h"

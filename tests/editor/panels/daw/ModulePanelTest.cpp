@@ -2,8 +2,8 @@
 // form, the children and exceptions, the dispatch and the up road with its
 // echo rule, on the program's own skins with the engine at its defaults.
 #include "editor/panels/PanelTestSupport.h"
-#include "editor/panels/daw/ModulePanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 
 #include <string>

@@ -14,9 +14,9 @@
 #include "editor/panels/daw/EncoderEditPanel.h"
 #include "editor/panels/daw/EncoderPushEditPanel.h"
 #include "editor/panels/daw/EncoderTurnEditPanel.h"
-#include "editor/panels/daw/EncoderViewPanel.h"
+#include "editor/panels/shared/EncoderViewPanel.h"
 #include "editor/panels/daw/PadEncoderViewTexts.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 

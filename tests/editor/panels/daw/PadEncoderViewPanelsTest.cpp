@@ -3,7 +3,7 @@
 // colour strip, the ids they answer, the missing labels.
 #include "editor/panels/PanelTestSupport.h"
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
-#include "editor/panels/daw/EncoderViewPanel.h"
+#include "editor/panels/shared/EncoderViewPanel.h"
 #include "editor/panels/daw/PadEncoderViewTexts.h"
 
 #include <gmock/gmock.h>

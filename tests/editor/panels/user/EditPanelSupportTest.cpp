@@ -2,7 +2,7 @@
 // bytes show the controls that go with the pages, which hide them, and
 // which leave everything as it is.
 
-#include "editor/panels/user/EditPanelSupport.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 
 #include "framework/controlbase/Panel.h"
 

@@ -1,9 +1,9 @@
 // The note and CC selectors and the item lists of the labelled combo boxes,
 // on the program's own skins and string tables.
 #include "editor/panels/PanelTestSupport.h"
-#include "editor/panels/user/MidiNoteSelector.h"
-#include "editor/panels/user/NumberBoxTextSelector.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/MidiNoteSelector.h"
+#include "editor/panels/shared/NumberBoxTextSelector.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/NumericUpDown.h"
 

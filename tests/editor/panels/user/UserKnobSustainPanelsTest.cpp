@@ -1,13 +1,13 @@
 // The user knob, fader and mod-wheel panels and the sustain panels, on the
 // page as the screen binds them: headers, view labels and tool tips, the
 // routing of each id to its child, edits up, and the missing children.
-#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "editor/panels/user/UserPageFixture.h"
 #include "editor/panels/user/UserPresetKnobEditPanel.h"
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
 #include "editor/panels/user/UserPresetSustainEditPanel.h"
 #include "editor/panels/user/UserPresetSustainViewPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/skin/ControlDescriptor.h"
 #include "framework/skin/StringTable.h"
 

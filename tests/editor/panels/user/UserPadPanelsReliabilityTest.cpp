@@ -12,7 +12,7 @@
 #include "editor/panels/user/UserPresetBackButtonViewPanel.h"
 #include "editor/panels/user/UserPresetPadEditPanel.h"
 #include "editor/panels/user/UserPresetPadViewPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 

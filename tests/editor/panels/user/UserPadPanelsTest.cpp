@@ -11,7 +11,7 @@
 #include "editor/panels/user/UserPresetPadNoteEditPanel.h"
 #include "editor/panels/user/UserPresetPadViewPanel.h"
 #include "editor/panels/user/UserPresetPadZoneEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 

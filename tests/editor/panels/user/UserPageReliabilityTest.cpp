@@ -9,7 +9,7 @@
 // one byte 0..127 and did not come while its own change was applied.
 #include "editor/panels/user/UserPageFixture.h"
 #include "editor/panels/user/UserPresetKnobEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "editor/presets/PresetManager.h"
 #include "framework/controls/ComboBox.h"
 

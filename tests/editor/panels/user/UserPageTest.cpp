@@ -1,10 +1,10 @@
 // The user page: the edit-panel host, the screen's creation and attachment,
 // selection by click, the banks, and the routing of values to the panels.
-#include "editor/panels/daw/CCEditPanel.h"
+#include "editor/panels/shared/CCEditPanel.h"
 #include "editor/panels/user/UserPageFixture.h"
 #include "editor/panels/user/UserPresetKnobEditPanel.h"
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/RootWindow.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // bytes, the engine's bytes shown, and what is refused either way; on the
 // program's own skin elements, bound at a real id.
 #include "editor/panels/PanelTestSupport.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/TextBox.h"
 

@@ -4,7 +4,7 @@
 // preset file then hold the new mode and controller.
 #include "editor/panels/PanelWindowFixture.h"
 #include "editor/panels/daw/ButtonEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ListBox.h"

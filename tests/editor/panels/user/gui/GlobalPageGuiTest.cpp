@@ -5,7 +5,7 @@
 // program itself.)
 #include "editor/panels/PanelWindowFixture.h"
 #include "editor/panels/user/GlobalPresetEditPanel.h"
-#include "editor/panels/user/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ListBoxItem.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "editor/panels/shared/ModulePanel.h"
