@@ -96,6 +96,15 @@ struct LControlFactory::ExpatBridge
         auto* factory = static_cast<LControlFactory*>(data);
         if (factory->mHandlerFailed)
             return;
+        const uint64_t ordinal = factory->mOrdinal++;
+        if (factory->mReplay == ReplayStage::kBefore)
+        {
+            // Up to the skin's own element nothing is read again; that
+            // element's work was kept from the first reading.
+            if (ordinal == factory->mReplayOrdinal)
+                factory->BeginReplay();
+            return;
+        }
         try
         {
             const XMLAttributes attributes(pairs);
@@ -110,7 +119,7 @@ struct LControlFactory::ExpatBridge
     static void XMLCALL End(void* data, const XML_Char* name)
     {
         auto* factory = static_cast<LControlFactory*>(data);
-        if (factory->mHandlerFailed)
+        if (factory->mHandlerFailed || factory->mReplay == ReplayStage::kBefore)
             return;
         try
         {
@@ -250,7 +259,32 @@ SVRESULT LControlFactory::LoadSkins(const WideString& path)
     mInCreateParam = false;
     mInsideLooks = false;
     mCurrentControl = nullptr;
-    const SVRESULT result = ParseDocument(document.data, document.size);
+    if (mSkinsOnDemand)
+    {
+        auto source = std::make_shared<SkinSource>();
+        source->path = path;
+        source->resource = !document.owned;
+        source->size = document.size;
+        if (document.owned)
+            source->hash = std::hash<std::string_view>{}(
+                std::string_view(reinterpret_cast<const char*>(document.data), document.size));
+        source->firstSerial = mNextSerial;
+        mSource = std::move(source);
+        mSkinChosen = false;
+        mChosenSkin = -1;
+    }
+    SVRESULT result = S_OK;
+    try
+    {
+        result = ParseDocument(document.data, document.size);
+    }
+    catch (...)
+    {
+        result = E_FAIL;
+    }
+    mSource = nullptr;
+    mSkinWaits = false;
+    mWaitingDepth = 0;
     mCurrentSkinIndex = 0;
     // A skin document built into the program is read once; its pages need
     // not stay resident (a later read brings them back).
@@ -282,6 +316,9 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mPendingText.clear();
     mValueCache.Clear();
     mLayoutPool.clear();
+    mOrdinal = 0;
+    if (mReplay == ReplayStage::kNone)
+        mFirstSerial = mNextSerial;
 
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (parser == nullptr)
@@ -318,6 +355,8 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mPendingText.clear();
     mValueCache.Clear();
     mLayoutPool.clear();
+    if (mReplay == ReplayStage::kNone)
+        mNextSerial = mFirstSerial + mOrdinal + 1;
 
     SVRESULT result = S_OK;
     if (mHandlerFailed)
@@ -334,6 +373,12 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     return result;
 }
 
+void LControlFactory::StopParser()
+{
+    if (mParser != nullptr)
+        XML_StopParser(static_cast<XML_Parser>(mParser), XML_FALSE);
+}
+
 // ---------------------------------------------------------------------------
 // Dispatch
 
@@ -347,6 +392,11 @@ void LControlFactory::XMLStartElement(const char* name, const XMLAttributes& att
     }
 
     const std::string_view element(name != nullptr ? name : "");
+    if (mReplay != ReplayStage::kNone)
+    {
+        ReplayStartElement(element, attributes);
+        return;
+    }
     if (element == "Application")
     {
         WideString applicationName;
@@ -399,7 +449,11 @@ void LControlFactory::XMLStartElement(const char* name, const XMLAttributes& att
     else if (element == "FontLocale")
         GetIntAttribute(attributes, "LCID", mFontLocale);
     else if (element == "LookLists")
+    {
         mCurrentControl = nullptr;
+        mSkinWaits = false;
+        mWaitingDepth = 0;
+    }
     else if (element == "Looks")
         mInsideLooks = true;
     // "Skins", "NonClientParts", "Parts", "Colorizers" and everything else:
@@ -416,6 +470,11 @@ void LControlFactory::XMLEndElement(const char* name)
     }
 
     const std::string_view element(name != nullptr ? name : "");
+    if (mReplay != ReplayStage::kNone)
+    {
+        ReplayEndElement(element);
+        return;
+    }
     if (element == "SubControl")
         EndSubControl();
     else if (element == "Skin")
@@ -614,6 +673,12 @@ const RCPtr<LControlDescriptor>& LControlFactory::FindSkinDescriptor(const WideS
     static const RCPtr<LControlDescriptor> nullDescriptor;
     if (mCurrentSkinIndex < 0 || mCurrentSkinIndex >= mSkinSet.GetCount())
         return nullDescriptor;
+    if (!IsSkinBuilt(mCurrentSkinIndex))
+    {
+        // The stores only change on the user-interface thread, which is
+        // the one asking.
+        const_cast<LControlFactory*>(this)->BuildSkin(mCurrentSkinIndex);
+    }
     const RCPtr<LControlDescriptor>& root = mSkinSet.GetItem(unsigned(mCurrentSkinIndex));
     if (!root)
         return nullDescriptor;

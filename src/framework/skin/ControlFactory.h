@@ -35,8 +35,16 @@
 // reals are read as _wtof reads them; a bool is true exactly for "True".
 // Nothing depends on the process locale.
 //
+// Skins on demand (SetSkinsOnDemand, before LoadSkins): reading the document
+// builds in full only the skin the chooser names; every other skin gets its
+// root descriptor (its name and font, and what its own level sets) at once
+// and its controls when they are first asked for (FindSkinDescriptor on it
+// as the current skin, or BuildSkin), read from the same document again.
+// What a skin holds once built is what reading it at once would have given.
+//
 // Only the user-interface thread loads documents and reads the stores; the
-// factory takes no lock.
+// factory takes no lock (a load on a worker thread hands the factory over
+// when it ends).
 #pragma once
 
 #include "framework/containers/RCPtrArray.h"
@@ -49,12 +57,14 @@
 #include "framework/skin/XMLAttributes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace SV
 {
@@ -135,6 +145,22 @@ public:
     // E_OUTOFMEMORY when a file buffer cannot be had.  Afterwards the current
     // skin is 0.
     SVRESULT LoadSkins(const WideString& path);
+
+    // Skins on demand: on for the skin documents read from now on.  The
+    // chooser is asked once, on the thread that reads, when the first skin
+    // of such a document begins, for the index in the skin set of the skin
+    // to build while reading; any other answer (and no chooser) builds none
+    // then.  A document handed to ParseXML is always built in full.
+    using SkinChooser = std::function<int32_t()>;
+    void SetSkinsOnDemand(bool onDemand, SkinChooser chooser = SkinChooser());
+    // Whether the skin of that index holds its controls: true for every
+    // skin read in full, false for one still waiting (and for no skin).
+    bool IsSkinBuilt(int32_t index) const noexcept;
+    // Builds a waiting skin from its document, read again: S_OK (also for a
+    // skin built before); E_INVALIDARG for no skin of that index; E_FAIL
+    // when the document cannot be read or is no longer the one first read
+    // (the skin then stays without controls, and is not tried again).
+    SVRESULT BuildSkin(int32_t index);
 
     // Runs Expat over length bytes of buffer (length 0: up to the first zero
     // byte) in the mode the last load set; 0, or E_FAIL for a syntax error
@@ -227,6 +253,7 @@ public:
     // The current skin's top-level control descriptor of that name (the last
     // one in skin order), else a reference to the null descriptor; also the
     // null descriptor when no skin is loaded or the current index names none.
+    // A current skin still waiting is built first (BuildSkin).
     const RCPtr<LControlDescriptor>& FindSkinDescriptor(const WideString& name) const;
     // A copy of the template (LControlDescriptor::Clone) named name, with the
     // given layout; the template is not changed.
@@ -291,6 +318,8 @@ private:
     void StartSubControl(const XMLAttributes& attributes);
     // An equal layout read before in this document, else layout itself.
     RCPtr<LLayoutDescriptor> SharedLayout(const RCPtr<LLayoutDescriptor>& layout);
+    // The font a SubControl gives its nested Skin.
+    void ReadPendingFont(const XMLAttributes& attributes);
     void EndSubControl();
     void StartCreateParamList();
     void EndCreateParamList();
@@ -299,6 +328,50 @@ private:
 
     // The open control's skin, or null.
     LSkinDescriptor* GetOpenSkin() const;
+    // The look list of that name when it was defined before the element
+    // being read, else null.
+    RCPtr<LLookList> FindLookListSoFar(const WideString& name) const;
+
+    // Building a waiting skin: the document read again, from its Skin
+    // element on.  Before it, nothing is read; while the skin is open its
+    // controls are built (what its root level sets was kept from the first
+    // reading, the drawing material too); after it, only the text of
+    // create parameters that still reaches its last parameter list.
+    enum class ReplayStage
+    {
+        kNone,
+        kBefore,
+        kBuilding,
+        kAfter
+    };
+    void BeginReplay();
+    // Stops the parse running (what was read stays).
+    void StopParser();
+    void ReplayStartElement(std::string_view element, const XMLAttributes& attributes);
+    void ReplayEndElement(std::string_view element);
+
+    // Where a skin document came from, to read it again.
+    struct SkinSource
+    {
+        WideString path;
+        bool resource = false;
+        // A file's length and hash, to know it again.
+        size_t size = 0;
+        size_t hash = 0;
+        // The serial number of the document's first element.
+        uint64_t firstSerial = 0;
+    };
+    // One per skin of the skin set.
+    struct SkinRecord
+    {
+        std::shared_ptr<const SkinSource> source;
+        // The number of the skin's Skin element in its document (the first
+        // element is 0), and the locales when it began.
+        uint64_t ordinal = 0;
+        int32_t fontLocale = kNoFontLocale;
+        int32_t stringLocale = kNoStringLocale;
+        bool waiting = false;
+    };
 
     // Stores, in declaration order.
     WideString mApplicationName;
@@ -356,6 +429,30 @@ private:
     // The parser running, and whether a handler failed during the parse.
     void* mParser = nullptr;
     bool mHandlerFailed = false;
+
+    // Skins on demand.
+    bool mSkinsOnDemand = false;
+    SkinChooser mSkinChooser;
+    std::vector<SkinRecord> mSkinRecords;
+    // The document being read for the first time (null: build in full),
+    // whether its chooser was asked, and its answer.
+    std::shared_ptr<const SkinSource> mSource;
+    bool mSkinChosen = false;
+    int32_t mChosenSkin = -1;
+    // The open top-level skin waits: its SubControls are checked, not built,
+    // and this many are open.
+    bool mSkinWaits = false;
+    int32_t mWaitingDepth = 0;
+    // Start elements of the document so far; the serial number of the next
+    // document's first element; each look list's serial number.
+    uint64_t mOrdinal = 0;
+    uint64_t mNextSerial = 0;
+    uint64_t mFirstSerial = 0;
+    std::map<WideString, uint64_t> mLookListSerials;
+    // Building a waiting skin.
+    ReplayStage mReplay = ReplayStage::kNone;
+    uint64_t mReplayOrdinal = 0;
+    RCPtr<LControlDescriptor> mReplayRoot;
 };
 
 } // namespace SV

@@ -3,9 +3,12 @@
 #include "framework/skin/ControlFactory.h"
 
 #include "framework/objectbase/StringOperations.h"
+#include "platform/ResidentPages.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace SV
 {
@@ -152,7 +155,23 @@ void ReadAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int 
 
 LSkinDescriptor* LControlFactory::GetOpenSkin() const
 {
+    // A control of a waiting skin is not built; while a skin is built
+    // again, its root level was done by the first reading.
+    if (mWaitingDepth > 0 || (mReplay != ReplayStage::kNone && mCurrentControl == mReplayRoot))
+        return nullptr;
     return mCurrentControl ? mCurrentControl->GetSkin().Get() : nullptr;
+}
+
+RCPtr<LLookList> LControlFactory::FindLookListSoFar(const WideString& name) const
+{
+    if (mReplay != ReplayStage::kNone)
+    {
+        // Read again, the document may name a list defined further on.
+        const auto serial = mLookListSerials.find(name);
+        if (serial != mLookListSerials.end() && serial->second >= mFirstSerial + mOrdinal - 1)
+            return RCPtr<LLookList>();
+    }
+    return FindLookList(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -355,6 +374,7 @@ void LControlFactory::StartLookList(const XMLAttributes& attributes)
     list->SetName(name);
     mCurrentLookList = list;
     mLookLists.emplace(name, list);
+    mLookListSerials[name] = mFirstSerial + mOrdinal - 1;
     if (skin != nullptr)
         skin->SetLookList(list);
 }
@@ -378,6 +398,8 @@ void LControlFactory::StartLookListEntry(const XMLAttributes& attributes)
 
 void LControlFactory::StartSkin(const XMLAttributes& attributes)
 {
+    if (mWaitingDepth > 0)
+        return; // the skin of a control not built
     const char* nameText = attributes.Find("Name");
     RCPtr<LSkinDescriptor> skin =
         LSkinDescriptor::Create(nameText != nullptr ? mValueCache.Get(nameText) : WideString());
@@ -390,6 +412,24 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
         mCurrentControl = root;
         mSkinSet.AddItem(root);
         mCurrentSkinIndex = mSkinSet.GetCount() - 1;
+        SkinRecord record;
+        if (mSource)
+        {
+            if (!mSkinChosen)
+            {
+                mSkinChosen = true;
+                mChosenSkin = mSkinChooser ? mSkinChooser() : -1;
+            }
+            record.source = mSource;
+            record.ordinal = mOrdinal - 1;
+            record.fontLocale = mFontLocale;
+            record.stringLocale = mStringLocale;
+            record.waiting = mCurrentSkinIndex != mChosenSkin;
+        }
+        mSkinWaits = record.waiting;
+        mWaitingDepth = 0;
+        mSkinRecords.resize(size_t(mSkinSet.GetCount() - 1));
+        mSkinRecords.push_back(std::move(record));
         WideString face;
         if (GetAttribute(attributes, "FontName", face))
             skin->SetFontName(face);
@@ -412,7 +452,7 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     skin->SetFontSizeIsRelative(mPendingFontSizeIsRelative);
     if (const char* lookListName = attributes.Find("LookList"))
     {
-        RCPtr<LLookList> lookList = FindLookList(mValueCache.Get(lookListName));
+        RCPtr<LLookList> lookList = FindLookListSoFar(mValueCache.Get(lookListName));
         if (lookList)
             skin->SetLookList(lookList);
     }
@@ -421,6 +461,8 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
 
 void LControlFactory::EndSkin()
 {
+    if (mWaitingDepth > 0)
+        return;
     if (!mCurrentControl || mCurrentSkinIndex < 0 || mCurrentSkinIndex >= mSkinSet.GetCount())
         return;
     if (mSkinSet.GetItem(unsigned(mCurrentSkinIndex)).Get() == mCurrentControl.Get())
@@ -461,10 +503,9 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     static constexpr const char* kFunction = "SV::LControlFactory::XMLStartElement";
     // Class names recur: the control descriptors share their text.
     const char* typeText = attributes.Find("Class");
-    WideString name;
-    if (typeText == nullptr || !GetAttribute(attributes, "Name", name))
+    const char* nameText = attributes.Find("Name");
+    if (typeText == nullptr || nameText == nullptr)
         SV_THROW_RUNTIME_ERROR("Bad Subcontrol Element", kFunction);
-    const WideString typeName = mValueCache.Get(typeText);
     // A SubControl belongs inside a skin; outside one (before any Skin, after
     // the skin closed or after LookLists) it has no parent to go to.
     if (!mCurrentControl)
@@ -473,9 +514,19 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     for (const LControlDescriptor* ancestor = mCurrentControl->GetParent(); ancestor != nullptr;
          ancestor = ancestor->GetParent())
         ++depth;
+    depth += mWaitingDepth;
     if (depth > kMaxControlDepth)
         SV_THROW_RUNTIME_ERROR("SubControl nested too deep", kFunction);
+    if (mSkinWaits)
+    {
+        // Checked as if built; built when the skin is first asked for.
+        ++mWaitingDepth;
+        ReadPendingFont(attributes);
+        return;
+    }
 
+    const WideString typeName = mValueCache.Get(typeText);
+    const WideString name = XMLAttributes::Widen(nameText);
     LControlDescriptor* parent = mCurrentControl.Get();
     RCPtr<LControlDescriptor> control = LControlDescriptor::Create(typeName, name, parent);
     parent->AddChild(control);
@@ -508,7 +559,11 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     if (const char* overflow = attributes.Find("TextOverflowYType"))
         layout->SetTextOverflowY(Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip);
     control->SetLayoutDescriptor(SharedLayout(layout));
+    ReadPendingFont(attributes);
+}
 
+void LControlFactory::ReadPendingFont(const XMLAttributes& attributes)
+{
     // The font goes to the control's nested Skin.
     mPendingFontInherits = false;
     GetBoolAttribute(attributes, "FontInheritsFromParent", mPendingFontInherits);
@@ -528,6 +583,11 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
 
 void LControlFactory::EndSubControl()
 {
+    if (mWaitingDepth > 0)
+    {
+        --mWaitingDepth;
+        return;
+    }
     if (!mCurrentControl)
         return;
     mCurrentControl->SortChildren();
@@ -543,6 +603,8 @@ void LControlFactory::StartCreateParamList()
 
 void LControlFactory::EndCreateParamList()
 {
+    if (mWaitingDepth > 0 || (mReplay != ReplayStage::kNone && mCurrentControl == mReplayRoot))
+        return; // a control not built, or a root whose list the first reading gave
     if (mCurrentControl)
         mCurrentControl->SetCreateParams(mCurrentCreateParams);
 }
@@ -559,6 +621,206 @@ void LControlFactory::StartCreateParam(const XMLAttributes& attributes)
 void LControlFactory::EndCreateParam()
 {
     mInCreateParam = false;
+}
+
+// ---------------------------------------------------------------------------
+// Skins on demand
+
+void LControlFactory::SetSkinsOnDemand(bool onDemand, SkinChooser chooser)
+{
+    mSkinsOnDemand = onDemand;
+    mSkinChooser = std::move(chooser);
+}
+
+bool LControlFactory::IsSkinBuilt(int32_t index) const noexcept
+{
+    if (index < 0 || index >= mSkinSet.GetCount())
+        return false;
+    return size_t(index) >= mSkinRecords.size() || !mSkinRecords[size_t(index)].waiting;
+}
+
+SVRESULT LControlFactory::BuildSkin(int32_t index)
+{
+    if (index < 0 || index >= mSkinSet.GetCount())
+        return E_INVALIDARG;
+    if (IsSkinBuilt(index) || mParser != nullptr)
+        return IsSkinBuilt(index) ? S_OK : E_FAIL;
+    SkinRecord& record = mSkinRecords[size_t(index)];
+    // One try only: what cannot be read now is not read later either.
+    record.waiting = false;
+    const std::shared_ptr<const SkinSource> source = record.source;
+
+    Document document;
+    try
+    {
+        SVRESULT ignored = S_OK;
+        if (!ReadDocument(source->path, document, ignored))
+            return E_FAIL;
+    }
+    catch (...)
+    {
+        return E_FAIL;
+    }
+    const bool same =
+        document.size == source->size &&
+        (source->resource ||
+         std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(document.data),
+                                                        document.size)) == source->hash);
+    SVRESULT result = same ? S_OK : E_FAIL;
+    if (same)
+    {
+        // The reader's state as the last document left it comes back after.
+        RCPtr<LControlDescriptor> control = mCurrentControl;
+        const int32_t skinIndex = mCurrentSkinIndex;
+        RCPtr<LLookDescriptor> look = mCurrentLook;
+        RCPtr<LLookList> lookList = mCurrentLookList;
+        RCPtr<LStringTable> createParams = mCurrentCreateParams;
+        const bool inCreateParam = mInCreateParam;
+        const bool createParamFirstText = mCreateParamFirstText;
+        const WideString id = mCurrentId;
+        const bool insideLooks = mInsideLooks;
+        const bool stringTableMode = mStringTableMode;
+        const WideString fontName = mPendingFontName;
+        const float fontSize = mPendingFontSize;
+        const int32_t fontStyle = mPendingFontStyle;
+        const bool fontInherits = mPendingFontInherits;
+        const bool fontSizeIsRelative = mPendingFontSizeIsRelative;
+        FontTranslationMap translations = std::move(mFontTranslations);
+        const int32_t fontLocale = mFontLocale;
+        const int32_t stringLocale = mStringLocale;
+        const WideString errorText = mLastErrorText;
+        const int32_t errorLine = mLastErrorLine;
+        const uint64_t firstSerial = mFirstSerial;
+
+        mStringTableMode = false;
+        mCurrentControl = nullptr;
+        mCurrentSkinIndex = index;
+        mCurrentLook = nullptr;
+        mCurrentLookList = nullptr;
+        mCurrentCreateParams = nullptr;
+        mInCreateParam = false;
+        mInsideLooks = false;
+        mFontTranslations.clear();
+        mFontLocale = record.fontLocale;
+        mStringLocale = record.stringLocale;
+        mFirstSerial = source->firstSerial;
+        mReplay = ReplayStage::kBefore;
+        mReplayOrdinal = record.ordinal;
+        mReplayRoot = mSkinSet.GetItem(unsigned(index));
+        try
+        {
+            // A failure stops here as it stopped the first reading; what
+            // was built before it stays.
+            ParseDocument(document.data, document.size);
+        }
+        catch (...)
+        {
+            result = E_FAIL;
+        }
+        mReplay = ReplayStage::kNone;
+        mReplayRoot = nullptr;
+
+        mCurrentControl = control;
+        mCurrentSkinIndex = skinIndex;
+        mCurrentLook = look;
+        mCurrentLookList = lookList;
+        mCurrentCreateParams = createParams;
+        mInCreateParam = inCreateParam;
+        mCreateParamFirstText = createParamFirstText;
+        mCurrentId = id;
+        mInsideLooks = insideLooks;
+        mStringTableMode = stringTableMode;
+        mPendingFontName = fontName;
+        mPendingFontSize = fontSize;
+        mPendingFontStyle = fontStyle;
+        mPendingFontInherits = fontInherits;
+        mPendingFontSizeIsRelative = fontSizeIsRelative;
+        mFontTranslations = std::move(translations);
+        mFontLocale = fontLocale;
+        mStringLocale = stringLocale;
+        mLastErrorText = errorText;
+        mLastErrorLine = errorLine;
+        mFirstSerial = firstSerial;
+    }
+    if (source->resource)
+        Platform::ReleaseReadOnlyPages(document.data, document.size);
+    return result;
+}
+
+void LControlFactory::BeginReplay()
+{
+    mReplay = ReplayStage::kBuilding;
+    mSkipRootElement = false;
+    mCurrentControl = mReplayRoot;
+    mWaitingDepth = 0;
+    mSkinWaits = false;
+}
+
+void LControlFactory::ReplayStartElement(std::string_view element, const XMLAttributes& attributes)
+{
+    if (mReplay == ReplayStage::kAfter)
+    {
+        // Create parameters outside a list still go to the last list read;
+        // the next list ends what can reach this skin.
+        if (element == "CreateParamList")
+            StopParser();
+        else if (element == "CreateParam")
+            StartCreateParam(attributes);
+        return;
+    }
+
+    const bool rootLevel = mCurrentControl == mReplayRoot;
+    if (element == "SubControl")
+        StartSubControl(attributes);
+    else if (element == "Skin")
+    {
+        if (!rootLevel)
+            StartSkin(attributes);
+    }
+    else if (element == "CreateParam")
+        StartCreateParam(attributes);
+    else if (element == "CreateParamList")
+        StartCreateParamList();
+    else if (element == "LookList")
+    {
+        // The list itself was read the first time: only where it goes.
+        WideString name;
+        int32_t count = 0;
+        mCurrentLookList = nullptr;
+        if (!GetAttribute(attributes, "Name", name) || !GetIntAttribute(attributes, "NumLooks", count))
+            return;
+        if (LSkinDescriptor* skin = GetOpenSkin())
+            skin->SetLookList(FindLookList(name));
+    }
+    else if (element == "FontXLat")
+        StartFontXLat(attributes);
+    else if (element == "FontLocale")
+        GetIntAttribute(attributes, "LCID", mFontLocale);
+    else if (element == "LookLists")
+        mCurrentControl = nullptr;
+    // The drawing material was read the first time.
+    if (!mCurrentControl)
+        mReplay = ReplayStage::kAfter;
+}
+
+void LControlFactory::ReplayEndElement(std::string_view element)
+{
+    if (mReplay == ReplayStage::kAfter)
+    {
+        if (element == "CreateParam")
+            EndCreateParam();
+        return;
+    }
+    if (element == "SubControl")
+        EndSubControl();
+    else if (element == "Skin")
+        EndSkin();
+    else if (element == "CreateParam")
+        EndCreateParam();
+    else if (element == "CreateParamList")
+        EndCreateParamList();
+    if (!mCurrentControl)
+        mReplay = ReplayStage::kAfter;
 }
 
 } // namespace SV

@@ -1,0 +1,331 @@
+// Skins built on demand: after the document is read only the chosen skin
+// holds its controls, and a skin built later holds exactly what reading the
+// whole document at once gives, however the document is laid out.
+#include "framework/skin/ControlFactory.h"
+
+#include "SkinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace SV_TEST_LOCAL
+{
+
+using namespace SV;
+using SkinTest::MemoryResources;
+using SkinTest::SkinDocument;
+using SkinTest::TempFolder;
+using SkinTest::U;
+
+std::string Narrow(const WideString& text)
+{
+    return std::string(text.ToNarrow().GetData());
+}
+
+std::string DescribeSkin(const LSkinDescriptor* skin)
+{
+    if (skin == nullptr)
+        return "no skin";
+    std::string text = "skin " + Narrow(skin->GetName()) + " font " + Narrow(skin->GetFontName()) + " " +
+                       std::to_string(skin->GetFontSize()) + " " + std::to_string(skin->GetFontStyle()) +
+                       (skin->GetFontInherits() ? " inherits" : "") +
+                       (skin->GetFontSizeIsRelative() ? " relative" : "") + " looks ";
+    text += skin->GetLookList() ? Narrow(skin->GetLookList()->GetName()) : "none";
+    return text;
+}
+
+std::string DescribeParams(const LStringTable* params)
+{
+    if (params == nullptr)
+        return "no params";
+    std::string text = "params";
+    for (const auto& [id, value] : params->GetStrings())
+        text += " " + Narrow(id) + "=" + Narrow(value);
+    return text;
+}
+
+// The first difference between two descriptor trees, with its path; empty
+// when they read alike.
+std::string Difference(const LControlDescriptor& a, const LControlDescriptor& b, const std::string& path)
+{
+    const std::string here = path + "/" + Narrow(a.GetName());
+    if (a.GetTypeName() != b.GetTypeName() || a.GetName() != b.GetName())
+        return here + ": " + Narrow(a.GetTypeName()) + " vs " + Narrow(b.GetTypeName()) + " " +
+               Narrow(b.GetName());
+    if (DescribeSkin(a.GetSkin().Get()) != DescribeSkin(b.GetSkin().Get()))
+        return here + ": " + DescribeSkin(a.GetSkin().Get()) + " vs " + DescribeSkin(b.GetSkin().Get());
+    if (DescribeParams(a.GetCreateParams().Get()) != DescribeParams(b.GetCreateParams().Get()))
+        return here + ": " + DescribeParams(a.GetCreateParams().Get()) + " vs " +
+               DescribeParams(b.GetCreateParams().Get());
+    const LLayoutDescriptor* layoutA = a.GetLayoutDescriptor().Get();
+    const LLayoutDescriptor* layoutB = b.GetLayoutDescriptor().Get();
+    if ((layoutA == nullptr) != (layoutB == nullptr) ||
+        (layoutA != nullptr && !layoutA->HasSameFields(*layoutB)))
+        return here + ": layouts differ";
+    if (a.GetChildren().GetCount() != b.GetChildren().GetCount())
+        return here + ": " + std::to_string(a.GetChildren().GetCount()) + " vs " +
+               std::to_string(b.GetChildren().GetCount()) + " children";
+    for (int i = 0; i < a.GetChildren().GetCount(); ++i)
+    {
+        const std::string inner =
+            Difference(*a.GetChildren().GetItem(unsigned(i)), *b.GetChildren().GetItem(unsigned(i)), here);
+        if (!inner.empty())
+            return inner;
+    }
+    return std::string();
+}
+
+int CountControls(const LControlDescriptor& descriptor)
+{
+    int count = 0;
+    for (int i = 0; i < descriptor.GetChildren().GetCount(); ++i)
+        count += 1 + CountControls(*descriptor.GetChildren().GetItem(unsigned(i)));
+    return count;
+}
+
+// A control with a nested skin and optional children and parameters.
+std::string Control(const std::string& name, const std::string& attributes, const std::string& lookList,
+                    const std::string& inside = "", const std::string& params = "")
+{
+    return "<SubControl Class=\"Test.Type\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"s\"" +
+           (lookList.empty() ? "" : " LookList=\"" + lookList + "\"") + ">" + inside + "</Skin>" + params +
+           "</SubControl>";
+}
+
+std::string Params(const std::string& id, const std::string& value)
+{
+    return "<CreateParamList><CreateParam ID=\"" + id + "\">" + value + "</CreateParam></CreateParamList>";
+}
+
+const std::string kMaterial =
+    "<Colorizers><Colorizer Name=\"c\" ColorType=\"SolidFill\" Color=\"0xFF102030\"/></Colorizers>"
+    "<Parts><Part Name=\"p\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"c\"/></Parts>"
+    "<Looks><Look Name=\"look\"><ClientPart Name=\"p\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+    "OffsetBottom=\"0\"/></Look></Looks>"
+    "<LookLists><LookList Name=\"early\" NumLooks=\"1\"><Look Name=\"look\" Index=\"0\"/></LookList></LookLists>";
+
+std::string TopSkin(const std::string& name, const std::string& body)
+{
+    return "<Skin Name=\"" + name + "\" FontName=\"Arial\" FontSize=\"8.25\" FontStyle=\"0\">" + body + "</Skin>";
+}
+
+struct Layout
+{
+    const char* what;
+    std::string document;
+    SVRESULT result;
+};
+
+std::vector<Layout> Layouts()
+{
+    const std::string tree =
+        Control("main", "LayoutOrder=\"2\" XSizeAbs=\"120\" YSizeAbs=\"80\" FontName=\"Arial\" FontSize=\"9\"",
+                "early",
+                Control("b", "LayoutOrder=\"1\" XPositionToControl=\"a\" TabStop=\"3\"", "early", "",
+                        Params("LABEL", "two")) +
+                    Control("a", "LayoutOrder=\"0\" IsVisible=\"False\" FontName=\"Arial\"", "")) +
+        Control("other", "LayoutOrder=\"1\" XSizeAbs=\"120\" FontName=\"Narrow\" FontSize=\"7\" FontStyle=\"1\"",
+                "");
+    return {
+        {"two skins alike", SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) +
+                                         TopSkin("Skin1", tree) + "</Skins>"),
+         S_OK},
+        {"font translations of each skin",
+         SkinDocument(kMaterial + "<Skins>" +
+                      TopSkin("HighDPI", "<FontLocale LCID=\"0x0009\"><FontXLat Name=\"Arial\" XLat=\"Sans\"/>"
+                                         "</FontLocale>" +
+                                             tree) +
+                      TopSkin("Skin1", "<FontLocale LCID=\"0x0011\"/>" + tree) + "</Skins>"),
+         S_OK},
+        {"a look list defined after the skins that name it",
+         SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", Control("x", "", "late")) +
+                      TopSkin("Skin1", Control("y", "", "late")) +
+                      "</Skins><LookLists><LookList Name=\"late\" NumLooks=\"1\"/></LookLists>"),
+         S_OK},
+        {"a look list defined inside a control",
+         SkinDocument(kMaterial + "<Skins>" +
+                      TopSkin("HighDPI", Control("x", "", "", "<LookList Name=\"inner\" NumLooks=\"2\">"
+                                                              "<Look Name=\"look\" Index=\"1\"/></LookList>") +
+                                             Control("y", "", "inner")) +
+                      TopSkin("Skin1", Control("z", "", "inner")) + "</Skins>"),
+         S_OK},
+        {"create parameters outside a list reach the last list read",
+         SkinDocument(kMaterial + "<Skins>" +
+                      TopSkin("HighDPI", Control("x", "", "", "", Params("A", "1")) +
+                                             "<CreateParam ID=\"B\">in the root</CreateParam>") +
+                      TopSkin("Skin1", "<CreateParam ID=\"C\">next skin</CreateParam>" +
+                                           Control("y", "", "", "", Params("A", "2")) +
+                                           "<CreateParam ID=\"D\">after</CreateParam>") +
+                      "</Skins>"),
+         S_OK},
+        {"the root level's own skin and parameters",
+         SkinDocument(kMaterial + "<Skins>" +
+                      TopSkin("HighDPI", Params("ROOT", "r") + "<LookList Name=\"early\" NumLooks=\"1\"/>" + tree) +
+                      TopSkin("Skin1", "<LookList Name=\"early\" NumLooks=\"1\"/>" + tree + "<Skin Name=\"replaced\"/>") +
+                      "</Skins>"),
+         S_OK},
+        {"a SubControl without a class in the second skin",
+         SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) +
+                      TopSkin("Skin1", Control("kept", "", "early") + "<SubControl Name=\"bad\"/>" +
+                                           Control("lost", "", "")) +
+                      "</Skins>"),
+         E_FAIL},
+        {"a syntax error inside the second skin",
+         SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) +
+                      TopSkin("Skin1", Control("kept", "", "early") + "<SubControl Class=\"T\" Name=\"n\"></Oops>") +
+                      "</Skins>"),
+         E_FAIL},
+    };
+}
+
+RCPtr<LControlFactory> NewFactory()
+{
+    return LControlFactory::Create(WideString(u"ProductName"));
+}
+
+// Every skin read at once, and on demand with each choice, then built in
+// both orders: the same skins, only the chosen one built after the load.
+TEST(SkinOnDemandTest, SkinsBuiltLaterHoldWhatReadingAtOnceGives)
+{
+    for (const Layout& layout : Layouts())
+    {
+        SCOPED_TRACE(layout.what);
+        MemoryResources resources({{"SVXML", "TEST_SKIN", layout.document}});
+        RCPtr<LControlFactory> eager = NewFactory();
+        ASSERT_EQ(layout.result, eager->LoadSkins(WideString(u"::TEST_SKIN")));
+        ASSERT_EQ(2, eager->GetSkinSet().GetCount());
+
+        for (const int32_t chosen : {-1, 0, 1})
+        {
+            for (const bool backwards : {false, true})
+            {
+                SCOPED_TRACE("chosen " + std::to_string(chosen) + (backwards ? ", built backwards" : ""));
+                RCPtr<LControlFactory> lazy = NewFactory();
+                int asked = 0;
+                lazy->SetSkinsOnDemand(true, [&] {
+                    ++asked;
+                    return chosen;
+                });
+                ASSERT_EQ(layout.result, lazy->LoadSkins(WideString(u"::TEST_SKIN")));
+                EXPECT_EQ(1, asked);
+                ASSERT_EQ(2, lazy->GetSkinSet().GetCount());
+                for (int32_t i = 0; i < 2; ++i)
+                {
+                    EXPECT_EQ(i == chosen, lazy->IsSkinBuilt(i)) << i;
+                    if (i != chosen)
+                    {
+                        EXPECT_EQ(0, lazy->GetSkinSet().GetItem(unsigned(i))->GetChildren().GetCount()) << i;
+                    }
+                }
+                for (int32_t k = 0; k < 2; ++k)
+                {
+                    const int32_t i = backwards ? 1 - k : k;
+                    EXPECT_EQ(S_OK, lazy->BuildSkin(i));
+                    EXPECT_TRUE(lazy->IsSkinBuilt(i));
+                }
+                for (int32_t i = 0; i < 2; ++i)
+                    EXPECT_EQ("", Difference(*eager->GetSkinSet().GetItem(unsigned(i)),
+                                             *lazy->GetSkinSet().GetItem(unsigned(i)), "skin" + std::to_string(i)));
+                EXPECT_EQ(eager->GetLookLists().size(), lazy->GetLookLists().size());
+                EXPECT_EQ(eager->GetFontTranslations(), lazy->GetFontTranslations());
+                EXPECT_EQ(U(eager->GetLastErrorText()), U(lazy->GetLastErrorText()));
+                EXPECT_EQ(eager->GetLastErrorLine(), lazy->GetLastErrorLine());
+                EXPECT_EQ(0, lazy->GetCurrentSkinIndex());
+            }
+        }
+    }
+}
+
+// The current skin is built when its controls are first asked for.
+TEST(SkinOnDemandTest, FindingAControlOfTheCurrentSkinBuildsIt)
+{
+    const std::string tree = Control("main", "XSizeAbs=\"10\"", "early", Control("inner", "", ""));
+    MemoryResources resources(
+        {{"SVXML", "TEST_SKIN",
+          SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) + TopSkin("Skin1", tree) + "</Skins>")}});
+    RCPtr<LControlFactory> factory = NewFactory();
+    factory->SetSkinsOnDemand(true, [] { return 0; });
+    ASSERT_EQ(S_OK, factory->LoadSkins(WideString(u"::TEST_SKIN")));
+    EXPECT_EQ(u"Skin1", U(factory->GetSkinSet().GetItem(1)->GetSkin()->GetName()));
+
+    factory->SetCurrentSkinIndex(1);
+    EXPECT_FALSE(factory->IsSkinBuilt(1));
+    const RCPtr<LControlDescriptor>& main = factory->FindSkinDescriptor(WideString(u"main"));
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(factory->IsSkinBuilt(1));
+    EXPECT_EQ(main.Get(), factory->GetSkinSet().GetItem(1)->GetChildren().GetItem(0).Get());
+    EXPECT_EQ(2, CountControls(*factory->GetSkinSet().GetItem(1)));
+    // Building again changes nothing.
+    EXPECT_EQ(S_OK, factory->BuildSkin(1));
+    EXPECT_EQ(2, CountControls(*factory->GetSkinSet().GetItem(1)));
+    EXPECT_EQ(E_INVALIDARG, factory->BuildSkin(2));
+    EXPECT_EQ(E_INVALIDARG, factory->BuildSkin(-1));
+}
+
+// A skin file that changed or went away before its skin is built: the skin
+// stays without controls, the rest stays as read.
+TEST(SkinOnDemandTest, ASkinFileChangedSinceTheLoadIsNotReadAgain)
+{
+    const std::string tree = Control("main", "", "early");
+    const std::string document =
+        SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) + TopSkin("Skin1", tree) + "</Skins>");
+    struct Case
+    {
+        const char* what;
+        std::string replacement; // empty: the file is removed
+        SVRESULT result;
+    };
+    std::string sameLength = document;
+    sameLength[sameLength.find("main", sameLength.find("Skin1"))] = 'n';
+    const Case cases[] = {
+        {"unchanged", document, S_OK},
+        {"same length, other bytes", sameLength, E_FAIL},
+        {"longer", document + "\n", E_FAIL},
+        {"removed", "", E_FAIL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write("Skins.xml", document);
+        RCPtr<LControlFactory> factory = NewFactory();
+        factory->SetSkinsOnDemand(true, [] { return 0; });
+        ASSERT_EQ(S_OK, factory->LoadSkins(WideString(folder.File("Skins.xml").c_str())));
+        if (c.replacement.empty())
+            std::remove(folder.File("Skins.xml").c_str());
+        else
+            folder.Write("Skins.xml", c.replacement);
+        EXPECT_EQ(c.result, factory->BuildSkin(1));
+        EXPECT_TRUE(factory->IsSkinBuilt(1)); // not tried again
+        EXPECT_EQ(c.result == S_OK ? 1 : 0, CountControls(*factory->GetSkinSet().GetItem(1)));
+        factory->SetCurrentSkinIndex(1);
+        EXPECT_EQ(c.result == S_OK, bool(factory->FindSkinDescriptor(WideString(u"main"))));
+        EXPECT_EQ(1, CountControls(*factory->GetSkinSet().GetItem(0)));
+    }
+}
+
+// Without on demand, and for documents handed to ParseXML, every skin is
+// built while reading.
+TEST(SkinOnDemandTest, SkinsAreBuiltAtOnceUnlessAskedOtherwise)
+{
+    const std::string document = SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", Control("a", "", "")) +
+                                              TopSkin("Skin1", Control("b", "", "")) + "</Skins>");
+    RCPtr<LControlFactory> plain = NewFactory();
+    ASSERT_EQ(S_OK, plain->ParseXML(document.data(), uint32_t(document.size())));
+    RCPtr<LControlFactory> parsed = NewFactory();
+    parsed->SetSkinsOnDemand(true, [] { return -1; });
+    ASSERT_EQ(S_OK, parsed->ParseXML(document.data(), uint32_t(document.size())));
+    for (LControlFactory* factory : {plain.Get(), parsed.Get()})
+    {
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            EXPECT_TRUE(factory->IsSkinBuilt(i));
+            EXPECT_EQ(1, CountControls(*factory->GetSkinSet().GetItem(unsigned(i))));
+        }
+    }
+    EXPECT_FALSE(plain->IsSkinBuilt(2));
+}
+
+} // namespace SV_TEST_LOCAL
