@@ -198,6 +198,7 @@ void ProgramHost::StartLoadingResources()
     }
     const WideString folder = setup.resourceFolder;
     const int32_t language = languageId;
+    startupSkinChoice = startupSkin.get_future().share();
     try
     {
         resourceLoader = std::thread([this, productName, folder, language] {
@@ -205,6 +206,17 @@ void ProgramHost::StartLoadingResources()
             try
             {
                 out.factory = LControlFactory::Create(productName);
+                const std::shared_future<int32_t> choice = startupSkinChoice;
+                out.factory->SetSkinsOnDemand(true, [choice] {
+                    try
+                    {
+                        return choice.get();
+                    }
+                    catch (...)
+                    {
+                        return int32_t(-1);
+                    }
+                });
                 out.result = out.factory->Load(folder, language);
             }
             catch (...)
@@ -219,8 +231,25 @@ void ProgramHost::StartLoadingResources()
     }
 }
 
+int32_t ProgramHost::StartupSkinIndex() const
+{
+    const double resolution =
+        setup.startup.screenResolution ? setup.startup.screenResolution() : Platform::GetScreenResolution();
+    return SkinIndexForResolution(resolution);
+}
+
+void ProgramHost::GiveStartupSkin(int32_t index)
+{
+    if (startupSkinGiven)
+        return;
+    startupSkinGiven = true;
+    startupSkin.set_value(index);
+}
+
 bool ProgramHost::JoinResourceLoader()
 {
+    // The thread may be waiting for the choice.
+    GiveStartupSkin(-1);
     if (!resourceLoader.joinable())
         return false;
     resourceLoader.join();
@@ -231,6 +260,14 @@ bool ProgramHost::OpenDisplay()
 {
     std::string error;
     displayOpen = setup.openDisplay(error);
+    try
+    {
+        GiveStartupSkin(displayOpen ? StartupSkinIndex() : -1);
+    }
+    catch (...)
+    {
+        GiveStartupSkin(-1);
+    }
     if (!displayOpen)
         ReportStartupError(error.empty() ? std::string("cannot open the display") : error);
     return displayOpen;
@@ -299,8 +336,12 @@ bool ProgramHost::InitApplication()
         else
         {
             controlFactory = LControlFactory::Create(GetProductName());
+            controlFactory->SetSkinsOnDemand(true, [this] { return StartupSkinIndex(); });
             loaded = controlFactory->Load(setup.resourceFolder, languageId);
         }
+        // Documents read later build their skins at once again.
+        if (controlFactory)
+            controlFactory->SetSkinsOnDemand(false);
         if (IsFailedResult(loaded))
             SV_THROW_FAILED_RESULT(loaded, "SV::MFCFrameworkApp<class LApplication>::InitApplication");
         frameworkStrings = controlFactory->GetFrameworkStringTable();

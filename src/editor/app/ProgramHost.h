@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -211,6 +212,18 @@ private:
     // Waits for the thread started by StartLoadingResources, if any; true
     // when one ran (its result is in loadedResources).
     bool JoinResourceLoader();
+
+    // Only the skin the screen calls for is built while the resources load
+    // (the others when first used).  The thread reads up to the skins and
+    // waits there for the choice, which needs the display.
+    std::promise<int32_t> startupSkin;
+    std::shared_future<int32_t> startupSkinChoice;
+    bool startupSkinGiven = false;
+    // The skin the editor's start-up picks for the screen.
+    int32_t StartupSkinIndex() const;
+    // Hands the choice to the loading thread (the first call counts; -1:
+    // no skin now).
+    void GiveStartupSkin(int32_t index);
 };
 
 // The process command line of the arguments (see GetCommandLine).

@@ -170,6 +170,42 @@ TEST_F(ProgramStartup, TheStepsBeforeTheApplication)
     }
 }
 
+// Only the skin the screen calls for is built at start-up, whether the
+// resources load ahead or in InitApplication; the other is built when used.
+TEST_F(ProgramStartup, OnlyTheSkinForTheScreenIsBuiltAtStartUp)
+{
+    struct Case
+    {
+        double dotsPerInch;
+        int32_t built;
+    };
+    for (const Case c : {Case{96.0, 1}, Case{200.0, 0}})
+    {
+        for (const bool loadAhead : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.dotsPerInch) + (loadAhead ? " dpi, loaded ahead" : " dpi"));
+            ProgramHostSetup setup = HostSetup();
+            setup.startup.screenResolution = [c] { return c.dotsPerInch; };
+            ProgramHost host(std::move(setup));
+            if (loadAhead)
+                host.StartLoadingResources();
+            ASSERT_TRUE(host.OpenDisplay());
+            ASSERT_TRUE(host.InitApplication());
+            const RCPtr<LControlFactory> factory = host.GetControlFactory();
+            ASSERT_TRUE(factory);
+            ASSERT_EQ(factory->GetSkinSet().GetCount(), 2);
+            EXPECT_TRUE(factory->IsSkinBuilt(c.built));
+            EXPECT_FALSE(factory->IsSkinBuilt(1 - c.built));
+            EXPECT_EQ(factory->GetSkinSet().GetItem(unsigned(1 - c.built))->GetChildren().GetCount(), 0);
+            // The other skin, once current, gives its controls.
+            factory->SetCurrentSkinIndex(1 - c.built);
+            EXPECT_TRUE(factory->FindSkinDescriptor(WideString(u"mainControl")));
+            EXPECT_TRUE(factory->IsSkinBuilt(1 - c.built));
+            host.ExitInstance();
+        }
+    }
+}
+
 // A load started ahead that fails is reported as one done in
 // InitApplication: the box, the reason on the standard error, no factory.
 TEST_F(ProgramStartup, AFailedLoadAheadIsReportedByInitApplication)
