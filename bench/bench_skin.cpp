@@ -285,6 +285,46 @@ void BM_LoadSkins(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSkins)->Unit(benchmark::kMillisecond);
 
+// The skins read as the editor reads them at start-up: only the skin in use
+// ("Skin1", the second) is built, the other waits.
+void BM_LoadSkinsOnDemand(benchmark::State& state)
+{
+    GetDocuments();
+    for (auto _ : state)
+    {
+        RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"Velunar Pro 49 Editor"));
+        factory->SetSkinsOnDemand(true, [] { return int32_t(1); });
+        if (factory->LoadSkins(WideString(u"::APP_SKINS")) != S_OK)
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        factory = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSkinsOnDemand)->Unit(benchmark::kMillisecond);
+
+// Switching to the waiting skin: the document read again up to the end of
+// that skin, its controls built.
+void BM_BuildWaitingSkin(benchmark::State& state)
+{
+    GetDocuments();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"Velunar Pro 49 Editor"));
+        factory->SetSkinsOnDemand(true, [] { return int32_t(1); });
+        if (factory->LoadSkins(WideString(u"::APP_SKINS")) != S_OK)
+            state.SkipWithError("load failed");
+        state.ResumeTiming();
+        if (factory->BuildSkin(0) != S_OK)
+            state.SkipWithError("build failed");
+        state.PauseTiming();
+        factory = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildWaitingSkin)->Unit(benchmark::kMillisecond);
+
 void BM_LoadStringTables(benchmark::State& state)
 {
     GetDocuments();
