@@ -15,6 +15,7 @@
 #include "platform/graphics/PngDecoder.h"
 
 #include "EditorResourcesTestSupport.h"
+#include "framework/skin/DescriptorDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,30 @@ protected:
     static inline RCPtr<LControlFactory> factory;
     static inline SVRESULT loadResult = E_FAIL;
 };
+
+// Read as the editor reads them at start-up, only the skin in use is built;
+// the other, built when switched to, reads exactly like the skin read at
+// once.
+TEST_F(EditorResourcesTest, ASkinBuiltWhenSwitchedToMatchesTheSkinReadAtOnce)
+{
+    ASSERT_EQ(S_OK, loadResult);
+    for (const int chosen : {kHighDpi, kSkin1})
+    {
+        SCOPED_TRACE(chosen);
+        const int other = 1 - chosen;
+        RCPtr<LControlFactory> lazy = LControlFactory::Create(WideString(u"PresetEditor"));
+        lazy->SetSkinsOnDemand(true, [chosen] { return int32_t(chosen); });
+        ASSERT_EQ(S_OK, lazy->Load(WideString(u"::"), 0x0409));
+        ASSERT_EQ(2, lazy->GetSkinSet().GetCount());
+        EXPECT_TRUE(lazy->IsSkinBuilt(chosen));
+        EXPECT_FALSE(lazy->IsSkinBuilt(other));
+        EXPECT_EQ(0, lazy->GetSkinSet().GetItem(unsigned(other))->GetChildren().GetCount());
+        lazy->SetCurrentSkinIndex(other);
+        EXPECT_TRUE(lazy->FindSkinDescriptor(WideString(u"mainControl")));
+        for (const int i : {kHighDpi, kSkin1})
+            EXPECT_EQ("", SkinTest::Difference(*Skin(i), *lazy->GetSkinSet().GetItem(unsigned(i)), "skin"));
+    }
+}
 
 TEST_F(EditorResourcesTest, BothSkinsLoadAsTheProgramsOwn)
 {

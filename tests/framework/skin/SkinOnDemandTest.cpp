@@ -3,6 +3,7 @@
 // whole document at once gives, however the document is laid out.
 #include "framework/skin/ControlFactory.h"
 
+#include "DescriptorDifference.h"
 #include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,68 +15,11 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+using SkinTest::Difference;
 using SkinTest::MemoryResources;
 using SkinTest::SkinDocument;
 using SkinTest::TempFolder;
 using SkinTest::U;
-
-std::string Narrow(const WideString& text)
-{
-    return std::string(text.ToNarrow().GetData());
-}
-
-std::string DescribeSkin(const LSkinDescriptor* skin)
-{
-    if (skin == nullptr)
-        return "no skin";
-    std::string text = "skin " + Narrow(skin->GetName()) + " font " + Narrow(skin->GetFontName()) + " " +
-                       std::to_string(skin->GetFontSize()) + " " + std::to_string(skin->GetFontStyle()) +
-                       (skin->GetFontInherits() ? " inherits" : "") +
-                       (skin->GetFontSizeIsRelative() ? " relative" : "") + " looks ";
-    text += skin->GetLookList() ? Narrow(skin->GetLookList()->GetName()) : "none";
-    return text;
-}
-
-std::string DescribeParams(const LStringTable* params)
-{
-    if (params == nullptr)
-        return "no params";
-    std::string text = "params";
-    for (const auto& [id, value] : params->GetStrings())
-        text += " " + Narrow(id) + "=" + Narrow(value);
-    return text;
-}
-
-// The first difference between two descriptor trees, with its path; empty
-// when they read alike.
-std::string Difference(const LControlDescriptor& a, const LControlDescriptor& b, const std::string& path)
-{
-    const std::string here = path + "/" + Narrow(a.GetName());
-    if (a.GetTypeName() != b.GetTypeName() || a.GetName() != b.GetName())
-        return here + ": " + Narrow(a.GetTypeName()) + " vs " + Narrow(b.GetTypeName()) + " " +
-               Narrow(b.GetName());
-    if (DescribeSkin(a.GetSkin().Get()) != DescribeSkin(b.GetSkin().Get()))
-        return here + ": " + DescribeSkin(a.GetSkin().Get()) + " vs " + DescribeSkin(b.GetSkin().Get());
-    if (DescribeParams(a.GetCreateParams().Get()) != DescribeParams(b.GetCreateParams().Get()))
-        return here + ": " + DescribeParams(a.GetCreateParams().Get()) + " vs " +
-               DescribeParams(b.GetCreateParams().Get());
-    const LLayoutDescriptor* layoutA = a.GetLayoutDescriptor().Get();
-    const LLayoutDescriptor* layoutB = b.GetLayoutDescriptor().Get();
-    if ((layoutA == nullptr) != (layoutB == nullptr) ||
-        (layoutA != nullptr && !layoutA->HasSameFields(*layoutB)))
-        return here + ": layouts differ";
-    if (a.GetChildren().GetCount() != b.GetChildren().GetCount())
-        return here + ": " + std::to_string(a.GetChildren().GetCount()) + " vs " +
-               std::to_string(b.GetChildren().GetCount()) + " children";
-    for (int i = 0; i < a.GetChildren().GetCount(); ++i)
-    {
-        const std::string inner =
-            Difference(*a.GetChildren().GetItem(unsigned(i)), *b.GetChildren().GetItem(unsigned(i)), here);
-        if (!inner.empty())
-            return inner;
-    }
-    return std::string();
-}
 
 int CountControls(const LControlDescriptor& descriptor)
 {
