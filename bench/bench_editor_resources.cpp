@@ -41,7 +41,8 @@ Bytes Resource(const char* type, const char* name)
 constexpr int32_t kEnglish = 0x0009;
 constexpr int32_t kEnglishUnitedStates = 0x0409;
 
-void Load(benchmark::State& state, int32_t locale)
+// onDemand: as the editor starts on a normal screen, only "Skin1" built.
+void Load(benchmark::State& state, int32_t locale, bool onDemand = false)
 {
     const Bytes skins = Resource("SVXML", "APP_SKINS");
     const Bytes strings = Resource("SVXML", "APP_STRINGS");
@@ -53,6 +54,8 @@ void Load(benchmark::State& state, int32_t locale)
     for (auto _ : state)
     {
         RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"PresetEditor"));
+        if (onDemand)
+            factory->SetSkinsOnDemand(true, [] { return int32_t(1); });
         if (factory->LoadStringTables(WideString(u"::APP_STRINGS"), WideString(u"::NO_FRAMEWORK_STRINGS"),
                                       locale) != S_OK ||
             factory->LoadSkins(WideString(u"::APP_SKINS")) != S_OK)
@@ -69,6 +72,12 @@ void BM_EditorResourcesLoad(benchmark::State& state)
     Load(state, kEnglish);
 }
 BENCHMARK(BM_EditorResourcesLoad)->Unit(benchmark::kMillisecond);
+
+void BM_EditorResourcesLoadOnDemand(benchmark::State& state)
+{
+    Load(state, kEnglish, true);
+}
+BENCHMARK(BM_EditorResourcesLoadOnDemand)->Unit(benchmark::kMillisecond);
 
 void BM_EditorResourcesLoadEnUs(benchmark::State& state)
 {
