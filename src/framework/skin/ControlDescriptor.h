@@ -212,6 +212,9 @@ public:
 protected:
     ~LLayoutDescriptor() override = default;
 
+    // The reader fills a new layout's fields in place.
+    friend class LControlFactory;
+
 private:
     bool mClipToParent = true;
     int32_t mZOrder = 0;

@@ -331,6 +331,11 @@ private:
     // The look list of that name when it was defined before the element
     // being read, else null.
     RCPtr<LLookList> FindLookListSoFar(const WideString& name) const;
+    // The same for a UTF-8 name, remembered for the document.
+    RCPtr<LLookList> FindLookListByText(const char* name);
+    // One axis of a SubControl's layout.
+    static void ReadLayoutAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int axis,
+                               LLayoutDescriptor& layout);
 
     // Building a waiting skin: the document read again, from its Skin
     // element on.  Before it, nothing is read; while the skin is open its
@@ -426,6 +431,14 @@ private:
     // layouts are alike share one (nothing changes a skin's layouts once
     // read; controls take copies).  Dropped when a document has been read.
     std::unordered_multimap<size_t, RCPtr<LLayoutDescriptor>> mLayoutPool;
+    // Look lists found by the UTF-8 text that names them, dropped with the
+    // document.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, RCPtr<LLookList>, TextHash, std::equal_to<>> mLookListsByText;
     // The parser running, and whether a handler failed during the parse.
     void* mParser = nullptr;
     bool mHandlerFailed = false;

@@ -98,13 +98,17 @@ void ReadSizeLimit(const XMLAttributes& attributes, XMLValueCache& controlNames,
     GetPixels(attributes, abs, limit.abs);
 }
 
-void ReadAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int axis, LLayoutDescriptor& layout)
+} // namespace
+
+// The fields are read in place: a new layout, not yet shared.
+void LControlFactory::ReadLayoutAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int axis,
+                                     LLayoutDescriptor& layout)
 {
     const AxisNames& names = kAxisNames[axis];
-    PositionSpec position = layout.GetPosition(axis);
-    SizeSpec size = layout.GetSize(axis);
-    SizeLimitSpec minimum = layout.GetMinSize(axis);
-    SizeLimitSpec maximum = layout.GetMaxSize(axis);
+    PositionSpec& position = layout.mPosition[axis];
+    SizeSpec& size = layout.mSize[axis];
+    SizeLimitSpec& minimum = layout.mMinSize[axis];
+    SizeLimitSpec& maximum = layout.mMaxSize[axis];
 
     LControlFactory::GetFloatAttribute(attributes, names.placementAnchor, position.anchor);
     LControlFactory::GetBoolAttribute(attributes, names.isDocked, position.docked);
@@ -144,14 +148,7 @@ void ReadAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int 
 
     ReadSizeLimit(attributes, controlNames, names.minSizeToControl, names.minSizeRel, names.minSizeAbs, minimum);
     ReadSizeLimit(attributes, controlNames, names.maxSizeToControl, names.maxSizeRel, names.maxSizeAbs, maximum);
-
-    layout.SetPosition(axis, position);
-    layout.SetSize(axis, size);
-    layout.SetMinSize(axis, minimum);
-    layout.SetMaxSize(axis, maximum);
 }
-
-} // namespace
 
 LSkinDescriptor* LControlFactory::GetOpenSkin() const
 {
@@ -160,6 +157,20 @@ LSkinDescriptor* LControlFactory::GetOpenSkin() const
     if (mWaitingDepth > 0 || (mReplay != ReplayStage::kNone && mCurrentControl == mReplayRoot))
         return nullptr;
     return mCurrentControl ? mCurrentControl->GetSkin().Get() : nullptr;
+}
+
+RCPtr<LLookList> LControlFactory::FindLookListByText(const char* name)
+{
+    // A list found stays found for the rest of the document: lists are only
+    // added, and the element read only moves on.
+    const std::string_view text(name);
+    const auto known = mLookListsByText.find(text);
+    if (known != mLookListsByText.end())
+        return known->second;
+    RCPtr<LLookList> list = FindLookListSoFar(mValueCache.Get(name));
+    if (list)
+        mLookListsByText.emplace(std::string(text), list);
+    return list;
 }
 
 RCPtr<LLookList> LControlFactory::FindLookListSoFar(const WideString& name) const
@@ -452,7 +463,7 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     skin->SetFontSizeIsRelative(mPendingFontSizeIsRelative);
     if (const char* lookListName = attributes.Find("LookList"))
     {
-        RCPtr<LLookList> lookList = FindLookListSoFar(mValueCache.Get(lookListName));
+        RCPtr<LLookList> lookList = FindLookListByText(lookListName);
         if (lookList)
             skin->SetLookList(lookList);
     }
@@ -548,8 +559,8 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
         layout->SetLayoutOrder(number);
     if (!topLevel && GetBoolAttribute(attributes, "IsVisible", flag))
         layout->SetVisible(flag);
-    ReadAxis(attributes, mValueCache, 0, *layout);
-    ReadAxis(attributes, mValueCache, 1, *layout);
+    ReadLayoutAxis(attributes, mValueCache, 0, *layout);
+    ReadLayoutAxis(attributes, mValueCache, 1, *layout);
     if (const char* decoration = attributes.Find("TextDecoration"))
         layout->SetTextDecoration(mValueCache.Get(decoration));
     if (const char* overflow = attributes.Find("TextOverflowXType"))
