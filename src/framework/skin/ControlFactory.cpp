@@ -569,6 +569,35 @@ bool LControlFactory::GetIntAttribute(const XMLAttributes& attributes, std::stri
     return true;
 }
 
+bool LControlFactory::GetBoolAttribute(const XMLAttributes& attributes, const XMLAttributes::Name& name, bool& out)
+{
+    const char* value = attributes.Find(name);
+    if (value == nullptr)
+        return false;
+    out = std::strcmp(value, "True") == 0;
+    return true;
+}
+
+bool LControlFactory::GetFloatAttribute(const XMLAttributes& attributes, const XMLAttributes::Name& name,
+                                        float& out)
+{
+    const char* value = attributes.Find(name);
+    if (value == nullptr)
+        return false;
+    out = ToFloat(XMLAttributes::ParseDouble(value));
+    return true;
+}
+
+bool LControlFactory::GetIntAttribute(const XMLAttributes& attributes, const XMLAttributes::Name& name,
+                                      int32_t& out)
+{
+    const char* value = attributes.Find(name);
+    if (value == nullptr)
+        return false;
+    out = ParseIntAttribute(value);
+    return true;
+}
+
 int32_t LControlFactory::ParseIntAttribute(const char* text)
 {
     if (text == nullptr)

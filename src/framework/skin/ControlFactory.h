@@ -186,6 +186,10 @@ public:
     static bool GetFloatAttribute(const XMLAttributes& attributes, std::string_view name, float& out);
     // Present: true, out = ParseIntAttribute (value).
     static bool GetIntAttribute(const XMLAttributes& attributes, std::string_view name, int32_t& out);
+    // The same for names whose hash is worked out beforehand.
+    static bool GetBoolAttribute(const XMLAttributes& attributes, const XMLAttributes::Name& name, bool& out);
+    static bool GetFloatAttribute(const XMLAttributes& attributes, const XMLAttributes::Name& name, float& out);
+    static bool GetIntAttribute(const XMLAttributes& attributes, const XMLAttributes::Name& name, int32_t& out);
     // "0x" (lower-case x) and up to four hexadecimal digits, read as a
     // hexadecimal number (the digits after the fourth are ignored); otherwise
     // the decimal integer at the start (atoi).

@@ -30,36 +30,57 @@ int32_t ResizeTypeFromText(const WideString& text)
     return kResizeStretch; // "Stretch" and anything else
 }
 
+using Name = XMLAttributes::Name;
+
 // The attribute names of one axis.
 struct AxisNames
 {
-    const char* placementAnchor;
-    const char* isDocked;
-    const char* positionToControl;
-    const char* positionRel;
-    const char* positionAbs;
-    const char* sizeToControl;
-    const char* sizeRel;
-    const char* sizeAbs;
-    const char* minSizeToControl;
-    const char* minSizeRel;
-    const char* minSizeAbs;
-    const char* maxSizeToControl;
-    const char* maxSizeRel;
-    const char* maxSizeAbs;
+    Name placementAnchor;
+    Name isDocked;
+    Name positionToControl;
+    Name positionRel;
+    Name positionAbs;
+    Name sizeToControl;
+    Name sizeRel;
+    Name sizeAbs;
+    Name minSizeToControl;
+    Name minSizeRel;
+    Name minSizeAbs;
+    Name maxSizeToControl;
+    Name maxSizeRel;
+    Name maxSizeAbs;
 };
 
 constexpr AxisNames kAxisNames[2] = {
-    {"XPlacementAnchor", "XIsDocked", "XPositionToControl", "XPositionRel", "XPositionAbs", "XSizeToControl",
-     "XSizeRel", "XSizeAbs", "XMinSizeToControl", "XMinSizeRel", "XMinSizeAbs", "XMaxSizeToControl",
-     "XMaxSizeRel", "XMaxSizeAbs"},
-    {"YPlacementAnchor", "YIsDocked", "YPositionToControl", "YPositionRel", "YPositionAbs", "YSizeToControl",
-     "YSizeRel", "YSizeAbs", "YMinSizeToControl", "YMinSizeRel", "YMinSizeAbs", "YMaxSizeToControl",
-     "YMaxSizeRel", "YMaxSizeAbs"},
+    {Name("XPlacementAnchor"), Name("XIsDocked"), Name("XPositionToControl"), Name("XPositionRel"),
+     Name("XPositionAbs"), Name("XSizeToControl"), Name("XSizeRel"), Name("XSizeAbs"), Name("XMinSizeToControl"),
+     Name("XMinSizeRel"), Name("XMinSizeAbs"), Name("XMaxSizeToControl"), Name("XMaxSizeRel"), Name("XMaxSizeAbs")},
+    {Name("YPlacementAnchor"), Name("YIsDocked"), Name("YPositionToControl"), Name("YPositionRel"),
+     Name("YPositionAbs"), Name("YSizeToControl"), Name("YSizeRel"), Name("YSizeAbs"), Name("YMinSizeToControl"),
+     Name("YMinSizeRel"), Name("YMinSizeAbs"), Name("YMaxSizeToControl"), Name("YMaxSizeRel"), Name("YMaxSizeAbs")},
 };
 
+// The other attributes of a SubControl.
+constexpr Name kClass("Class");
+constexpr Name kName("Name");
+constexpr Name kClipToParent("ClipToParent");
+constexpr Name kZOrder("Z_Order");
+constexpr Name kTabStop("TabStop");
+constexpr Name kLayoutOrder("LayoutOrder");
+constexpr Name kIsVisible("IsVisible");
+constexpr Name kTextDecoration("TextDecoration");
+constexpr Name kTextOverflowXType("TextOverflowXType");
+constexpr Name kTextOverflowYType("TextOverflowYType");
+constexpr Name kFontInheritsFromParent("FontInheritsFromParent");
+constexpr Name kFontSizeIsRelative("FontSizeIsRelative");
+constexpr Name kFontName("FontName");
+constexpr Name kFontSize("FontSize");
+constexpr Name kFontStyle("FontStyle");
+constexpr Name kLookList("LookList");
+
 // An integer attribute read as _wtoi reads it; false when absent.
-bool GetPlainInt(const XMLAttributes& attributes, const char* name, int32_t& out)
+template <typename Key>
+bool GetPlainInt(const XMLAttributes& attributes, const Key& name, int32_t& out)
 {
     const char* value = attributes.Find(name);
     if (value == nullptr)
@@ -69,7 +90,7 @@ bool GetPlainInt(const XMLAttributes& attributes, const char* name, int32_t& out
 }
 
 // An integer attribute kept as a double (pixels); false when absent.
-bool GetPixels(const XMLAttributes& attributes, const char* name, double& out)
+bool GetPixels(const XMLAttributes& attributes, const Name& name, double& out)
 {
     int32_t value = 0;
     if (!GetPlainInt(attributes, name, value))
@@ -78,8 +99,8 @@ bool GetPixels(const XMLAttributes& attributes, const char* name, double& out)
     return true;
 }
 
-void ReadSizeLimit(const XMLAttributes& attributes, XMLValueCache& controlNames, const char* toControl,
-                   const char* rel, const char* abs, SizeLimitSpec& limit)
+void ReadSizeLimit(const XMLAttributes& attributes, XMLValueCache& controlNames, const Name& toControl,
+                   const Name& rel, const Name& abs, SizeLimitSpec& limit)
 {
     if (const char* reference = attributes.Find(toControl))
     {
@@ -461,7 +482,7 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     skin->SetFontStyle(mPendingFontStyle);
     skin->SetFontInherits(mPendingFontInherits);
     skin->SetFontSizeIsRelative(mPendingFontSizeIsRelative);
-    if (const char* lookListName = attributes.Find("LookList"))
+    if (const char* lookListName = attributes.Find(kLookList))
     {
         RCPtr<LLookList> lookList = FindLookListByText(lookListName);
         if (lookList)
@@ -513,8 +534,8 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
 {
     static constexpr const char* kFunction = "SV::LControlFactory::XMLStartElement";
     // Class names recur: the control descriptors share their text.
-    const char* typeText = attributes.Find("Class");
-    const char* nameText = attributes.Find("Name");
+    const char* typeText = attributes.Find(kClass);
+    const char* nameText = attributes.Find(kName);
     if (typeText == nullptr || nameText == nullptr)
         SV_THROW_RUNTIME_ERROR("Bad Subcontrol Element", kFunction);
     // A SubControl belongs inside a skin; outside one (before any Skin, after
@@ -549,25 +570,25 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     const bool topLevel = parent->GetTypeName() == u"Application";
     bool flag = false;
     int32_t number = 0;
-    if (GetBoolAttribute(attributes, "ClipToParent", flag))
+    if (GetBoolAttribute(attributes, kClipToParent, flag))
         layout->SetClipToParent(flag);
-    if (GetPlainInt(attributes, "Z_Order", number))
+    if (GetPlainInt(attributes, kZOrder, number))
         layout->SetZOrder(number);
-    if (!topLevel && GetPlainInt(attributes, "TabStop", number))
+    if (!topLevel && GetPlainInt(attributes, kTabStop, number))
         layout->SetTabStop(number);
-    if (GetIntAttribute(attributes, "LayoutOrder", number))
+    if (GetIntAttribute(attributes, kLayoutOrder, number))
         layout->SetLayoutOrder(number);
-    if (!topLevel && GetBoolAttribute(attributes, "IsVisible", flag))
+    if (!topLevel && GetBoolAttribute(attributes, kIsVisible, flag))
         layout->SetVisible(flag);
     ReadLayoutAxis(attributes, mValueCache, 0, *layout);
     ReadLayoutAxis(attributes, mValueCache, 1, *layout);
-    if (const char* decoration = attributes.Find("TextDecoration"))
+    if (const char* decoration = attributes.Find(kTextDecoration))
         layout->SetTextDecoration(mValueCache.Get(decoration));
-    if (const char* overflow = attributes.Find("TextOverflowXType"))
+    if (const char* overflow = attributes.Find(kTextOverflowXType))
         layout->SetTextOverflowX(Is(overflow, "Expand") ? kTextOverflowExpand
                                  : Is(overflow, "Wrap") ? kTextOverflowWrap
                                                         : kTextOverflowClip);
-    if (const char* overflow = attributes.Find("TextOverflowYType"))
+    if (const char* overflow = attributes.Find(kTextOverflowYType))
         layout->SetTextOverflowY(Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip);
     control->SetLayoutDescriptor(SharedLayout(layout));
     ReadPendingFont(attributes);
@@ -577,19 +598,19 @@ void LControlFactory::ReadPendingFont(const XMLAttributes& attributes)
 {
     // The font goes to the control's nested Skin.
     mPendingFontInherits = false;
-    GetBoolAttribute(attributes, "FontInheritsFromParent", mPendingFontInherits);
+    GetBoolAttribute(attributes, kFontInheritsFromParent, mPendingFontInherits);
     mPendingFontSizeIsRelative = false;
-    GetBoolAttribute(attributes, "FontSizeIsRelative", mPendingFontSizeIsRelative);
+    GetBoolAttribute(attributes, kFontSizeIsRelative, mPendingFontSizeIsRelative);
     mPendingFontName.Clear();
-    if (const char* face = attributes.Find("FontName"))
+    if (const char* face = attributes.Find(kFontName))
         mPendingFontName = mValueCache.Get(face);
-    if (!GetFloatAttribute(attributes, "FontSize", mPendingFontSize))
+    if (!GetFloatAttribute(attributes, kFontSize, mPendingFontSize))
     {
         mPendingFontSize = 0;
         mPendingFontSizeIsRelative = false;
     }
     mPendingFontStyle = -1;
-    GetIntAttribute(attributes, "FontStyle", mPendingFontStyle);
+    GetIntAttribute(attributes, kFontStyle, mPendingFontStyle);
 }
 
 void LControlFactory::EndSubControl()

@@ -65,35 +65,6 @@ XMLAttributes::XMLAttributes(const char* const* pairs) : mPairs(pairs != nullptr
     }
 }
 
-uint32_t XMLAttributes::Hash(const char* name, size_t length) noexcept
-{
-    // The first and the last up to eight bytes, mixed by a multiplication
-    // whose upper half depends on every bit of its input.
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    if (length >= 8)
-    {
-        std::memcpy(&head, name, 8);
-        std::memcpy(&tail, name + length - 8, 8);
-    }
-    else if (length >= 4)
-    {
-        uint32_t first = 0;
-        uint32_t last = 0;
-        std::memcpy(&first, name, 4);
-        std::memcpy(&last, name + length - 4, 4);
-        head = first;
-        tail = last;
-    }
-    else
-    {
-        for (size_t i = 0; i < length; ++i)
-            head = head << 8 | uint8_t(name[i]);
-    }
-    const uint64_t mixed = ((head + length) ^ (tail * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL;
-    return uint32_t(mixed >> 32);
-}
-
 const char* XMLAttributes::Find(std::string_view name) const
 {
     if (mMask == 0)
@@ -105,6 +76,20 @@ const char* XMLAttributes::Find(std::string_view name) const
             return mPairs[2 * i + 1];
     }
     return mCount > kIndexed ? FindUnindexed(name, kIndexed) : nullptr;
+}
+
+const char* XMLAttributes::Find(const Name& name) const
+{
+    if (mMask == 0)
+        return FindUnindexed(name.text, 0);
+    for (uint32_t slot = name.hash & mMask; mSlot[slot] != 0; slot = (slot + 1) & mMask)
+    {
+        const int i = mSlot[slot] - 1;
+        if (mNameLength[i] == name.text.size() &&
+            std::memcmp(mPairs[2 * i], name.text.data(), name.text.size()) == 0)
+            return mPairs[2 * i + 1];
+    }
+    return mCount > kIndexed ? FindUnindexed(name.text, kIndexed) : nullptr;
 }
 
 const char* XMLAttributes::FindUnindexed(std::string_view name, int from) const

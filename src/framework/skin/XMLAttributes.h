@@ -11,12 +11,15 @@
 
 #include "framework/objectbase/String.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace SV
@@ -40,8 +43,21 @@ public:
     const char* GetName(int index) const { return mPairs[2 * index]; }
     const char* GetValue(int index) const { return mPairs[2 * index + 1]; }
 
+    // An attribute name with its hash, worked out once: the names a reader
+    // looks for are constants.
+    struct Name
+    {
+        constexpr explicit Name(std::string_view name) noexcept
+            : text(name), hash(Hash(name.data(), name.size()))
+        {
+        }
+        std::string_view text;
+        uint32_t hash;
+    };
+
     // The UTF-8 value of the attribute of that name, or null.
     const char* Find(std::string_view name) const;
+    const char* Find(const Name& name) const;
 
     // Every pair converted to wide text, ordered by name.
     std::map<WideString, WideString> ToMap() const;
@@ -61,7 +77,46 @@ private:
     // Slots of the index: a power of two, at least twice kIndexed.
     static constexpr int kSlots = 2 * kIndexed;
 
-    static uint32_t Hash(const char* name, size_t length) noexcept;
+    // The first and the last up to eight bytes, mixed by a multiplication
+    // whose upper half depends on every bit of its input.
+    static constexpr uint32_t Hash(const char* name, size_t length) noexcept
+    {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        if (length >= 4)
+        {
+            const size_t width = length >= 8 ? 8 : 4;
+            head = Bytes(name, width);
+            tail = Bytes(name + length - width, width);
+        }
+        else
+        {
+            for (size_t i = 0; i < length; ++i)
+                head = head << 8 | uint8_t(name[i]);
+        }
+        const uint64_t mixed = ((head + length) ^ (tail * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL;
+        return uint32_t(mixed >> 32);
+    }
+    // width (4 or 8) bytes read as a little-endian number.
+    static constexpr uint64_t Bytes(const char* text, size_t width) noexcept
+    {
+        if (!std::is_constant_evaluated() && std::endian::native == std::endian::little)
+        {
+            if (width == 8)
+            {
+                uint64_t value = 0;
+                std::memcpy(&value, text, 8);
+                return value;
+            }
+            uint32_t value = 0;
+            std::memcpy(&value, text, 4);
+            return value;
+        }
+        uint64_t value = 0;
+        for (size_t i = 0; i < width; ++i)
+            value |= uint64_t(uint8_t(text[i])) << (8 * i);
+        return value;
+    }
     const char* FindUnindexed(std::string_view name, int from) const;
 
     const char* const* mPairs;

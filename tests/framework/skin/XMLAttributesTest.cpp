@@ -83,6 +83,8 @@ TEST(XMLAttributesTest, EveryNameIsFoundWithItsFirstValueAtEveryCount)
         {
             const std::string name = Pairs::NameOf(i);
             EXPECT_EQ("v" + std::to_string(i), Value(attributes.Find(name))) << count << " " << name;
+            // A name whose hash was worked out beforehand finds the same.
+            EXPECT_EQ(attributes.Find(name), attributes.Find(XMLAttributes::Name(name))) << count << " " << name;
             // Neither a prefix, a longer name, another case nor a name with a
             // zero byte finds it.
             EXPECT_EQ(nullptr, attributes.Find(name.substr(0, name.size() - 1))) << count << " " << name;
@@ -94,6 +96,15 @@ TEST(XMLAttributesTest, EveryNameIsFoundWithItsFirstValueAtEveryCount)
         }
         EXPECT_EQ(nullptr, attributes.Find(""));
         EXPECT_EQ(nullptr, attributes.Find("Missing"));
+        EXPECT_EQ(nullptr, attributes.Find(XMLAttributes::Name("Missing")));
+        // Names hashed while compiling find what the index hashed at run
+        // time: every length class of the hash.
+        static constexpr XMLAttributes::Name kCompiled[] = {
+            XMLAttributes::Name("A"), XMLAttributes::Name("BC"), XMLAttributes::Name("GHIJ"),
+            XMLAttributes::Name("Class"), XMLAttributes::Name("TabStop"), XMLAttributes::Name("FontName"),
+            XMLAttributes::Name("XMinSizeToControl")};
+        for (const XMLAttributes::Name& name : kCompiled)
+            EXPECT_EQ(attributes.Find(name.text), attributes.Find(name)) << count << " " << name.text;
     }
     const XMLAttributes none(nullptr);
     EXPECT_EQ(0, none.GetCount());
