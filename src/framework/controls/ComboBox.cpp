@@ -249,6 +249,8 @@ SVRESULT LComboBox::Initialize()
         comboHandler->RegisterHandler(&LComboBox::OnTextBoxFocusChanged, boxSender, kHasFocusChange);
     }
     list->SetPopupMode(true);
+    // Most lists are never opened: their rows are made on the first opening.
+    list->SetRowsWaitForShow(true);
     list->SetVisible(false);
     if (const RCPtr<LStringTable> table = GetStringTable())
         list->LoadItemsFromStringTable(table);

@@ -149,7 +149,7 @@ SVRESULT LListBox::SetItemCount(int32_t count)
         return count;
     const RCPtr<LControl> keep(this);
     const int32_t before = GetItemCount();
-    const bool hadRows = GetRowCount() > 0;
+    const bool hadRows = !rows.empty() || rowsPending;
     const bool outerBulk = bulkChange;
     bulkChange = true;
     // The widest of the removed items, to know whether the widest width
@@ -813,12 +813,40 @@ void LListBox::ActivateItem(int32_t index)
 SVRESULT LListBox::SetPopupMode(bool flag)
 {
     popupMode = flag;
-    for (int32_t r = 0; r < GetRowCount(); ++r)
+    for (int32_t r = 0; r < int32_t(rows.size()); ++r)
     {
-        if (const RCPtr<LListBoxItem> row = GetRowControl(r))
+        if (const RCPtr<LListBoxItem> row = RowAt(r))
             row->SetPopup(flag);
     }
     return S_OK;
+}
+
+void LListBox::SetRowsWaitForShow(bool flag)
+{
+    rowsWaitForShow = flag;
+    if (!flag)
+        MakeWaitingRows();
+}
+
+int32_t LListBox::GetRowCount()
+{
+    MakeWaitingRows();
+    return int32_t(rows.size());
+}
+
+void LListBox::MakeWaitingRows()
+{
+    if (!rowsPending || fillingRows || applyingDescriptor)
+        return;
+    const RCPtr<LControl> keep(this);
+    rowsPending = false;
+    const int32_t scrollTo = pendingScroll;
+    pendingScroll = -1;
+    AddRowsForView();
+    RefreshRowsFrom(0);
+    if (RowsFollowWidest())
+        UpdateClientExtent();
+    ScrollToItem(scrollTo >= 0 && scrollTo < GetItemCount() ? scrollTo : topIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -859,7 +887,13 @@ int32_t LListBox::TopIndexForOffset(double offsetY)
 
 RCPtr<LListBoxItem> LListBox::GetRowControl(int32_t row)
 {
-    if (row < 0 || row >= GetRowCount())
+    MakeWaitingRows();
+    return RowAt(row);
+}
+
+RCPtr<LListBoxItem> LListBox::RowAt(int32_t row)
+{
+    if (row < 0 || row >= int32_t(rows.size()))
         return RCPtr<LListBoxItem>();
     const uint32_t position = rows[size_t(row)];
     if (position >= uint32_t(GetChildCount()))
@@ -872,9 +906,9 @@ int32_t LListBox::GetItemIndexOfRow(const RCPtr<LControl>& rowControl)
     if (!rowControl)
         return -1;
     const int32_t count = GetItemCount();
-    for (int32_t r = GetRowCount() - 1; r >= 0; --r)
+    for (int32_t r = int32_t(rows.size()) - 1; r >= 0; --r)
     {
-        if (GetRowControl(r).Get() != rowControl.Get())
+        if (RowAt(r).Get() != rowControl.Get())
             continue;
         int64_t index = topIndex;
         for (int32_t steps = 0; steps < r;)
@@ -908,7 +942,7 @@ SVRESULT LListBox::RefreshItemRow(int32_t index, int32_t& row)
     const int32_t count = GetItemCount();
     if (index < 0 || index < topIndex || (index < count && GetItemRecord(index).hidden))
         return 1;
-    const int32_t rowCount = GetRowCount();
+    const int32_t rowCount = int32_t(rows.size());
     // The shown items from the top up to the index; a walk over the rows in
     // order goes on from where the last row was found.
     int32_t r = 0;
@@ -929,7 +963,7 @@ SVRESULT LListBox::RefreshItemRow(int32_t index, int32_t& row)
         rowWalk.index = index;
         rowWalk.row = r;
     }
-    const RCPtr<LListBoxItem> control = GetRowControl(r);
+    const RCPtr<LListBoxItem> control = RowAt(r);
     if (r >= rowCount || !control)
         return 1;
     row = r;
@@ -948,8 +982,8 @@ SVRESULT LListBox::RefreshItemRow(int32_t index, int32_t& row)
 
 SVRESULT LListBox::RefreshRowsFrom(int32_t index)
 {
-    const int32_t rowCount = GetRowCount();
-    if (rowCount == 0)
+    const int32_t rowCount = int32_t(rows.size());
+    if (rowCount == 0 && !rowsPending)
         return 1;
     // The scroll offset counts the shown items above the top: after items
     // before the top were inserted, removed, hidden, shown or sorted, the
@@ -967,7 +1001,10 @@ SVRESULT LListBox::RefreshRowsFrom(int32_t index)
             index = std::min(index, top);
         }
     }
-    const int32_t last = GetItemIndexOfRow(RCPtr<LControl>(GetRowControl(rowCount - 1)));
+    // Rows made later show their items as they are made.
+    if (rowCount == 0)
+        return 1;
+    const int32_t last = GetItemIndexOfRow(RCPtr<LControl>(RowAt(rowCount - 1)));
     SVRESULT result = 1;
     // Items above the top have no row.  The rows are found in one walk.
     struct WalkScope
@@ -1068,8 +1105,8 @@ SVRESULT LListBox::CreateRowControl()
     y.docked = true;
     y.anchor = 0;
     y.abs = 0;
-    const int32_t rowCount = GetRowCount();
-    const RCPtr<LListBoxItem> lastRow = GetRowControl(rowCount - 1);
+    const int32_t rowCount = int32_t(rows.size());
+    const RCPtr<LListBoxItem> lastRow = RowAt(rowCount - 1);
     if (!lastRow)
     {
         y.target = kPlaceToClient;
@@ -1110,27 +1147,38 @@ SVRESULT LListBox::FillRowsToView()
         return S_OK;
     if (!rowHeightMeasured || !templateDescriptor)
         return 1;
+    if (rowsWaitForShow && GetLayout() && !GetLayout()->IsVisible())
+    {
+        rowsPending = true;
+        return S_OK;
+    }
+    rowsPending = false;
+    AddRowsForView();
+    return S_OK;
+}
+
+void LListBox::AddRowsForView()
+{
     const RCPtr<LControl> keep(this);
     fillingRows = true;
     const double height = GetClientArea(-1).height;
-    double reached = RowsHeight(GetRowCount());
+    double reached = RowsHeight(int32_t(rows.size()));
     while (reached < height)
     {
         // Rows of no height never fill the view, now or on a later call.
-        const RCPtr<LListBoxItem> last = GetRowControl(GetRowCount() - 1);
+        const RCPtr<LListBoxItem> last = RowAt(int32_t(rows.size()) - 1);
         if (last && !(last->GetFrameRect().height > 0))
             break;
-        const int32_t before = GetRowCount();
-        if (CreateRowControl() < 0 || GetRowCount() == before)
+        const int32_t before = int32_t(rows.size());
+        if (CreateRowControl() < 0 || int32_t(rows.size()) == before)
             break;
-        const double next = RowsHeight(GetRowCount());
+        const double next = RowsHeight(int32_t(rows.size()));
         // A row that adds no height would never fill the view.
         if (!(next > reached))
             break;
         reached = next;
     }
     fillingRows = false;
-    return S_OK;
 }
 
 double LListBox::RowsHeight(int32_t count)
@@ -1140,9 +1188,9 @@ double LListBox::RowsHeight(int32_t count)
     // unlike their positions, it does not depend on whether they have been
     // laid out for the latest scroll offset yet.
     double height = 0.0;
-    for (int32_t r = 0; r < std::min(count, GetRowCount()); ++r)
+    for (int32_t r = 0; r < std::min(count, int32_t(rows.size())); ++r)
     {
-        if (const RCPtr<LListBoxItem> row = GetRowControl(r))
+        if (const RCPtr<LListBoxItem> row = RowAt(r))
             height += row->GetFrameRect().height;
     }
     return height;
@@ -1178,6 +1226,12 @@ SVRESULT LListBox::ScrollToItem(int32_t index)
         if (shown < 0)
             return 1;
         index = shown;
+    }
+    if (rowsPending && rows.empty())
+    {
+        // Done when the rows are made.
+        pendingScroll = index;
+        return S_OK;
     }
     if (GetRowCount() == 0)
         return 1;
@@ -1266,9 +1320,9 @@ SVRESULT LListBox::UpdateClientExtent()
     const SVRESULT result = SetClientExtent(followWidest ? GetMaxItemWidth() : 0, GetItemsHeight());
     if (followWidest)
     {
-        for (int32_t r = 0; r < GetRowCount(); ++r)
+        for (int32_t r = 0; r < int32_t(rows.size()); ++r)
         {
-            const RCPtr<LListBoxItem> row = GetRowControl(r);
+            const RCPtr<LListBoxItem> row = RowAt(r);
             if (!row || !row->GetLayout())
                 continue;
             PositionSpec x = row->GetLayout()->GetPosition(0);
@@ -1598,8 +1652,18 @@ SVRESULT LListBox::EndClientChange()
     const RCPtr<LControl> keep(this);
     const SVRESULT result = LScrollView::EndClientChange();
     FillRowsToView();
-    ScrollToItem(topIndex);
+    // Rows that wait keep the top when they are made.
+    if (!rowsPending)
+        ScrollToItem(topIndex);
     return result;
+}
+
+bool LListBox::SetVisible(bool visible)
+{
+    const RCPtr<LControl> keep(this);
+    if (visible)
+        MakeWaitingRows();
+    return LScrollView::SetVisible(visible);
 }
 
 SVRESULT LListBox::InvalidateChildArea(const RCPtr<LControl>& child)

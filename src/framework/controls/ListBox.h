@@ -186,6 +186,12 @@ public:
     void NotifySelectionChanged();
     void ActivateItem(int32_t index);
     SVRESULT SetPopupMode(bool flag);
+    // While the list is hidden (its own flag), its rows wait: they are made
+    // when it is shown or when something asks for them (the row readers, a
+    // measurement in the rows' font), whichever comes first.  For a list
+    // that is mostly closed, such as a drop-down list.
+    void SetRowsWaitForShow(bool flag);
+    bool AreRowsWaiting() const noexcept { return rowsPending; }
 
     // =========================================================================
     // Rows, scrolling and sizing.
@@ -231,6 +237,8 @@ public:
     // last row entry goes (rows leave together, last first).  Then the
     // scroll view's step.
     SVRESULT OnChildRemoved(const RCPtr<LControl>& child, int32_t index) override;
+    // Rows waiting for the list to show are made before it shows.
+    bool SetVisible(bool visible) override;
 
     // After the scroll view's handling: when the enabled or the focus
     // condition changed, look 1 when disabled (counting the parents), 2 with
@@ -277,7 +285,8 @@ public:
     // out here, on demand, instead of at every bulk change.
     int32_t GetMaxItemWidth();
     int32_t GetEmptyTextWidth() const noexcept { return emptyTextWidth; }
-    int32_t GetRowCount() const noexcept { return int32_t(rows.size()); }
+    // Rows that wait for the list to show are made first.
+    int32_t GetRowCount();
     int32_t GetPressedIndex() const noexcept { return pressedIndex; }
     int32_t GetClickStyle() const noexcept { return clickStyle; }
     int32_t GetRowDragThreshold() const noexcept { return rowDragThreshold; }
@@ -341,6 +350,13 @@ protected:
     bool WidestIsUsed();
     // The widest width of all items, measured now.
     int32_t MeasureWidest();
+    // Makes the rows that wait for the list to show, refreshes them and
+    // scrolls to the item asked for meanwhile.
+    void MakeWaitingRows();
+    // The rows for the client area's height, below the ones there are.
+    void AddRowsForView();
+    // A made row; null out of range (waiting rows are not made).
+    RCPtr<LListBoxItem> RowAt(int32_t row);
 
     // Members added, in declaration order.
     RCPtr<LNotificationHandler<LListBox>> listHandler;
@@ -369,6 +385,12 @@ protected:
     bool applyingDescriptor = false;
     bool rowHeightMeasured = false;
     bool bulkChange = false;
+    // SetRowsWaitForShow; rowsPending: rows are owed to the view;
+    // pendingScroll: the item the last ScrollToItem asked for meanwhile
+    // (-1 when none).
+    bool rowsWaitForShow = false;
+    bool rowsPending = false;
+    int32_t pendingScroll = -1;
     // While a skin is re-applied to a list without a template: the
     // child-list positions of the skin's "item%d" rows as AddChild finds
     // them (one entry per row the list had; UINT32_MAX until found).

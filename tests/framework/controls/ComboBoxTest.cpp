@@ -401,6 +401,89 @@ TEST(ComboBoxTest, AClosedListScrollsToItsSelectionWhenItOpens)
     EXPECT_EQ(1, combo->GetSelectedIndex());
 }
 
+// The list's row controls among its children.
+int32_t RowChildren(LListBox& list)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < list.GetChildCount(); ++i)
+        n += dynamic_cast<LListBoxItem*>(list.GetChild(i).Get()) != nullptr ? 1 : 0;
+    return n;
+}
+
+// What the rows show, "text" or "text*" for a selected item, joined by "|".
+std::string RowsShown(LListBox& list)
+{
+    std::string out;
+    for (int32_t r = 0; r < list.GetRowCount(); ++r)
+    {
+        const RCPtr<LListBoxItem> row = list.GetRowControl(r);
+        if (!row || !row->IsEnabled(false))
+            continue;
+        out += (out.empty() ? "" : "|") + ScrollViewTest::Narrow(std::u16string_view(row->GetLabelText().GetData())) +
+               (row->GetValue() >= 0.5 ? "*" : "");
+    }
+    return out;
+}
+
+TEST(ComboBoxTest, AClosedListMakesItsRowsWhenItOpensOrWhenTheyAreAskedFor)
+{
+    // A closed list has no rows; they come with the first opening or with
+    // the first question about them, and show what rows made at once would
+    // show: the items from the top, the selection made while closed.
+    enum class Way
+    {
+        Open,
+        AskRowCount,
+        AskItemRect,
+        AskItemAtPoint
+    };
+    struct Case
+    {
+        const char16_t* scene;
+        Way way;
+        const char* rows;
+    };
+    const std::string all = "RAM|Preset 1|Preset 2*|Preset 3|Preset 4|Preset 5|Preset 6|Preset 7|Preset 8|"
+                            "Preset 9|Preset 10|Preset 11|Preset 12|Preset 13|Preset 14|Preset 15|Preset 16";
+    for (const Case& c : {Case{u"comboScene", Way::Open, all.c_str()},
+                          Case{u"comboScene", Way::AskRowCount, all.c_str()},
+                          Case{u"comboMaxScene", Way::Open, "RAM|Preset 1|Preset 2*|Preset 3|Preset 4"},
+                          Case{u"comboMaxScene", Way::AskRowCount, "RAM|Preset 1|Preset 2*|Preset 3|Preset 4"},
+                          Case{u"comboMaxScene", Way::AskItemRect, "RAM|Preset 1|Preset 2*|Preset 3|Preset 4"},
+                          Case{u"comboMaxScene", Way::AskItemAtPoint, "RAM|Preset 1|Preset 2*|Preset 3|Preset 4"}})
+    {
+        SCOPED_TRACE(ScrollViewTest::Narrow(c.scene) + " way " + std::to_string(int(c.way)));
+        ComboScene s(c.scene, PresetItems());
+        const RCPtr<LListBox> list = s.List();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(0, RowChildren(*list));
+        EXPECT_TRUE(list->AreRowsWaiting());
+        s.Combo()->SetSelectedIndex(2);
+        EXPECT_EQ(0, RowChildren(*list));
+        switch (c.way)
+        {
+        case Way::Open:
+            s.ClickCombo();
+            ASSERT_TRUE(s.IsOpen());
+            break;
+        case Way::AskRowCount:
+            EXPECT_GT(list->GetRowCount(), 0);
+            break;
+        case Way::AskItemRect:
+            EXPECT_GT(list->GetItemRect(1).height, 0);
+            break;
+        case Way::AskItemAtPoint:
+            EXPECT_EQ(0, list->GetItemIndexAtPoint(PointT<int32_t>(int32_t(list->GetClientArea(-1).x) + 2,
+                                                                     int32_t(list->GetClientArea(-1).y) + 2)));
+            break;
+        }
+        EXPECT_FALSE(list->AreRowsWaiting());
+        EXPECT_EQ(list->GetRowCount(), RowChildren(*list));
+        EXPECT_EQ(c.rows, RowsShown(*list));
+        EXPECT_EQ(0, list->GetTopIndex());
+    }
+}
+
 TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
 {
     // comboScrollScene's list gets its height only when it opens: 5 of the
