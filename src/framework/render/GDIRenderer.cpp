@@ -16,7 +16,7 @@ namespace SV
 
 LGDIRendererOffscreenSurface::LGDIRendererOffscreenSurface(int32_t width, int32_t height,
                                                            Platform::WindowTarget* window)
-    : mWindow(window), mCanvas(width, height)
+    : mWindow(window), mWidth(width), mHeight(height)
 {
 }
 
@@ -28,13 +28,31 @@ RCPtr<LGDIRendererOffscreenSurface> LGDIRendererOffscreenSurface::Create(int32_t
 
 void LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height)
 {
-    mCanvas.Resize(width, height);
+    // The new canvas is made when it is first drawn into or read.
+    mCanvas.reset();
+    mWidth = width;
+    mHeight = height;
+}
+
+const Platform::Canvas& LGDIRendererOffscreenSurface::GetCanvas() const
+{
+    if (!mCanvas)
+        mCanvas.emplace(mWidth, mHeight);
+    return *mCanvas;
+}
+
+Platform::Canvas& LGDIRendererOffscreenSurface::GetCanvas()
+{
+    if (!mCanvas)
+        mCanvas.emplace(mWidth, mHeight);
+    return *mCanvas;
 }
 
 void LGDIRendererOffscreenSurface::GetSize(int32_t& width, int32_t& height) const
 {
-    width = mCanvas.GetWidth();
-    height = mCanvas.GetHeight();
+    const Platform::Canvas& canvas = GetCanvas();
+    width = canvas.GetWidth();
+    height = canvas.GetHeight();
 }
 
 void LGDIRendererOffscreenSurface::DrawTo(Platform::WindowTarget& target, const RectL& rect) const
@@ -42,11 +60,12 @@ void LGDIRendererOffscreenSurface::DrawTo(Platform::WindowTarget& target, const 
     // Only the part of the rectangle on the surface.
     const int64_t x0 = std::max<int64_t>(rect.x, 0);
     const int64_t y0 = std::max<int64_t>(rect.y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(rect.x) + rect.width, mCanvas.GetWidth());
-    const int64_t y1 = std::min<int64_t>(int64_t(rect.y) + rect.height, mCanvas.GetHeight());
+    const Platform::Canvas& canvas = GetCanvas();
+    const int64_t x1 = std::min<int64_t>(int64_t(rect.x) + rect.width, canvas.GetWidth());
+    const int64_t y1 = std::min<int64_t>(int64_t(rect.y) + rect.height, canvas.GetHeight());
     if (x1 <= x0 || y1 <= y0)
         return;
-    target.Present(mCanvas, int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0));
+    target.Present(canvas, int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0));
 }
 
 // ---------------------------------------------------------------------------
@@ -141,10 +160,17 @@ SVRESULT LGDIRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context)
 
     // The surfaces are re-made when the target's size changed and when the
     // pass repaints the whole target; otherwise the previous frame stays.
-    int32_t width = 0, height = 0;
-    current->front->GetSize(width, height);
+    // (The whole target is asked first: a surface not drawn into yet is
+    // then re-made without being made first.)
     const RectL& target = current->targetRect;
-    if (width != target.width || height != target.height || RegionIsWholeTarget(*current))
+    bool remake = RegionIsWholeTarget(*current);
+    if (!remake)
+    {
+        int32_t width = 0, height = 0;
+        current->front->GetSize(width, height);
+        remake = width != target.width || height != target.height;
+    }
+    if (remake)
     {
         current->front->Resize(target.width, target.height);
         current->back->Resize(target.width, target.height);

@@ -1,7 +1,8 @@
 // LGDIRenderer: the renderer the editor runs (renderer type 1).
 //
-// Each render context keeps two off-screen canvases, `front` and `back`.  A
-// pass draws into the current context's front canvas; at its end a window
+// Each render context keeps two off-screen surfaces, `front` and `back`,
+// whose canvases are made when first drawn into or read: the back surface of
+// a window context, which never scrolls, holds no pixels.  A pass draws into the current context's front canvas; at its end a window
 // context brings its update rectangles, last to first, to its window
 // (Platform::WindowTarget).  Off-screen contexts are never brought to a
 // window: DrawRenderContext draws them into another context and
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace SV
 {
@@ -48,13 +50,20 @@ public:
     // Brings the rectangle of the surface to the same place in the window.
     void DrawTo(Platform::WindowTarget& target, const RectL& rect) const;
 
-    Platform::Canvas& GetCanvas() noexcept { return mCanvas; }
-    const Platform::Canvas& GetCanvas() const noexcept { return mCanvas; }
+    // The canvas is made at the first call after a construction or a
+    // resize: a surface nobody draws into (the back surface of a context
+    // that never scrolls) holds no pixels.
+    Platform::Canvas& GetCanvas();
+    const Platform::Canvas& GetCanvas() const;
     Platform::WindowTarget* GetWindow() const noexcept { return mWindow; }
+    // Whether the canvas has been made.
+    bool HasPixels() const noexcept { return mCanvas.has_value(); }
 
 private:
     Platform::WindowTarget* mWindow;
-    Platform::Canvas mCanvas;
+    int32_t mWidth;
+    int32_t mHeight;
+    mutable std::optional<Platform::Canvas> mCanvas;
 };
 
 class LGDIRenderContextInfo : public LRenderContextInfo

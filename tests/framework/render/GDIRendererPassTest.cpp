@@ -127,6 +127,34 @@ TEST(GDIRendererPassTest, SurfacesAreRemadeForAWholeTargetOrANewSize)
     ExpectPixels(pass.Front(), {{0, 0, 0}});
 }
 
+TEST(GDIRendererPassTest, OnlyTheSurfacesDrawnIntoHoldPixels)
+{
+    // A window context never scrolls: its back surface stays without
+    // pixels through whole and partial passes and a new size, while the
+    // front one holds the frame.  An off-screen context's back surface is
+    // made by its first scroll.
+    WindowPass pass(20, 10);
+    EXPECT_FALSE(pass.context->front->HasPixels());
+    EXPECT_FALSE(pass.context->back->HasPixels());
+    pass.Run({RectL(0, 0, 20, 10)}, [](LRenderer& r) { r.FillRect(RectL(0, 0, 20, 10), kRed, true); });
+    pass.Run({RectL(0, 0, 5, 5)}, [](LRenderer& r) { r.FillRect(RectL(0, 0, 5, 5), kGreen, true); });
+    pass.context->targetRect = RectL(0, 0, 8, 6);
+    pass.Run({RectL(0, 0, 1, 1)}, [](LRenderer& r) { r.FillRect(RectL(0, 0, 8, 6), kBlue, true); });
+    EXPECT_TRUE(pass.context->front->HasPixels());
+    EXPECT_FALSE(pass.context->back->HasPixels());
+    ExpectPixels(pass.Front(), {{0, 0, 0xFF0000FF}, {7, 5, 0xFF0000FF}});
+
+    RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
+    RCPtr<LGDIRenderContextInfo> offscreen = MakeContext(*renderer, RectL(0, 0, 20, 30), nullptr, true);
+    renderer->RenderStart(offscreen);
+    renderer->FillRect(RectL(0, 0, 20, 30), kRed, true);
+    renderer->RenderFinish(offscreen);
+    EXPECT_FALSE(offscreen->back->HasPixels());
+    EXPECT_EQ(renderer->ScrollRenderContext(offscreen, PointT<int32_t>(0, 10)), S_OK);
+    EXPECT_TRUE(offscreen->front->HasPixels());
+    ExpectPixels(offscreen->front->GetCanvas(), {{0, 0, 0}, {0, 10, 0xFFFF0000}});
+}
+
 TEST(GDIRendererPassTest, FlushPresentsTheUpdateRectanglesLastToFirst)
 {
     WindowPass pass(40, 30);
