@@ -283,7 +283,12 @@ SVRESULT LVisualPart::CanDestroy()
 RCPtr<LVisualPart> LVisualPartDescriptor::GetVisualPart()
 {
     if (mVisualPart)
-        return DynamicCastRCPtr<LVisualPart>(mVisualPart);
+    {
+        // Every look of the part asks: the cast is made once.
+        if (mVisualPartAsPart == nullptr)
+            mVisualPartAsPart = dynamic_cast<LVisualPart*>(mVisualPart.Get());
+        return RCPtr<LVisualPart>(mVisualPartAsPart);
+    }
 
     RCPtr<LVisualPart> part;
     try
@@ -321,6 +326,7 @@ RCPtr<LVisualPart> LVisualPartDescriptor::GetVisualPart()
         return part;
 
     mVisualPart = RCPtr<LRefCountedObject>(part);
+    mVisualPartAsPart = part.Get();
     part->SetDescriptor(RCPtr<LVisualPartDescriptor>(this));
     return part;
 }

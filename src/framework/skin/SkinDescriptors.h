@@ -143,7 +143,11 @@ public:
 
     // The cache behind GetVisualPart: null until the visual part is built.
     const RCPtr<LRefCountedObject>& GetCachedVisualPart() const noexcept { return mVisualPart; }
-    void SetCachedVisualPart(const RCPtr<LRefCountedObject>& visualPart) { mVisualPart = visualPart; }
+    void SetCachedVisualPart(const RCPtr<LRefCountedObject>& visualPart)
+    {
+        mVisualPart = visualPart;
+        mVisualPartAsPart = nullptr;
+    }
 
 protected:
     ~LVisualPartDescriptor() override;
@@ -158,6 +162,8 @@ private:
     float mColorizerAlpha;
     ImageRect mMask;
     RCPtr<LRefCountedObject> mVisualPart;
+    // mVisualPart as a visual part, found once (null: not yet).
+    LVisualPart* mVisualPartAsPart = nullptr;
 };
 
 // ---------------------------------------------------------------------------
