@@ -13,6 +13,32 @@
 namespace SV
 {
 
+namespace
+{
+
+// The first port of names that opens through open, or null; openedName gets
+// that port's name (and keeps its text when none opens).
+template <class Port>
+RCPtr<Port> OpenFirstPort(LMidiCommInterface& comm,
+                          SVRESULT (LMidiCommInterface::*open)(const WideString&, RCPtr<Port>&),
+                          const StringArray& names, WideString& openedName)
+{
+    RCPtr<Port> port;
+    for (int i = 0; i < names.GetCount(); ++i)
+    {
+        const WideString& name = names.GetItem(static_cast<unsigned>(i));
+        (comm.*open)(name, port);
+        if (port)
+        {
+            openedName = name;
+            break;
+        }
+    }
+    return port;
+}
+
+} // namespace
+
 // Pauses polling for a scope and resumes it when it ran before, also when an
 // exception leaves the scope.
 class LMidiManager::PollingPause
@@ -335,31 +361,8 @@ SVRESULT LMidiManager::OpenPorts()
 
     // Opening into a local shares a port that is held already; a port that
     // does not open any more is let go.
-    RCPtr<LMidiCapturePort> input;
-    for (int i = 0; i < mInputPortNames.GetCount(); ++i)
-    {
-        const WideString& name = mInputPortNames.GetItem(static_cast<unsigned>(i));
-        mComm->OpenCapturePort(name, input);
-        if (input)
-        {
-            mInputPortName = name;
-            break;
-        }
-    }
-    mInputPort = input;
-
-    RCPtr<LMidiRenderPort> output;
-    for (int i = 0; i < mOutputPortNames.GetCount(); ++i)
-    {
-        const WideString& name = mOutputPortNames.GetItem(static_cast<unsigned>(i));
-        mComm->OpenRenderPort(name, output);
-        if (output)
-        {
-            mOutputPortName = name;
-            break;
-        }
-    }
-    mOutputPort = output;
+    mInputPort = OpenFirstPort(*mComm, &LMidiCommInterface::OpenCapturePort, mInputPortNames, mInputPortName);
+    mOutputPort = OpenFirstPort(*mComm, &LMidiCommInterface::OpenRenderPort, mOutputPortNames, mOutputPortName);
 
     return IsConnected() ? S_OK : E_FAIL;
 }
