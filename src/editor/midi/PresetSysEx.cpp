@@ -51,6 +51,24 @@ Array<signed char> StartMessage(uint8_t command)
     Append(message, command);
     return message;
 }
+
+// The kind's command, its length field when withLength, and the slot for a
+// user preset; empty for an unknown kind.
+Array<signed char> StartKindMessage(int32_t kind, int32_t slot, uint8_t KindLayout::*command, bool withLength)
+{
+    const KindLayout* layout = LayoutOf(kind);
+    if (layout == nullptr)
+        return Array<signed char>();
+    Array<signed char> message = StartMessage(layout->*command);
+    if (withLength)
+    {
+        Append(message, layout->lengthField[0]);
+        Append(message, layout->lengthField[1]);
+    }
+    if (kind == kPresetKindUser)
+        Append(message, static_cast<uint8_t>(slot & 0xFF));
+    return message;
+}
 } // namespace
 
 bool GetPresetParamRange(int32_t kind, ParamRange& range)
@@ -96,26 +114,12 @@ Array<signed char> BuildConnectMessage()
 
 Array<signed char> BuildPresetRequest(int32_t kind, int32_t slot)
 {
-    const KindLayout* layout = LayoutOf(kind);
-    if (layout == nullptr)
-        return Array<signed char>();
-    Array<signed char> message = StartMessage(layout->requestCommand);
-    if (kind == kPresetKindUser)
-        Append(message, static_cast<uint8_t>(slot & 0xFF));
-    return message;
+    return StartKindMessage(kind, slot, &KindLayout::requestCommand, false);
 }
 
 Array<signed char> BuildPresetDumpHeader(int32_t kind, int32_t slot)
 {
-    const KindLayout* layout = LayoutOf(kind);
-    if (layout == nullptr)
-        return Array<signed char>();
-    Array<signed char> message = StartMessage(layout->dumpCommand);
-    Append(message, layout->lengthField[0]);
-    Append(message, layout->lengthField[1]);
-    if (kind == kPresetKindUser)
-        Append(message, static_cast<uint8_t>(slot & 0xFF));
-    return message;
+    return StartKindMessage(kind, slot, &KindLayout::dumpCommand, true);
 }
 
 SimpleFixedArray<signed char, 6> BuildIdentityRequest()
