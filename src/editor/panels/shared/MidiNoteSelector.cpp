@@ -1,7 +1,5 @@
 #include "editor/panels/shared/MidiNoteSelector.h"
 
-#include "framework/controls/NumericUpDown.h"
-
 #include <cmath>
 
 namespace SV
@@ -11,12 +9,11 @@ namespace
 {
 
 constexpr const char* kInitializeFunction = "LMidiNoteSelector::Initialize";
-constexpr double kHighestNote = 127.0;
 
 } // namespace
 
 LMidiNoteSelector::LMidiNoteSelector(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel(parent, name)
+    : TNumberBoxSelector(parent, name)
 {
 }
 
@@ -32,17 +29,6 @@ SVRESULT LMidiNoteSelector::ShowTableEntry(const RCPtr<LStringTable>& table, int
     return S_OK;
 }
 
-double LMidiNoteSelector::SetValue(double value)
-{
-    const RCPtr<LControl> keep(this);
-    double own = value;
-    if (numberBox)
-        own = numberBox->SetValue(value);
-    const double stored = LControl::SetValue(own);
-    UpdateNames();
-    return stored;
-}
-
 SVRESULT LMidiNoteSelector::Initialize()
 {
     bool tableMade = false;
@@ -51,24 +37,11 @@ SVRESULT LMidiNoteSelector::Initialize()
         return result;
     noteLabel = FindChildAs<LControl>(*this, kNoteLabelName);
     octaveLabel = FindChildAs<LControl>(*this, kOctaveLabelName);
-    numberBox = FindChildAs<LNumericUpDown>(*this, kNumberBoxName);
-    if (numberBox)
-        numberBox->SetValueRange(0.0, kHighestNote, 0);
-    SetValueRange(0.0, kHighestNote, 0);
+    FindNumberBox();
+    SetValueRange(0.0, kHighestNumber, 0);
     UpdateNames();
-    RegisterOrThrow(&LMidiNoteSelector::OnValueChange, RCPtr<LControl>(numberBox), u"NID_VALUE_CHANGE",
-                    kInitializeFunction);
+    ListenToNumberBox(kInitializeFunction);
     return result;
-}
-
-int LMidiNoteSelector::OnValueChange(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
-{
-    if (!numberBox)
-        return 1;
-    const double number = numberBox->GetMappedValue(numberBox->GetValue());
-    SetValue(GetNormalizedValue(number));
-    UpdateNames();
-    return 1;
 }
 
 void LMidiNoteSelector::UpdateNames()

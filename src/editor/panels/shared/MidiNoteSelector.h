@@ -14,19 +14,16 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/shared/ModulePanel.h"
-#include "framework/controlbase/Panel.h"
+#include "editor/panels/user/NumberBoxSelectorBase.h"
 
 namespace SV
 {
 
 class LControlDescriptor;
-class LNumericUpDown;
 
-class LMidiNoteSelector : public TModulePanel<LMidiNoteSelector, LPanel>
+class LMidiNoteSelector : public TNumberBoxSelector<LMidiNoteSelector>
 {
 public:
-    static constexpr const char16_t* kNumberBoxName = u"numericUpDown";
     static constexpr const char16_t* kNoteLabelName = u"noteNameLabel";
     static constexpr const char16_t* kOctaveLabelName = u"octaveNameLabel";
 
@@ -36,32 +33,24 @@ public:
     // (the label keeps its text) when the table has no such entry.
     virtual SVRESULT ShowTableEntry(const RCPtr<LStringTable>& table, int32_t index, const RCPtr<LControl>& label);
 
-    // Passes the value to the number box, then keeps the number box's
-    // resulting value as its own (sending its own "NID_VALUE_CHANGE" when
-    // it changed) and updates the names.  The stored value.
-    double SetValue(double value) override;
-    using LControl::SetValue;
-
     // The panel's steps, the handler table (the base result without one),
     // the children, the ranges 0..127, the names, the number box's handler
     // ("Failed Result" LMidiNoteSelector::Initialize when it fails).
     SVRESULT Initialize() override;
 
-    // "NID_VALUE_CHANGE" of the number box.  1.
-    int OnValueChange(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
-
-    const RCPtr<LNumericUpDown>& GetNumberBox() const noexcept { return numberBox; }
     const RCPtr<LControl>& GetNoteLabel() const noexcept { return noteLabel; }
     const RCPtr<LControl>& GetOctaveLabel() const noexcept { return octaveLabel; }
 
 protected:
+    friend class TNumberBoxSelector<LMidiNoteSelector>;
+
     ~LMidiNoteSelector() override;
 
+    // The note and octave names of the selector's own value.
     void UpdateNames();
 
     RCPtr<LControl> noteLabel;
     RCPtr<LControl> octaveLabel;
-    RCPtr<LNumericUpDown> numberBox;
 };
 
 void CreateMidiNoteSelector(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

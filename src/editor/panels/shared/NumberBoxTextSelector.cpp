@@ -1,7 +1,5 @@
 #include "editor/panels/shared/NumberBoxTextSelector.h"
 
-#include "framework/controls/NumericUpDown.h"
-
 #include <cmath>
 
 namespace SV
@@ -15,22 +13,11 @@ constexpr const char* kInitializeFunction = "LNumberBoxTextSelector::Initialize"
 } // namespace
 
 LNumberBoxTextSelector::LNumberBoxTextSelector(const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel(parent, name)
+    : TNumberBoxSelector(parent, name)
 {
 }
 
 LNumberBoxTextSelector::~LNumberBoxTextSelector() = default;
-
-double LNumberBoxTextSelector::SetValue(double value)
-{
-    const RCPtr<LControl> keep(this);
-    double own = value;
-    if (numberBox)
-        own = numberBox->SetValue(value);
-    const double stored = LControl::SetValue(own);
-    UpdateName();
-    return stored;
-}
 
 SVRESULT LNumberBoxTextSelector::Initialize()
 {
@@ -39,12 +26,9 @@ SVRESULT LNumberBoxTextSelector::Initialize()
     if (IsFailedResult(result) || !tableMade)
         return result;
     nameLabel = FindChildAs<LControl>(*this, kLabelName);
-    numberBox = FindChildAs<LNumericUpDown>(*this, kNumberBoxName);
     // Every controller number; the owning panel sets the same range again.
-    if (numberBox)
-        numberBox->SetValueRange(0.0, 127.0, 0);
-    RegisterOrThrow(&LNumberBoxTextSelector::OnValueChange, RCPtr<LControl>(numberBox), u"NID_VALUE_CHANGE",
-                    kInitializeFunction);
+    FindNumberBox();
+    ListenToNumberBox(kInitializeFunction);
     // The names once: showing a number then reads one entry, not the table.
     names.reset();
     if (nameLabel)
@@ -52,21 +36,11 @@ SVRESULT LNumberBoxTextSelector::Initialize()
         if (const RCPtr<LStringTable> table = nameLabel->GetStringTable())
             names = table->GetSharedEntriesWithPrefix(WideString());
     }
-    UpdateName();
+    UpdateNames();
     return result;
 }
 
-int LNumberBoxTextSelector::OnValueChange(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
-{
-    if (!numberBox)
-        return 1;
-    const double number = numberBox->GetMappedValue(numberBox->GetValue());
-    // SetValue shows the name.
-    SetValue(GetNormalizedValue(number));
-    return 1;
-}
-
-void LNumberBoxTextSelector::UpdateName()
+void LNumberBoxTextSelector::UpdateNames()
 {
     if (!numberBox || !nameLabel)
         return;

@@ -15,8 +15,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/shared/ModulePanel.h"
-#include "framework/controlbase/Panel.h"
+#include "editor/panels/user/NumberBoxSelectorBase.h"
 
 #include <memory>
 #include <vector>
@@ -25,39 +24,30 @@ namespace SV
 {
 
 class LControlDescriptor;
-class LNumericUpDown;
 
-class LNumberBoxTextSelector : public TModulePanel<LNumberBoxTextSelector, LPanel>
+class LNumberBoxTextSelector : public TNumberBoxSelector<LNumberBoxTextSelector>
 {
 public:
-    static constexpr const char16_t* kNumberBoxName = u"numericUpDown";
     static constexpr const char16_t* kLabelName = u"label";
 
     LNumberBoxTextSelector(const RCPtr<LControl>& parent, const WideString& name);
-
-    // As LMidiNoteSelector::SetValue: through the number box, then its own
-    // value and the name.
-    double SetValue(double value) override;
-    using LControl::SetValue;
 
     // The panel's steps, the handler table (the base result without one),
     // the children, the number box's handler ("Failed Result"
     // LNumberBoxTextSelector::Initialize when it fails), the name.
     SVRESULT Initialize() override;
 
-    // "NID_VALUE_CHANGE" of the number box.  1.
-    int OnValueChange(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
-
-    const RCPtr<LNumericUpDown>& GetNumberBox() const noexcept { return numberBox; }
     const RCPtr<LControl>& GetNameLabel() const noexcept { return nameLabel; }
 
 protected:
+    friend class TNumberBoxSelector<LNumberBoxTextSelector>;
+
     ~LNumberBoxTextSelector() override;
 
-    void UpdateName();
+    // The name of the number box's number.
+    void UpdateNames();
 
     RCPtr<LControl> nameLabel;
-    RCPtr<LNumericUpDown> numberBox;
     // The label's entries in sorted id order, shared with every selector
     // whose label reads the same texts.
     std::shared_ptr<const SortedStringEntries> names;
