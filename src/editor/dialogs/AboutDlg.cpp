@@ -8,7 +8,7 @@
 
 using namespace SV;
 
-LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WideString& name) : LDialog(parent, name) {}
+LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WideString& name) : TDialogWithHandlers(parent, name) {}
 
 LAboutDlg::~LAboutDlg() = default;
 
@@ -41,25 +41,6 @@ SVRESULT LAboutDlg::Initialize()
                        kFunction);
     supportButton->SetHoverCursor(GetCursorByName(WideString(u"UI_CURSOR_HAND")));
     return answer;
-}
-
-int LAboutDlg::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                   const RCPtr<LNotification>& notification)
-{
-    if (handler && IsCreated())
-    {
-        const int handled = handler->Dispatch(sender, notification);
-        if (handled != 0)
-            return handled;
-    }
-    return LDialog::ReceiveNotification(sender, notification);
-}
-
-int LAboutDlg::UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor, const char16_t* idText)
-{
-    if (handler)
-        handler->RemoveHandler(distributor, idText);
-    return LDialog::UnregisterNotification(distributor, idText);
 }
 
 int LAboutDlg::OnSupportClicked(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>&)

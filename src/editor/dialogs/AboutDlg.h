@@ -13,9 +13,8 @@
 // thread only.
 #pragma once
 
-#include "framework/controls/Dialog.h"
+#include "editor/dialogs/DialogHandlerTable.h"
 #include "framework/objectbase/Exception.h"
-#include "framework/runtime/NotificationHandler.h"
 
 namespace SV
 {
@@ -23,7 +22,7 @@ class LButton;
 class LControlDescriptor;
 } // namespace SV
 
-class LAboutDlg : public SV::LDialog
+class LAboutDlg : public TDialogWithHandlers<LAboutDlg>
 {
 public:
     LAboutDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
@@ -36,11 +35,6 @@ public:
     // click cannot be registered.
     SV::SVRESULT Initialize() override;
 
-    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
-                            const SV::RCPtr<SV::LNotification>& notification) override;
-    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
-                               const char16_t* idText) override;
-
     // "NID_LEFT_CLICK" of the support button: opens "URL_SUPPORT" (the
     // result is ignored); the dialog stays open.  Other senders are
     // ignored.  1.
@@ -50,7 +44,6 @@ public:
 protected:
     ~LAboutDlg() override;
 
-    SV::RCPtr<SV::LNotificationHandler<LAboutDlg>> handler;
     SV::RCPtr<SV::LButton> supportButton;
 };
 

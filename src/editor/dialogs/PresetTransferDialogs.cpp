@@ -88,7 +88,7 @@ int32_t GetSelectedPresetLocation(const LControl& dialog)
 
 LPresetTransferDlg::LPresetTransferDlg(const RCPtr<LControl>& parent, const WideString& name,
                                        const PresetTransferDialogKind& kind)
-    : LDialog(parent, name), kind(kind)
+    : TDialogWithHandlers(parent, name), kind(kind)
 {
 }
 
@@ -113,26 +113,6 @@ SVRESULT LPresetTransferDlg::Initialize()
                                                 RCPtr<LNotificationDistributor>(actionButton), kLeftClick),
                        function);
     return answer;
-}
-
-int LPresetTransferDlg::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                            const RCPtr<LNotification>& notification)
-{
-    if (handler && IsCreated())
-    {
-        const int handled = handler->Dispatch(sender, notification);
-        if (handled != 0)
-            return handled;
-    }
-    return LDialog::ReceiveNotification(sender, notification);
-}
-
-int LPresetTransferDlg::UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
-                                               const char16_t* idText)
-{
-    if (handler)
-        handler->RemoveHandler(distributor, idText);
-    return LDialog::UnregisterNotification(distributor, idText);
 }
 
 int LPresetTransferDlg::OnActionClicked(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)

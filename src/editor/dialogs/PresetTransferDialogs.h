@@ -29,9 +29,8 @@
 // User-interface thread only; a transfer blocks it for its whole length.
 #pragma once
 
-#include "framework/controls/Dialog.h"
+#include "editor/dialogs/DialogHandlerTable.h"
 #include "framework/objectbase/Exception.h"
-#include "framework/runtime/NotificationHandler.h"
 
 #include <cstdint>
 
@@ -61,7 +60,7 @@ struct PresetTransferDialogKind
 
 // The dialog both transfer dialogs are: a click on the action button runs
 // the kind's transfer to the chosen location.
-class LPresetTransferDlg : public SV::LDialog
+class LPresetTransferDlg : public TDialogWithHandlers<LPresetTransferDlg>
 {
 public:
     // LDialog's step (a failure is returned at once), then the handler
@@ -69,11 +68,6 @@ public:
     // Null Pointer" without the button and "Failed Result" when its click
     // cannot be registered, naming the kind's Initialize.
     SV::SVRESULT Initialize() override;
-
-    int ReceiveNotification(const SV::RCPtr<SV::LNotificationDistributor>& sender,
-                            const SV::RCPtr<SV::LNotification>& notification) override;
-    int UnregisterNotification(const SV::RCPtr<SV::LNotificationDistributor>& distributor,
-                               const char16_t* idText) override;
 
     // "NID_LEFT_CLICK" of the action button: one transfer with the chosen
     // location; success ends the dialog with 0.  1.
@@ -85,7 +79,6 @@ protected:
                        const PresetTransferDialogKind& kind);
     ~LPresetTransferDlg() override;
 
-    SV::RCPtr<SV::LNotificationHandler<LPresetTransferDlg>> handler;
     SV::RCPtr<SV::LButton> actionButton;
 
 private:
