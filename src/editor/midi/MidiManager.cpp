@@ -525,8 +525,11 @@ int32_t LMidiManager::TakePresetKind()
     return mHost ? mHost->GetCurrentPresetKind() : kPresetKindNone;
 }
 
-SVRESULT LMidiManager::CheckTransfer(int32_t kind, int32_t slot, ParamRange& range) const
+SVRESULT LMidiManager::CheckTransfer(bool needsInput, int32_t slot, int32_t& kind, ParamRange& range)
 {
+    if (!mOutputPort || (needsInput && !mInputPort))
+        return kMidiResultNoPort;
+    kind = TakePresetKind();
     if (!IsPresetKind(kind))
         return E_INVALIDARG;
     ParamRange expected;
@@ -552,11 +555,9 @@ void LMidiManager::ReopenGonePorts()
 
 SVRESULT LMidiManager::SendPresetToDevice(int32_t slot)
 {
-    if (!mOutputPort)
-        return kMidiResultNoPort;
-    const int32_t kind = TakePresetKind();
+    int32_t kind = kPresetKindNone;
     ParamRange range;
-    SVRESULT result = CheckTransfer(kind, slot, range);
+    SVRESULT result = CheckTransfer(false, slot, kind, range);
     if (IsFailedResult(result))
         return result;
     if (!mHost)
@@ -579,11 +580,9 @@ SVRESULT LMidiManager::SendPresetToDevice(int32_t slot)
 
 SVRESULT LMidiManager::GetPresetFromMidiDevice(int32_t slot)
 {
-    if (!mInputPort || !mOutputPort)
-        return kMidiResultNoPort;
-    const int32_t kind = TakePresetKind();
+    int32_t kind = kPresetKindNone;
     ParamRange range;
-    SVRESULT result = CheckTransfer(kind, slot, range);
+    SVRESULT result = CheckTransfer(true, slot, kind, range);
     if (IsFailedResult(result))
         return result;
 

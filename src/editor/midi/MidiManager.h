@@ -193,8 +193,11 @@ private:
     class PollingPause;
     class ReplyRegistration;
 
-    // The checks shared by both transfers: kind, range and slot.
-    SVRESULT CheckTransfer(int32_t kind, int32_t slot, ParamRange& range) const;
+    // The checks shared by both transfers: the ports (the output, and the
+    // input when needsInput; kMidiResultNoPort without), then the current
+    // page's kind, its range and the slot.  kind and range are the
+    // transfer's when it may run.
+    SVRESULT CheckTransfer(bool needsInput, int32_t slot, int32_t& kind, ParamRange& range);
     // Checks the watched ports the way a poll does, which opens afresh the
     // held ports whose handles died (the keyboard came back after an unplug,
     // a USB drop or a resume), so that a transfer does not wait for a poll.
