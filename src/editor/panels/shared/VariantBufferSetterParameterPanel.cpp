@@ -102,7 +102,7 @@ std::span<const char16_t* const> GetVariantBufferSetterSkinClasses() noexcept
 
 LVariantBufferSetterParameterPanel::LVariantBufferSetterParameterPanel(const RCPtr<LControl>& parent,
                                                                        const WideString& name)
-    : TModulePanel(parent, name)
+    : TComboParameterPanel(parent, name)
 {
 }
 
@@ -149,13 +149,10 @@ int32_t LVariantBufferSetterParameterPanel::JoinFourteenBitValue(uint8_t first, 
 
 SVRESULT LVariantBufferSetterParameterPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
+    bool ready = false;
+    const SVRESULT result = InitializeWithComboBox(ready);
+    if (!ready)
         return result;
-    if (!tableMade)
-        return E_FAIL;
-    comboBox = FindChildAs<LComboBox>(*this, kComboBoxName);
     parameterControl = FindChildAs<LControl>(*this, kParameterControlName);
     if (comboBox)
     {

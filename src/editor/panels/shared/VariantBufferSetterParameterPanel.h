@@ -36,7 +36,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/user/ComboParameterPanelBase.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/Variant.h"
@@ -48,18 +48,15 @@
 namespace SV
 {
 
-class LComboBox;
 class LControlDescriptor;
 
 class LVariantBufferSetterParameterPanel
-    : public TModulePanel<LVariantBufferSetterParameterPanel, LParameterChildPanel>
+    : public TComboParameterPanel<LVariantBufferSetterParameterPanel>
 {
 public:
-    // The children it looks up.
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
+    // The children it looks up besides the combo box (and its label).
     static constexpr const char16_t* kParameterControlName = u"parameterControl";
     static constexpr const char16_t* kTextBoxName = u"textBox";
-    static constexpr const char16_t* kLabelName = u"controlNameLabel";
     // The number form's range and the most characters its text box takes.
     static constexpr double kNumberMaximum = 127.0;
     static constexpr int32_t kNumberTextLength = 3;
@@ -107,9 +104,7 @@ public:
 
     // --- Readers -----------------------------------------------------------------
 
-    const RCPtr<LComboBox>& GetComboBox() const noexcept { return comboBox; }
     const RCPtr<LControl>& GetParameterControl() const noexcept { return parameterControl; }
-    const ParamDescriptor& GetParamDescriptor() const noexcept { return paramDescriptor; }
     double GetValueOffset() const noexcept { return valueOffset; }
     bool IsTwoByteMode() const noexcept { return twoByteMode; }
     // The number the number child shows (its mapped value); 0 without one.
@@ -120,10 +115,8 @@ public:
 protected:
     ~LVariantBufferSetterParameterPanel() override;
 
-    RCPtr<LComboBox> comboBox;
     RCPtr<LControl> parameterControl;
     double valueOffset = 0.0;
-    ParamDescriptor paramDescriptor;
     bool twoByteMode = false;
 };
 

@@ -30,7 +30,7 @@ private:
 
 LChordModeNoteVariantBufferSetterParameterPanel::LChordModeNoteVariantBufferSetterParameterPanel(
     const RCPtr<LControl>& parent, const WideString& name)
-    : TModulePanel(parent, name)
+    : TComboParameterPanel(parent, name)
 {
 }
 
@@ -79,13 +79,10 @@ int32_t LChordModeNoteVariantBufferSetterParameterPanel::ByteToItem(bool groupA,
 
 SVRESULT LChordModeNoteVariantBufferSetterParameterPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
+    bool ready = false;
+    const SVRESULT result = InitializeWithComboBox(ready);
+    if (!ready)
         return result;
-    if (!tableMade)
-        return E_FAIL;
-    comboBox = FindChildAs<LComboBox>(*this, kComboBoxName);
     if (comboBox)
         RegisterOrThrow(&LChordModeNoteVariantBufferSetterParameterPanel::OnSelectionChange,
                         RCPtr<LControl>(comboBox), u"NID_SELECTION_CHANGE", kInitializeFunction);

@@ -28,22 +28,19 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/user/ComboParameterPanelBase.h"
 
 #include <cstdint>
 
 namespace SV
 {
 
-class LComboBox;
 class LControlDescriptor;
 
 class LChordModeNoteVariantBufferSetterParameterPanel
-    : public TModulePanel<LChordModeNoteVariantBufferSetterParameterPanel, LParameterChildPanel>
+    : public TComboParameterPanel<LChordModeNoteVariantBufferSetterParameterPanel>
 {
 public:
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
-    static constexpr const char16_t* kLabelName = u"controlNameLabel";
     // The ids of group A.
     static constexpr int32_t kFirstNoteID = 3867;
     static constexpr int32_t kSecondNoteID = 3868;
@@ -74,17 +71,12 @@ public:
     // The item a byte shows (-1: none).
     static int32_t ByteToItem(bool groupA, uint8_t byte);
 
-    const RCPtr<LComboBox>& GetComboBox() const noexcept { return comboBox; }
-    const ParamDescriptor& GetParamDescriptor() const noexcept { return paramDescriptor; }
-
 protected:
     ~LChordModeNoteVariantBufferSetterParameterPanel() override;
 
 private:
     void RebuildItems(bool groupA);
 
-    RCPtr<LComboBox> comboBox;
-    ParamDescriptor paramDescriptor;
     // Set while the selector changes its own selection (a value shown, the
     // list rebuilt): nothing is sent meanwhile.
     bool showing = false;
