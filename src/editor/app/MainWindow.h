@@ -47,11 +47,14 @@ struct WindowPlacementRecord
 {
     static constexpr size_t kSize = 44;
     // The show commands a record holds.
-    static constexpr uint32_t kShowNormal = 1;
-    static constexpr uint32_t kShowMinimized = 2;
-    static constexpr uint32_t kShowMaximized = 3;
-    static constexpr uint32_t kMinimize = 6;
-    static constexpr uint32_t kShowMinNoActive = 7;
+    enum : uint32_t
+    {
+        kShowNormal = 1,
+        kShowMinimized = 2,
+        kShowMaximized = 3,
+        kMinimize = 6,
+        kShowMinNoActive = 7,
+    };
 
     uint32_t length = kSize;
     uint32_t flags = 0;

@@ -18,36 +18,45 @@ namespace SV
 // The folders GetFolder knows.
 namespace FolderId
 {
-// The folder of the executable.
-inline constexpr int32_t kProgram = 0;
-// "::": the program's embedded resources.
-inline constexpr int32_t kResources = 1;
-// The all-users settings folder of the company and product (read only).
-inline constexpr int32_t kAllUsersData = 2;
-// The per-user settings folder of the company and product (made when
-// missing).
-inline constexpr int32_t kUserData = 3;
-// The user's documents folder.
-inline constexpr int32_t kDocuments = 4;
-// The application's two aliases of the documents folder.
-inline constexpr int32_t kDocumentsAlias1 = 5;
-inline constexpr int32_t kDocumentsAlias2 = 6;
+enum : int32_t
+{
+    // The folder of the executable.
+    kProgram = 0,
+    // "::": the program's embedded resources.
+    kResources = 1,
+    // The all-users settings folder of the company and product (read only).
+    kAllUsersData = 2,
+    // The per-user settings folder of the company and product (made when
+    // missing).
+    kUserData = 3,
+    // The user's documents folder.
+    kDocuments = 4,
+    // The application's two aliases of the documents folder.
+    kDocumentsAlias1 = 5,
+    kDocumentsAlias2 = 6,
+};
 } // namespace FolderId
 
 // The editor page the device view shows.
 namespace PresetKind
 {
-inline constexpr int32_t kNone = -1;
-inline constexpr int32_t kUser = 0;
-inline constexpr int32_t kDaw = 1;
-inline constexpr int32_t kGlobal = 2;
+enum : int32_t
+{
+    kNone = -1,
+    kUser = 0,
+    kDaw = 1,
+    kGlobal = 2,
+};
 } // namespace PresetKind
 
 // The settings files GetIniFile knows.
 namespace SettingsFileKind
 {
-inline constexpr int32_t kApplication = 0; // "AppSettings.ini", all users
-inline constexpr int32_t kUser = 1;        // "UserSettings.ini", this user
+enum : int32_t
+{
+    kApplication = 0, // "AppSettings.ini", all users
+    kUser = 1,        // "UserSettings.ini", this user
+};
 } // namespace SettingsFileKind
 
 class IEditorServices

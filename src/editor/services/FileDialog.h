@@ -40,15 +40,18 @@ namespace SV
 // values of the Windows flags they stand for).
 namespace FileDialogFlags
 {
-inline constexpr uint32_t kReadOnly = 0x1;
-inline constexpr uint32_t kOverwritePrompt = 0x2;
-inline constexpr uint32_t kHideReadOnly = 0x4;
-inline constexpr uint32_t kAllowMultiSelect = 0x200;
-inline constexpr uint32_t kFileMustExist = 0x1000;
-inline constexpr uint32_t kExplorer = 0x80000;
-inline constexpr uint32_t kEnableSizing = 0x800000;
-// What Open adds to the flags held.
-inline constexpr uint32_t kOpen = kFileMustExist | kHideReadOnly | kReadOnly;
+enum : uint32_t
+{
+    kReadOnly = 0x1,
+    kOverwritePrompt = 0x2,
+    kHideReadOnly = 0x4,
+    kAllowMultiSelect = 0x200,
+    kFileMustExist = 0x1000,
+    kExplorer = 0x80000,
+    kEnableSizing = 0x800000,
+    // What Open adds to the flags held.
+    kOpen = kFileMustExist | kHideReadOnly | kReadOnly,
+};
 } // namespace FileDialogFlags
 
 // The name Save proposes.
