@@ -37,15 +37,16 @@ enum : int32_t
 };
 } // namespace FolderId
 
-// The editor page the device view shows.
+// The editor page the device view shows: the preset kinds the MIDI manager
+// transfers, so that the page the host reports names the kind sent.
 namespace PresetKind
 {
 enum : int32_t
 {
-    kNone = -1,
-    kUser = 0,
-    kDaw = 1,
-    kGlobal = 2,
+    kNone = kPresetKindNone,
+    kUser = kPresetKindUser,
+    kDaw = kPresetKindDaw,
+    kGlobal = kPresetKindGlobal,
 };
 } // namespace PresetKind
 
