@@ -24,10 +24,13 @@ namespace SV
 {
 
 // Editor kinds.
-inline constexpr int32_t kPresetKindNone = -1;
-inline constexpr int32_t kPresetKindUser = 0;
-inline constexpr int32_t kPresetKindDaw = 1;
-inline constexpr int32_t kPresetKindGlobal = 2;
+enum : int32_t
+{
+    kPresetKindNone = -1,
+    kPresetKindUser = 0,
+    kPresetKindDaw = 1,
+    kPresetKindGlobal = 2,
+};
 
 // Parameter blocks of the device (ids relative to the root's first id 0).
 inline constexpr int32_t kUserPresetFirstParamID = 0;
