@@ -1,13 +1,14 @@
 #include "editor/panels/daw/DawButtonViewPanel.h"
 
 #include <iterator>
-#include <optional>
 
 namespace SV
 {
 
 namespace
 {
+
+using namespace ViewPieces;
 
 enum Offset : int32_t
 {
@@ -40,11 +41,27 @@ const char* Title(int32_t firstParamID, int32_t index)
     return n < std::size(kTransport) ? kTransport[n] : "";
 }
 
+// What the summary shows by the mode; "OFF" for any mode above 3.
+constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Item("PG: ", kProgram)}, {Text("M")}, {Text("HUI")}};
+constexpr ModeRule kSummaryOtherwise = {Text("OFF")};
+constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
+
+// The tool tip's mode line; none for a mode above 4.
+constexpr ModeRule kHintByMode[] = {
+    {Item("CC: ", kCC)},
+    {Item("Program: ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
+    {Text("Mackie")},
+    {Text("Mackie/HUI")},
+    {Text("Off")},
+};
+constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+
 } // namespace
 
 LDawButtonViewPanel::LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
     : TEditorViewPanel<LDawButtonViewPanel, IDawButton>(parent, name)
 {
+    SetViewShape({.summary = &kSummary, .hint = &kHint});
 }
 
 LDawButtonViewPanel::~LDawButtonViewPanel() = default;
@@ -55,65 +72,9 @@ void LDawButtonViewPanel::CreateParts(bool /*tableMade*/)
     programMode = LProgramMode::Create();
 }
 
-WideString LDawButtonViewPanel::BuildSummaryText()
+const char* LDawButtonViewPanel::HintTitle(int32_t firstParamID, int32_t index)
 {
-    const int32_t first = GetFirstParamID();
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    LViewText text;
-    if (!mode)
-        return text.ToWideString();
-    switch (*mode)
-    {
-    case 0:
-        text.AppendItem("CC: ", ReadByte(first + kCC));
-        break;
-    case 1:
-        text.AppendItem("PG: ", ReadByte(first + kProgram));
-        break;
-    case 2:
-        text.Append("M");
-        break;
-    case 3:
-        text.Append("HUI");
-        break;
-    default:
-        text.Append("OFF");
-        break;
-    }
-    return text.ToWideString();
-}
-
-WideString LDawButtonViewPanel::BuildHintText()
-{
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    text.Append(Title(first, GetIndex()));
-    text.AppendChannelLine(ReadByte(first + kChannel));
-
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode || *mode < 0 || *mode > 4)
-        return text.ToWideString();
-    text.Append("\n");
-    switch (*mode)
-    {
-    case 0:
-        AppendReadItems(text, {{"CC: ", first + kCC}});
-        break;
-    case 1:
-        AppendReadItems(text, {{"Program: ", first + kProgram}, {" MSB: ", first + kProgramMSB},
-                               {" LSB: ", first + kProgramLSB}});
-        break;
-    case 2:
-        text.Append("Mackie");
-        break;
-    case 3:
-        text.Append("Mackie/HUI");
-        break;
-    default:
-        text.Append("Off");
-        break;
-    }
-    return text.ToWideString();
+    return Title(firstParamID, index);
 }
 
 RCPtr<ICCMode> LDawButtonViewPanel::GetCCMode()

@@ -51,11 +51,11 @@ public:
     using IDawButton::GetProgramMode;
     RCPtr<IProgramMode> GetProgramMode() override;
 
-    WideString BuildSummaryText() override;
-    WideString BuildHintText() override;
-
 protected:
     ~LDawButtonViewPanel() override;
+
+    // The title by the block and the index.
+    const char* HintTitle(int32_t firstParamID, int32_t index) override;
 
     // The CC and program modules.
     void CreateParts(bool tableMade) override;

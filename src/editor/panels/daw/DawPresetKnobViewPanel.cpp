@@ -8,6 +8,8 @@ namespace SV
 namespace
 {
 
+using namespace ViewPieces;
+
 enum Offset : int32_t
 {
     kChannel = 0,
@@ -18,13 +20,20 @@ enum Offset : int32_t
 // Knob blocks start above this id, fader blocks below it.
 constexpr int32_t kLastFaderID = 7961;
 
+// What the summary and the tool tip's mode line show by the mode; nothing
+// for a mode above 2.
+constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Text("M")}, {Text("HUI")}};
+constexpr ModeRules kSummary{kMode, kSummaryByMode};
+constexpr ModeRule kHintByMode[] = {{Item("\nCC: ", kCC)}, {Text("\nMackie")}, {Text("\nMackie/HUI")}};
+constexpr ModeRules kHint{kMode, kHintByMode};
+
 } // namespace
 
 LDawPresetKnobViewPanel::LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name)
     : TEditorViewPanel<LDawPresetKnobViewPanel, IDawKnob>(parent, name)
 {
     // The channel label comes from the engine with every refresh.
-    SetViewShape({.channel = std::nullopt});
+    SetViewShape({.channel = std::nullopt, .summary = &kSummary, .hint = &kHint, .numberedTitle = true});
 }
 
 LDawPresetKnobViewPanel::~LDawPresetKnobViewPanel() = default;
@@ -52,40 +61,9 @@ WideString LDawPresetKnobViewPanel::BuildChannelText()
     return text.ToWideString();
 }
 
-WideString LDawPresetKnobViewPanel::BuildSummaryText()
+const char* LDawPresetKnobViewPanel::HintTitle(int32_t firstParamID, int32_t /*index*/)
 {
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode)
-        return text.ToWideString();
-    if (*mode == 0)
-        text.AppendItem("CC: ", ReadByte(first + kCC));
-    else if (*mode == 1)
-        text.Append("M");
-    else if (*mode == 2)
-        text.Append("HUI");
-    return text.ToWideString();
-}
-
-WideString LDawPresetKnobViewPanel::BuildHintText()
-{
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    text.Append(first > kLastFaderID ? "Knob: " : "Slider: ");
-    text.AppendNumber(GetIndex() + 1);
-    text.AppendChannelLine(ReadByte(first + kChannel));
-
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode)
-        return text.ToWideString();
-    if (*mode == 0)
-        AppendReadItems(text, {{"\nCC: ", first + kCC}});
-    else if (*mode == 1)
-        text.Append("\nMackie");
-    else if (*mode == 2)
-        text.Append("\nMackie/HUI");
-    return text.ToWideString();
+    return firstParamID > kLastFaderID ? "Knob: " : "Slider: ";
 }
 
 RCPtr<ICCMode> LDawPresetKnobViewPanel::GetCCMode()

@@ -45,12 +45,12 @@ public:
     // The channel's short text ("G" for channel 0, else the number; empty
     // without a channel).
     virtual WideString BuildChannelText();
-    WideString BuildSummaryText() override;
-    WideString BuildHintText() override;
 
 protected:
     ~LDawPresetKnobViewPanel() override;
 
+    // "Knob: " or "Slider: " by the block.
+    const char* HintTitle(int32_t firstParamID, int32_t index) override;
     // The CC leaf.
     void CreateParts(bool tableMade) override;
     // "CH: %s" with BuildChannelText.

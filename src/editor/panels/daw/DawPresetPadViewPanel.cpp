@@ -1,12 +1,13 @@
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
 
-#include <optional>
 
 namespace SV
 {
 
 namespace
 {
+
+using namespace ViewPieces;
 
 // Offsets within the pad's block of the values the view shows.
 enum Offset : int32_t
@@ -19,12 +20,26 @@ enum Offset : int32_t
     kNote = 7,
 };
 
+// What the summary shows by the mode; nothing for a mode above 2.
+constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Item("NT: ", kNote)}, {Text("USER")}};
+constexpr ModeRules kSummary{kMode, kSummaryByMode};
+
+// The tool tip's mode line.
+constexpr ModeRule kHintByMode[] = {{Item("CC: ", kCC)}, {Item("Note: ", kNote)}};
+constexpr ModeRule kHintOtherwise = {Text("Same as User Preset")};
+constexpr ModeRules kHint{kMode, kHintByMode, &kHintOtherwise, "\n"};
+
 } // namespace
 
 LDawPresetPadViewPanel::LDawPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
     : TEditorViewPanel<LDawPresetPadViewPanel, IDawPad>(parent, name)
 {
-    SetViewShape({.ownValues = 4, .partsWithoutTable = true});
+    SetViewShape({.ownValues = 4,
+                  .partsWithoutTable = true,
+                  .summary = &kSummary,
+                  .hint = &kHint,
+                  .title = "Pad: ",
+                  .numberedTitle = true});
 }
 
 LDawPresetPadViewPanel::~LDawPresetPadViewPanel() = default;
@@ -55,49 +70,6 @@ void LDawPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
         colorLabel->SetLookIndex(ColorLookIndex(byte), true);
     else
         LEditorViewPanelBase::ShowOwnValue(offset, value);
-}
-
-WideString LDawPresetPadViewPanel::BuildSummaryText()
-{
-    const int32_t first = GetFirstParamID();
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    LViewText text;
-    if (!mode)
-        return text.ToWideString();
-    switch (*mode)
-    {
-    case 0:
-        text.AppendItem("CC: ", ReadByte(first + kCC));
-        break;
-    case 1:
-        text.AppendItem("NT: ", ReadByte(first + kNote));
-        break;
-    case 2:
-        text.Append("USER");
-        break;
-    default:
-        break;
-    }
-    return text.ToWideString();
-}
-
-WideString LDawPresetPadViewPanel::BuildHintText()
-{
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    text.AppendItem("Pad: ", GetIndex() + 1);
-    text.AppendChannelLine(ReadByte(first + kChannel));
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode)
-        return text.ToWideString();
-    text.Append("\n");
-    if (*mode == 0)
-        AppendReadItems(text, {{"CC: ", first + kCC}});
-    else if (*mode == 1)
-        AppendReadItems(text, {{"Note: ", first + kNote}});
-    else
-        text.Append("Same as User Preset");
-    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LDawPresetPadViewPanel::GetCCMode()

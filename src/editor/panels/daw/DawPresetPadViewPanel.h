@@ -58,10 +58,6 @@ public:
     using IDawPad::GetNoteMode;
     RCPtr<INoteMode> GetNoteMode() override;
 
-    // The summary and the tool tip, from the engine's current values.
-    WideString BuildSummaryText() override;
-    WideString BuildHintText() override;
-
     const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
 
 protected:

@@ -1,12 +1,13 @@
 #include "editor/panels/shared/ButtonViewPanel.h"
 
-#include <optional>
 
 namespace SV
 {
 
 namespace
 {
+
+using namespace ViewPieces;
 
 // Offsets within the button's block of the values the texts show.
 enum Offset : int32_t
@@ -49,12 +50,36 @@ const char* TitleFormatPrefix(int32_t firstParamID)
     return "Clip Button: ";
 }
 
+// What the summary shows by the mode; "HUI" for any mode above 7.
+constexpr ModeRule kSummaryByMode[] = {
+    {Item("CC: ", kCC)},      {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
+    {Text("PG: C")},          {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("M")},
+};
+constexpr ModeRule kSummaryOtherwise = {Text("HUI")};
+constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
+
+// The tool tip's mode line; none for a mode above 8.
+constexpr ModeRule kHintByMode[] = {
+    {Text("CC:"), Item(" ", kCC)},
+    {Text("CC Cycle:"), Item(" ", kCycleCC), Text(" | Values:"),
+     Cycle(kCycleType, kCycleValues, LCommonButtonViewPanel::kMaxCycleValues)},
+    {Text("CC Inc/Dec:"), Item(" ", kIncDecCC), Item(" | Min: ", kIncDecMin), Item(" Max: ", kIncDecMax)},
+    {Text("Program:"), Item(" ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
+    {Text("Program Cycle: "),
+     Cycle(kProgramCycleType, kProgramCycleValues, LCommonButtonViewPanel::kMaxCycleValues)},
+    {Text("Program Inc/Dec"), Item(" Min: ", kProgramIncDecMin), Item(" Max: ", kProgramIncDecMax)},
+    {Text("Note:"), Item(" ", kNote)},
+    {Text("Mackie")},
+    {Text("Mackie/HUI")},
+};
+constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+
 } // namespace
 
 LCommonButtonViewPanel::LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
     : TEditorViewPanel<LCommonButtonViewPanel, ICommonButton>(parent, name)
 {
-    SetViewShape({.hintWhenShown = true});
+    SetViewShape({.hintWhenShown = true, .summary = &kSummary, .hint = &kHint, .numberedTitle = true});
 }
 
 LCommonButtonViewPanel::~LCommonButtonViewPanel() = default;
@@ -70,100 +95,9 @@ void LCommonButtonViewPanel::CreateParts(bool /*tableMade*/)
     noteMode = LNoteMode::Create();
 }
 
-WideString LCommonButtonViewPanel::BuildSummaryText()
+const char* LCommonButtonViewPanel::HintTitle(int32_t firstParamID, int32_t /*index*/)
 {
-    const int32_t first = GetFirstParamID();
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    LViewText text;
-    if (!mode)
-        return text.ToWideString();
-    switch (*mode)
-    {
-    case 0:
-        text.AppendItem("CC: ", ReadByte(first + kCC));
-        break;
-    case 1:
-        text.AppendItem("CC: ", ReadByte(first + kCycleCC));
-        break;
-    case 2:
-        text.AppendItem("CC: ", ReadByte(first + kIncDecCC));
-        break;
-    case 3:
-        text.AppendItem("PG: ", ReadByte(first + kProgram));
-        break;
-    case 4:
-        text.Append("PG: C");
-        break;
-    case 5:
-        text.Append("PG: ID");
-        break;
-    case 6:
-        text.AppendItem("NT: ", ReadByte(first + kNote));
-        break;
-    case 7:
-        text.Append("M");
-        break;
-    default:
-        text.Append("HUI");
-        break;
-    }
-    return text.ToWideString();
-}
-
-WideString LCommonButtonViewPanel::BuildHintText()
-{
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    text.Append(TitleFormatPrefix(first));
-    text.AppendNumber(GetIndex() + 1);
-    text.AppendChannelLine(ReadByte(first + kChannel));
-
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode || *mode < 0 || *mode > 8)
-        return text.ToWideString();
-    text.Append("\n");
-    switch (*mode)
-    {
-    case 0:
-        text.Append("CC:");
-        AppendReadItems(text, {{" ", first + kCC}});
-        break;
-    case 1:
-        text.Append("CC Cycle:");
-        AppendReadItems(text, {{" ", first + kCycleCC}});
-        text.Append(" | Values:");
-        AppendCycleValues(text, first + kCycleType, first + kCycleValues, kMaxCycleValues);
-        break;
-    case 2:
-        text.Append("CC Inc/Dec:");
-        AppendReadItems(text, {{" ", first + kIncDecCC}, {" | Min: ", first + kIncDecMin},
-                               {" Max: ", first + kIncDecMax}});
-        break;
-    case 3:
-        text.Append("Program:");
-        AppendReadItems(text, {{" ", first + kProgram}, {" MSB: ", first + kProgramMSB},
-                               {" LSB: ", first + kProgramLSB}});
-        break;
-    case 4:
-        text.Append("Program Cycle: ");
-        AppendCycleValues(text, first + kProgramCycleType, first + kProgramCycleValues, kMaxCycleValues);
-        break;
-    case 5:
-        text.Append("Program Inc/Dec");
-        AppendReadItems(text, {{" Min: ", first + kProgramIncDecMin}, {" Max: ", first + kProgramIncDecMax}});
-        break;
-    case 6:
-        text.Append("Note:");
-        AppendReadItems(text, {{" ", first + kNote}});
-        break;
-    case 7:
-        text.Append("Mackie");
-        break;
-    default:
-        text.Append("Mackie/HUI");
-        break;
-    }
-    return text.ToWideString();
+    return TitleFormatPrefix(firstParamID);
 }
 
 RCPtr<ICCMode> LCommonButtonViewPanel::GetCCMode()

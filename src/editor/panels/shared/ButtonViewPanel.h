@@ -65,13 +65,11 @@ public:
     using ICommonButton::GetNoteMode;
     RCPtr<INoteMode> GetNoteMode() override;
 
-    // The summary ("CC: 36", "PG: C", "M" ...) and the tool tip, from the
-    // engine's current values.
-    WideString BuildSummaryText() override;
-    WideString BuildHintText() override;
-
 protected:
     ~LCommonButtonViewPanel() override;
+
+    // "Button: ", "Clip Button: " ... by the block.
+    const char* HintTitle(int32_t firstParamID, int32_t index) override;
 
     // The seven modules.
     void CreateParts(bool tableMade) override;

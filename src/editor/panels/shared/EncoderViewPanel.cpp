@@ -1,12 +1,13 @@
 #include "editor/panels/shared/EncoderViewPanel.h"
 
-#include <optional>
 
 namespace SV
 {
 
 namespace
 {
+
+using namespace ViewPieces;
 
 // Offsets within the encoder's block.
 enum Offset : int32_t
@@ -27,6 +28,36 @@ enum Offset : int32_t
     kPushMSB = 26,
     kPushLSB = 27,
 };
+
+// The push's mode line: the modes both pages show, then those of each page
+// (a mode without a rule adds no line).
+constexpr ModeRule kPushBoth[] = {
+    {Item("CC: ", kPushCC)},
+    {Item("Program: ", kPushProgram), Item(" MSB: ", kPushMSB), Item(" LSB: ", kPushLSB)},
+};
+constexpr ModeRule kPushDawOnly[] = {{Text("Mackie")}, {Text("Mackie/HUI")}};
+constexpr ModeRule kPushUserOnly[] = {{Text("Same As Daw")}};
+constexpr auto kPushDawRules = JoinModeRules(kPushBoth, kPushDawOnly);
+constexpr auto kPushUserRules = JoinModeRules(kPushBoth, kPushUserOnly);
+constexpr ModeRules kPushDaw{kPushMode, kPushDawRules, nullptr, "\n"};
+constexpr ModeRules kPushUser{kPushMode, kPushUserRules, nullptr, "\n"};
+
+// The turn's mode line, in the same way.
+constexpr ModeRule kTurnBoth[] = {
+    {Item("CC Relative: ", kRelativeCC)},
+    {Item("CC Cycle: ", kCycleCC)},
+    {Item("CC Inc/Dec: ", kIncDecCC)},
+    {Text("Program Cycle: "),
+     Cycle(kProgramCycleType, kProgramCycleValues, LEncoderViewPanel::kMaxCyclePrograms)},
+    {Text("Program Inc/Dec"), Item(" Min: ", kProgramIncDecMin), Item(" Max: ", kProgramIncDecMax)},
+};
+constexpr ModeRule kTurnDawOnly[] = {
+    {Text("Mackie Up/Down")}, {Text("Mackie Left/Right")}, {Text("HUI Up/Down")}, {Text("HUI Left/Right")}};
+constexpr ModeRule kTurnUserOnly[] = {{Text("Same As Daw")}};
+constexpr auto kTurnDawRules = JoinModeRules(kTurnBoth, kTurnDawOnly);
+constexpr auto kTurnUserRules = JoinModeRules(kTurnBoth, kTurnUserOnly);
+constexpr ModeRules kTurnDaw{kTurnMode, kTurnDawRules, nullptr, "\n"};
+constexpr ModeRules kTurnUser{kTurnMode, kTurnUserRules, nullptr, "\n"};
 
 } // namespace
 
@@ -49,79 +80,12 @@ WideString LEncoderViewPanel::BuildHintText()
     const int32_t first = GetFirstParamID();
     const bool daw = first >= kFirstDawParamID;
     LViewText text;
-
     text.Append("Encoder Push:");
     text.AppendChannelLine(ReadByte(first + kPushChannel));
-    if (const std::optional<int32_t> mode = ReadByte(first + kPushMode))
-    {
-        switch (*mode)
-        {
-        case 0:
-            text.Append("\n");
-            AppendReadItems(text, {{"CC: ", first + kPushCC}});
-            break;
-        case 1:
-            text.Append("\n");
-            AppendReadItems(text, {{"Program: ", first + kPushProgram}, {" MSB: ", first + kPushMSB},
-                                   {" LSB: ", first + kPushLSB}});
-            break;
-        case 2:
-            text.Append(daw ? "\nMackie" : "\nSame As Daw");
-            break;
-        case 3:
-            if (daw)
-                text.Append("\nMackie/HUI");
-            break;
-        default:
-            break;
-        }
-    }
-
+    AppendModeText(text, first, daw ? kPushDaw : kPushUser);
     text.Append("\n\nEncoder Turn:");
     text.AppendChannelLine(ReadByte(first + kTurnChannel));
-    const std::optional<int32_t> mode = ReadByte(first + kTurnMode);
-    if (!mode)
-        return text.ToWideString();
-    switch (*mode)
-    {
-    case 0:
-        text.Append("\n");
-        AppendReadItems(text, {{"CC Relative: ", first + kRelativeCC}});
-        break;
-    case 1:
-        text.Append("\n");
-        AppendReadItems(text, {{"CC Cycle: ", first + kCycleCC}});
-        break;
-    case 2:
-        text.Append("\n");
-        AppendReadItems(text, {{"CC Inc/Dec: ", first + kIncDecCC}});
-        break;
-    case 3:
-        text.Append("\nProgram Cycle: ");
-        AppendCycleValues(text, first + kProgramCycleType, first + kProgramCycleValues, kMaxCyclePrograms);
-        break;
-    case 4:
-        text.Append("\nProgram Inc/Dec");
-        AppendReadItems(text, {{" Min: ", first + kProgramIncDecMin}, {" Max: ", first + kProgramIncDecMax}});
-        break;
-    case 5:
-        text.Append(daw ? "\nMackie Up/Down" : "\nSame As Daw");
-        break;
-    case 6:
-        if (daw)
-            text.Append("\nMackie Left/Right");
-        break;
-    case 7:
-        if (daw)
-            text.Append("\nHUI Up/Down");
-        break;
-    case 8:
-        if (daw)
-            text.Append("\nHUI Left/Right");
-        break;
-    default:
-        break;
-    }
+    AppendModeText(text, first, daw ? kTurnDaw : kTurnUser);
     return text.ToWideString();
 }
 

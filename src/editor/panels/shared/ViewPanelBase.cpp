@@ -130,7 +130,58 @@ LEditorViewPanelBase::~LEditorViewPanelBase() = default;
 
 WideString LEditorViewPanelBase::BuildSummaryText()
 {
-    return WideString();
+    LViewText text;
+    if (viewShape.summary)
+        AppendModeText(text, ViewFirstParamID(), *viewShape.summary);
+    return text.ToWideString();
+}
+
+WideString LEditorViewPanelBase::BuildHintText()
+{
+    const int32_t first = ViewFirstParamID();
+    const int32_t index = ViewIndex();
+    LViewText text;
+    text.Append(HintTitle(first, index));
+    if (viewShape.numberedTitle)
+        text.AppendNumber(index + 1);
+    text.AppendChannelLine(ReadByte(first));
+    if (viewShape.hint)
+        AppendModeText(text, first, *viewShape.hint);
+    return text.ToWideString();
+}
+
+const char* LEditorViewPanelBase::HintTitle(int32_t /*firstParamID*/, int32_t /*index*/)
+{
+    return viewShape.title;
+}
+
+void LEditorViewPanelBase::AppendModeText(LViewText& text, int32_t first, const ModeRules& rules)
+{
+    const std::optional<int32_t> mode = ReadByte(first + rules.modeOffset);
+    if (!mode)
+        return;
+    const ModeRule* rule = *mode >= 0 && size_t(*mode) < rules.byMode.size() ? &rules.byMode[size_t(*mode)]
+                                                                               : rules.otherwise;
+    if (rule == nullptr)
+        return;
+    text.Append(rules.lead);
+    for (const ViewPiece& piece : rule->pieces)
+    {
+        switch (piece.kind)
+        {
+        case ViewPiece::Kind::Text:
+            text.Append(piece.text);
+            break;
+        case ViewPiece::Kind::Item:
+            text.AppendItem(piece.text, ReadByte(first + piece.offset));
+            break;
+        case ViewPiece::Kind::Cycle:
+            AppendCycleValues(text, first + piece.offset, first + piece.valuesOffset, piece.maxValues);
+            break;
+        case ViewPiece::Kind::None:
+            break;
+        }
+    }
 }
 
 void LEditorViewPanelBase::RefreshTexts()
@@ -209,12 +260,6 @@ LRootModuleEngine* LEditorViewPanelBase::ResolveEngine()
 std::optional<int32_t> LEditorViewPanelBase::ReadByte(int32_t paramID)
 {
     return FirstByteOf(ResolveEngine(), paramID);
-}
-
-void LEditorViewPanelBase::AppendReadItems(LViewText& text, std::initializer_list<ReadItem> items)
-{
-    for (const ReadItem& item : items)
-        text.AppendItem(item.prefix, ReadByte(item.paramID));
 }
 
 void LEditorViewPanelBase::AppendCycleValues(LViewText& text, int32_t typeID, int32_t firstValueID,

@@ -6,9 +6,10 @@
 // and rebuild its texts once: a short summary on its "messageLabel" and
 // a description of a few lines as its tool tip, which its child "button"
 // shows (USE_PARENT_TOOLTIP).  Each view keeps only its own summary and
-// tip rules (BuildSummaryText, BuildHintText); this base reads the bytes,
-// formats the channel label ("CH: %s" with the short form "G", "%d", "O"
-// or "Z%d"), keeps the labels and sets the texts.
+// tip rules, as small tables of what each mode of its block shows
+// (ModeRules); this base reads the bytes, puts the texts together from the
+// tables, formats the channel label ("CH: %s" with the short form "G",
+// "%d", "O" or "Z%d"), keeps the labels and sets the texts.
 //
 // Engine reads: the first byte of the id's value, unsigned (0 to 255); a
 // read that fails or brings no byte gives none, and the item that shows it
@@ -34,9 +35,11 @@
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 
 class LRootModuleEngine;
@@ -67,6 +70,75 @@ private:
     std::u16string text;
 };
 
+// One piece of a view's text, its bytes told by their offset from the
+// block's first id.
+struct ViewPiece
+{
+    enum class Kind : uint8_t
+    {
+        None,
+        Text,  // text, as it is
+        Item,  // text (the prefix) and the byte at offset; nothing without the byte
+        Cycle, // the values of a cycle (LEditorViewPanelBase::AppendCycleValues)
+    };
+    Kind kind = Kind::None;
+    const char* text = "";
+    // Item: the byte; Cycle: the type byte.
+    int32_t offset = 0;
+    // Cycle: the first value and the most values listed.
+    int32_t valuesOffset = 0;
+    int32_t maxValues = 0;
+};
+
+// The pieces a view's tables are written with.
+namespace ViewPieces
+{
+constexpr ViewPiece Text(const char* text)
+{
+    return {ViewPiece::Kind::Text, text};
+}
+constexpr ViewPiece Item(const char* prefix, int32_t offset)
+{
+    return {ViewPiece::Kind::Item, prefix, offset};
+}
+constexpr ViewPiece Cycle(int32_t typeOffset, int32_t valuesOffset, int32_t maxValues)
+{
+    return {ViewPiece::Kind::Cycle, "", typeOffset, valuesOffset, maxValues};
+}
+} // namespace ViewPieces
+
+// What one mode of the block shows: its pieces in turn (unused ones None).
+struct ModeRule
+{
+    static constexpr size_t kMaxPieces = 4;
+    ViewPiece pieces[kMaxPieces];
+};
+
+// The text a view shows by the mode byte of its block: the rule of the
+// mode (byMode[mode]), or for a larger mode otherwise; lead comes before
+// the rule's pieces.  Nothing at all without the mode byte or without a
+// rule (otherwise null).
+struct ModeRules
+{
+    int32_t modeOffset = 0;
+    std::span<const ModeRule> byMode;
+    const ModeRule* otherwise = nullptr;
+    const char* lead = "";
+};
+
+// The rules of two tables one after the other (the modes of first, then
+// those of second).
+template <size_t N, size_t M>
+constexpr std::array<ModeRule, N + M> JoinModeRules(const ModeRule (&first)[N], const ModeRule (&second)[M])
+{
+    std::array<ModeRule, N + M> joined{};
+    for (size_t i = 0; i < N; ++i)
+        joined[i] = first[i];
+    for (size_t i = 0; i < M; ++i)
+        joined[N + i] = second[i];
+    return joined;
+}
+
 // The channel line of the user views' tips for a channel byte read
 // unsigned (LViewText::AppendChannel).
 WideString UserChannelLine(uint32_t channelByte);
@@ -84,10 +156,13 @@ public:
 
     LEditorViewPanelBase(const RCPtr<LControl>& parent, const WideString& name);
 
-    // The summary and the tool tip, from the engine's current values.  A
-    // view without a summary keeps the empty one.
+    // The summary and the tool tip, from the engine's current values.  The
+    // summary is the text of the shape's summary rules (empty without
+    // them); the tool tip is the title (HintTitle, with index + 1 when the
+    // shape numbers it), the channel line of the byte at offset 0 and the
+    // text of the shape's hint rules.
     virtual WideString BuildSummaryText();
-    virtual WideString BuildHintText() = 0;
+    virtual WideString BuildHintText();
 
     // Rebuilds the texts: the view's own labels (RefreshOwnLabels), the
     // summary on "messageLabel" when there is one, and the tool tip, now
@@ -136,9 +211,25 @@ protected:
         // Without a handler table the view still makes its parts (and
         // answers E_FAIL).
         bool partsWithoutTable = false;
+        // The texts by the block's mode (none: an empty summary, a tool
+        // tip without a mode line).
+        const ModeRules* summary = nullptr;
+        const ModeRules* hint = nullptr;
+        // The tool tip's first line (HintTitle) and whether index + 1
+        // follows it.
+        const char* title = "";
+        bool numberedTitle = false;
     };
     void SetViewShape(const ViewShape& shape) { viewShape = shape; }
     const ViewShape& GetViewShape() const noexcept { return viewShape; }
+
+    // The first id of the block the view twins and the view's index.
+    virtual int32_t ViewFirstParamID() = 0;
+    virtual int32_t ViewIndex() = 0;
+    // The tool tip's title: the shape's.
+    virtual const char* HintTitle(int32_t firstParamID, int32_t index);
+    // The text of the rules for the block at firstParamID.
+    void AppendModeText(LViewText& text, int32_t firstParamID, const ModeRules& rules);
 
     // The view's leaf modules and other children of its own (tableMade:
     // whether the handler table exists).
@@ -166,14 +257,6 @@ protected:
     // or the value holds no byte.
     std::optional<int32_t> ReadByte(int32_t paramID);
 
-    // Items read from the engine, each "prefix %d" (left out without its
-    // byte), appended in turn.
-    struct ReadItem
-    {
-        const char* prefix;
-        int32_t paramID;
-    };
-    void AppendReadItems(LViewText& text, std::initializer_list<ReadItem> items);
     // A cycle's values, " %d" each: with the type byte t at typeID, the
     // values at firstValueID + i for i = 0 to t, at most maxValues of them
     // (a larger type counts as maxValues - 1, so the list never reaches
@@ -212,6 +295,9 @@ public:
     }
 
     using LControl::GetParent;
+
+    int32_t ViewFirstParamID() override { return this->GetFirstParamID(); }
+    int32_t ViewIndex() override { return this->GetIndex(); }
 
     // The panel's steps and handler table, then FinishInitialize.
     SVRESULT Initialize() override

@@ -1,12 +1,13 @@
 #include "editor/panels/user/UserPresetBackButtonViewPanel.h"
 
-#include <optional>
 
 namespace SV
 {
 
 namespace
 {
+
+using namespace ViewPieces;
 
 enum Offset : int32_t
 {
@@ -18,13 +19,29 @@ enum Offset : int32_t
     kProgramLSB = 7,
 };
 
+// What the summary shows by the mode; nothing for a mode above 2.
+constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Item("PG: ", kProgram)}, {Text("DAW")}};
+constexpr ModeRules kSummary{kMode, kSummaryByMode};
+
+// The tool tip's mode line; none for a mode above 2.
+constexpr ModeRule kHintByMode[] = {
+    {Item("CC: ", kCC)},
+    {Item("Program: ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
+    {Text("Same As Daw")},
+};
+constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+
 } // namespace
 
 LUserPresetBackButtonViewPanel::LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent,
                                                                const WideString& name)
     : TEditorViewPanel<LUserPresetBackButtonViewPanel, IUserBackButton>(parent, name)
 {
-    SetViewShape({.ownValues = 1, .channel = ChannelByte::Unsigned});
+    SetViewShape({.ownValues = 1,
+                  .channel = ChannelByte::Unsigned,
+                  .summary = &kSummary,
+                  .hint = &kHint,
+                  .title = "Back Button"});
 }
 
 LUserPresetBackButtonViewPanel::~LUserPresetBackButtonViewPanel() = default;
@@ -33,56 +50,6 @@ void LUserPresetBackButtonViewPanel::CreateParts(bool /*tableMade*/)
 {
     ccMode = LCCMode::Create();
     programMode = LProgramMode::Create();
-}
-
-WideString LUserPresetBackButtonViewPanel::BuildSummaryText()
-{
-    const int32_t first = GetFirstParamID();
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    LViewText text;
-    if (!mode)
-        return text.ToWideString();
-    switch (*mode)
-    {
-    case 0:
-        text.AppendItem("CC: ", ReadByte(first + kCC));
-        break;
-    case 1:
-        text.AppendItem("PG: ", ReadByte(first + kProgram));
-        break;
-    case 2:
-        text.Append("DAW");
-        break;
-    default:
-        break;
-    }
-    return text.ToWideString();
-}
-
-WideString LUserPresetBackButtonViewPanel::BuildHintText()
-{
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    text.Append("Back Button");
-    text.AppendChannelLine(ReadByte(first + kChannel));
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode || *mode > 2)
-        return text.ToWideString();
-    text.Append("\n");
-    switch (*mode)
-    {
-    case 0:
-        AppendReadItems(text, {{"CC: ", first + kCC}});
-        break;
-    case 1:
-        AppendReadItems(text, {{"Program: ", first + kProgram}, {" MSB: ", first + kProgramMSB},
-                               {" LSB: ", first + kProgramLSB}});
-        break;
-    default:
-        text.Append("Same As Daw");
-        break;
-    }
-    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LUserPresetBackButtonViewPanel::GetCCMode()

@@ -46,10 +46,6 @@ public:
     using IUserBackButton::GetProgramMode;
     RCPtr<IProgramMode> GetProgramMode() override;
 
-    // The summary and the tool tip, from the engine's current values.
-    WideString BuildSummaryText() override;
-    WideString BuildHintText() override;
-
 protected:
     ~LUserPresetBackButtonViewPanel() override;
 

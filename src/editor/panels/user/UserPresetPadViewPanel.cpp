@@ -1,12 +1,13 @@
 #include "editor/panels/user/UserPresetPadViewPanel.h"
 
-#include <optional>
 
 namespace SV
 {
 
 namespace
 {
+
+using namespace ViewPieces;
 
 // Offsets within the pad's block of the values the view shows.
 enum Offset : int32_t
@@ -28,6 +29,27 @@ enum Offset : int32_t
     kNote = 28,
 };
 
+// What the summary shows by the mode; nothing for a mode above 7.
+constexpr ModeRule kSummaryByMode[] = {
+    {Item("CC: ", kCC)},      {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
+    {Text("PG: C")},          {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("ZONE")},
+};
+constexpr ModeRules kSummary{kMode, kSummaryByMode};
+
+// The tool tip's mode line; none for a mode above 7.
+constexpr ModeRule kHintByMode[] = {
+    {Item("CC: ", kCC)},
+    {Item("CC Cycle: ", kCycleCC)},
+    {Item("CC Inc/Dec: ", kIncDecCC)},
+    {Item("Program: ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
+    {Text("Program Cycle: "),
+     Cycle(kProgramCycleType, kProgramCycleValues, LUserPresetPadViewPanel::kMaxCycleValues)},
+    {Text("Program Inc/Dec"), Item(" Min: ", kProgramIncDecMin), Item(" Max: ", kProgramIncDecMax)},
+    {Item("Note: ", kNote)},
+    {Text("Zone")},
+};
+constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+
 } // namespace
 
 LUserPresetPadViewPanel::LUserPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
@@ -36,7 +58,11 @@ LUserPresetPadViewPanel::LUserPresetPadViewPanel(const RCPtr<LControl>& parent, 
     SetViewShape({.ownValues = 4,
                   .channel = ChannelByte::Unsigned,
                   .hintWhenShown = true,
-                  .partsWithoutTable = true});
+                  .partsWithoutTable = true,
+                  .summary = &kSummary,
+                  .hint = &kHint,
+                  .title = "Pad: ",
+                  .numberedTitle = true});
 }
 
 LUserPresetPadViewPanel::~LUserPresetPadViewPanel() = default;
@@ -67,88 +93,6 @@ void LUserPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
         colorLabel->SetLookIndex(ColorLookIndex(static_cast<uint8_t>(byte)), true);
     else
         LEditorViewPanelBase::ShowOwnValue(offset, value);
-}
-
-WideString LUserPresetPadViewPanel::BuildSummaryText()
-{
-    const int32_t first = GetFirstParamID();
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    LViewText text;
-    if (!mode)
-        return text.ToWideString();
-    switch (*mode)
-    {
-    case 0:
-        text.AppendItem("CC: ", ReadByte(first + kCC));
-        break;
-    case 1:
-        text.AppendItem("CC: ", ReadByte(first + kCycleCC));
-        break;
-    case 2:
-        text.AppendItem("CC: ", ReadByte(first + kIncDecCC));
-        break;
-    case 3:
-        text.AppendItem("PG: ", ReadByte(first + kProgram));
-        break;
-    case 4:
-        text.Append("PG: C");
-        break;
-    case 5:
-        text.Append("PG: ID");
-        break;
-    case 6:
-        text.AppendItem("NT: ", ReadByte(first + kNote));
-        break;
-    case 7:
-        text.Append("ZONE");
-        break;
-    default:
-        break;
-    }
-    return text.ToWideString();
-}
-
-WideString LUserPresetPadViewPanel::BuildHintText()
-{
-    const int32_t first = GetFirstParamID();
-    LViewText text;
-    text.AppendItem("Pad: ", GetIndex() + 1);
-    text.AppendChannelLine(ReadByte(first + kChannel));
-    const std::optional<int32_t> mode = ReadByte(first + kMode);
-    if (!mode || *mode > 7)
-        return text.ToWideString();
-    text.Append("\n");
-    switch (*mode)
-    {
-    case 0:
-        AppendReadItems(text, {{"CC: ", first + kCC}});
-        break;
-    case 1:
-        AppendReadItems(text, {{"CC Cycle: ", first + kCycleCC}});
-        break;
-    case 2:
-        AppendReadItems(text, {{"CC Inc/Dec: ", first + kIncDecCC}});
-        break;
-    case 3:
-        AppendReadItems(text, {{"Program: ", first + kProgram}, {" MSB: ", first + kProgramMSB},
-                               {" LSB: ", first + kProgramLSB}});
-        break;
-    case 4:
-        text.Append("Program Cycle: ");
-        AppendCycleValues(text, first + kProgramCycleType, first + kProgramCycleValues, kMaxCycleValues);
-        break;
-    case 5:
-        text.Append("Program Inc/Dec");
-        AppendReadItems(text, {{" Min: ", first + kProgramIncDecMin}, {" Max: ", first + kProgramIncDecMax}});
-        break;
-    case 6:
-        AppendReadItems(text, {{"Note: ", first + kNote}});
-        break;
-    default:
-        text.Append("Zone");
-        break;
-    }
-    return text.ToWideString();
 }
 
 RCPtr<ICCMode> LUserPresetPadViewPanel::GetCCMode()

@@ -74,10 +74,6 @@ public:
     using IUserPad::GetZoneControl;
     RCPtr<IUserPresetPadZoneControl> GetZoneControl() override;
 
-    // The summary and the tool tip, from the engine's current values.
-    WideString BuildSummaryText() override;
-    WideString BuildHintText() override;
-
     const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
 
 protected:
