@@ -42,7 +42,8 @@ const char* Title(int32_t firstParamID, int32_t index)
 }
 
 // What the summary shows by the mode; "OFF" for any mode above 3.
-constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Item("PG: ", kProgram)}, {Text("M")}, {Text("HUI")}};
+constexpr ModeRule kSummaryByMode[] = {
+    {Item("CC: ", kCC)}, {Item("PG: ", kProgram)}, {Text("M")}, {Text("HUI")}};
 constexpr ModeRule kSummaryOtherwise = {Text("OFF")};
 constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
 
@@ -59,32 +60,16 @@ constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
 } // namespace
 
 LDawButtonViewPanel::LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LDawButtonViewPanel, IDawButton>(parent, name)
+    : TEditorViewPanelWith<LDawButtonViewPanel, IDawButton, WithCCMode, WithProgramMode>(parent, name)
 {
     SetViewShape({.summary = &kSummary, .hint = &kHint});
 }
 
 LDawButtonViewPanel::~LDawButtonViewPanel() = default;
 
-void LDawButtonViewPanel::CreateParts(bool /*tableMade*/)
-{
-    ccMode = LCCMode::Create();
-    programMode = LProgramMode::Create();
-}
-
 const char* LDawButtonViewPanel::HintTitle(int32_t firstParamID, int32_t index)
 {
     return Title(firstParamID, index);
-}
-
-RCPtr<ICCMode> LDawButtonViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
-}
-
-RCPtr<IProgramMode> LDawButtonViewPanel::GetProgramMode()
-{
-    return RCPtr<IProgramMode>(programMode.Get());
 }
 
 void CreateDawButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -29,7 +29,7 @@
 
 #include "device/generated/DawButton.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -41,28 +41,17 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawButtonViewPanel : public TEditorViewPanel<LDawButtonViewPanel, IDawButton>
+class LDawButtonViewPanel
+    : public TEditorViewPanelWith<LDawButtonViewPanel, IDawButton, WithCCMode, WithProgramMode>
 {
 public:
     LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using IDawButton::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IDawButton::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
 
 protected:
     ~LDawButtonViewPanel() override;
 
     // The title by the block and the index.
     const char* HintTitle(int32_t firstParamID, int32_t index) override;
-
-    // The CC and program modules.
-    void CreateParts(bool tableMade) override;
-
-private:
-    RCPtr<LCCMode> ccMode;
-    RCPtr<LProgramMode> programMode;
 };
 
 void CreateDawButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -30,18 +30,13 @@ constexpr ModeRules kHint{kMode, kHintByMode};
 } // namespace
 
 LDawPresetKnobViewPanel::LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LDawPresetKnobViewPanel, IDawKnob>(parent, name)
+    : TEditorViewPanelWith<LDawPresetKnobViewPanel, IDawKnob, WithCCMode>(parent, name)
 {
     // The channel label comes from the engine with every refresh.
     SetViewShape({.channel = std::nullopt, .summary = &kSummary, .hint = &kHint, .numberedTitle = true});
 }
 
 LDawPresetKnobViewPanel::~LDawPresetKnobViewPanel() = default;
-
-void LDawPresetKnobViewPanel::CreateParts(bool /*tableMade*/)
-{
-    ccMode = LCCMode::Create();
-}
 
 void LDawPresetKnobViewPanel::RefreshOwnLabels()
 {
@@ -64,11 +59,6 @@ WideString LDawPresetKnobViewPanel::BuildChannelText()
 const char* LDawPresetKnobViewPanel::HintTitle(int32_t firstParamID, int32_t /*index*/)
 {
     return firstParamID > kLastFaderID ? "Knob: " : "Slider: ";
-}
-
-RCPtr<ICCMode> LDawPresetKnobViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
 }
 
 void CreateDawPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -22,7 +22,7 @@
 
 #include "device/generated/DawKnob.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -34,13 +34,10 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetKnobViewPanel : public TEditorViewPanel<LDawPresetKnobViewPanel, IDawKnob>
+class LDawPresetKnobViewPanel : public TEditorViewPanelWith<LDawPresetKnobViewPanel, IDawKnob, WithCCMode>
 {
 public:
     LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name);
-
-    using IDawKnob::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
 
     // The channel's short text ("G" for channel 0, else the number; empty
     // without a channel).
@@ -51,13 +48,8 @@ protected:
 
     // "Knob: " or "Slider: " by the block.
     const char* HintTitle(int32_t firstParamID, int32_t index) override;
-    // The CC leaf.
-    void CreateParts(bool tableMade) override;
     // "CH: %s" with BuildChannelText.
     void RefreshOwnLabels() override;
-
-private:
-    RCPtr<LCCMode> ccMode;
 };
 
 void CreateDawPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,6 +1,5 @@
 #include "editor/panels/daw/DawPresetPadViewPanel.h"
 
-
 namespace SV
 {
 
@@ -32,7 +31,7 @@ constexpr ModeRules kHint{kMode, kHintByMode, &kHintOtherwise, "\n"};
 } // namespace
 
 LDawPresetPadViewPanel::LDawPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LDawPresetPadViewPanel, IDawPad>(parent, name)
+    : TEditorViewPanelWith<LDawPresetPadViewPanel, IDawPad, WithCCMode, WithNoteMode>(parent, name)
 {
     SetViewShape({.ownValues = 4,
                   .partsWithoutTable = true,
@@ -52,8 +51,6 @@ int32_t LDawPresetPadViewPanel::ColorLookIndex(int32_t colorByte) noexcept
 void LDawPresetPadViewPanel::CreateParts(bool /*tableMade*/)
 {
     colorLabel = FindChildAs<LControl>(*this, kColorLabelName);
-    ccMode = LCCMode::Create();
-    noteMode = LNoteMode::Create();
 }
 
 void LDawPresetPadViewPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
@@ -70,16 +67,6 @@ void LDawPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
         colorLabel->SetLookIndex(ColorLookIndex(byte), true);
     else
         LEditorViewPanelBase::ShowOwnValue(offset, value);
-}
-
-RCPtr<ICCMode> LDawPresetPadViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
-}
-
-RCPtr<INoteMode> LDawPresetPadViewPanel::GetNoteMode()
-{
-    return RCPtr<INoteMode>(noteMode.Get());
 }
 
 void CreateDawPresetPadViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

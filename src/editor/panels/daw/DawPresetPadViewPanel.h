@@ -24,7 +24,7 @@
 
 #include "device/generated/DawPad.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -36,7 +36,8 @@ namespace SV
 
 class LControlDescriptor;
 
-class LDawPresetPadViewPanel : public TEditorViewPanel<LDawPresetPadViewPanel, IDawPad>
+class LDawPresetPadViewPanel
+    : public TEditorViewPanelWith<LDawPresetPadViewPanel, IDawPad, WithCCMode, WithNoteMode>
 {
 public:
     static constexpr const char16_t* kColorLabelName = u"colorLabel";
@@ -53,11 +54,6 @@ public:
     // and tool tip.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
 
-    using IDawPad::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IDawPad::GetNoteMode;
-    RCPtr<INoteMode> GetNoteMode() override;
-
     const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
 
 protected:
@@ -70,8 +66,6 @@ protected:
     void ShowOwnValue(int64_t offset, const Variant& value) override;
 
 private:
-    RCPtr<LCCMode> ccMode;
-    RCPtr<LNoteMode> noteMode;
     RCPtr<LControl> colorLabel;
 };
 

@@ -1,6 +1,5 @@
 #include "editor/panels/shared/ButtonViewPanel.h"
 
-
 namespace SV
 {
 
@@ -52,8 +51,8 @@ const char* TitleFormatPrefix(int32_t firstParamID)
 
 // What the summary shows by the mode; "HUI" for any mode above 7.
 constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCC)},      {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
-    {Text("PG: C")},          {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("M")},
+    {Item("CC: ", kCC)}, {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
+    {Text("PG: C")},     {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("M")},
 };
 constexpr ModeRule kSummaryOtherwise = {Text("HUI")};
 constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
@@ -77,62 +76,18 @@ constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
 } // namespace
 
 LCommonButtonViewPanel::LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LCommonButtonViewPanel, ICommonButton>(parent, name)
+    : TEditorViewPanelWith<LCommonButtonViewPanel, ICommonButton, WithCCMode, WithCCCycleMode,
+                           WithCCIncDecMode, WithProgramMode, WithProgramCycleMode, WithProgramIncDecMode,
+                           WithNoteMode>(parent, name)
 {
     SetViewShape({.hintWhenShown = true, .summary = &kSummary, .hint = &kHint, .numberedTitle = true});
 }
 
 LCommonButtonViewPanel::~LCommonButtonViewPanel() = default;
 
-void LCommonButtonViewPanel::CreateParts(bool /*tableMade*/)
-{
-    ccMode = LCCMode::Create();
-    ccCycleMode = LCCCycleMode::Create();
-    ccIncDecMode = LCCIncDecMode::Create();
-    programMode = LProgramMode::Create();
-    programCycleMode = LProgramCycleMode::Create();
-    programIncDecMode = LProgramIncDecMode::Create();
-    noteMode = LNoteMode::Create();
-}
-
 const char* LCommonButtonViewPanel::HintTitle(int32_t firstParamID, int32_t /*index*/)
 {
     return TitleFormatPrefix(firstParamID);
-}
-
-RCPtr<ICCMode> LCommonButtonViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
-}
-
-RCPtr<ICCCycleMode> LCommonButtonViewPanel::GetCCCycleMode()
-{
-    return RCPtr<ICCCycleMode>(ccCycleMode.Get());
-}
-
-RCPtr<ICCIncDecMode> LCommonButtonViewPanel::GetCCIncDecMode()
-{
-    return RCPtr<ICCIncDecMode>(ccIncDecMode.Get());
-}
-
-RCPtr<IProgramMode> LCommonButtonViewPanel::GetProgramMode()
-{
-    return RCPtr<IProgramMode>(programMode.Get());
-}
-
-RCPtr<IProgramCycleMode> LCommonButtonViewPanel::GetProgramCycleMode()
-{
-    return RCPtr<IProgramCycleMode>(programCycleMode.Get());
-}
-
-RCPtr<IProgramIncDecMode> LCommonButtonViewPanel::GetProgramIncDecMode()
-{
-    return RCPtr<IProgramIncDecMode>(programIncDecMode.Get());
-}
-
-RCPtr<INoteMode> LCommonButtonViewPanel::GetNoteMode()
-{
-    return RCPtr<INoteMode>(noteMode.Get());
 }
 
 void CreateCommonButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -30,7 +30,7 @@
 
 #include "device/generated/CommonButton.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -42,7 +42,10 @@ namespace SV
 
 class LControlDescriptor;
 
-class LCommonButtonViewPanel : public TEditorViewPanel<LCommonButtonViewPanel, ICommonButton>
+class LCommonButtonViewPanel
+    : public TEditorViewPanelWith<LCommonButtonViewPanel, ICommonButton, WithCCMode, WithCCCycleMode,
+                                  WithCCIncDecMode, WithProgramMode, WithProgramCycleMode,
+                                  WithProgramIncDecMode, WithNoteMode>
 {
 public:
     // The most values a cycle lists.
@@ -50,38 +53,11 @@ public:
 
     LCommonButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using ICommonButton::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using ICommonButton::GetCCCycleMode;
-    RCPtr<ICCCycleMode> GetCCCycleMode() override;
-    using ICommonButton::GetCCIncDecMode;
-    RCPtr<ICCIncDecMode> GetCCIncDecMode() override;
-    using ICommonButton::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
-    using ICommonButton::GetProgramCycleMode;
-    RCPtr<IProgramCycleMode> GetProgramCycleMode() override;
-    using ICommonButton::GetProgramIncDecMode;
-    RCPtr<IProgramIncDecMode> GetProgramIncDecMode() override;
-    using ICommonButton::GetNoteMode;
-    RCPtr<INoteMode> GetNoteMode() override;
-
 protected:
     ~LCommonButtonViewPanel() override;
 
     // "Button: ", "Clip Button: " ... by the block.
     const char* HintTitle(int32_t firstParamID, int32_t index) override;
-
-    // The seven modules.
-    void CreateParts(bool tableMade) override;
-
-private:
-    RCPtr<LCCMode> ccMode;
-    RCPtr<LCCCycleMode> ccCycleMode;
-    RCPtr<LCCIncDecMode> ccIncDecMode;
-    RCPtr<LProgramMode> programMode;
-    RCPtr<LProgramCycleMode> programCycleMode;
-    RCPtr<LProgramIncDecMode> programIncDecMode;
-    RCPtr<LNoteMode> noteMode;
 };
 
 void CreateCommonButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,6 +1,5 @@
 #include "editor/panels/shared/EncoderViewPanel.h"
 
-
 namespace SV
 {
 
@@ -62,18 +61,12 @@ constexpr ModeRules kTurnUser{kTurnMode, kTurnUserRules, nullptr, "\n"};
 } // namespace
 
 LEncoderViewPanel::LEncoderViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LEncoderViewPanel, ICommonEncoder>(parent, name)
+    : TEditorViewPanelWith<LEncoderViewPanel, ICommonEncoder, WithEncoderTurn, WithEncoderPush>(parent, name)
 {
     SetViewShape({.ownValues = 0, .channel = std::nullopt, .labels = ViewLabels::None});
 }
 
 LEncoderViewPanel::~LEncoderViewPanel() = default;
-
-void LEncoderViewPanel::CreateParts(bool /*tableMade*/)
-{
-    push = LEncoderPush::Create();
-    turn = LEncoderTurn::Create();
-}
 
 WideString LEncoderViewPanel::BuildHintText()
 {
@@ -87,16 +80,6 @@ WideString LEncoderViewPanel::BuildHintText()
     text.AppendChannelLine(ReadByte(first + kTurnChannel));
     AppendModeText(text, first, daw ? kTurnDaw : kTurnUser);
     return text.ToWideString();
-}
-
-RCPtr<IEncoderTurn> LEncoderViewPanel::GetTurn()
-{
-    return RCPtr<IEncoderTurn>(turn.Get());
-}
-
-RCPtr<IEncoderPush> LEncoderViewPanel::GetPush()
-{
-    return RCPtr<IEncoderPush>(push.Get());
 }
 
 void CreateEncoderViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

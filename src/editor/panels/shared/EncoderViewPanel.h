@@ -37,7 +37,7 @@
 
 #include "device/generated/CommonEncoder.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -49,7 +49,8 @@ namespace SV
 
 class LControlDescriptor;
 
-class LEncoderViewPanel : public TEditorViewPanel<LEncoderViewPanel, ICommonEncoder>
+class LEncoderViewPanel
+    : public TEditorViewPanelWith<LEncoderViewPanel, ICommonEncoder, WithEncoderTurn, WithEncoderPush>
 {
 public:
     // The most programs a cycle lists.
@@ -59,23 +60,11 @@ public:
 
     LEncoderViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using ICommonEncoder::GetTurn;
-    RCPtr<IEncoderTurn> GetTurn() override;
-    using ICommonEncoder::GetPush;
-    RCPtr<IEncoderPush> GetPush() override;
-
     // The description from the engine's current values.
     WideString BuildHintText() override;
 
 protected:
     ~LEncoderViewPanel() override;
-
-    // The push and turn modules; it looks up no child.
-    void CreateParts(bool tableMade) override;
-
-private:
-    RCPtr<LEncoderTurn> turn;
-    RCPtr<LEncoderPush> push;
 };
 
 void CreateEncoderViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -1,9 +1,9 @@
 #include "editor/panels/shared/ViewPanelBase.h"
 
 #include "device/RootModuleEngine.h"
+#include "editor/panels/shared/ModulePanel.h"
 #include "editor/services/EditorServices.h"
 #include "editor/services/PresetEditorAppEngine.h"
-#include "editor/panels/shared/ModulePanel.h"
 #include "framework/controls/Label.h"
 
 #include <algorithm>
@@ -160,8 +160,8 @@ void LEditorViewPanelBase::AppendModeText(LViewText& text, int32_t first, const 
     const std::optional<int32_t> mode = ReadByte(first + rules.modeOffset);
     if (!mode)
         return;
-    const ModeRule* rule = *mode >= 0 && size_t(*mode) < rules.byMode.size() ? &rules.byMode[size_t(*mode)]
-                                                                               : rules.otherwise;
+    const ModeRule* rule =
+        *mode >= 0 && size_t(*mode) < rules.byMode.size() ? &rules.byMode[size_t(*mode)] : rules.otherwise;
     if (rule == nullptr)
         return;
     text.Append(rules.lead);
@@ -226,6 +226,7 @@ SVRESULT LEditorViewPanelBase::FinishInitialize(SVRESULT result, bool tableMade)
             return E_FAIL;
         result = E_FAIL;
     }
+    CreateLeaves();
     CreateParts(tableMade);
     if (viewShape.labels != ViewLabels::None)
         FindViewLabels(viewShape.labels == ViewLabels::MessageAndChannel);

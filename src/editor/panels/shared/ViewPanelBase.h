@@ -231,12 +231,14 @@ protected:
     // The text of the rules for the block at firstParamID.
     void AppendModeText(LViewText& text, int32_t firstParamID, const ModeRules& rules);
 
-    // The view's leaf modules and other children of its own (tableMade:
-    // whether the handler table exists).
+    // The view's leaf modules (none here: TEditorViewPanelWith adds them).
+    virtual void CreateLeaves() {}
+    // The view's other children of its own (tableMade: whether the handler
+    // table exists).
     virtual void CreateParts(bool /*tableMade*/) {}
     // Initialize after the panel's steps: E_FAIL without a table (the
     // parts still made when the shape says so), else the base result; the
-    // parts, then the labels of the shape.
+    // leaves and the parts, then the labels of the shape.
     SVRESULT FinishInitialize(SVRESULT result, bool tableMade);
     // A value of the view's own block at offset id - first: the channel
     // label at offset 0 (ShowOwnValue), the texts rebuilt; 0 for an own id,
@@ -311,7 +313,8 @@ public:
 
     // ShowLocalValue (or, for a view without own values, the module's own
     // handling).
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override
     {
         if (this->GetViewShape().ownValues <= 0)
             return Module::SetParamValueLocal(descriptor, value, fromDevice);

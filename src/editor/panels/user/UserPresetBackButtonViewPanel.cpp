@@ -1,6 +1,5 @@
 #include "editor/panels/user/UserPresetBackButtonViewPanel.h"
 
-
 namespace SV
 {
 
@@ -35,7 +34,8 @@ constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
 
 LUserPresetBackButtonViewPanel::LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent,
                                                                const WideString& name)
-    : TEditorViewPanel<LUserPresetBackButtonViewPanel, IUserBackButton>(parent, name)
+    : TEditorViewPanelWith<LUserPresetBackButtonViewPanel, IUserBackButton, WithCCMode, WithProgramMode>(
+          parent, name)
 {
     SetViewShape({.ownValues = 1,
                   .channel = ChannelByte::Unsigned,
@@ -45,22 +45,6 @@ LUserPresetBackButtonViewPanel::LUserPresetBackButtonViewPanel(const RCPtr<LCont
 }
 
 LUserPresetBackButtonViewPanel::~LUserPresetBackButtonViewPanel() = default;
-
-void LUserPresetBackButtonViewPanel::CreateParts(bool /*tableMade*/)
-{
-    ccMode = LCCMode::Create();
-    programMode = LProgramMode::Create();
-}
-
-RCPtr<ICCMode> LUserPresetBackButtonViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
-}
-
-RCPtr<IProgramMode> LUserPresetBackButtonViewPanel::GetProgramMode()
-{
-    return RCPtr<IProgramMode>(programMode.Get());
-}
 
 void CreateUserPresetBackButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                          const RCPtr<LControlDescriptor>& descriptor)

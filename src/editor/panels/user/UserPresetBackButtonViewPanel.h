@@ -24,7 +24,7 @@
 
 #include "device/generated/UserBackButton.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -36,25 +36,15 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetBackButtonViewPanel : public TEditorViewPanel<LUserPresetBackButtonViewPanel, IUserBackButton>
+class LUserPresetBackButtonViewPanel
+    : public TEditorViewPanelWith<LUserPresetBackButtonViewPanel, IUserBackButton, WithCCMode,
+                                  WithProgramMode>
 {
 public:
     LUserPresetBackButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name);
 
-    using IUserBackButton::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IUserBackButton::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
-
 protected:
     ~LUserPresetBackButtonViewPanel() override;
-
-    // The CC and program leaves.
-    void CreateParts(bool tableMade) override;
-
-private:
-    RCPtr<LCCMode> ccMode;
-    RCPtr<LProgramMode> programMode;
 };
 
 void CreateUserPresetBackButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

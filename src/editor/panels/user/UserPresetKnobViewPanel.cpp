@@ -15,7 +15,7 @@ std::atomic<uint64_t> rebuilds{0};
 } // namespace
 
 LUserPresetKnobViewPanel::LUserPresetKnobViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LUserPresetKnobViewPanel, IUserKnob>(parent, name)
+    : TEditorViewPanelWith<LUserPresetKnobViewPanel, IUserKnob, WithCCMode>(parent, name)
 {
     SetViewShape({.ownValues = 1, .channel = ChannelByte::Unsigned, .labels = ViewLabels::ChannelOnly});
 }
@@ -29,7 +29,6 @@ uint64_t LUserPresetKnobViewPanel::GetRebuildCount() noexcept
 
 void LUserPresetKnobViewPanel::CreateParts(bool /*tableMade*/)
 {
-    ccMode = LCCMode::Create();
     ccLabel = FindChildAs<LLabel>(*this, kCCLabelName);
     ccFormat = ccLabel ? GetTableText(*ccLabel, u"LABEL") : WideString();
 }
@@ -65,11 +64,6 @@ WideString LUserPresetKnobViewPanel::BuildHintText()
 {
     rebuilds.fetch_add(1, std::memory_order_relaxed);
     return BuildDescription();
-}
-
-RCPtr<ICCMode> LUserPresetKnobViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
 }
 
 void CreateUserPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -22,7 +22,7 @@
 
 #include "device/generated/UserKnob.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -35,7 +35,7 @@ namespace SV
 class LControlDescriptor;
 class LLabel;
 
-class LUserPresetKnobViewPanel : public TEditorViewPanel<LUserPresetKnobViewPanel, IUserKnob>
+class LUserPresetKnobViewPanel : public TEditorViewPanelWith<LUserPresetKnobViewPanel, IUserKnob, WithCCMode>
 {
 public:
     static constexpr const char16_t* kCCLabelName = u"ccLabel";
@@ -47,9 +47,6 @@ public:
     // A value of the CC leaf: +1 sets the controller label; every id
     // rebuilds the tip; 0.  Nothing goes further up.
     SVRESULT SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
-
-    using IUserKnob::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
 
     // The tool tip from the engine's stored values.
     WideString BuildDescription();
@@ -68,7 +65,6 @@ protected:
     void CreateParts(bool tableMade) override;
 
 private:
-    RCPtr<LCCMode> ccMode;
     RCPtr<LLabel> ccLabel;
     // The controller label's "LABEL" format, read once.
     WideString ccFormat;

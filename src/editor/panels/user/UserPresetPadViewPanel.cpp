@@ -1,6 +1,5 @@
 #include "editor/panels/user/UserPresetPadViewPanel.h"
 
-
 namespace SV
 {
 
@@ -31,8 +30,8 @@ enum Offset : int32_t
 
 // What the summary shows by the mode; nothing for a mode above 7.
 constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCC)},      {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
-    {Text("PG: C")},          {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("ZONE")},
+    {Item("CC: ", kCC)}, {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
+    {Text("PG: C")},     {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("ZONE")},
 };
 constexpr ModeRules kSummary{kMode, kSummaryByMode};
 
@@ -53,7 +52,9 @@ constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
 } // namespace
 
 LUserPresetPadViewPanel::LUserPresetPadViewPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditorViewPanel<LUserPresetPadViewPanel, IUserPad>(parent, name)
+    : TEditorViewPanelWith<LUserPresetPadViewPanel, IUserPad, WithCCMode, WithCCCycleMode, WithCCIncDecMode,
+                           WithProgramMode, WithProgramCycleMode, WithProgramIncDecMode, WithPadNoteMode,
+                           WithPadZoneControl>(parent, name)
 {
     SetViewShape({.ownValues = 4,
                   .channel = ChannelByte::Unsigned,
@@ -76,14 +77,6 @@ void LUserPresetPadViewPanel::CreateParts(bool tableMade)
 {
     if (tableMade)
         colorLabel = FindChildAs<LControl>(*this, kColorLabelName);
-    ccMode = LCCMode::Create();
-    ccCycleMode = LCCCycleMode::Create();
-    ccIncDecMode = LCCIncDecMode::Create();
-    programMode = LProgramMode::Create();
-    programCycleMode = LProgramCycleMode::Create();
-    programIncDecMode = LProgramIncDecMode::Create();
-    noteMode = LUserPresetPadNoteMode::Create();
-    zoneControl = LUserPresetPadZoneControl::Create();
 }
 
 void LUserPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
@@ -93,46 +86,6 @@ void LUserPresetPadViewPanel::ShowOwnValue(int64_t offset, const Variant& value)
         colorLabel->SetLookIndex(ColorLookIndex(static_cast<uint8_t>(byte)), true);
     else
         LEditorViewPanelBase::ShowOwnValue(offset, value);
-}
-
-RCPtr<ICCMode> LUserPresetPadViewPanel::GetCCMode()
-{
-    return RCPtr<ICCMode>(ccMode.Get());
-}
-
-RCPtr<ICCCycleMode> LUserPresetPadViewPanel::GetCCCycleMode()
-{
-    return RCPtr<ICCCycleMode>(ccCycleMode.Get());
-}
-
-RCPtr<ICCIncDecMode> LUserPresetPadViewPanel::GetCCIncDecMode()
-{
-    return RCPtr<ICCIncDecMode>(ccIncDecMode.Get());
-}
-
-RCPtr<IProgramMode> LUserPresetPadViewPanel::GetProgramMode()
-{
-    return RCPtr<IProgramMode>(programMode.Get());
-}
-
-RCPtr<IProgramCycleMode> LUserPresetPadViewPanel::GetProgramCycleMode()
-{
-    return RCPtr<IProgramCycleMode>(programCycleMode.Get());
-}
-
-RCPtr<IProgramIncDecMode> LUserPresetPadViewPanel::GetProgramIncDecMode()
-{
-    return RCPtr<IProgramIncDecMode>(programIncDecMode.Get());
-}
-
-RCPtr<IUserPresetPadNoteMode> LUserPresetPadViewPanel::GetNoteMode()
-{
-    return RCPtr<IUserPresetPadNoteMode>(noteMode.Get());
-}
-
-RCPtr<IUserPresetPadZoneControl> LUserPresetPadViewPanel::GetZoneControl()
-{
-    return RCPtr<IUserPresetPadZoneControl>(zoneControl.Get());
 }
 
 void CreateUserPresetPadViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

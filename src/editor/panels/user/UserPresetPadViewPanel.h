@@ -30,7 +30,7 @@
 
 #include "device/generated/UserPad.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/shared/ViewPanelBase.h"
+#include "editor/panels/user/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"
@@ -42,7 +42,10 @@ namespace SV
 
 class LControlDescriptor;
 
-class LUserPresetPadViewPanel : public TEditorViewPanel<LUserPresetPadViewPanel, IUserPad>
+class LUserPresetPadViewPanel
+    : public TEditorViewPanelWith<LUserPresetPadViewPanel, IUserPad, WithCCMode, WithCCCycleMode,
+                                  WithCCIncDecMode, WithProgramMode, WithProgramCycleMode,
+                                  WithProgramIncDecMode, WithPadNoteMode, WithPadZoneControl>
 {
 public:
     static constexpr const char16_t* kColorLabelName = u"colorLabel";
@@ -57,23 +60,6 @@ public:
     // 13, else 0.
     static int32_t ColorLookIndex(int32_t colorByte) noexcept;
 
-    using IUserPad::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
-    using IUserPad::GetCCCycleMode;
-    RCPtr<ICCCycleMode> GetCCCycleMode() override;
-    using IUserPad::GetCCIncDecMode;
-    RCPtr<ICCIncDecMode> GetCCIncDecMode() override;
-    using IUserPad::GetProgramMode;
-    RCPtr<IProgramMode> GetProgramMode() override;
-    using IUserPad::GetProgramCycleMode;
-    RCPtr<IProgramCycleMode> GetProgramCycleMode() override;
-    using IUserPad::GetProgramIncDecMode;
-    RCPtr<IProgramIncDecMode> GetProgramIncDecMode() override;
-    using IUserPad::GetNoteMode;
-    RCPtr<IUserPresetPadNoteMode> GetNoteMode() override;
-    using IUserPad::GetZoneControl;
-    RCPtr<IUserPresetPadZoneControl> GetZoneControl() override;
-
     const RCPtr<LControl>& GetColorLabel() const noexcept { return colorLabel; }
 
 protected:
@@ -85,14 +71,6 @@ protected:
     void ShowOwnValue(int64_t offset, const Variant& value) override;
 
 private:
-    RCPtr<LCCMode> ccMode;
-    RCPtr<LCCCycleMode> ccCycleMode;
-    RCPtr<LCCIncDecMode> ccIncDecMode;
-    RCPtr<LProgramMode> programMode;
-    RCPtr<LProgramCycleMode> programCycleMode;
-    RCPtr<LProgramIncDecMode> programIncDecMode;
-    RCPtr<LUserPresetPadNoteMode> noteMode;
-    RCPtr<LUserPresetPadZoneControl> zoneControl;
     RCPtr<LControl> colorLabel;
 };
 

@@ -1,16 +1,17 @@
 #include "editor/panels/user/UserPresetSustainViewPanel.h"
 
 #include "device/RootModuleEngine.h"
+#include "editor/panels/user/UserPresetKnobViewPanel.h"
 #include "editor/services/EditorServices.h"
 #include "editor/services/PresetEditorAppEngine.h"
-#include "editor/panels/user/UserPresetKnobViewPanel.h"
 
 #include <string>
 
 namespace SV
 {
 
-LUserPresetSustainViewPanel::LUserPresetSustainViewPanel(const RCPtr<LControl>& parent, const WideString& name)
+LUserPresetSustainViewPanel::LUserPresetSustainViewPanel(const RCPtr<LControl>& parent,
+                                                         const WideString& name)
     : TModulePanel<LUserPresetSustainViewPanel>(parent, name)
 {
 }

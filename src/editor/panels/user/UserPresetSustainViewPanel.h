@@ -37,7 +37,8 @@ public:
     SVRESULT Initialize() override;
 
     // Any id: rebuilds the tip; 0.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool fromDevice) override;
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
+                                bool fromDevice) override;
 
     WideString BuildDescription();
     void SetEngine(const RCPtr<LRootModuleEngine>& engine);
