@@ -10,14 +10,12 @@ namespace
 
 using namespace ViewPieces;
 
+// Where the mode and the CC and program leaves sit in the button's block.
 enum Offset : int32_t
 {
-    kChannel = 0,
     kMode = 1,
-    kCC = 2,
-    kProgram = 5,
-    kProgramMSB = 6,
-    kProgramLSB = 7,
+    kCCLeaf = 2,
+    kProgramLeaf = 5,
 };
 
 // The tool tip's title by the block's first id (compared unsigned) and the
@@ -43,17 +41,13 @@ const char* Title(int32_t firstParamID, int32_t index)
 
 // What the summary shows by the mode; "OFF" for any mode above 3.
 constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCC)}, {Item("PG: ", kProgram)}, {Text("M")}, {Text("HUI")}};
+    {Item("CC: ", kCCLeaf)}, {Item("PG: ", kProgramLeaf)}, {Text("M")}, {Text("HUI")}};
 constexpr ModeRule kSummaryOtherwise = {Text("OFF")};
 constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
 
 // The tool tip's mode line; none for a mode above 4.
 constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kCC)},
-    {Item("Program: ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
-    {Text("Mackie")},
-    {Text("Mackie/HUI")},
-    {Text("Off")},
+    {Item("CC: ", kCCLeaf)}, ProgramLine(kProgramLeaf), {Text("Mackie")}, {Text("Mackie/HUI")}, {Text("Off")},
 };
 constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
 

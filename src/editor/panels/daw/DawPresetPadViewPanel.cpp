@@ -8,23 +8,22 @@ namespace
 
 using namespace ViewPieces;
 
-// Offsets within the pad's block of the values the view shows.
+// Where the first colour, the mode and the CC and note leaves sit in the
+// pad's block.
 enum Offset : int32_t
 {
-    kChannel = 0,
     kColor1 = 1,
-    kColor2 = 2,
     kMode = 3,
-    kCC = 4,
-    kNote = 7,
+    kCCLeaf = 4,
+    kNoteLeaf = 7,
 };
 
 // What the summary shows by the mode; nothing for a mode above 2.
-constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Item("NT: ", kNote)}, {Text("USER")}};
+constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCCLeaf)}, {Item("NT: ", kNoteLeaf)}, {Text("USER")}};
 constexpr ModeRules kSummary{kMode, kSummaryByMode};
 
 // The tool tip's mode line.
-constexpr ModeRule kHintByMode[] = {{Item("CC: ", kCC)}, {Item("Note: ", kNote)}};
+constexpr ModeRule kHintByMode[] = {{Item("CC: ", kCCLeaf)}, {Item("Note: ", kNoteLeaf)}};
 constexpr ModeRule kHintOtherwise = {Text("Same as User Preset")};
 constexpr ModeRules kHint{kMode, kHintByMode, &kHintOtherwise, "\n"};
 

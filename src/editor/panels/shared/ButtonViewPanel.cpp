@@ -8,26 +8,17 @@ namespace
 
 using namespace ViewPieces;
 
-// Offsets within the button's block of the values the texts show.
+// Where the mode and the leaf blocks sit in the button's block.
 enum Offset : int32_t
 {
-    kChannel = 0,
     kMode = 1,
-    kCC = 2,
-    kCycleCC = 5,
-    kCycleType = 6,
-    kCycleValues = 7,
-    kIncDecCC = 11,
-    kIncDecMin = 12,
-    kIncDecMax = 13,
-    kProgram = 15,
-    kProgramMSB = 16,
-    kProgramLSB = 17,
-    kProgramCycleType = 18,
-    kProgramCycleValues = 19,
-    kProgramIncDecMin = 23,
-    kProgramIncDecMax = 24,
-    kNote = 26,
+    kCCLeaf = 2,
+    kCCCycleLeaf = 5,   // the CC, the type, the values
+    kCCIncDecLeaf = 11, // the CC, min, max
+    kProgramLeaf = 15,  // the program, MSB, LSB
+    kProgramCycleLeaf = 18,
+    kProgramIncDecLeaf = 23,
+    kNoteLeaf = 26,
 };
 
 // The title of the tool tip by the block's first id (compared unsigned).
@@ -51,23 +42,30 @@ const char* TitleFormatPrefix(int32_t firstParamID)
 
 // What the summary shows by the mode; "HUI" for any mode above 7.
 constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCC)}, {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
-    {Text("PG: C")},     {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("M")},
+    {Item("CC: ", kCCLeaf)},
+    {Item("CC: ", kCCCycleLeaf)},
+    {Item("CC: ", kCCIncDecLeaf)},
+    {Item("PG: ", kProgramLeaf)},
+    {Text("PG: C")},
+    {Text("PG: ID")},
+    {Item("NT: ", kNoteLeaf)},
+    {Text("M")},
 };
 constexpr ModeRule kSummaryOtherwise = {Text("HUI")};
 constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
 
 // The tool tip's mode line; none for a mode above 8.
 constexpr ModeRule kHintByMode[] = {
-    {Text("CC:"), Item(" ", kCC)},
-    {Text("CC Cycle:"), Item(" ", kCycleCC), Text(" | Values:"),
-     Cycle(kCycleType, kCycleValues, LCommonButtonViewPanel::kMaxCycleValues)},
-    {Text("CC Inc/Dec:"), Item(" ", kIncDecCC), Item(" | Min: ", kIncDecMin), Item(" Max: ", kIncDecMax)},
-    {Text("Program:"), Item(" ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
-    {Text("Program Cycle: "),
-     Cycle(kProgramCycleType, kProgramCycleValues, LCommonButtonViewPanel::kMaxCycleValues)},
-    {Text("Program Inc/Dec"), Item(" Min: ", kProgramIncDecMin), Item(" Max: ", kProgramIncDecMax)},
-    {Text("Note:"), Item(" ", kNote)},
+    {Text("CC:"), Item(" ", kCCLeaf)},
+    {Text("CC Cycle:"), Item(" ", kCCCycleLeaf), Text(" | Values:"),
+     Cycle(kCCCycleLeaf + 1, kCCCycleLeaf + 2, LCommonButtonViewPanel::kMaxCycleValues)},
+    {Text("CC Inc/Dec:"), Item(" ", kCCIncDecLeaf), Item(" | Min: ", kCCIncDecLeaf + 1),
+     Item(" Max: ", kCCIncDecLeaf + 2)},
+    {Text("Program:"), Item(" ", kProgramLeaf), Item(" MSB: ", kProgramLeaf + 1),
+     Item(" LSB: ", kProgramLeaf + 2)},
+    ProgramCycleLine(kProgramCycleLeaf, LCommonButtonViewPanel::kMaxCycleValues),
+    ProgramIncDecLine(kProgramIncDecLeaf),
+    {Text("Note:"), Item(" ", kNoteLeaf)},
     {Text("Mackie")},
     {Text("Mackie/HUI")},
 };

@@ -8,31 +8,28 @@ namespace
 
 using namespace ViewPieces;
 
-// Offsets within the encoder's block.
+// Where the turn's and the push's channel, mode and leaf blocks sit in the
+// encoder's block.
 enum Offset : int32_t
 {
     kTurnChannel = 0,
     kTurnMode = 1,
-    kRelativeCC = 2,
-    kCycleCC = 4,
-    kIncDecCC = 10,
-    kProgramCycleType = 13,
-    kProgramCycleValues = 14,
-    kProgramIncDecMin = 18,
-    kProgramIncDecMax = 19,
+    kRelativeLeaf = 2,
+    kCCCycleLeaf = 4,
+    kCCIncDecLeaf = 10,
+    kProgramCycleLeaf = 13,
+    kProgramIncDecLeaf = 18,
     kPushChannel = 20,
     kPushMode = 21,
-    kPushCC = 22,
-    kPushProgram = 25,
-    kPushMSB = 26,
-    kPushLSB = 27,
+    kPushCCLeaf = 22,
+    kPushProgramLeaf = 25,
 };
 
 // The push's mode line: the modes both pages show, then those of each page
 // (a mode without a rule adds no line).
 constexpr ModeRule kPushBoth[] = {
-    {Item("CC: ", kPushCC)},
-    {Item("Program: ", kPushProgram), Item(" MSB: ", kPushMSB), Item(" LSB: ", kPushLSB)},
+    {Item("CC: ", kPushCCLeaf)},
+    ProgramLine(kPushProgramLeaf),
 };
 constexpr ModeRule kPushDawOnly[] = {{Text("Mackie")}, {Text("Mackie/HUI")}};
 constexpr ModeRule kPushUserOnly[] = {{Text("Same As Daw")}};
@@ -43,12 +40,11 @@ constexpr ModeRules kPushUser{kPushMode, kPushUserRules, nullptr, "\n"};
 
 // The turn's mode line, in the same way.
 constexpr ModeRule kTurnBoth[] = {
-    {Item("CC Relative: ", kRelativeCC)},
-    {Item("CC Cycle: ", kCycleCC)},
-    {Item("CC Inc/Dec: ", kIncDecCC)},
-    {Text("Program Cycle: "),
-     Cycle(kProgramCycleType, kProgramCycleValues, LEncoderViewPanel::kMaxCyclePrograms)},
-    {Text("Program Inc/Dec"), Item(" Min: ", kProgramIncDecMin), Item(" Max: ", kProgramIncDecMax)},
+    {Item("CC Relative: ", kRelativeLeaf)},
+    {Item("CC Cycle: ", kCCCycleLeaf)},
+    {Item("CC Inc/Dec: ", kCCIncDecLeaf)},
+    ProgramCycleLine(kProgramCycleLeaf, LEncoderViewPanel::kMaxCyclePrograms),
+    ProgramIncDecLine(kProgramIncDecLeaf),
 };
 constexpr ModeRule kTurnDawOnly[] = {
     {Text("Mackie Up/Down")}, {Text("Mackie Left/Right")}, {Text("HUI Up/Down")}, {Text("HUI Left/Right")}};

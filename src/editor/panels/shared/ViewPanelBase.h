@@ -114,6 +114,28 @@ struct ModeRule
     ViewPiece pieces[kMaxPieces];
 };
 
+// The lines of the leaf blocks several views show, by where the leaf
+// starts in the view's block.
+namespace ViewPieces
+{
+// "Program: %d MSB: %d LSB: %d" (program, MSB, LSB at +0 to +2).
+constexpr ModeRule ProgramLine(int32_t programLeaf)
+{
+    return {Item("Program: ", programLeaf), Item(" MSB: ", programLeaf + 1), Item(" LSB: ", programLeaf + 2)};
+}
+// "Program Cycle: " and the cycle's values (the type at +0, the values
+// from +1).
+constexpr ModeRule ProgramCycleLine(int32_t cycleLeaf, int32_t maxValues)
+{
+    return {Text("Program Cycle: "), Cycle(cycleLeaf, cycleLeaf + 1, maxValues)};
+}
+// "Program Inc/Dec Min: %d Max: %d" (min and max at +0 and +1).
+constexpr ModeRule ProgramIncDecLine(int32_t incDecLeaf)
+{
+    return {Text("Program Inc/Dec"), Item(" Min: ", incDecLeaf), Item(" Max: ", incDecLeaf + 1)};
+}
+} // namespace ViewPieces
+
 // The text a view shows by the mode byte of its block: the rule of the
 // mode (byMode[mode]), or for a larger mode otherwise; lead comes before
 // the rule's pieces.  Nothing at all without the mode byte or without a

@@ -8,24 +8,23 @@ namespace
 
 using namespace ViewPieces;
 
+// Where the mode and the CC and program leaves sit in the back button's
+// block.
 enum Offset : int32_t
 {
-    kChannel = 0,
     kMode = 1,
-    kCC = 2,
-    kProgram = 5,
-    kProgramMSB = 6,
-    kProgramLSB = 7,
+    kCCLeaf = 2,
+    kProgramLeaf = 5,
 };
 
 // What the summary shows by the mode; nothing for a mode above 2.
-constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Item("PG: ", kProgram)}, {Text("DAW")}};
+constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCCLeaf)}, {Item("PG: ", kProgramLeaf)}, {Text("DAW")}};
 constexpr ModeRules kSummary{kMode, kSummaryByMode};
 
 // The tool tip's mode line; none for a mode above 2.
 constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kCC)},
-    {Item("Program: ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
+    {Item("CC: ", kCCLeaf)},
+    ProgramLine(kProgramLeaf),
     {Text("Same As Daw")},
 };
 constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};

@@ -8,43 +8,43 @@ namespace
 
 using namespace ViewPieces;
 
-// Offsets within the pad's block of the values the view shows.
+// Where the first colour, the mode and the leaf blocks sit in the pad's
+// block.
 enum Offset : int32_t
 {
-    kChannel = 0,
     kColor1 = 1,
-    kColor2 = 2,
     kMode = 3,
-    kCC = 4,
-    kCycleCC = 7,
-    kIncDecCC = 13,
-    kProgram = 17,
-    kProgramMSB = 18,
-    kProgramLSB = 19,
-    kProgramCycleType = 20,
-    kProgramCycleValues = 21,
-    kProgramIncDecMin = 25,
-    kProgramIncDecMax = 26,
-    kNote = 28,
+    kCCLeaf = 4,
+    kCCCycleLeaf = 7,
+    kCCIncDecLeaf = 13,
+    kProgramLeaf = 17,
+    kProgramCycleLeaf = 20,
+    kProgramIncDecLeaf = 25,
+    kNoteLeaf = 28,
 };
 
 // What the summary shows by the mode; nothing for a mode above 7.
 constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCC)}, {Item("CC: ", kCycleCC)}, {Item("CC: ", kIncDecCC)}, {Item("PG: ", kProgram)},
-    {Text("PG: C")},     {Text("PG: ID")},         {Item("NT: ", kNote)},     {Text("ZONE")},
+    {Item("CC: ", kCCLeaf)},
+    {Item("CC: ", kCCCycleLeaf)},
+    {Item("CC: ", kCCIncDecLeaf)},
+    {Item("PG: ", kProgramLeaf)},
+    {Text("PG: C")},
+    {Text("PG: ID")},
+    {Item("NT: ", kNoteLeaf)},
+    {Text("ZONE")},
 };
 constexpr ModeRules kSummary{kMode, kSummaryByMode};
 
 // The tool tip's mode line; none for a mode above 7.
 constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kCC)},
-    {Item("CC Cycle: ", kCycleCC)},
-    {Item("CC Inc/Dec: ", kIncDecCC)},
-    {Item("Program: ", kProgram), Item(" MSB: ", kProgramMSB), Item(" LSB: ", kProgramLSB)},
-    {Text("Program Cycle: "),
-     Cycle(kProgramCycleType, kProgramCycleValues, LUserPresetPadViewPanel::kMaxCycleValues)},
-    {Text("Program Inc/Dec"), Item(" Min: ", kProgramIncDecMin), Item(" Max: ", kProgramIncDecMax)},
-    {Item("Note: ", kNote)},
+    {Item("CC: ", kCCLeaf)},
+    {Item("CC Cycle: ", kCCCycleLeaf)},
+    {Item("CC Inc/Dec: ", kCCIncDecLeaf)},
+    ProgramLine(kProgramLeaf),
+    ProgramCycleLine(kProgramCycleLeaf, LUserPresetPadViewPanel::kMaxCycleValues),
+    ProgramIncDecLine(kProgramIncDecLeaf),
+    {Item("Note: ", kNoteLeaf)},
     {Text("Zone")},
 };
 constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
