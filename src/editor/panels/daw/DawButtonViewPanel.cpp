@@ -11,12 +11,7 @@ namespace
 using namespace ViewPieces;
 
 // Where the mode and the CC and program leaves sit in the button's block.
-enum Offset : int32_t
-{
-    kMode = 1,
-    kCCLeaf = 2,
-    kProgramLeaf = 5,
-};
+constexpr ViewBlockLayout kBlock{.cc = 2, .program = 5};
 
 // The tool tip's title by the block's first id (compared unsigned) and the
 // button's index; empty for an index without a title.
@@ -41,15 +36,19 @@ const char* Title(int32_t firstParamID, int32_t index)
 
 // What the summary shows by the mode; "OFF" for any mode above 3.
 constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCCLeaf)}, {Item("PG: ", kProgramLeaf)}, {Text("M")}, {Text("HUI")}};
+    {Item("CC: ", kBlock.cc)}, {Item("PG: ", kBlock.program)}, {Text("M")}, {Text("HUI")}};
 constexpr ModeRule kSummaryOtherwise = {Text("OFF")};
-constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
+constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode, &kSummaryOtherwise};
 
 // The tool tip's mode line; none for a mode above 4.
 constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kCCLeaf)}, ProgramLine(kProgramLeaf), {Text("Mackie")}, {Text("Mackie/HUI")}, {Text("Off")},
+    {Item("CC: ", kBlock.cc)},
+    ProgramLine(kBlock.program),
+    {Text("Mackie")},
+    {Text("Mackie/HUI")},
+    {Text("Off")},
 };
-constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+constexpr ModeRules kHint{kBlock.mode, kHintByMode, nullptr, "\n"};
 
 } // namespace
 

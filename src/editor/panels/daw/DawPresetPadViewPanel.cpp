@@ -8,24 +8,20 @@ namespace
 
 using namespace ViewPieces;
 
-// Where the first colour, the mode and the CC and note leaves sit in the
-// pad's block.
-enum Offset : int32_t
-{
-    kColor1 = 1,
-    kMode = 3,
-    kCCLeaf = 4,
-    kNoteLeaf = 7,
-};
+// Where the mode and the CC and note leaves sit in the pad's block.
+constexpr ViewBlockLayout kBlock{.mode = 3, .cc = 4, .note = 7};
+// The first colour.
+constexpr int32_t kColor1 = 1;
 
 // What the summary shows by the mode; nothing for a mode above 2.
-constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCCLeaf)}, {Item("NT: ", kNoteLeaf)}, {Text("USER")}};
-constexpr ModeRules kSummary{kMode, kSummaryByMode};
+constexpr ModeRule kSummaryByMode[] = {
+    {Item("CC: ", kBlock.cc)}, {Item("NT: ", kBlock.note)}, {Text("USER")}};
+constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode};
 
 // The tool tip's mode line.
-constexpr ModeRule kHintByMode[] = {{Item("CC: ", kCCLeaf)}, {Item("Note: ", kNoteLeaf)}};
+constexpr ModeRule kHintByMode[] = {{Item("CC: ", kBlock.cc)}, {Item("Note: ", kBlock.note)}};
 constexpr ModeRule kHintOtherwise = {Text("Same as User Preset")};
-constexpr ModeRules kHint{kMode, kHintByMode, &kHintOtherwise, "\n"};
+constexpr ModeRules kHint{kBlock.mode, kHintByMode, &kHintOtherwise, "\n"};
 
 } // namespace
 

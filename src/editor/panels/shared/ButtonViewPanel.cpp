@@ -9,17 +9,13 @@ namespace
 using namespace ViewPieces;
 
 // Where the mode and the leaf blocks sit in the button's block.
-enum Offset : int32_t
-{
-    kMode = 1,
-    kCCLeaf = 2,
-    kCCCycleLeaf = 5,   // the CC, the type, the values
-    kCCIncDecLeaf = 11, // the CC, min, max
-    kProgramLeaf = 15,  // the program, MSB, LSB
-    kProgramCycleLeaf = 18,
-    kProgramIncDecLeaf = 23,
-    kNoteLeaf = 26,
-};
+constexpr ViewBlockLayout kBlock{.cc = 2,
+                                 .ccCycle = 5,
+                                 .ccIncDec = 11,
+                                 .program = 15,
+                                 .programCycle = 18,
+                                 .programIncDec = 23,
+                                 .note = 26};
 
 // The title of the tool tip by the block's first id (compared unsigned).
 const char* TitleFormatPrefix(int32_t firstParamID)
@@ -41,35 +37,27 @@ const char* TitleFormatPrefix(int32_t firstParamID)
 }
 
 // What the summary shows by the mode; "HUI" for any mode above 7.
-constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCCLeaf)},
-    {Item("CC: ", kCCCycleLeaf)},
-    {Item("CC: ", kCCIncDecLeaf)},
-    {Item("PG: ", kProgramLeaf)},
-    {Text("PG: C")},
-    {Text("PG: ID")},
-    {Item("NT: ", kNoteLeaf)},
-    {Text("M")},
-};
+constexpr ModeRule kSummaryOwn[] = {{Text("M")}};
+constexpr auto kSummaryByMode = JoinModeRules(SendingModeSummaries(kBlock), kSummaryOwn);
 constexpr ModeRule kSummaryOtherwise = {Text("HUI")};
-constexpr ModeRules kSummary{kMode, kSummaryByMode, &kSummaryOtherwise};
+constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode, &kSummaryOtherwise};
 
 // The tool tip's mode line; none for a mode above 8.
 constexpr ModeRule kHintByMode[] = {
-    {Text("CC:"), Item(" ", kCCLeaf)},
-    {Text("CC Cycle:"), Item(" ", kCCCycleLeaf), Text(" | Values:"),
-     Cycle(kCCCycleLeaf + 1, kCCCycleLeaf + 2, LCommonButtonViewPanel::kMaxCycleValues)},
-    {Text("CC Inc/Dec:"), Item(" ", kCCIncDecLeaf), Item(" | Min: ", kCCIncDecLeaf + 1),
-     Item(" Max: ", kCCIncDecLeaf + 2)},
-    {Text("Program:"), Item(" ", kProgramLeaf), Item(" MSB: ", kProgramLeaf + 1),
-     Item(" LSB: ", kProgramLeaf + 2)},
-    ProgramCycleLine(kProgramCycleLeaf, LCommonButtonViewPanel::kMaxCycleValues),
-    ProgramIncDecLine(kProgramIncDecLeaf),
-    {Text("Note:"), Item(" ", kNoteLeaf)},
+    {Text("CC:"), Item(" ", kBlock.cc)},
+    {Text("CC Cycle:"), Item(" ", kBlock.ccCycle), Text(" | Values:"),
+     Cycle(kBlock.ccCycle + 1, kBlock.ccCycle + 2, LCommonButtonViewPanel::kMaxCycleValues)},
+    {Text("CC Inc/Dec:"), Item(" ", kBlock.ccIncDec), Item(" | Min: ", kBlock.ccIncDec + 1),
+     Item(" Max: ", kBlock.ccIncDec + 2)},
+    {Text("Program:"), Item(" ", kBlock.program), Item(" MSB: ", kBlock.program + 1),
+     Item(" LSB: ", kBlock.program + 2)},
+    ProgramCycleLine(kBlock.programCycle, LCommonButtonViewPanel::kMaxCycleValues),
+    ProgramIncDecLine(kBlock.programIncDec),
+    {Text("Note:"), Item(" ", kBlock.note)},
     {Text("Mackie")},
     {Text("Mackie/HUI")},
 };
-constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+constexpr ModeRules kHint{kBlock.mode, kHintByMode, nullptr, "\n"};
 
 } // namespace
 

@@ -114,10 +114,37 @@ struct ModeRule
     ViewPiece pieces[kMaxPieces];
 };
 
+// Where the mode byte and the leaf blocks sit in a view's block (offsets
+// from its first id; a block without the leaf keeps -1).
+struct ViewBlockLayout
+{
+    int32_t mode = 1;
+    int32_t cc = -1;
+    int32_t ccCycle = -1;  // the CC, the type, the values
+    int32_t ccIncDec = -1; // the CC, min, max
+    int32_t program = -1;  // the program, MSB, LSB
+    int32_t programCycle = -1;
+    int32_t programIncDec = -1;
+    int32_t note = -1;
+};
+
 // The lines of the leaf blocks several views show, by where the leaf
 // starts in the view's block.
 namespace ViewPieces
 {
+// The summaries of the seven sending modes of the buttons and the user
+// pads, modes 0 to 6: "CC: %d" (CC, CC cycle, CC inc/dec), "PG: %d",
+// "PG: C", "PG: ID", "NT: %d".
+constexpr std::array<ModeRule, 7> SendingModeSummaries(const ViewBlockLayout& block)
+{
+    return {{{Item("CC: ", block.cc)},
+             {Item("CC: ", block.ccCycle)},
+             {Item("CC: ", block.ccIncDec)},
+             {Item("PG: ", block.program)},
+             {Text("PG: C")},
+             {Text("PG: ID")},
+             {Item("NT: ", block.note)}}};
+}
 // "Program: %d MSB: %d LSB: %d" (program, MSB, LSB at +0 to +2).
 constexpr ModeRule ProgramLine(int32_t programLeaf)
 {
@@ -151,7 +178,8 @@ struct ModeRules
 // The rules of two tables one after the other (the modes of first, then
 // those of second).
 template <size_t N, size_t M>
-constexpr std::array<ModeRule, N + M> JoinModeRules(const ModeRule (&first)[N], const ModeRule (&second)[M])
+constexpr std::array<ModeRule, N + M> JoinModeRules(const std::array<ModeRule, N>& first,
+                                                    const ModeRule (&second)[M])
 {
     std::array<ModeRule, N + M> joined{};
     for (size_t i = 0; i < N; ++i)
@@ -159,6 +187,11 @@ constexpr std::array<ModeRule, N + M> JoinModeRules(const ModeRule (&first)[N], 
     for (size_t i = 0; i < M; ++i)
         joined[N + i] = second[i];
     return joined;
+}
+template <size_t N, size_t M>
+constexpr std::array<ModeRule, N + M> JoinModeRules(const ModeRule (&first)[N], const ModeRule (&second)[M])
+{
+    return JoinModeRules(std::to_array(first), second);
 }
 
 // The channel line of the user views' tips for a channel byte read

@@ -8,26 +8,21 @@ namespace
 
 using namespace ViewPieces;
 
-// Where the mode and the CC and program leaves sit in the back button's
-// block.
-enum Offset : int32_t
-{
-    kMode = 1,
-    kCCLeaf = 2,
-    kProgramLeaf = 5,
-};
+// Where the mode and the CC and program leaves sit in the back button's block.
+constexpr ViewBlockLayout kBlock{.cc = 2, .program = 5};
 
 // What the summary shows by the mode; nothing for a mode above 2.
-constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCCLeaf)}, {Item("PG: ", kProgramLeaf)}, {Text("DAW")}};
-constexpr ModeRules kSummary{kMode, kSummaryByMode};
+constexpr ModeRule kSummaryByMode[] = {
+    {Item("CC: ", kBlock.cc)}, {Item("PG: ", kBlock.program)}, {Text("DAW")}};
+constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode};
 
 // The tool tip's mode line; none for a mode above 2.
 constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kCCLeaf)},
-    ProgramLine(kProgramLeaf),
+    {Item("CC: ", kBlock.cc)},
+    ProgramLine(kBlock.program),
     {Text("Same As Daw")},
 };
-constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+constexpr ModeRules kHint{kBlock.mode, kHintByMode, nullptr, "\n"};
 
 } // namespace
 

@@ -8,46 +8,35 @@ namespace
 
 using namespace ViewPieces;
 
-// Where the first colour, the mode and the leaf blocks sit in the pad's
-// block.
-enum Offset : int32_t
-{
-    kColor1 = 1,
-    kMode = 3,
-    kCCLeaf = 4,
-    kCCCycleLeaf = 7,
-    kCCIncDecLeaf = 13,
-    kProgramLeaf = 17,
-    kProgramCycleLeaf = 20,
-    kProgramIncDecLeaf = 25,
-    kNoteLeaf = 28,
-};
+// Where the mode and the leaf blocks sit in the pad's block.
+constexpr ViewBlockLayout kBlock{.mode = 3,
+                                 .cc = 4,
+                                 .ccCycle = 7,
+                                 .ccIncDec = 13,
+                                 .program = 17,
+                                 .programCycle = 20,
+                                 .programIncDec = 25,
+                                 .note = 28};
+// The first colour.
+constexpr int32_t kColor1 = 1;
 
 // What the summary shows by the mode; nothing for a mode above 7.
-constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kCCLeaf)},
-    {Item("CC: ", kCCCycleLeaf)},
-    {Item("CC: ", kCCIncDecLeaf)},
-    {Item("PG: ", kProgramLeaf)},
-    {Text("PG: C")},
-    {Text("PG: ID")},
-    {Item("NT: ", kNoteLeaf)},
-    {Text("ZONE")},
-};
-constexpr ModeRules kSummary{kMode, kSummaryByMode};
+constexpr ModeRule kSummaryOwn[] = {{Text("ZONE")}};
+constexpr auto kSummaryByMode = JoinModeRules(SendingModeSummaries(kBlock), kSummaryOwn);
+constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode};
 
 // The tool tip's mode line; none for a mode above 7.
 constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kCCLeaf)},
-    {Item("CC Cycle: ", kCCCycleLeaf)},
-    {Item("CC Inc/Dec: ", kCCIncDecLeaf)},
-    ProgramLine(kProgramLeaf),
-    ProgramCycleLine(kProgramCycleLeaf, LUserPresetPadViewPanel::kMaxCycleValues),
-    ProgramIncDecLine(kProgramIncDecLeaf),
-    {Item("Note: ", kNoteLeaf)},
+    {Item("CC: ", kBlock.cc)},
+    {Item("CC Cycle: ", kBlock.ccCycle)},
+    {Item("CC Inc/Dec: ", kBlock.ccIncDec)},
+    ProgramLine(kBlock.program),
+    ProgramCycleLine(kBlock.programCycle, LUserPresetPadViewPanel::kMaxCycleValues),
+    ProgramIncDecLine(kBlock.programIncDec),
+    {Item("Note: ", kBlock.note)},
     {Text("Zone")},
 };
-constexpr ModeRules kHint{kMode, kHintByMode, nullptr, "\n"};
+constexpr ModeRules kHint{kBlock.mode, kHintByMode, nullptr, "\n"};
 
 } // namespace
 
