@@ -55,15 +55,10 @@ constexpr ModeRules kHint{kBlock.mode, kHintByMode, nullptr, "\n"};
 LDawButtonViewPanel::LDawButtonViewPanel(const RCPtr<LControl>& parent, const WideString& name)
     : TEditorViewPanelWith<LDawButtonViewPanel, IDawButton, WithCCMode, WithProgramMode>(parent, name)
 {
-    SetViewShape({.summary = &kSummary, .hint = &kHint});
+    SetViewShape({.summary = &kSummary, .hint = &kHint, .titleOf = Title});
 }
 
 LDawButtonViewPanel::~LDawButtonViewPanel() = default;
-
-const char* LDawButtonViewPanel::HintTitle(int32_t firstParamID, int32_t index)
-{
-    return Title(firstParamID, index);
-}
 
 void CreateDawButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                               const RCPtr<LControlDescriptor>& descriptor)

@@ -49,9 +49,6 @@ public:
 
 protected:
     ~LDawButtonViewPanel() override;
-
-    // The title by the block and the index.
-    const char* HintTitle(int32_t firstParamID, int32_t index) override;
 };
 
 void CreateDawButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -20,6 +20,11 @@ enum Offset : int32_t
 // Knob blocks start above this id, fader blocks below it.
 constexpr int32_t kLastFaderID = 7961;
 
+const char* KnobOrSlider(int32_t firstParamID, int32_t /*index*/)
+{
+    return firstParamID > kLastFaderID ? "Knob: " : "Slider: ";
+}
+
 // What the summary and the tool tip's mode line show by the mode; nothing
 // for a mode above 2.
 constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Text("M")}, {Text("HUI")}};
@@ -33,7 +38,11 @@ LDawPresetKnobViewPanel::LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, 
     : TEditorViewPanelWith<LDawPresetKnobViewPanel, IDawKnob, WithCCMode>(parent, name)
 {
     // The channel label comes from the engine with every refresh.
-    SetViewShape({.channel = std::nullopt, .summary = &kSummary, .hint = &kHint, .numberedTitle = true});
+    SetViewShape({.channel = std::nullopt,
+                  .summary = &kSummary,
+                  .hint = &kHint,
+                  .titleOf = KnobOrSlider,
+                  .numberedTitle = true});
 }
 
 LDawPresetKnobViewPanel::~LDawPresetKnobViewPanel() = default;
@@ -54,11 +63,6 @@ WideString LDawPresetKnobViewPanel::BuildChannelText()
     else
         text.AppendNumber(*channel);
     return text.ToWideString();
-}
-
-const char* LDawPresetKnobViewPanel::HintTitle(int32_t firstParamID, int32_t /*index*/)
-{
-    return firstParamID > kLastFaderID ? "Knob: " : "Slider: ";
 }
 
 void CreateDawPresetKnobViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -46,8 +46,6 @@ public:
 protected:
     ~LDawPresetKnobViewPanel() override;
 
-    // "Knob: " or "Slider: " by the block.
-    const char* HintTitle(int32_t firstParamID, int32_t index) override;
     // "CH: %s" with BuildChannelText.
     void RefreshOwnLabels() override;
 };

@@ -9,16 +9,10 @@ namespace
 using namespace ViewPieces;
 
 // Where the mode and the leaf blocks sit in the button's block.
-constexpr ViewBlockLayout kBlock{.cc = 2,
-                                 .ccCycle = 5,
-                                 .ccIncDec = 11,
-                                 .program = 15,
-                                 .programCycle = 18,
-                                 .programIncDec = 23,
-                                 .note = 26};
+constexpr ViewBlockLayout kBlock = SendingModeBlockLayout<ICommonButton>();
 
 // The title of the tool tip by the block's first id (compared unsigned).
-const char* TitleFormatPrefix(int32_t firstParamID)
+const char* TitleFormatPrefix(int32_t firstParamID, int32_t /*index*/)
 {
     const uint32_t id = static_cast<uint32_t>(firstParamID);
     if (id < 1117)
@@ -66,15 +60,14 @@ LCommonButtonViewPanel::LCommonButtonViewPanel(const RCPtr<LControl>& parent, co
                            WithCCIncDecMode, WithProgramMode, WithProgramCycleMode, WithProgramIncDecMode,
                            WithNoteMode>(parent, name)
 {
-    SetViewShape({.hintWhenShown = true, .summary = &kSummary, .hint = &kHint, .numberedTitle = true});
+    SetViewShape({.hintWhenShown = true,
+                  .summary = &kSummary,
+                  .hint = &kHint,
+                  .titleOf = TitleFormatPrefix,
+                  .numberedTitle = true});
 }
 
 LCommonButtonViewPanel::~LCommonButtonViewPanel() = default;
-
-const char* LCommonButtonViewPanel::HintTitle(int32_t firstParamID, int32_t /*index*/)
-{
-    return TitleFormatPrefix(firstParamID);
-}
 
 void CreateCommonButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                  const RCPtr<LControlDescriptor>& descriptor)

@@ -55,9 +55,6 @@ public:
 
 protected:
     ~LCommonButtonViewPanel() override;
-
-    // "Button: ", "Clip Button: " ... by the block.
-    const char* HintTitle(int32_t firstParamID, int32_t index) override;
 };
 
 void CreateCommonButtonViewPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

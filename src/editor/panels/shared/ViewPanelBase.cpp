@@ -141,18 +141,13 @@ WideString LEditorViewPanelBase::BuildHintText()
     const int32_t first = ViewFirstParamID();
     const int32_t index = ViewIndex();
     LViewText text;
-    text.Append(HintTitle(first, index));
+    text.Append(viewShape.titleOf ? viewShape.titleOf(first, index) : viewShape.title);
     if (viewShape.numberedTitle)
         text.AppendNumber(index + 1);
     text.AppendChannelLine(ReadByte(first));
     if (viewShape.hint)
         AppendModeText(text, first, *viewShape.hint);
     return text.ToWideString();
-}
-
-const char* LEditorViewPanelBase::HintTitle(int32_t /*firstParamID*/, int32_t /*index*/)
-{
-    return viewShape.title;
 }
 
 void LEditorViewPanelBase::AppendModeText(LViewText& text, int32_t first, const ModeRules& rules)

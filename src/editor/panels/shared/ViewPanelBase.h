@@ -213,8 +213,8 @@ public:
 
     // The summary and the tool tip, from the engine's current values.  The
     // summary is the text of the shape's summary rules (empty without
-    // them); the tool tip is the title (HintTitle, with index + 1 when the
-    // shape numbers it), the channel line of the byte at offset 0 and the
+    // them); the tool tip is the title (the shape's, with index + 1 when
+    // the shape numbers it), the channel line of the byte at offset 0 and the
     // text of the shape's hint rules.
     virtual WideString BuildSummaryText();
     virtual WideString BuildHintText();
@@ -270,9 +270,10 @@ protected:
         // tip without a mode line).
         const ModeRules* summary = nullptr;
         const ModeRules* hint = nullptr;
-        // The tool tip's first line (HintTitle) and whether index + 1
-        // follows it.
+        // The tool tip's first line: titleOf for the block's first id and
+        // the view's index, else title; and whether index + 1 follows it.
         const char* title = "";
+        const char* (*titleOf)(int32_t firstParamID, int32_t index) = nullptr;
         bool numberedTitle = false;
     };
     void SetViewShape(const ViewShape& shape) { viewShape = shape; }
@@ -281,8 +282,6 @@ protected:
     // The first id of the block the view twins and the view's index.
     virtual int32_t ViewFirstParamID() = 0;
     virtual int32_t ViewIndex() = 0;
-    // The tool tip's title: the shape's.
-    virtual const char* HintTitle(int32_t firstParamID, int32_t index);
     // The text of the rules for the block at firstParamID.
     void AppendModeText(LViewText& text, int32_t firstParamID, const ModeRules& rules);
 

@@ -9,14 +9,7 @@ namespace
 using namespace ViewPieces;
 
 // Where the mode and the leaf blocks sit in the pad's block.
-constexpr ViewBlockLayout kBlock{.mode = 3,
-                                 .cc = 4,
-                                 .ccCycle = 7,
-                                 .ccIncDec = 13,
-                                 .program = 17,
-                                 .programCycle = 20,
-                                 .programIncDec = 25,
-                                 .note = 28};
+constexpr ViewBlockLayout kBlock = SendingModeBlockLayout<IUserPad>();
 // The first colour.
 constexpr int32_t kColor1 = 1;
 

@@ -83,6 +83,23 @@ using WithPadZoneControl = TViewZoneControlLayer<Base, IUserPresetPadZoneControl
 template <class Base> using WithEncoderTurn = TViewTurnLayer<Base, IEncoderTurn, LEncoderTurn>;
 template <class Base> using WithEncoderPush = TViewPushLayer<Base, IEncoderPush, LEncoderPush>;
 
+// The layout of a block whose own values end with the mode byte and whose
+// seven sending-mode leaves follow them in the model's order: CC, CC
+// cycle, CC inc/dec, program, program cycle, program inc/dec, note.
+template <class Module> constexpr ViewBlockLayout SendingModeBlockLayout()
+{
+    ViewBlockLayout block;
+    block.mode = Module::OwnParamCount - 1;
+    block.cc = Module::OwnParamCount;
+    block.ccCycle = block.cc + ICCMode::BlockSize;
+    block.ccIncDec = block.ccCycle + ICCCycleMode::BlockSize;
+    block.program = block.ccIncDec + ICCIncDecMode::BlockSize;
+    block.programCycle = block.program + IProgramMode::BlockSize;
+    block.programIncDec = block.programCycle + IProgramCycleMode::BlockSize;
+    block.note = block.programIncDec + IProgramIncDecMode::BlockSize;
+    return block;
+}
+
 // Base with the layers of Leaves, the first one innermost.
 template <class Base, template <class> class... Leaves> struct ViewLeafLayers
 {
