@@ -30,7 +30,7 @@
 
 #include "device/generated/CommonButton.h"
 #include "editor/panels/shared/ModulePanel.h"
-#include "editor/panels/user/ViewPanelLeaves.h"
+#include "editor/panels/shared/ViewPanelLeaves.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
 #include "framework/objectbase/Variant.h"

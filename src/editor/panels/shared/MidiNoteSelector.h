@@ -14,7 +14,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/user/NumberBoxSelectorBase.h"
+#include "editor/panels/shared/NumberBoxSelectorBase.h"
 
 namespace SV
 {

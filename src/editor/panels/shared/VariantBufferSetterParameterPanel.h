@@ -36,7 +36,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/user/ComboParameterPanelBase.h"
+#include "editor/panels/shared/ComboParameterPanelBase.h"
 #include "framework/controlbase/Panel.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/Variant.h"

@@ -28,7 +28,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "editor/panels/user/ComboParameterPanelBase.h"
+#include "editor/panels/shared/ComboParameterPanelBase.h"
 
 #include <cstdint>
 
