@@ -1,7 +1,7 @@
 #include "editor/dialogs/PresetTransferDialogs.h"
 
-#include "editor/services/EditorServices.h"
 #include "editor/midi/MidiManager.h"
+#include "editor/services/EditorServices.h"
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controls/ComboBox.h"
@@ -36,12 +36,12 @@ constexpr TransferTexts kGetTexts = {
     {u"LABEL_GET_PRESET_FAILED_MSGBOX_CAPTION", u"LABEL_GET_PRESET_FAILED_MIDI_ERROR_MSGBOX_TEXT"},
 };
 
-constexpr PresetTransferDialogKind kSendDialog = {&LSendPresetToMidiDeviceDlg::SendPreset, u"send",
-                                                  "LSendPresetToMidiDeviceDlg::Initialize",
-                                                  "Cannot find child send"};
-constexpr PresetTransferDialogKind kGetDialog = {&LGetPresetFromMidiDeviceDlg::RetrievePreset, u"getButton",
-                                                 "LGetPresetFromMidiDeviceDlg::Initialize",
-                                                 "Cannot find child getButton"};
+constexpr PresetTransferDialogKind kSendDialog = {
+    &TPresetTransferDlg<PresetTransferDirection::kSend>::Transfer, u"send",
+    "LSendPresetToMidiDeviceDlg::Initialize", "Cannot find child send"};
+constexpr PresetTransferDialogKind kGetDialog = {
+    &TPresetTransferDlg<PresetTransferDirection::kRetrieve>::Transfer, u"getButton",
+    "LGetPresetFromMidiDeviceDlg::Initialize", "Cannot find child getButton"};
 
 // Only a result of 0 or more is a success: whatever failure the manager
 // gives (a refused location, a bad range, a port error) is shown as one.
@@ -126,40 +126,49 @@ int LPresetTransferDlg::OnActionClicked(const RCPtr<LNotificationDistributor>&, 
 // ---------------------------------------------------------------------------
 // The two transfers
 
-LSendPresetToMidiDeviceDlg::LSendPresetToMidiDeviceDlg(const RCPtr<LControl>& parent, const WideString& name)
-    : LPresetTransferDlg(parent, name, kSendDialog)
+namespace
+{
+
+// What one direction runs and shows.
+struct TransferDirection
+{
+    const PresetTransferDialogKind& dialog;
+    SVRESULT (LMidiManager::*transfer)(int32_t);
+    const TransferTexts& texts;
+};
+
+template <PresetTransferDirection Direction> const TransferDirection& DirectionOf() noexcept
+{
+    static const TransferDirection send = {kSendDialog, &LMidiManager::SendPresetToDevice, kSendTexts};
+    static const TransferDirection retrieve = {kGetDialog, &LMidiManager::GetPresetFromMidiDevice, kGetTexts};
+    return Direction == PresetTransferDirection::kSend ? send : retrieve;
+}
+
+} // namespace
+
+template <PresetTransferDirection Direction>
+TPresetTransferDlg<Direction>::TPresetTransferDlg(const RCPtr<LControl>& parent, const WideString& name)
+    : LPresetTransferDlg(parent, name, DirectionOf<Direction>().dialog)
 {
 }
 
-LSendPresetToMidiDeviceDlg::~LSendPresetToMidiDeviceDlg() = default;
+template <PresetTransferDirection Direction> TPresetTransferDlg<Direction>::~TPresetTransferDlg() = default;
 
-PresetTransferMessage LSendPresetToMidiDeviceDlg::GetResultMessage(SVRESULT result) noexcept
+template <PresetTransferDirection Direction>
+PresetTransferMessage TPresetTransferDlg<Direction>::GetResultMessage(SVRESULT result) noexcept
 {
-    return ResultMessage(kSendTexts, result);
+    return ResultMessage(DirectionOf<Direction>().texts, result);
 }
 
-SVRESULT LSendPresetToMidiDeviceDlg::SendPreset(int32_t location)
+template <PresetTransferDirection Direction>
+SVRESULT TPresetTransferDlg<Direction>::Transfer(int32_t location)
 {
-    return RunTransfer(&LMidiManager::SendPresetToDevice, kSendTexts, location);
+    const TransferDirection& direction = DirectionOf<Direction>();
+    return RunTransfer(direction.transfer, direction.texts, location);
 }
 
-LGetPresetFromMidiDeviceDlg::LGetPresetFromMidiDeviceDlg(const RCPtr<LControl>& parent,
-                                                         const WideString& name)
-    : LPresetTransferDlg(parent, name, kGetDialog)
-{
-}
-
-LGetPresetFromMidiDeviceDlg::~LGetPresetFromMidiDeviceDlg() = default;
-
-PresetTransferMessage LGetPresetFromMidiDeviceDlg::GetResultMessage(SVRESULT result) noexcept
-{
-    return ResultMessage(kGetTexts, result);
-}
-
-SVRESULT LGetPresetFromMidiDeviceDlg::RetrievePreset(int32_t location)
-{
-    return RunTransfer(&LMidiManager::GetPresetFromMidiDevice, kGetTexts, location);
-}
+template class TPresetTransferDlg<PresetTransferDirection::kSend>;
+template class TPresetTransferDlg<PresetTransferDirection::kRetrieve>;
 
 // ---------------------------------------------------------------------------
 // Create functions

@@ -85,38 +85,55 @@ private:
     const PresetTransferDialogKind& kind;
 };
 
-// Sends with "send".
-class LSendPresetToMidiDeviceDlg : public LPresetTransferDlg
+// The two directions of a transfer.
+enum class PresetTransferDirection
 {
-public:
-    LSendPresetToMidiDeviceDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
-
-    // Sends the range the device view set to location (0..16; -1 for the
-    // pages with a single location) and shows the result: the MIDI
-    // manager's result (E_FAIL without an application or manager).
-    static SV::SVRESULT SendPreset(int32_t location);
-    // The message-box keys of a send's result.
-    static PresetTransferMessage GetResultMessage(SV::SVRESULT result) noexcept;
-
-protected:
-    ~LSendPresetToMidiDeviceDlg() override;
+    kSend,
+    kRetrieve,
 };
 
-// Retrieves with "getButton".
-class LGetPresetFromMidiDeviceDlg : public LPresetTransferDlg
+// The dialog of one direction: its kind, its transfer and its result texts.
+template <PresetTransferDirection Direction> class TPresetTransferDlg : public LPresetTransferDlg
 {
 public:
-    LGetPresetFromMidiDeviceDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
+    TPresetTransferDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name);
 
-    // Retrieves the preset of location (0..16; -1 for the pages with a
-    // single location) into the model and shows the result: the MIDI
-    // manager's result (E_FAIL without an application or manager).
-    static SV::SVRESULT RetrievePreset(int32_t location);
-    // The message-box keys of a retrieve's result.
+    // Runs the direction's transfer to location (0..16; -1 for the pages
+    // with a single location) and shows the result: the MIDI manager's
+    // result (E_FAIL without an application or manager).
+    static SV::SVRESULT Transfer(int32_t location);
+    // The message-box keys of a transfer's result.
     static PresetTransferMessage GetResultMessage(SV::SVRESULT result) noexcept;
 
 protected:
-    ~LGetPresetFromMidiDeviceDlg() override;
+    ~TPresetTransferDlg() override;
+};
+
+extern template class TPresetTransferDlg<PresetTransferDirection::kSend>;
+extern template class TPresetTransferDlg<PresetTransferDirection::kRetrieve>;
+
+// Sends with "send": the range the device view set, to the location.
+class LSendPresetToMidiDeviceDlg : public TPresetTransferDlg<PresetTransferDirection::kSend>
+{
+public:
+    using TPresetTransferDlg::TPresetTransferDlg;
+
+    static SV::SVRESULT SendPreset(int32_t location) { return Transfer(location); }
+
+protected:
+    ~LSendPresetToMidiDeviceDlg() override = default;
+};
+
+// Retrieves with "getButton": the preset of the location, into the model.
+class LGetPresetFromMidiDeviceDlg : public TPresetTransferDlg<PresetTransferDirection::kRetrieve>
+{
+public:
+    using TPresetTransferDlg::TPresetTransferDlg;
+
+    static SV::SVRESULT RetrievePreset(int32_t location) { return Transfer(location); }
+
+protected:
+    ~LGetPresetFromMidiDeviceDlg() override = default;
 };
 
 // The location a transfer dialog's "presetSlot" > "comboBox" shows: the
