@@ -227,28 +227,6 @@ WideString LMidiManager::ToString() const
 // ---------------------------------------------------------------------------
 // Notifications
 
-int LMidiManager::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification)
-{
-    if (!mNotificationsEnabled.load(std::memory_order_acquire))
-        return 0;
-    MutexGuard guard(mHandlerLock);
-    if (!mHandlers)
-        return 0;
-    return mHandlers->Dispatch(sender, notification);
-}
-
-int LMidiManager::UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
-                                         const char16_t* idText)
-{
-    {
-        MutexGuard guard(mHandlerLock);
-        if (mHandlers)
-            mHandlers->RemoveHandler(distributor, idText);
-    }
-    return LNotificationClient::UnregisterNotification(distributor, idText);
-}
-
 void LMidiManager::RegisterReplyHandler(const char* function)
 {
     SVRESULT result = E_FAIL;

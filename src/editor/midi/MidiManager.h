@@ -36,9 +36,10 @@
 
 #include "editor/midi/MidiManagerHost.h"
 #include "editor/midi/PresetSysEx.h"
-#include "framework/objectbase/Array.h"
+#include "editor/midi/TableNotificationClient.h"
 #include "framework/midi/MidiComm.h"
 #include "framework/midi/MidiDeviceStatusChecker.h"
+#include "framework/objectbase/Array.h"
 #include "framework/objectbase/Locks.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
@@ -75,7 +76,7 @@ struct MidiManagerOptions
     MidiCommOptions comm;
 };
 
-class LMidiManager : public LNotificationClient, public LNotificationDistributor, public LThreadWorker
+class LMidiManager : public TTableNotificationClient<LMidiManager>, public LThreadWorker
 {
 public:
     // A new manager on which Start has run.  host gives the engine and the
@@ -161,11 +162,11 @@ public:
     int OnMidiDataCaptured(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification);
 
-    // The handler table, while notifications are enabled.
-    int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                            const RCPtr<LNotification>& notification) override;
-    int UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
-                               const char16_t* idText) override;
+    // The handler table answers while notifications are enabled.
+    bool AcceptsNotifications() const noexcept
+    {
+        return mNotificationsEnabled.load(std::memory_order_acquire);
+    }
 
     // Drops the registrations and stops the polling thread.
     SVRESULT CanDestroy() override;
@@ -212,10 +213,8 @@ private:
 
     MidiManagerOptions mOptions;
     RCPtr<IMidiManagerHost> mHost;
-    RCPtr<LNotificationHandler<LMidiManager>> mHandlers;
-    // Guards the handler table: the pool thread dispatches while the user
-    // interface thread registers and removes.
-    mutable Mutex mHandlerLock;
+    // The handler table (its lock: the pool thread dispatches while the
+    // user interface thread registers and removes) is the base's.
     RCPtr<LMidiCommInterface> mComm;
 
     TrafficLight mPresetReplyEvent;

@@ -98,8 +98,9 @@ RCPtr<LPresetFileLoadNotificationData> LPresetFileLoadNotificationData::Create(i
     return RCPtr<LPresetFileLoadNotificationData>(new LPresetFileLoadNotificationData(result));
 }
 
-LPresetManager::LPresetManager() : mHandlers(LNotificationHandler<LPresetManager>::Create(this))
+LPresetManager::LPresetManager()
 {
+    mHandlers = HandlerTable::Create(this);
 }
 
 LPresetManager::~LPresetManager() = default;
@@ -226,22 +227,6 @@ int LPresetManager::OnLoadControlPanelSettings(const RCPtr<LNotificationDistribu
             LoadFile(path->GetValue());
     }
     return 1;
-}
-
-int LPresetManager::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                        const RCPtr<LNotification>& notification)
-{
-    if (!mHandlers || !mRegistered)
-        return 0;
-    return mHandlers->Dispatch(sender, notification);
-}
-
-int LPresetManager::UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
-                                           const char16_t* idText)
-{
-    if (mHandlers)
-        mHandlers->RemoveHandler(distributor, idText);
-    return LNotificationClient::UnregisterNotification(distributor, idText);
 }
 
 SVRESULT LPresetManager::CanDestroy()

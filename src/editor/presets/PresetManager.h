@@ -25,12 +25,10 @@
 // User-interface thread only.
 #pragma once
 
+#include "editor/midi/TableNotificationClient.h"
 #include "framework/objectbase/Array.h"
 #include "framework/objectbase/RefCountedObject.h"
 #include "framework/objectbase/String.h"
-#include "framework/runtime/NotificationClient.h"
-#include "framework/runtime/NotificationDistributor.h"
-#include "framework/runtime/NotificationHandler.h"
 
 #include <cstdint>
 #include <string>
@@ -62,7 +60,7 @@ private:
 // another page.
 bool GetPageExcludedIds(int32_t presetKind, Array<int32_t>& ids);
 
-class LPresetManager : public LNotificationClient, public LNotificationDistributor
+class LPresetManager : public TTableNotificationClient<LPresetManager>
 {
 public:
     // A new manager with an empty exclusion list, registered for
@@ -100,12 +98,8 @@ public:
     int OnLoadControlPanelSettings(const RCPtr<LNotificationDistributor>& sender,
                                    const RCPtr<LNotification>& notification);
 
-    // Through the handler table, once registered.
-    int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                            const RCPtr<LNotification>& notification) override;
-    // The table's entry first, then the registration.
-    int UnregisterNotification(const RCPtr<LNotificationDistributor>& distributor,
-                               const char16_t* idText) override;
+    // The handler table answers once registered.
+    bool AcceptsNotifications() const noexcept { return mRegistered; }
     // The client's: drops every registration first.
     SVRESULT CanDestroy() override;
     WideString ToString() const override;
@@ -117,7 +111,6 @@ protected:
     ~LPresetManager() override;
 
 private:
-    RCPtr<LNotificationHandler<LPresetManager>> mHandlers;
     bool mRegistered = false;
     Array<int32_t> mExcludedIds;
     // Reused from load to load.
