@@ -1,6 +1,7 @@
 #include "editor/panels/user/UserPresetKnobEditPanel.h"
 
 #include "editor/panels/shared/CCEditPanel.h"
+#include "editor/panels/user/UserPresetBlocks.h"
 #include "framework/controls/Label.h"
 
 namespace SV
@@ -12,13 +13,13 @@ namespace
 constexpr const char* kInitializeFunction = "LUserPresetKnobEditPanel::Initialize";
 constexpr const char* kSetLabelFunction = "LUserPresetKnobEditPanel::SetHeaderLabelText";
 
-// First ids that choose the bank size (bounds inclusive).
-constexpr uint32_t kFirstKnob = 1177;
-constexpr uint32_t kLastKnob = 1305;
-constexpr uint32_t kFirstFader = 13;
-constexpr uint32_t kLastFader = 157;
-constexpr uint32_t kFirstWheel = 4;
-constexpr uint32_t kLastWheel = 8;
+// Whether a first id chooses the bank size of a block: from its first id
+// up to its end, the end included.
+bool ChoosesBankOf(uint32_t id, UserPresetBlockKind block)
+{
+    const UserPresetBlock& ids = kUserPresetBlocks[block];
+    return id >= uint32_t(ids.first) && id <= uint32_t(ids.End());
+}
 
 } // namespace
 
@@ -51,11 +52,11 @@ void LUserPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int
                                                int32_t index)
 {
     const uint32_t id = uint32_t(firstParamID);
-    if (id >= kFirstKnob && id <= kLastKnob)
+    if (ChoosesBankOf(id, kUserBlockKnobs))
         controlsPerBank = kKnobsPerBank;
-    else if (id >= kFirstFader && id <= kLastFader)
+    else if (ChoosesBankOf(id, kUserBlockFaders))
         controlsPerBank = kFadersPerBank;
-    else if (id >= kFirstWheel && id <= kLastWheel)
+    else if (ChoosesBankOf(id, kUserBlockModWheel))
         controlsPerBank = kWheelsPerBank;
     IUserKnob::SetFirstParamID(parent, firstParamID, index);
     SetHeaderLabelText(uint32_t(index));

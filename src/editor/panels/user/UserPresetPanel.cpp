@@ -2,6 +2,7 @@
 
 #include "editor/panels/shared/ButtonViewPanel.h"
 #include "editor/panels/shared/EncoderViewPanel.h"
+#include "editor/panels/user/UserPresetBlocks.h"
 #include "editor/panels/user/UserPresetKnobViewPanel.h"
 #include "editor/panels/user/UserPresetSustainViewPanel.h"
 #include "framework/controlbase/Button.h"
@@ -18,12 +19,20 @@ namespace
 
 constexpr const char* kInitializeFunction = "LUserPresetPanel::Initialize";
 
+// A banked list's layout: its block, the views one bank shows, their stem.
+constexpr LUserPresetPanel::Layout LayoutOf(int32_t kind, UserPresetBlockKind block, int32_t perBank,
+                                            const char16_t* stem)
+{
+    const UserPresetBlock& ids = kUserPresetBlocks[block];
+    return {kind, ids.first, ids.size, perBank, ids.count, stem};
+}
+
 constexpr LUserPresetPanel::Layout kLayouts[LUserPresetPanel::kViewListCount] = {
-    {kUserEditPad, 1305, 38, 16, 64, u"pad"},
-    {kUserEditSlider, 13, 4, 9, 36, u"slider"},
-    {kUserEditKnob, 1177, 4, 8, 32, u"knob"},
-    {kUserEditButton, 157, 30, 8, 32, u"button"},
-    {kUserEditClipButton, 1117, 30, 0, 2, u"clipButton"},
+    LayoutOf(kUserEditPad, kUserBlockPads, 16, u"pad"),
+    LayoutOf(kUserEditSlider, kUserBlockFaders, 9, u"slider"),
+    LayoutOf(kUserEditKnob, kUserBlockKnobs, 8, u"knob"),
+    LayoutOf(kUserEditButton, kUserBlockButtons, 8, u"button"),
+    LayoutOf(kUserEditClipButton, kUserBlockClipButtons, 0, u"clipButton"),
 };
 
 // "stem" and the decimal number.
@@ -227,14 +236,15 @@ SVRESULT LUserPresetPanel::OnAttachToRoot()
     {
         host->ShowEditPanel(kUserEditWheels);
         if (LParameterizedModule* const sustain = GetEditModule(kUserEditSustain))
-            sustain->SetFirstParamID(this, 8, 0);
+            sustain->SetFirstParamID(this, kUserPresetBlocks[kUserBlockSustain].first, 0);
         if (const RCPtr<LPanel>& wheels = GetEditPanel(kUserEditWheels))
         {
             const struct
             {
                 const char16_t* name;
                 int32_t first;
-            } children[] = {{u"modWheel", 4}, {u"pitchBendWheel", 1}};
+            } children[] = {{u"modWheel", kUserPresetBlocks[kUserBlockModWheel].first},
+                            {u"pitchBendWheel", kUserPresetBlocks[kUserBlockPitchBend].first}};
             for (const auto& child : children)
             {
                 const RCPtr<LControl> control = wheels->FindChildByName(WideString(child.name));

@@ -1,6 +1,7 @@
 // LUserPresetPanel: the module face (the sub-modules it hands out) and the
 // routing of the values that reach its own parameter modules.
 #include "editor/panels/user/UserPresetPanel.h"
+#include "editor/panels/user/UserPresetBlocks.h"
 
 #include "framework/controlbase/TabControl.h"
 
@@ -39,17 +40,24 @@ struct Route
     int32_t width;
 };
 
+// The whole block goes to the panel of kind, one control's ids at a time.
+constexpr Route RouteOf(UserPresetBlockKind block, int32_t kind, const char16_t* wheelChild = nullptr)
+{
+    const UserPresetBlock& ids = kUserPresetBlocks[block];
+    return {ids.first, ids.End() - 1, kind, wheelChild, ids.size};
+}
+
 constexpr Route kRoutes[] = {
-    {1, 3, kUserEditWheels, u"pitchBendWheel", 3},
-    {4, 7, kUserEditWheels, u"modWheel", 4},
-    {8, 12, kUserEditSustain, nullptr, 5},
-    {13, 156, kUserEditSlider, nullptr, 4},
-    {157, 1116, kUserEditButton, nullptr, 30},
-    {1117, 1176, kUserEditClipButton, nullptr, 30},
-    {1177, 1304, kUserEditKnob, nullptr, 4},
-    {1305, 3736, kUserEditPad, nullptr, 38},
-    {3737, 3764, kUserEditEncoder, nullptr, 28},
-    {3765, 3772, kUserEditBackButton, nullptr, 8},
+    RouteOf(kUserBlockPitchBend, kUserEditWheels, u"pitchBendWheel"),
+    RouteOf(kUserBlockModWheel, kUserEditWheels, u"modWheel"),
+    RouteOf(kUserBlockSustain, kUserEditSustain),
+    RouteOf(kUserBlockFaders, kUserEditSlider),
+    RouteOf(kUserBlockButtons, kUserEditButton),
+    RouteOf(kUserBlockClipButtons, kUserEditClipButton),
+    RouteOf(kUserBlockKnobs, kUserEditKnob),
+    RouteOf(kUserBlockPads, kUserEditPad),
+    RouteOf(kUserBlockEncoder, kUserEditEncoder),
+    RouteOf(kUserBlockBackButton, kUserEditBackButton),
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // LUserPresetPanel: selection by click and the bank buttons.
 #include "editor/panels/shared/ScreenSelection.h"
+#include "editor/panels/user/UserPresetBlocks.h"
 #include "editor/panels/user/UserPresetPanel.h"
 
 #include "editor/services/EditorServices.h"
@@ -13,15 +14,11 @@ namespace SV
 namespace
 {
 
-// Single controls: first id and ids of their block.
-constexpr int32_t kBackButtonFirst = 3765;
-constexpr int32_t kBackButtonCount = 8;
-constexpr int32_t kEncoderFirst = 3737;
-constexpr int32_t kEncoderCount = 28;
-constexpr int32_t kSustainFirst = 8;
-constexpr int32_t kSustainCount = 5;
-constexpr int32_t kModWheelFirst = 4;
-constexpr int32_t kModWheelCount = 4;
+// The blocks of the single controls.
+constexpr const UserPresetBlock& kBackButtonBlock = kUserPresetBlocks[kUserBlockBackButton];
+constexpr const UserPresetBlock& kEncoderBlock = kUserPresetBlocks[kUserBlockEncoder];
+constexpr const UserPresetBlock& kSustainBlock = kUserPresetBlocks[kUserBlockSustain];
+constexpr const UserPresetBlock& kModWheelBlock = kUserPresetBlocks[kUserBlockModWheel];
 
 // The number after the stem of a view's name, read as a decimal integer
 // (leading blanks, an optional sign, the digits up to another character);
@@ -95,25 +92,25 @@ int LUserPresetPanel::OnControlClicked(int32_t kind, const RCPtr<LNotificationDi
     switch (kind)
     {
     case kUserEditBackButton:
-        first = kBackButtonFirst;
-        count = kBackButtonCount;
+        first = kBackButtonBlock.first;
+        count = kBackButtonBlock.size;
         break;
     case kUserEditEncoder:
-        first = kEncoderFirst;
-        count = kEncoderCount;
+        first = kEncoderBlock.first;
+        count = kEncoderBlock.size;
         break;
     case kUserEditKeyboard:
         binds = false;
         break;
     case kUserEditSustain:
         binds = false;
-        first = kSustainFirst;
-        count = kSustainCount;
+        first = kSustainBlock.first;
+        count = kSustainBlock.size;
         break;
     case kUserEditWheels:
         binds = false;
-        first = kModWheelFirst;
-        count = kModWheelCount;
+        first = kModWheelBlock.first;
+        count = kModWheelBlock.size;
         break;
     default:
     {
@@ -231,9 +228,9 @@ int LUserPresetPanel::OnBankChange(const RCPtr<LNotificationDistributor>&, const
                 if (const RCPtr<LButton> picture = FindChildAs<LButton>(*view, u"button"))
                     picture->SetValue(1.0);
 
-    BindView(encoderView, kEncoderFirst, 0, kEncoderCount, kUserEditEncoder);
-    BindView(backButtonView, kBackButtonFirst, 0, kBackButtonCount, kUserEditBackButton);
-    BindView(sustainView, kSustainFirst, 0, kSustainCount, kUserEditSustain);
+    BindView(encoderView, kEncoderBlock.first, 0, kEncoderBlock.size, kUserEditEncoder);
+    BindView(backButtonView, kBackButtonBlock.first, 0, kBackButtonBlock.size, kUserEditBackButton);
+    BindView(sustainView, kSustainBlock.first, 0, kSustainBlock.size, kUserEditSustain);
     return 1;
 }
 
