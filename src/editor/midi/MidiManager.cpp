@@ -503,22 +503,21 @@ int32_t LMidiManager::TakePresetKind()
     return mHost ? mHost->GetCurrentPresetKind() : kPresetKindNone;
 }
 
-SVRESULT LMidiManager::CheckTransfer(bool needsInput, int32_t slot, int32_t& kind, ParamRange& range)
+LMidiManager::CheckedTransfer LMidiManager::CheckTransfer(bool needsInput, int32_t slot)
 {
     if (!mOutputPort || (needsInput && !mInputPort))
-        return kMidiResultNoPort;
-    kind = TakePresetKind();
+        return {kMidiResultNoPort};
+    const int32_t kind = TakePresetKind();
     if (!IsPresetKind(kind))
-        return E_INVALIDARG;
+        return {E_INVALIDARG};
     ParamRange expected;
     GetPresetParamRange(kind, expected);
     expected.first += mFirstParamID;
     if (mRange.first != expected.first || mRange.count != expected.count)
-        return E_INVALIDARG;
+        return {E_INVALIDARG};
     if (kind == kPresetKindUser && (slot < 0 || slot >= Platform::kUserPresetSlotCount))
-        return E_INVALIDARG;
-    range = expected;
-    return S_OK;
+        return {E_INVALIDARG};
+    return {S_OK, kind, expected};
 }
 
 void LMidiManager::ReopenGonePorts()
@@ -533,20 +532,18 @@ void LMidiManager::ReopenGonePorts()
 
 SVRESULT LMidiManager::SendPresetToDevice(int32_t slot)
 {
-    int32_t kind = kPresetKindNone;
-    ParamRange range;
-    SVRESULT result = CheckTransfer(false, slot, kind, range);
-    if (IsFailedResult(result))
-        return result;
+    const CheckedTransfer transfer = CheckTransfer(false, slot);
+    if (IsFailedResult(transfer.result))
+        return transfer.result;
     if (!mHost)
         return E_FAIL;
 
     Array<ParamValue> values;
-    result = mHost->GetParamValues(range.first, range.count, values);
+    SVRESULT result = mHost->GetParamValues(transfer.range.first, transfer.range.count, values);
     if (IsFailedResult(result))
         return result;
     Array<signed char> message;
-    result = BuildPresetDump(kind, slot, mFirstParamID, values, message);
+    result = BuildPresetDump(transfer.kind, slot, mFirstParamID, values, message);
     if (IsFailedResult(result))
         return result;
 
@@ -558,20 +555,18 @@ SVRESULT LMidiManager::SendPresetToDevice(int32_t slot)
 
 SVRESULT LMidiManager::GetPresetFromMidiDevice(int32_t slot)
 {
-    int32_t kind = kPresetKindNone;
-    ParamRange range;
-    SVRESULT result = CheckTransfer(true, slot, kind, range);
-    if (IsFailedResult(result))
-        return result;
+    const CheckedTransfer transfer = CheckTransfer(true, slot);
+    if (IsFailedResult(transfer.result))
+        return transfer.result;
 
     PollingPause pause(*this);
     ReopenGonePorts();
     const RCPtr<LMidiRenderPort> output = mOutputPort;
-    const Array<signed char> request = BuildPresetRequest(kind, slot);
+    const Array<signed char> request = BuildPresetRequest(transfer.kind, slot);
     {
         std::lock_guard<std::mutex> lock(mReplyLock);
         mAcceptingReply = false;
-        mReplyKind = kind;
+        mReplyKind = transfer.kind;
         mReplySlot = slot;
         mReplyStoreResult = S_OK;
     }
@@ -583,7 +578,7 @@ SVRESULT LMidiManager::GetPresetFromMidiDevice(int32_t slot)
         mAcceptingReply = true;
     }
 
-    result = kMidiResultNoReply;
+    SVRESULT result = kMidiResultNoReply;
     for (int32_t attempt = 0; attempt < mOptions.requestAttempts; ++attempt)
     {
         Array<signed char> message(request);

@@ -194,11 +194,18 @@ private:
     class PollingPause;
     class ReplyRegistration;
 
+    // What the checks of a transfer found: the failure that stops it, or
+    // S_OK with the transfer's page kind and range.
+    struct CheckedTransfer
+    {
+        SVRESULT result = S_OK;
+        int32_t kind = kPresetKindNone;
+        ParamRange range;
+    };
     // The checks shared by both transfers: the ports (the output, and the
     // input when needsInput; kMidiResultNoPort without), then the current
-    // page's kind, its range and the slot.  kind and range are the
-    // transfer's when it may run.
-    SVRESULT CheckTransfer(bool needsInput, int32_t slot, int32_t& kind, ParamRange& range);
+    // page's kind, its range and the slot.
+    CheckedTransfer CheckTransfer(bool needsInput, int32_t slot);
     // Checks the watched ports the way a poll does, which opens afresh the
     // held ports whose handles died (the keyboard came back after an unplug,
     // a USB drop or a resume), so that a transfer does not wait for a poll.
