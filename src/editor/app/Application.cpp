@@ -3,6 +3,8 @@
 #include "editor/app/Application.h"
 
 #include "editor/app/EditorCursors.h"
+#include "editor/view/DeviceView.h"
+#include "editor/view/MainControl.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controlbase/TabControl.h"
@@ -239,8 +241,8 @@ int32_t LApplication::ReadPresetKind()
     // Every idle pass asks: the tab control found once is kept while it
     // still sits under the device view of the first window's root control
     // (a skin change may replace it).
-    static const WideString deviceViewName(u"viewDevice");
-    static const WideString tabControlName(u"tabControl");
+    static const WideString deviceViewName(LMainControl::kDeviceViewName);
+    static const WideString tabControlName(LDeviceView::kTabControlName);
     const RCPtr<LRootWindow> first = rootWindows.GetCount() > 0 ? rootWindows.GetItem(0) : RCPtr<LRootWindow>();
     const LControl* root = first ? first->GetRootControl().Get() : nullptr;
     if (root == nullptr)
@@ -258,14 +260,7 @@ int32_t LApplication::ReadPresetKind()
     auto* tabControl = static_cast<LTabControl*>(presetTabs.Get());
     if (tabControl == nullptr)
         return PresetKind::kNone;
-    const std::u16string_view selected = View(tabControl->GetSelectedTabName());
-    if (selected == u"userPresetEditor")
-        return PresetKind::kUser;
-    if (selected == u"dawPresetEditor")
-        return PresetKind::kDaw;
-    if (selected == u"globalPresetEditor")
-        return PresetKind::kGlobal;
-    return PresetKind::kNone;
+    return LDeviceView::PresetKindOfPage(tabControl->GetSelectedTabName());
 }
 
 int32_t LApplication::GetCurrentPresetKind()
