@@ -416,10 +416,7 @@ SVRESULT LDawPresetPanel::OnConditionsChanged(const RCPtr<LConditionsParam>& par
 
 int32_t LDawPresetPanel::GetActiveBank() const
 {
-    for (int32_t b = 0; b < kBankCount; ++b)
-        if (bankButtons[size_t(b)] && bankButtons[size_t(b)]->GetValue() == 1.0)
-            return b + 1;
-    return 0;
+    return ActiveBankOf(bankButtons);
 }
 
 LParameterizedModule* LDawPresetPanel::EditModule(int32_t kind) const
@@ -440,17 +437,6 @@ int32_t LDawPresetPanel::GroupOfItem(const RCPtr<LControl>& item) const
         if (groupPanels[size_t(group)].Get() == parent.Get())
             return group;
     return -1;
-}
-
-void LDawPresetPanel::Publish(int32_t first, int32_t count)
-{
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    if (!engine || count <= 0)
-        return;
-    ParamRange range;
-    range.first = first;
-    range.count = count;
-    engine->PublishParamValues(ParamDescriptors(range));
 }
 
 int LDawPresetPanel::OnControlClicked(const RCPtr<LNotificationDistributor>& sender,
@@ -482,7 +468,7 @@ void LDawPresetPanel::SelectItem(int32_t group, const RCPtr<LControl>& button, c
     const int32_t first = FirstIdOf(group, index);
     if (LParameterizedModule* module = EditModule(layout.kind))
         module->SetFirstParamID(static_cast<IDawPreset*>(this), first, index);
-    Publish(first, layout.block);
+    PublishParamRange(first, layout.block);
 }
 
 void LDawPresetPanel::SelectChannelMode(const RCPtr<LControl>& button)
@@ -521,7 +507,7 @@ void LDawPresetPanel::SelectHotKey(const RCPtr<LControl>& button, const RCPtr<LC
             module->SetFirstParamID(static_cast<IDawPreset*>(this),
                                     kDawFirstParamID + kHotKeyOffset + kHotKeyBlock * index, index);
     }
-    Publish(kDawFirstParamID + kHotKeyOffset + kHotKeyBlock * found->firstKey, kHotKeyBlock * found->keys);
+    PublishParamRange(kDawFirstParamID + kHotKeyOffset + kHotKeyBlock * found->firstKey, kHotKeyBlock * found->keys);
 }
 
 int LDawPresetPanel::OnBankChange(const RCPtr<LNotificationDistributor>& /*sender*/,
@@ -545,7 +531,7 @@ int LDawPresetPanel::OnBankChange(const RCPtr<LNotificationDistributor>& /*sende
             const int32_t first = FirstIdOf(group, index);
             modules[i]->SetFirstParamID(static_cast<IDawPreset*>(this), first, index);
             ++viewRebinds;
-            Publish(first, layout.bankPublish);
+            PublishParamRange(first, layout.bankPublish);
             if (editShown && edit->GetFirstParamID() == first)
             {
                 if (const RCPtr<LControl> button = ButtonOf(views[size_t(group)][i]))

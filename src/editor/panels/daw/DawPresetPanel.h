@@ -47,6 +47,7 @@
 
 #include "device/generated/DawPreset.h"
 #include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/PresetScreenBanks.h"
 #include "framework/controlbase/ScrollView.h"
 
 #include <array>
@@ -193,7 +194,6 @@ private:
     LParameterizedModule* EditModule(int32_t kind) const;
     // The group a clicked item belongs to, by its parent; -1 for none.
     int32_t GroupOfItem(const RCPtr<LControl>& item) const;
-    static void Publish(int32_t first, int32_t count);
     // Hands the value to the module's owner of the id.
     static void Deliver(LParameterizedModule* module, const ParamDescriptor& descriptor, const Variant& value);
     void CreateModelChildren();
@@ -205,7 +205,7 @@ private:
     std::array<RCPtr<LPanel>, 8> editPanels;
     std::array<LParameterizedModule*, 8> editModules{};
     std::vector<LParameterizedModule*> hotKeyModules;
-    std::array<RCPtr<LButton>, kBankCount> bankButtons;
+    BankButtons bankButtons;
     std::array<std::vector<RCPtr<LControl>>, kGroupCount> views;
     std::array<std::vector<LParameterizedModule*>, kGroupCount> viewModules;
     // The group panels the clicked items sit in, per group (the clip group

@@ -49,6 +49,7 @@
 
 #include "device/generated/UserPreset.h"
 #include "editor/panels/shared/ModulePanel.h"
+#include "editor/panels/shared/PresetScreenBanks.h"
 #include "editor/panels/user/UserPresetEditPanel.h"
 #include "framework/controlbase/ScrollView.h"
 
@@ -193,7 +194,6 @@ private:
     // The bank to show: the active one, or 1 when none is on.
     int32_t GetShownBank() const;
     void BindView(const View& view, int32_t firstID, int32_t index, int32_t count, int32_t kind);
-    void Publish(int32_t firstID, int32_t count) const;
     // Routing helper: hands the value to module when it is bound to a
     // block holding the id (or always without the range test).
     static void Deliver(LParameterizedModule* module, const ParamDescriptor& descriptor, const Variant& value,
@@ -224,7 +224,7 @@ private:
     RCPtr<LUserPitchbend> pitchBendModule;
     RCPtr<LCommonEncoder> encoderModule;
     RCPtr<LUserBackButton> backButtonModule;
-    std::array<RCPtr<LButton>, kBankCount> bankButtons;
+    BankButtons bankButtons;
     std::array<std::vector<View>, kViewListCount> views;
     View encoderView;
     View backButtonView;

@@ -51,30 +51,13 @@ size_t StemLength(const char16_t* stem)
 
 int32_t LUserPresetPanel::GetActiveBank() const
 {
-    for (int32_t bank = 1; bank <= kBankCount; ++bank)
-    {
-        const RCPtr<LButton>& button = bankButtons[size_t(bank - 1)];
-        if (button && button->GetValue() == 1.0)
-            return bank;
-    }
-    return 0;
+    return ActiveBankOf(bankButtons);
 }
 
 int32_t LUserPresetPanel::GetShownBank() const
 {
     const int32_t bank = GetActiveBank();
     return bank != 0 ? bank : 1;
-}
-
-void LUserPresetPanel::Publish(int32_t firstID, int32_t count) const
-{
-    const RCPtr<LPresetEditorAppEngine> engine = GetAppEngine();
-    if (!engine || count <= 0)
-        return;
-    ParamRange range;
-    range.first = firstID;
-    range.count = count;
-    engine->PublishParamValues(ParamDescriptors(range));
 }
 
 int LUserPresetPanel::OnControlClicked(int32_t kind, const RCPtr<LNotificationDistributor>& sender)
@@ -140,7 +123,7 @@ int LUserPresetPanel::OnControlClicked(int32_t kind, const RCPtr<LNotificationDi
     if (binds)
         if (LParameterizedModule* const panel = GetEditModule(kind))
             panel->SetFirstParamID(this, first, index);
-    Publish(first, count);
+    PublishParamRange(first, count);
     return 1;
 }
 
@@ -199,7 +182,7 @@ void LUserPresetPanel::BindView(const View& view, int32_t firstID, int32_t index
     if (!view.module)
         return;
     view.module->SetFirstParamID(this, firstID, index);
-    Publish(firstID, count);
+    PublishParamRange(firstID, count);
     const LParameterizedModule* const module = GetEditModule(kind);
     if (module == nullptr || !GetEditPanel(kind)->IsVisible(false) || module->GetFirstParamID() != firstID)
         return;
