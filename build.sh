@@ -37,7 +37,7 @@ run_ctest() {
   fi
   log=$(mktemp)
   set +e
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@" 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "${test_timeout:-300}" "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   if [ -f "$dir/Testing/Temporary/CTestCostData.txt" ] && mkdir -p "$cost_dir" 2>/dev/null; then
     cp "$dir/Testing/Temporary/CTestCostData.txt" "$costs" 2>/dev/null
@@ -173,7 +173,10 @@ case "$cmd" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0} G_SLICE=always-malloc
     rc=0
-    run_ctest build/asan || rc=$?
+    # The timeout only catches a hung test.  Under ASan the randomised page
+    # tests' shards take two to three minutes alone and more than five on a
+    # machine busy with other work.
+    test_timeout=900 run_ctest build/asan || rc=$?
     stage_done "ASan tests"
     # Every fuzz target for a short while over its corpus, all at once, so a
     # harness that stops on a valid input shows up at once.
