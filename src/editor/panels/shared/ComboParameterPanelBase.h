@@ -39,15 +39,10 @@ protected:
     SVRESULT InitializeWithComboBox(bool& ready)
     {
         ready = false;
-        bool tableMade = false;
-        const SVRESULT result = this->InitializeModulePanel(tableMade);
-        if (IsFailedResult(result))
-            return result;
-        if (!tableMade)
-            return E_FAIL;
-        comboBox = FindChildAs<LComboBox>(*this, kComboBoxName);
-        ready = true;
-        return result;
+        return this->InitializeModulePanelThen([this, &ready] {
+            comboBox = FindChildAs<LComboBox>(*this, kComboBoxName);
+            ready = true;
+        });
     }
 
     RCPtr<LComboBox> comboBox;

@@ -168,14 +168,7 @@ public:
     // children (FindChildren).  The base result.
     SVRESULT Initialize() override
     {
-        bool tableMade = false;
-        const SVRESULT result = this->InitializeModulePanel(tableMade);
-        if (IsFailedResult(result))
-            return result;
-        if (!tableMade)
-            return E_FAIL;
-        FindChildren();
-        return result;
+        return this->InitializeModulePanelThen([this] { FindChildren(); });
     }
 
 protected:

@@ -195,6 +195,21 @@ protected:
         return result;
     }
 
+    // Steps 1 and 2 for a panel that cannot go on without its table: a
+    // negative base result is answered at once, a missing table with
+    // E_FAIL; otherwise then() runs and the base's result is answered.
+    template <class Then> SVRESULT InitializeModulePanelThen(Then&& then)
+    {
+        bool tableMade = false;
+        const SVRESULT result = InitializeModulePanel(tableMade);
+        if (IsFailedResult(result))
+            return result;
+        if (!tableMade)
+            return E_FAIL;
+        then();
+        return result;
+    }
+
     // Registers function for idText from sender on the class's table; a
     // negative result throws "Failed Result" naming function.  Without a
     // table or sender nothing is registered (and nothing thrown).

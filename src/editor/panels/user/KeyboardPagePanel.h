@@ -69,14 +69,7 @@ public:
 
     SVRESULT Initialize() override
     {
-        bool tableMade = false;
-        const SVRESULT result = this->InitializeModulePanel(tableMade);
-        if (IsFailedResult(result))
-            return result;
-        if (!tableMade)
-            return E_FAIL;
-        SetUpChildren();
-        return result;
+        return this->InitializeModulePanelThen([this] { SetUpChildren(); });
     }
 
     SVRESULT OnIdle() override
