@@ -14,17 +14,13 @@ namespace
 constexpr const char* kInitializeFunction = "LDawPresetKnobEditPanel::Initialize";
 constexpr const char* kSetLabelFunction = "LDawPresetKnobEditPanel::SetEncoderLabelText";
 
-constexpr uint32_t kFirstKnob = 7962;
-constexpr uint32_t kKnobIDSpan = 160;
-constexpr uint32_t kFirstFader = 3881;
-constexpr uint32_t kFaderIDSpan = 180;
+// First ids that choose the bank size (bounds inclusive).
+constexpr LKnobEditChildren::BankRange kBankRanges[] = {
+    {7962, 7962 + 160, uint32_t(LDawPresetKnobEditPanel::kKnobsPerBank)},
+    {3881, 3881 + 180, uint32_t(LDawPresetKnobEditPanel::kFadersPerBank)},
+};
 
 } // namespace
-
-LDawPresetKnobEditPanel::LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditPanel<LDawPresetKnobEditPanel, IDawKnob>(parent, name)
-{
-}
 
 LDawPresetKnobEditPanel::~LDawPresetKnobEditPanel() = default;
 
@@ -50,11 +46,8 @@ void LDawPresetKnobEditPanel::SetEncoderLabelText(uint32_t index)
 void LDawPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
                                               int32_t index)
 {
-    const uint32_t id = uint32_t(firstParamID);
-    if (id - kFirstKnob <= kKnobIDSpan)
-        controlsPerBank = kKnobsPerBank;
-    else if (id - kFirstFader <= kFaderIDSpan)
-        controlsPerBank = kFadersPerBank;
+    if (const uint32_t perBank = BankSizeOfID(kBankRanges, uint32_t(firstParamID)))
+        controlsPerBank = int32_t(perBank);
     IDawKnob::SetFirstParamID(parent, firstParamID, index);
     SetEncoderLabelText(uint32_t(index));
     if (midiChannel)
@@ -79,11 +72,6 @@ SVRESULT LDawPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& desc
             cc->SetVisible(false);
     }
     return S_OK;
-}
-
-RCPtr<ICCMode> LDawPresetKnobEditPanel::GetCCMode()
-{
-    return CCPanelMode();
 }
 
 void CreateDawPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -42,7 +42,7 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LDawPresetKnobEditPanel : public TEditPanel<LDawPresetKnobEditPanel, IDawKnob>, public LKnobEditChildren
+class LDawPresetKnobEditPanel : public TKnobEditPanel<LDawPresetKnobEditPanel, IDawKnob>
 {
 public:
     static constexpr const char16_t* kModeName = u"mode";
@@ -51,7 +51,7 @@ public:
     static constexpr int32_t kFadersPerBank = 9;
     // kMaxControlsPerBank and ParseControlsPerBank: LKnobEditChildren's.
 
-    LDawPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+    using TKnobEditPanel::TKnobEditPanel;
 
     // Writes the header for that index.  A missing "label" throws
     // "Couldn't find child label" (LDawPresetKnobEditPanel::SetEncoderLabelText).
@@ -64,9 +64,6 @@ public:
     // visibility, 0; any other id: E_FAIL.
     SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
                                 bool fromDevice) override;
-
-    using IDawKnob::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
 
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
     int32_t GetControlsPerBank() const noexcept { return controlsPerBank; }

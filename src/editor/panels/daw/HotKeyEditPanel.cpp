@@ -14,11 +14,6 @@ constexpr int32_t kKeyModeByte = 2;
 
 } // namespace
 
-LHotKeyEditPanel::LHotKeyEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditPanel<LHotKeyEditPanel, IDawHotKey>(parent, name)
-{
-}
-
 LHotKeyEditPanel::~LHotKeyEditPanel() = default;
 
 void LHotKeyEditPanel::FindChildren()

@@ -62,7 +62,7 @@ public:
     static constexpr int32_t kKeyValueOffset = 2;
     static constexpr int32_t kMetronomeIndex = 16;
 
-    LHotKeyEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+    using TEditPanel::TEditPanel;
 
     // 0: "LABEL" with index + 1; 1: "LABEL_METRONOME"; another value
     // changes nothing.

@@ -107,6 +107,14 @@ int32_t LKnobEditChildren::ParseControlsPerBank(const WideString& text)
     return number;
 }
 
+uint32_t LKnobEditChildren::BankSizeOfID(std::span<const BankRange> ranges, uint32_t id)
+{
+    for (const BankRange& range : ranges)
+        if (id >= range.first && id <= range.last)
+            return range.perBank;
+    return 0;
+}
+
 int32_t LKnobEditChildren::ControlsPerBankOf(const LControl& panel)
 {
     WideString text;

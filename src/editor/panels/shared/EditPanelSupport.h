@@ -142,6 +142,17 @@ public:
     // tabs) around them allowed, 1 to kMaxControlsPerBank; 0 otherwise.
     static int32_t ParseControlsPerBank(const WideString& text);
 
+    // The first ids first..last (inclusive) of the controls whose bank holds
+    // perBank of them.
+    struct BankRange
+    {
+        uint32_t first;
+        uint32_t last;
+        uint32_t perBank;
+    };
+    // The perBank of the first range holding id; 0 when none does.
+    static uint32_t BankSizeOfID(std::span<const BankRange> ranges, uint32_t id);
+
 protected:
     // The panel's CONTROLS_PER_BANK when it is a count; 0 otherwise.
     static int32_t ControlsPerBankOf(const LControl& panel);
@@ -177,6 +188,21 @@ protected:
     // Finds the class's children, each required: a missing one throws
     // "Cannot find child NAME".
     virtual void FindChildren() = 0;
+};
+
+// The edit panel of a knob (or fader) of class Derived over its block's
+// face: the CC panel answers for the face's CC mode.
+template <class Derived, class Face>
+class TKnobEditPanel : public TEditPanel<Derived, Face>, public LKnobEditChildren
+{
+public:
+    using TEditPanel<Derived, Face>::TEditPanel;
+
+    using Face::GetCCMode;
+    RCPtr<ICCMode> GetCCMode() override { return CCPanelMode(); }
+
+protected:
+    ~TKnobEditPanel() override = default;
 };
 
 // How a panel's mode byte treats its pages: the pages in mode order, how

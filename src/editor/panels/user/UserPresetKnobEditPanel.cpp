@@ -13,20 +13,20 @@ namespace
 constexpr const char* kInitializeFunction = "LUserPresetKnobEditPanel::Initialize";
 constexpr const char* kSetLabelFunction = "LUserPresetKnobEditPanel::SetHeaderLabelText";
 
-// Whether a first id chooses the bank size of a block: from its first id
-// up to its end, the end included.
-bool ChoosesBankOf(uint32_t id, UserPresetBlockKind block)
+// The first ids that choose the bank size: each block from its first id up
+// to its end, the end included.
+constexpr LKnobEditChildren::BankRange BankOf(UserPresetBlockKind kind, uint32_t perBank)
 {
-    const UserPresetBlock& ids = kUserPresetBlocks[block];
-    return id >= uint32_t(ids.first) && id <= uint32_t(ids.End());
+    return {uint32_t(kUserPresetBlocks[kind].first), uint32_t(kUserPresetBlocks[kind].End()), perBank};
 }
+
+constexpr LKnobEditChildren::BankRange kBankRanges[] = {
+    BankOf(kUserBlockKnobs, LUserPresetKnobEditPanel::kKnobsPerBank),
+    BankOf(kUserBlockFaders, LUserPresetKnobEditPanel::kFadersPerBank),
+    BankOf(kUserBlockModWheel, LUserPresetKnobEditPanel::kWheelsPerBank),
+};
 
 } // namespace
-
-LUserPresetKnobEditPanel::LUserPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name)
-    : TEditPanel<LUserPresetKnobEditPanel, IUserKnob>(parent, name)
-{
-}
 
 LUserPresetKnobEditPanel::~LUserPresetKnobEditPanel() = default;
 
@@ -51,13 +51,8 @@ void LUserPresetKnobEditPanel::SetHeaderLabelText(uint32_t index)
 void LUserPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
                                                int32_t index)
 {
-    const uint32_t id = uint32_t(firstParamID);
-    if (ChoosesBankOf(id, kUserBlockKnobs))
-        controlsPerBank = kKnobsPerBank;
-    else if (ChoosesBankOf(id, kUserBlockFaders))
-        controlsPerBank = kFadersPerBank;
-    else if (ChoosesBankOf(id, kUserBlockModWheel))
-        controlsPerBank = kWheelsPerBank;
+    if (const uint32_t perBank = BankSizeOfID(kBankRanges, uint32_t(firstParamID)))
+        controlsPerBank = perBank;
     IUserKnob::SetFirstParamID(parent, firstParamID, index);
     SetHeaderLabelText(uint32_t(index));
     if (midiChannel)
@@ -68,11 +63,6 @@ SVRESULT LUserPresetKnobEditPanel::SetParamValueLocal(const ParamDescriptor& des
                                                       bool /*fromDevice*/)
 {
     return ShowSelectorValue({midiChannel.Get()}, GetFirstParamID(), descriptor, value) < 0 ? E_FAIL : S_OK;
-}
-
-RCPtr<ICCMode> LUserPresetKnobEditPanel::GetCCMode()
-{
-    return CCPanelMode();
 }
 
 void CreateUserPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

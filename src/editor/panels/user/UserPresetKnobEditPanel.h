@@ -38,15 +38,14 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LUserPresetKnobEditPanel : public TEditPanel<LUserPresetKnobEditPanel, IUserKnob>,
-                                 public LKnobEditChildren
+class LUserPresetKnobEditPanel : public TKnobEditPanel<LUserPresetKnobEditPanel, IUserKnob>
 {
 public:
     static constexpr uint32_t kKnobsPerBank = 8;
     static constexpr uint32_t kFadersPerBank = 9;
     static constexpr uint32_t kWheelsPerBank = 1;
 
-    LUserPresetKnobEditPanel(const RCPtr<LControl>& parent, const WideString& name);
+    using TKnobEditPanel::TKnobEditPanel;
 
     // Writes the header for that index.  A missing "label" throws
     // "Couldn't find child label" (LUserPresetKnobEditPanel::SetHeaderLabelText).
@@ -58,9 +57,6 @@ public:
     // The first id: the channel, 0; any other id: E_FAIL, nothing changed.
     SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
                                 bool fromDevice) override;
-
-    using IUserKnob::GetCCMode;
-    RCPtr<ICCMode> GetCCMode() override;
 
     uint32_t GetControlsPerBank() const noexcept { return controlsPerBank; }
 
