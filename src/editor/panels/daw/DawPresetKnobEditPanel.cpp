@@ -11,30 +11,19 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LDawPresetKnobEditPanel::Initialize";
 constexpr const char* kSetLabelFunction = "LDawPresetKnobEditPanel::SetEncoderLabelText";
-
-// First ids that choose the bank size (bounds inclusive).
-constexpr LKnobEditChildren::BankRange kBankRanges[] = {
-    {7962, 7962 + 160, uint32_t(LDawPresetKnobEditPanel::kKnobsPerBank)},
-    {3881, 3881 + 180, uint32_t(LDawPresetKnobEditPanel::kFadersPerBank)},
-};
 
 } // namespace
 
 LDawPresetKnobEditPanel::~LDawPresetKnobEditPanel() = default;
 
-void LDawPresetKnobEditPanel::FindChildren()
+void LDawPresetKnobEditPanel::FindOwnChildren()
 {
-    RequireCCAndChannel(*this, kInitializeFunction);
     const RCPtr<LComboBox> channels = FindChildAs<LComboBox>(*midiChannel, u"comboBox");
     if (!channels)
         ThrowMissingChild(WideString(u"midiChannel->comboBox"), kInitializeFunction);
     channels->SetItemCount(kChannelCount);
     mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
-
-    const int32_t count = ControlsPerBankOf(*this);
-    controlsPerBank = count != 0 ? count : kKnobsPerBank;
 }
 
 void LDawPresetKnobEditPanel::SetEncoderLabelText(uint32_t index)
@@ -43,15 +32,8 @@ void LDawPresetKnobEditPanel::SetEncoderLabelText(uint32_t index)
     label->SetText(BankHeaderText(*label, index, uint32_t(controlsPerBank)));
 }
 
-void LDawPresetKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
-                                              int32_t index)
+void LDawPresetKnobEditPanel::Bound(int32_t firstParamID)
 {
-    if (const uint32_t perBank = BankSizeOfID(kBankRanges, uint32_t(firstParamID)))
-        controlsPerBank = int32_t(perBank);
-    IDawKnob::SetFirstParamID(parent, firstParamID, index);
-    SetEncoderLabelText(uint32_t(index));
-    if (midiChannel)
-        midiChannel->SetParamDescriptor(ParamDescriptor(firstParamID));
     if (mode)
         mode->SetParamDescriptor(ParamDescriptor(firstParamID + 1));
 }

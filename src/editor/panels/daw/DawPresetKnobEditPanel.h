@@ -42,7 +42,7 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LDawPresetKnobEditPanel : public TKnobEditPanel<LDawPresetKnobEditPanel, IDawKnob>
+class LDawPresetKnobEditPanel : public TKnobEditPanel<LDawPresetKnobEditPanel, IDawKnob, int32_t>
 {
 public:
     static constexpr const char16_t* kModeName = u"mode";
@@ -50,34 +50,38 @@ public:
     static constexpr int32_t kKnobsPerBank = 8;
     static constexpr int32_t kFadersPerBank = 9;
     // kMaxControlsPerBank and ParseControlsPerBank: LKnobEditChildren's.
+    // Knob blocks set 8 controls a bank, fader blocks 9.
+    static constexpr BankRange kBankRanges[] = {{7962, 7962 + 160, uint32_t(kKnobsPerBank)},
+                                                {3881, 3881 + 180, uint32_t(kFadersPerBank)}};
+    static constexpr const char* kInitializeFunction = "LDawPresetKnobEditPanel::Initialize";
 
     using TKnobEditPanel::TKnobEditPanel;
 
     // Writes the header for that index.  A missing "label" throws
     // "Couldn't find child label" (LDawPresetKnobEditPanel::SetEncoderLabelText).
     virtual void SetEncoderLabelText(uint32_t index);
+    static constexpr auto kWriteHeader = &LDawPresetKnobEditPanel::SetEncoderLabelText;
 
-    // Controls per bank from the id range, the "cc" panel placed at +2, the
-    // header, the two selectors bound.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
+    // SetFirstParamID: the count from the id range, the "cc" panel placed
+    // at +2, the header, the two selectors bound.
     // first: the channel, 0; first + 1: the mode and the "cc" panel's
     // visibility, 0; any other id: E_FAIL.
     SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
                                 bool fromDevice) override;
 
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
-    int32_t GetControlsPerBank() const noexcept { return controlsPerBank; }
 
 protected:
     ~LDawPresetKnobEditPanel() override;
 
-    // "cc", "midiChannel" (its "comboBox" list cut to 17) and "mode", each
-    // required; the controls per bank from the skin.
-    void FindChildren() override;
+    // "midiChannel"'s "comboBox" (its list cut to 17) and "mode", each
+    // required.
+    void FindOwnChildren() override;
+    // "mode" bound to +1.
+    void Bound(int32_t firstParamID) override;
 
 private:
     RCPtr<LVariantBufferSetterParameterPanel> mode;
-    int32_t controlsPerBank = kKnobsPerBank;
 };
 
 void CreateDawPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

@@ -191,18 +191,66 @@ protected:
 };
 
 // The edit panel of a knob (or fader) of class Derived over its block's
-// face: the CC panel answers for the face's CC mode.
-template <class Derived, class Face>
+// face, counting the controls of a bank as Count.  Derived gives:
+//   kInitializeFunction  the function its errors name;
+//   kKnobsPerBank        the count until the skin or an id sets another;
+//   kBankRanges          the first ids that set the count (BankRange);
+//   kWriteHeader         its member function writing the header for an
+//                        index.
+// The CC panel answers for the face's CC mode.
+template <class Derived, class Face, class Count>
 class TKnobEditPanel : public TEditPanel<Derived, Face>, public LKnobEditChildren
 {
 public:
     using TEditPanel<Derived, Face>::TEditPanel;
 
+    // The count from the id's range (other ids keep it), the placement, the
+    // header, the channel bound to the first id, then the class's own
+    // binding.
+    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override
+    {
+        if (const uint32_t perBank = BankSizeOfID(Derived::kBankRanges, uint32_t(firstParamID)))
+            controlsPerBank = Count(perBank);
+        Face::SetFirstParamID(parent, firstParamID, index);
+        (static_cast<Derived*>(this)->*Derived::kWriteHeader)(uint32_t(index));
+        if (midiChannel)
+            midiChannel->SetParamDescriptor(ParamDescriptor(firstParamID));
+        Bound(firstParamID);
+    }
+
+    // The first id: the channel, 0; any other id: E_FAIL, nothing changed.
+    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value, bool) override
+    {
+        return ShowSelectorValue({midiChannel.Get()}, this->GetFirstParamID(), descriptor, value) < 0 ? E_FAIL
+                                                                                                      : S_OK;
+    }
+
     using Face::GetCCMode;
     RCPtr<ICCMode> GetCCMode() override { return CCPanelMode(); }
 
+    Count GetControlsPerBank() const noexcept { return controlsPerBank; }
+
 protected:
     ~TKnobEditPanel() override = default;
+
+    // "cc" and "midiChannel", each required, then the class's own children;
+    // the count from the skin when it gives one.
+    void FindChildren() override
+    {
+        RequireCCAndChannel(*this, Derived::kInitializeFunction);
+        FindOwnChildren();
+        // A count of 0 (or one beyond a bank's reach) would number nothing:
+        // only 1..kMaxControlsPerBank counts.
+        const int32_t count = ControlsPerBankOf(*this);
+        controlsPerBank = count != 0 ? Count(count) : Count(Derived::kKnobsPerBank);
+    }
+
+    // The class's own steps: after "cc" and "midiChannel" are found, after
+    // the channel is bound.
+    virtual void FindOwnChildren() {}
+    virtual void Bound(int32_t /*firstParamID*/) {}
+
+    Count controlsPerBank = Count(Derived::kKnobsPerBank);
 };
 
 // How a panel's mode byte treats its pages: the pages in mode order, how

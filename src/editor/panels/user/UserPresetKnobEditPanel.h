@@ -38,37 +38,29 @@ class LCCEditPanel;
 class LControlDescriptor;
 class LVariantBufferSetterParameterPanel;
 
-class LUserPresetKnobEditPanel : public TKnobEditPanel<LUserPresetKnobEditPanel, IUserKnob>
+class LUserPresetKnobEditPanel : public TKnobEditPanel<LUserPresetKnobEditPanel, IUserKnob, uint32_t>
 {
 public:
     static constexpr uint32_t kKnobsPerBank = 8;
     static constexpr uint32_t kFadersPerBank = 9;
     static constexpr uint32_t kWheelsPerBank = 1;
+    // Knobs set 8 controls a bank, faders 9, the wheel 1.
+    static constexpr BankRange kBankRanges[] = {
+        {1177, 1305, kKnobsPerBank}, {13, 157, kFadersPerBank}, {4, 8, kWheelsPerBank}};
+    static constexpr const char* kInitializeFunction = "LUserPresetKnobEditPanel::Initialize";
 
     using TKnobEditPanel::TKnobEditPanel;
 
     // Writes the header for that index.  A missing "label" throws
     // "Couldn't find child label" (LUserPresetKnobEditPanel::SetHeaderLabelText).
     virtual void SetHeaderLabelText(uint32_t index);
+    static constexpr auto kWriteHeader = &LUserPresetKnobEditPanel::SetHeaderLabelText;
 
-    // Controls per bank from the id, the "cc" panel placed at +1, the
-    // header, the channel bound.
-    void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index) override;
-    // The first id: the channel, 0; any other id: E_FAIL, nothing changed.
-    SVRESULT SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
-                                bool fromDevice) override;
-
-    uint32_t GetControlsPerBank() const noexcept { return controlsPerBank; }
+    // SetFirstParamID: the count from the id, the "cc" panel placed at +1,
+    // the header, the channel bound.
 
 protected:
     ~LUserPresetKnobEditPanel() override;
-
-    // "cc" and "midiChannel", each required; the controls per bank from
-    // the skin.
-    void FindChildren() override;
-
-private:
-    uint32_t controlsPerBank = kKnobsPerBank;
 };
 
 void CreateUserPresetKnobEditPanel(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
