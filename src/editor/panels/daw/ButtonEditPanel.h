@@ -37,6 +37,7 @@
 #pragma once
 
 #include "device/generated/CommonButton.h"
+#include "editor/panels/shared/EditPanelSupport.h"
 #include "editor/panels/shared/ModulePanel.h"
 #include "framework/objectbase/ParamRecords.h"
 #include "framework/objectbase/String.h"
@@ -51,21 +52,17 @@ class LControlDescriptor;
 class LTabControl;
 class LVariantBufferSetterParameterPanel;
 
-class LCommonButtonEditPanel : public TModulePanel<LCommonButtonEditPanel>, public ICommonButton
+class LCommonButtonEditPanel : public TModulePanel<LCommonButtonEditPanel>,
+                               public ICommonButton,
+                               public EditPanelSkinNames
 {
 public:
-    // Skin names.
-    static constexpr const char16_t* kLabelName = u"label";
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
+    // Skin names: EditPanelSkinNames.
     // The pages in mode order (mode byte 0 to 6).
     static constexpr const char16_t* kPageNames[7] = {u"cc",      u"ccCycle",      u"ccIncDec", u"program",
                                                       u"programCycle", u"programIncDec", u"note"};
     static constexpr int32_t kModeCount = 9;
     static constexpr int32_t kUserModeCount = 7;
-    static constexpr int32_t kDawChannelCount = 17;
     static constexpr int32_t kFirstDawParamID = 3880;
 
     LCommonButtonEditPanel(const RCPtr<LControl>& parent, const WideString& name);

@@ -45,8 +45,7 @@ class LVariantBufferSetterParameterPanel;
 class LDawPresetKnobEditPanel : public TKnobEditPanel<LDawPresetKnobEditPanel, IDawKnob, int32_t>
 {
 public:
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr int32_t kChannelCount = 17;
+    static constexpr int32_t kChannelCount = kDawChannelCount;
     static constexpr int32_t kKnobsPerBank = 8;
     static constexpr int32_t kFadersPerBank = 9;
     // kMaxControlsPerBank and ParseControlsPerBank: LKnobEditChildren's.

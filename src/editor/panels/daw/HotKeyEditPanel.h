@@ -48,14 +48,13 @@ class LControlDescriptor;
 class LLabel;
 class LVariantBufferSetterParameterPanel;
 
-class LHotKeyEditPanel : public TEditPanel<LHotKeyEditPanel, IDawHotKey>
+class LHotKeyEditPanel : public TEditPanel<LHotKeyEditPanel, IDawHotKey>, public EditPanelSkinNames
 {
 public:
-    static constexpr const char16_t* kLabelName = u"label";
+    // Skin names (with EditPanelSkinNames).
     static constexpr const char16_t* kColorName = u"color";
     static constexpr const char16_t* kCCNumberName = u"ccNumber";
     static constexpr const char16_t* kNoteName = u"note";
-    static constexpr const char16_t* kModeName = u"mode";
     static constexpr const char16_t* kKeyName = u"key";
     static constexpr const char16_t* kWinModifierKeyName = u"winModifierKey";
     static constexpr const char16_t* kMacModifierKeyName = u"macModifierKey";

@@ -8,7 +8,8 @@
 //     (ShowSelectorValue), and the panels made of just these
 //     (TModePagePanel; TCCProgramPagePanel with the pages "cc" and
 //     "program");
-//   - the start-up every edit panel of a block shares (TEditPanel);
+//   - the start-up every edit panel of a block shares (TEditPanel), and the
+//     skin names of the children they share (EditPanelSkinNames);
 //   - the mode panels made of one-parameter controls only
 //     (TSelectorRowPanel: found by name, bound and shown by offset), among
 //     them those of a controller and its range (TCCRangePanel) and of a
@@ -16,7 +17,8 @@
 //   - the bank header of a control's edit panel (RequireHeaderLabel,
 //     BankHeaderText) and the skin's create parameters;
 //   - the channel selector of a control's edit panel (LChannelChild), and
-//     with it the CC panel of a knob's (LKnobEditChildren);
+//     with it the CC panel of a knob's (LKnobEditChildren) and the knob
+//     edit panel made of them (TKnobEditPanel);
 //   - the edit-panel host under a page's keyboard picture, which shows at
 //     most one of its children (LEditPanelHost).
 //
@@ -93,15 +95,28 @@ WideString BankHeaderText(const LLabel& label, uint32_t index, uint32_t perBank)
 bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString& text);
 
 // ---------------------------------------------------------------------------
+// Skin names.
+
+// The names of the children the edit panels of the controls share, and the
+// length of the DAW page's channel lists.
+struct EditPanelSkinNames
+{
+    static constexpr int32_t kDawChannelCount = 17;
+    static constexpr const char16_t* kLabelName = u"label";
+    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
+    static constexpr const char16_t* kModeName = u"mode";
+    static constexpr const char16_t* kTabControlName = u"tabControl";
+    static constexpr const char16_t* kComboBoxName = u"comboBox";
+};
+
+// ---------------------------------------------------------------------------
 // The channel selector.
 
 // The channel selector ("midiChannel", a one-parameter control) every edit
 // panel of a control keeps.
-class LChannelChild
+class LChannelChild : public EditPanelSkinNames
 {
 public:
-    static constexpr const char16_t* kMidiChannelName = u"midiChannel";
-
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMidiChannel() const noexcept { return midiChannel; }
 
 protected:
@@ -121,9 +136,8 @@ protected:
 class LKnobEditChildren : public LChannelChild
 {
 public:
-    // Skin names.
+    // Skin names (with EditPanelSkinNames).
     static constexpr const char16_t* kCCName = u"cc";
-    static constexpr const char16_t* kLabelName = u"label";
     static constexpr const char16_t* kControlsPerBankParam = u"CONTROLS_PER_BANK";
 
     const RCPtr<LCCEditPanel>& GetCCPanel() const noexcept { return cc; }
@@ -266,10 +280,7 @@ struct ModePageRule
 class LModePageChildren : public LChannelChild
 {
 public:
-    // Skin names.
-    static constexpr const char16_t* kTabControlName = u"tabControl";
-    static constexpr const char16_t* kModeName = u"mode";
-    static constexpr const char16_t* kComboBoxName = u"comboBox";
+    // Skin names: EditPanelSkinNames.
 
     const RCPtr<LVariantBufferSetterParameterPanel>& GetMode() const noexcept { return mode; }
     const RCPtr<LTabControl>& GetTabControl() const noexcept { return tabControl; }
@@ -330,7 +341,6 @@ class TModePagePanel : public TEditPanel<Derived, Face>, public LModePageChildre
 public:
     // Ids above this one belong to the DAW preset.
     static constexpr int32_t kLastUserParamID = 3879;
-    static constexpr int32_t kDawChannelCount = 17;
 
     using TEditPanel<Derived, Face>::TEditPanel;
 

@@ -22,8 +22,7 @@ namespace SV
 class LPadEditChildren : public LModePageChildren
 {
 public:
-    // Skin names.
-    static constexpr const char16_t* kLabelName = u"label";
+    // Skin names (with EditPanelSkinNames).
     static constexpr const char16_t* kColor1Name = u"color1";
     static constexpr const char16_t* kColor2Name = u"color2";
     static constexpr const char16_t* kControlsPerBankParameter = u"CONTROLS_PER_BANK";
