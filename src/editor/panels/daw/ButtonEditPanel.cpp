@@ -42,17 +42,12 @@ LCommonButtonEditPanel::~LCommonButtonEditPanel() = default;
 
 SVRESULT LCommonButtonEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
-    mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
-    tabControl = RequireChild<LTabControl>(*this, kTabControlName, kInitializeFunction);
-    buttonsPerBank = 8;
-    return result;
+    return InitializeModulePanelThen([&] {
+        midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMidiChannelName, kInitializeFunction);
+        mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
+        tabControl = RequireChild<LTabControl>(*this, kTabControlName, kInitializeFunction);
+        buttonsPerBank = 8;
+    });
 }
 
 void LCommonButtonEditPanel::SetLabelText(int32_t index)

@@ -23,19 +23,14 @@ LCCCycleEditPanel::~LCCCycleEditPanel() = default;
 
 SVRESULT LCCCycleEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    cc = RequireChild<LVariantBufferSetterParameterPanel>(*this, kCCName, kInitializeFunction);
-    type = RequireChild<LVariantBufferSetterParameterPanel>(*this, kTypeName, kInitializeFunction);
-    for (int32_t k = 0; k < 4; ++k)
-        values[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kValueNames[k], kInitializeFunction);
-    ShowCycleValues(1);
-    ccNumberBox = OpenSelectorNumberBox(*cc, kCCName, kInitializeFunction);
-    return result;
+    return InitializeModulePanelThen([&] {
+        cc = RequireChild<LVariantBufferSetterParameterPanel>(*this, kCCName, kInitializeFunction);
+        type = RequireChild<LVariantBufferSetterParameterPanel>(*this, kTypeName, kInitializeFunction);
+        for (int32_t k = 0; k < 4; ++k)
+            values[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kValueNames[k], kInitializeFunction);
+        ShowCycleValues(1);
+        ccNumberBox = OpenSelectorNumberBox(*cc, kCCName, kInitializeFunction);
+    });
 }
 
 void LCCCycleEditPanel::ShowCycleValues(int32_t n)

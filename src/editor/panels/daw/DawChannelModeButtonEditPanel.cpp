@@ -15,15 +15,10 @@ LDawChannelModeButtonEditPanel::~LDawChannelModeButtonEditPanel() = default;
 
 SVRESULT LDawChannelModeButtonEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName,
-                                                            "LDawChannelModeButtonEditPanel::Initialize");
-    return result;
+    return InitializeModulePanelThen([&] {
+        mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName,
+                                                                "LDawChannelModeButtonEditPanel::Initialize");
+    });
 }
 
 void LDawChannelModeButtonEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,

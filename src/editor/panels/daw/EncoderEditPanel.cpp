@@ -21,27 +21,22 @@ LEncoderEditPanel::~LEncoderEditPanel() = default;
 
 SVRESULT LEncoderEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    const RCPtr<LTabControl> tabs = RequireChild<LTabControl>(*this, kTabControlName, kInitializeFunction);
-    const struct
-    {
-        const char16_t* page;
-        const char16_t* path;
-    } pages[] = {{kTurnPageName, u"tabControl->turn"}, {kPushPageName, u"tabControl->push"}};
-    for (const auto& entry : pages)
-    {
-        const RCPtr<LControl> page = tabs->GetPageByName(WideString(entry.page));
-        LPanel* const panel = dynamic_cast<LPanel*>(page.Get());
-        if (panel == nullptr)
-            ThrowMissingChild(WideString(entry.path), kInitializeFunction);
-        panel->wrapsFocus = 1;
-    }
-    return result;
+    return InitializeModulePanelThen([&] {
+        const RCPtr<LTabControl> tabs = RequireChild<LTabControl>(*this, kTabControlName, kInitializeFunction);
+        const struct
+        {
+            const char16_t* page;
+            const char16_t* path;
+        } pages[] = {{kTurnPageName, u"tabControl->turn"}, {kPushPageName, u"tabControl->push"}};
+        for (const auto& entry : pages)
+        {
+            const RCPtr<LControl> page = tabs->GetPageByName(WideString(entry.page));
+            LPanel* const panel = dynamic_cast<LPanel*>(page.Get());
+            if (panel == nullptr)
+                ThrowMissingChild(WideString(entry.path), kInitializeFunction);
+            panel->wrapsFocus = 1;
+        }
+    });
 }
 
 void LEncoderEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)

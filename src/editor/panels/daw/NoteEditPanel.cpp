@@ -22,18 +22,13 @@ LNoteEditPanel::~LNoteEditPanel() = default;
 
 SVRESULT LNoteEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    offVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOffVelocityName, kInitializeFunction);
-    onVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOnVelocityName, kInitializeFunction);
-    note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kInitializeFunction);
-    mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
-    noteNumberBox = OpenSelectorNumberBox(*note, kNoteName, kInitializeFunction);
-    return result;
+    return InitializeModulePanelThen([&] {
+        offVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOffVelocityName, kInitializeFunction);
+        onVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOnVelocityName, kInitializeFunction);
+        note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kInitializeFunction);
+        mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
+        noteNumberBox = OpenSelectorNumberBox(*note, kNoteName, kInitializeFunction);
+    });
 }
 
 void LNoteEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)

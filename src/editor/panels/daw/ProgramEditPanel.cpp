@@ -21,16 +21,11 @@ LProgramEditPanel::~LProgramEditPanel() = default;
 
 SVRESULT LProgramEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    lsb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kLSBName, kInitializeFunction);
-    msb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMSBName, kInitializeFunction);
-    program = RequireChild<LVariantBufferSetterParameterPanel>(*this, kProgramName, kInitializeFunction);
-    return result;
+    return InitializeModulePanelThen([&] {
+        lsb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kLSBName, kInitializeFunction);
+        msb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMSBName, kInitializeFunction);
+        program = RequireChild<LVariantBufferSetterParameterPanel>(*this, kProgramName, kInitializeFunction);
+    });
 }
 
 void LProgramEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)

@@ -22,18 +22,13 @@ LArpStepEditPanel::~LArpStepEditPanel() = default;
 
 SVRESULT LArpStepEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    state = RequireChild<LVariantBufferSetterParameterPanel>(*this, kStateName, kInitializeFunction);
-    SetParameterRange(*state, 0.0, kHighestState);
-    note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kInitializeFunction);
-    SetParameterRange(*note, kLowestNote, kHighestNote);
-    note->SetValueOffset(kNoteOffset);
-    return result;
+    return InitializeModulePanelThen([&] {
+        state = RequireChild<LVariantBufferSetterParameterPanel>(*this, kStateName, kInitializeFunction);
+        SetParameterRange(*state, 0.0, kHighestState);
+        note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kInitializeFunction);
+        SetParameterRange(*note, kLowestNote, kHighestNote);
+        note->SetValueOffset(kNoteOffset);
+    });
 }
 
 void LArpStepEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)

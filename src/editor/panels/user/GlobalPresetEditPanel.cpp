@@ -22,30 +22,25 @@ LGlobalPresetEditPanel::~LGlobalPresetEditPanel() = default;
 
 SVRESULT LGlobalPresetEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    for (int32_t i = 0; i < kSettingCount; ++i)
-    {
-        settings[size_t(i)] =
-            RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[i], kInitializeFunction);
-        if (i == 0)
-            settings[0]->SetValueOffset(kChannelDisplayOffset);
-    }
-    const std::optional<KeyboardSizeMarker> marker =
-        FindKeyboardSizeMarker(KeyboardProductName(), MarkersWithMini());
-    if (marker)
-    {
-        const OctaveRange range = GlobalOctaveRange(*marker);
-        LVariantBufferSetterParameterPanel& octave = *settings[kOctaveOffset];
-        if (const RCPtr<LControl>& number = octave.GetParameterControl())
-            number->SetValueRange(range.lowest, range.highest, 0);
-        octave.SetValueOffset(range.offset);
-    }
-    return result;
+    return InitializeModulePanelThen([&] {
+        for (int32_t i = 0; i < kSettingCount; ++i)
+        {
+            settings[size_t(i)] =
+                RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[i], kInitializeFunction);
+            if (i == 0)
+                settings[0]->SetValueOffset(kChannelDisplayOffset);
+        }
+        const std::optional<KeyboardSizeMarker> marker =
+            FindKeyboardSizeMarker(KeyboardProductName(), MarkersWithMini());
+        if (marker)
+        {
+            const OctaveRange range = GlobalOctaveRange(*marker);
+            LVariantBufferSetterParameterPanel& octave = *settings[kOctaveOffset];
+            if (const RCPtr<LControl>& number = octave.GetParameterControl())
+                number->SetValueRange(range.lowest, range.highest, 0);
+            octave.SetValueOffset(range.offset);
+        }
+    });
 }
 
 void LGlobalPresetEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
