@@ -477,15 +477,9 @@ void LControlFactory::XMLEndElement(const char* name)
         ReplayEndElement(element);
         return;
     }
-    if (element == "SubControl")
-        EndSubControl();
-    else if (element == "Skin")
-        EndSkin();
-    else if (element == "CreateParam")
-        EndCreateParam();
-    else if (element == "CreateParamList")
-        EndCreateParamList();
-    else if (element == "Looks")
+    if (EndBuildingElement(element))
+        return;
+    if (element == "Looks")
         mInsideLooks = false;
     // "Skins", "Parts", "Colorizers" and everything else: nothing.
 }

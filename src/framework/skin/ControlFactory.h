@@ -358,6 +358,9 @@ private:
     void StopParser();
     void ReplayStartElement(std::string_view element, const XMLAttributes& attributes);
     void ReplayEndElement(std::string_view element);
+    // The end of SubControl, Skin, CreateParam or CreateParamList, the
+    // elements that build descriptors; false for any other element.
+    bool EndBuildingElement(std::string_view element);
 
     // Where a skin document came from, to read it again.
     struct SkinSource

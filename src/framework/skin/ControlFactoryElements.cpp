@@ -843,6 +843,13 @@ void LControlFactory::ReplayEndElement(std::string_view element)
             EndCreateParam();
         return;
     }
+    EndBuildingElement(element);
+    if (!mCurrentControl)
+        mReplay = ReplayStage::kAfter;
+}
+
+bool LControlFactory::EndBuildingElement(std::string_view element)
+{
     if (element == "SubControl")
         EndSubControl();
     else if (element == "Skin")
@@ -851,8 +858,9 @@ void LControlFactory::ReplayEndElement(std::string_view element)
         EndCreateParam();
     else if (element == "CreateParamList")
         EndCreateParamList();
-    if (!mCurrentControl)
-        mReplay = ReplayStage::kAfter;
+    else
+        return false;
+    return true;
 }
 
 } // namespace SV

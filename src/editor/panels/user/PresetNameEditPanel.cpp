@@ -64,25 +64,20 @@ bool LPresetNameEditPanel::DecodeName(const uint8_t* bytes, uint32_t size, WideS
 
 SVRESULT LPresetNameEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    textBox = FindChildAs<LTextBox>(*this, kTextBoxName);
-    if (!textBox)
-        return result;
-    RegisterOrThrow(&LPresetNameEditPanel::OnTextChange, RCPtr<LControl>(textBox), u"NID_TEXTBOX_TEXT_CHANGE",
-                    kInitializeFunction);
-    textBox->SetMaxLength(kNameLength);
-    std::u16string allowed;
-    for (char16_t c = kFirstAllowed; c <= kLastAllowed; ++c)
-        allowed += c;
-    allowedCharacters = WideString(allowed.c_str());
-    textBox->SetFilter(allowedCharacters);
-    textBox->SetFilterPolarity(true);
-    return result;
+    return InitializeModulePanelThen([&] {
+        textBox = FindChildAs<LTextBox>(*this, kTextBoxName);
+        if (!textBox)
+            return;
+        RegisterOrThrow(&LPresetNameEditPanel::OnTextChange, RCPtr<LControl>(textBox), u"NID_TEXTBOX_TEXT_CHANGE",
+                        kInitializeFunction);
+        textBox->SetMaxLength(kNameLength);
+        std::u16string allowed;
+        for (char16_t c = kFirstAllowed; c <= kLastAllowed; ++c)
+            allowed += c;
+        allowedCharacters = WideString(allowed.c_str());
+        textBox->SetFilter(allowedCharacters);
+        textBox->SetFilterPolarity(true);
+    });
 }
 
 void LPresetNameEditPanel::ShowText(const WideString& text)

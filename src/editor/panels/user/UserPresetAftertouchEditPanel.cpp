@@ -15,16 +15,11 @@ LUserPresetAftertouchEditPanel::~LUserPresetAftertouchEditPanel() = default;
 
 SVRESULT LUserPresetAftertouchEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    min = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kMinName);
-    max = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kMaxName);
-    channel = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kChannelName);
-    return result;
+    return InitializeModulePanelThen([&] {
+        min = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kMinName);
+        max = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kMaxName);
+        channel = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kChannelName);
+    });
 }
 
 void LUserPresetAftertouchEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,

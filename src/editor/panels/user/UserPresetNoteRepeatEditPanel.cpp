@@ -26,18 +26,13 @@ LUserPresetNoteRepeatEditPanel::~LUserPresetNoteRepeatEditPanel() = default;
 
 SVRESULT LUserPresetNoteRepeatEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    RequireHandledChild(*this, latchButton, kLatchName, &LUserPresetNoteRepeatEditPanel::OnLatchChange,
-                        u"NID_VALUE_CHANGE", kInitializeFunction);
-    RequireHandledChild(*this, timeDivision, kTimeDivisionName,
-                        &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange, u"NID_SELECTION_CHANGE",
-                        kInitializeFunction);
-    return result;
+    return InitializeModulePanelThen([&] {
+        RequireHandledChild(*this, latchButton, kLatchName, &LUserPresetNoteRepeatEditPanel::OnLatchChange,
+                            u"NID_VALUE_CHANGE", kInitializeFunction);
+        RequireHandledChild(*this, timeDivision, kTimeDivisionName,
+                            &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange, u"NID_SELECTION_CHANGE",
+                            kInitializeFunction);
+    });
 }
 
 int LUserPresetNoteRepeatEditPanel::OnLatchChange(const RCPtr<LNotificationDistributor>&,

@@ -15,25 +15,20 @@ LUserPresetPadNoteEditPanel::~LUserPresetPadNoteEditPanel() = default;
 
 SVRESULT LUserPresetPadNoteEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    off = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kOffName);
-    on = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kOnName);
-    note = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kNoteName);
-    mode = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kModeName);
-    noteRepeat = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kNoteRepeatName);
-    timeDivision = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kTimeDivisionName);
-    noteNumberBox = nullptr;
-    if (note)
-        if (const RCPtr<LControl> selector = FindChildAs<LControl>(*note, kModeParameterControlName))
-            noteNumberBox = FindChildAs<LControl>(*selector, kModeNumberBoxName);
-    if (noteNumberBox)
-        noteNumberBox->SetValueRange(0.0, 127.0, 0);
-    return result;
+    return InitializeModulePanelThen([&] {
+        off = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kOffName);
+        on = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kOnName);
+        note = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kNoteName);
+        mode = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kModeName);
+        noteRepeat = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kNoteRepeatName);
+        timeDivision = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kTimeDivisionName);
+        noteNumberBox = nullptr;
+        if (note)
+            if (const RCPtr<LControl> selector = FindChildAs<LControl>(*note, kModeParameterControlName))
+                noteNumberBox = FindChildAs<LControl>(*selector, kModeNumberBoxName);
+        if (noteNumberBox)
+            noteNumberBox->SetValueRange(0.0, 127.0, 0);
+    });
 }
 
 void LUserPresetPadNoteEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,

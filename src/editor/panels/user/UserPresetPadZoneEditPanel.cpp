@@ -16,39 +16,34 @@ LUserPresetPadZoneEditPanel::~LUserPresetPadZoneEditPanel() = default;
 
 SVRESULT LUserPresetPadZoneEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    for (int32_t n = 0; n < kSwitchCount; ++n)
-        switches[size_t(n)] = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kSwitchNames[n]);
+    return InitializeModulePanelThen([&] {
+        for (int32_t n = 0; n < kSwitchCount; ++n)
+            switches[size_t(n)] = FindChildAs<LVariantBufferSetterParameterPanel>(*this, kSwitchNames[n]);
 
-    // Every label from the first one's text (the first switch that has a
-    // label when the first has none).
-    std::array<RCPtr<LLabel>, kSwitchCount> labels;
-    WideString format;
-    bool haveFormat = false;
-    for (int32_t n = 0; n < kSwitchCount; ++n)
-    {
-        if (const auto& control = switches[size_t(n)])
-            labels[size_t(n)] = FindChildAs<LLabel>(*control, kModeControlNameLabel);
-        if (labels[size_t(n)] && !haveFormat)
+        // Every label from the first one's text (the first switch that has a
+        // label when the first has none).
+        std::array<RCPtr<LLabel>, kSwitchCount> labels;
+        WideString format;
+        bool haveFormat = false;
+        for (int32_t n = 0; n < kSwitchCount; ++n)
         {
-            format = GetTableText(*labels[size_t(n)], u"LABEL");
-            haveFormat = true;
+            if (const auto& control = switches[size_t(n)])
+                labels[size_t(n)] = FindChildAs<LLabel>(*control, kModeControlNameLabel);
+            if (labels[size_t(n)] && !haveFormat)
+            {
+                format = GetTableText(*labels[size_t(n)], u"LABEL");
+                haveFormat = true;
+            }
         }
-    }
-    for (int32_t n = 0; n < kSwitchCount; ++n)
-    {
-        if (labels[size_t(n)])
-            labels[size_t(n)]->SetText(FormatTableText(format, {n + 1}));
-        if (const auto& control = switches[size_t(n)])
-            if (const RCPtr<LControl> button = FindChildAs<LControl>(*control, kModeParameterControlName))
-                button->SetValueRange(0.0, 1.0, 0);
-    }
-    return result;
+        for (int32_t n = 0; n < kSwitchCount; ++n)
+        {
+            if (labels[size_t(n)])
+                labels[size_t(n)]->SetText(FormatTableText(format, {n + 1}));
+            if (const auto& control = switches[size_t(n)])
+                if (const RCPtr<LControl> button = FindChildAs<LControl>(*control, kModeParameterControlName))
+                    button->SetValueRange(0.0, 1.0, 0);
+        }
+    });
 }
 
 void LUserPresetPadZoneEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,

@@ -28,18 +28,13 @@ LUserPresetPitchBendEditPanel::~LUserPresetPitchBendEditPanel() = default;
 
 SVRESULT LUserPresetPitchBendEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChannelName, kInitializeFunction);
-    min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kInitializeFunction);
-    max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kInitializeFunction);
-    SetNumberRange(*min, kMinLowest, kMinHighest);
-    SetNumberRange(*max, kMaxLowest, kMaxHighest);
-    return result;
+    return InitializeModulePanelThen([&] {
+        midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChannelName, kInitializeFunction);
+        min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kInitializeFunction);
+        max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kInitializeFunction);
+        SetNumberRange(*min, kMinLowest, kMinHighest);
+        SetNumberRange(*max, kMaxLowest, kMaxHighest);
+    });
 }
 
 void LUserPresetPitchBendEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,

@@ -30,23 +30,18 @@ LUserPresetSustainEditPanel::~LUserPresetSustainEditPanel() = default;
 
 SVRESULT LUserPresetSustainEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    for (int k = 0; k < 5; ++k)
-        children[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[k], kInitializeFunction);
+    return InitializeModulePanelThen([&] {
+        for (int k = 0; k < 5; ++k)
+            children[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[k], kInitializeFunction);
 
-    // The controller box and the check box: their device ranges (a skin
-    // without the inner controls keeps the one-parameter control's own).
-    if (const RCPtr<LControl>& selector = children[kCC]->GetParameterControl())
-        if (const RCPtr<LControl> box = selector->FindChildByName(WideString(u"numericUpDown")))
-            box->SetValueRange(0.0, 127.0, 0);
-    if (const RCPtr<LControl>& check = children[kLatch]->GetParameterControl())
-        check->SetValueRange(0.0, 1.0, 0);
-    return result;
+        // The controller box and the check box: their device ranges (a skin
+        // without the inner controls keeps the one-parameter control's own).
+        if (const RCPtr<LControl>& selector = children[kCC]->GetParameterControl())
+            if (const RCPtr<LControl> box = selector->FindChildByName(WideString(u"numericUpDown")))
+                box->SetValueRange(0.0, 127.0, 0);
+        if (const RCPtr<LControl>& check = children[kLatch]->GetParameterControl())
+            check->SetValueRange(0.0, 1.0, 0);
+    });
 }
 
 void LUserPresetSustainEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)

@@ -20,13 +20,8 @@ LUserPresetSustainViewPanel::~LUserPresetSustainViewPanel() = default;
 
 SVRESULT LUserPresetSustainViewPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    return result;
+    return InitializeModulePanelThen([&] {
+    });
 }
 
 SVRESULT LUserPresetSustainViewPanel::SetParamValueLocal(const ParamDescriptor& /*descriptor*/,

@@ -44,19 +44,14 @@ double LUserPresetTempoEditPanel::DecodeTempo(const TempoBytes& bytes)
 
 SVRESULT LUserPresetTempoEditPanel::Initialize()
 {
-    bool tableMade = false;
-    const SVRESULT result = InitializeModulePanel(tableMade);
-    if (IsFailedResult(result))
-        return result;
-    if (!tableMade)
-        return E_FAIL;
-    RequireHandledChild(*this, tempo, kTempoName, &LUserPresetTempoEditPanel::OnTempoChange,
-                        u"NID_VALUE_CHANGE", kInitializeFunction);
-    RequireHandledChild(*this, clockSource, kClockSourceName, &LUserPresetTempoEditPanel::OnClockSourceChange,
-                        u"NID_SELECTION_CHANGE", kInitializeFunction);
-    tempo->SetValueRange(kLowestTempo, kHighestTempo, 0);
-    tempo->SetDecimalPlaces(1);
-    return result;
+    return InitializeModulePanelThen([&] {
+        RequireHandledChild(*this, tempo, kTempoName, &LUserPresetTempoEditPanel::OnTempoChange,
+                            u"NID_VALUE_CHANGE", kInitializeFunction);
+        RequireHandledChild(*this, clockSource, kClockSourceName, &LUserPresetTempoEditPanel::OnClockSourceChange,
+                            u"NID_SELECTION_CHANGE", kInitializeFunction);
+        tempo->SetValueRange(kLowestTempo, kHighestTempo, 0);
+        tempo->SetDecimalPlaces(1);
+    });
 }
 
 int LUserPresetTempoEditPanel::OnTempoChange(const RCPtr<LNotificationDistributor>&,
