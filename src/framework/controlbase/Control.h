@@ -56,6 +56,7 @@
 #include "framework/containers/RCPtrArray.h"
 #include "framework/controlbase/HotKeys.h"
 #include "framework/controlbase/InputParams.h"
+#include "framework/controlbase/LookSlots.h"
 #include "framework/controlbase/UITarget.h"
 #include "framework/controlbase/WindowOSServices.h"
 #include "framework/objectbase/Exception.h"
@@ -697,7 +698,13 @@ public:
     int32_t GetRangeMode() const noexcept { return rangeMode; }
     int32_t GetIdleTickRequests() const noexcept { return idleTickRequests; }
     const RCPtrArray<LControl>& GetDeferredRemovals() const noexcept { return deferredRemovals; }
-    const RCPtrArray<LLook>& GetLooks() const noexcept { return looks; }
+    // Every look, each made now if it was not yet (looks are made when first
+    // needed).
+    const RCPtrArray<LLook>& GetLooks() { return looks.All(); }
+    int32_t GetLookCount() const noexcept { return looks.GetCount(); }
+    // True when look i exists (made or not yet made).
+    bool HasLook(int32_t index) const noexcept { return looks.Has(index); }
+    bool IsLookMade(int32_t index) const noexcept { return looks.Made(index) != nullptr; }
     const std::vector<float>& GetLookWeights() const noexcept { return lookWeights; }
     const HotKeyTable& GetLocalHotKeys() const noexcept { return localHotKeys; }
     const ChildControlList& GetChildren() const noexcept { return children; }
@@ -758,7 +765,7 @@ protected:
     double rangeMin = 0;
     double rangeMax = 0;
     int32_t rangeMode = 0;
-    RCPtrArray<LLook> looks;
+    LLookSlots looks;
     std::vector<float> lookWeights;
     float opacity = 1.0f;
     RCPtr<LControl> parent;

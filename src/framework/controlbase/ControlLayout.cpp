@@ -231,10 +231,9 @@ RectD LControl::GetViewRect()
 RectD LControl::GetClientArea(int32_t lookIndex)
 {
     const int32_t index = (lookIndex >= 0 && lookIndex < looks.GetCount()) ? lookIndex : GetCurrentLookIndex();
-    const LLook* look = index >= 0 ? looks.GetItem(unsigned(index)).Get() : nullptr;
-    if (look == nullptr)
+    RectL client;
+    if (index < 0 || !looks.GetClientRect(index, client))
         return RectD(0, 0, frameRect.width, frameRect.height);
-    const RectL& client = look->GetClientRect();
     return RectD(ClampCoordinate(client.x), ClampCoordinate(client.y), ClampCoordinate(client.width), ClampCoordinate(client.height));
 }
 
@@ -729,11 +728,7 @@ SVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
     InvalidateHitReach();
     const int32_t roundedWidth = RoundToInt32(size.x);
     const int32_t roundedHeight = RoundToInt32(size.y);
-    for (int32_t i = 0; i < looks.GetCount(); ++i)
-    {
-        if (LLook* look = looks.GetItem(unsigned(i)).Get())
-            look->SetSize(roundedWidth, roundedHeight);
-    }
+    looks.SetSize(roundedWidth, roundedHeight);
 
     // 5. The children follow the new size, then sizes that depend on them.
     if (sizeChanged && !layingOutChildren)

@@ -337,9 +337,11 @@ SVRESULT LControl::Paint(LRenderer* renderer, const RectRegion& region, RCPtrArr
     {
         for (int32_t i = 0; i < lookCount; ++i)
         {
-            LLook* look = looks.GetItem(unsigned(i)).Get();
             const float weight = weightOf(i);
-            if (look == nullptr || !(weight > 0.0f))
+            if (!(weight > 0.0f))
+                continue;
+            LLook* look = looks.GetItem(unsigned(i)).Get();
+            if (look == nullptr)
                 continue;
             ScopedAlpha alpha(renderer, weight);
             if (pass == 0)
@@ -741,7 +743,7 @@ bool LControl::IsTransparentAt(const PointT<int32_t>& point)
 {
     for (int32_t i = 0; i < looks.GetCount(); ++i)
     {
-        if (!looks.GetItem(unsigned(i)) || !(size_t(i) < lookWeights.size() && lookWeights[size_t(i)] > 0.0f))
+        if (!looks.Has(i) || !(size_t(i) < lookWeights.size() && lookWeights[size_t(i)] > 0.0f))
             continue;
         if ((GetColorAtPoint(point, i) >> 24) != 0)
             return false;
@@ -808,7 +810,7 @@ RCPtr<LLook> LControl::GetLook(int32_t index)
         return looks.GetItem(unsigned(current));
     for (int32_t i = 0; i < count; ++i)
     {
-        if (looks.GetItem(unsigned(i)))
+        if (looks.Has(i))
             return looks.GetItem(unsigned(i));
     }
     return RCPtr<LLook>();
@@ -818,7 +820,7 @@ int32_t LControl::GetCurrentLookIndex() const
 {
     for (int32_t i = 0; i < looks.GetCount(); ++i)
     {
-        if (looks.GetItem(unsigned(i)) && size_t(i) < lookWeights.size() && lookWeights[size_t(i)] > 0)
+        if (size_t(i) < lookWeights.size() && lookWeights[size_t(i)] > 0 && looks.Has(i))
             return i;
     }
     return -1;
@@ -850,9 +852,10 @@ SVRESULT LControl::ClearLookRegion(int32_t index)
 SVRESULT LControl::ClearLookRegions()
 {
     bool changed = false;
+    // Looks not made yet have no region.
     for (int32_t i = looks.GetCount() - 1; i >= 0; --i)
     {
-        if (LLook* look = looks.GetItem(unsigned(i)).Get())
+        if (LLook* look = looks.Made(i))
         {
             changed = changed || !look->GetClipRegion().IsEmpty();
             look->ClearClipRegion();
@@ -884,6 +887,9 @@ SVRESULT LControl::SetLookRegionExcluding(int32_t index, int32_t otherIndex)
 
 SVRESULT LControl::SetLookPart(const RCPtr<LBitmap>& bitmap, int32_t resizeType, int32_t lookIndex, bool hideClient)
 {
+    // A look not made yet has no overlay to remove.
+    if (!bitmap && looks.Has(lookIndex) && looks.Made(lookIndex) == nullptr)
+        return 1;
     const RCPtr<LLook> look = GetLook(lookIndex);
     if (!look)
         return E_FAIL;
@@ -916,11 +922,7 @@ bool LControl::SetLabelText(const WideString& text, bool relayout)
     if (!parent && rootWindow)
         rootWindow->SetTitle(text);
     labelText = text;
-    for (int32_t i = looks.GetCount() - 1; i >= 0; --i)
-    {
-        if (LLook* look = looks.GetItem(unsigned(i)).Get())
-            look->SetLabelText(text);
-    }
+    looks.SetLabelText(text);
     if (relayout && layout &&
         ((!layout->GetMinSize(0).relative && layout->GetTextOverflowX() != kTextOverflowClip) ||
          (!layout->GetMinSize(1).relative && layout->GetTextOverflowY() != kTextOverflowClip)))
@@ -983,11 +985,7 @@ SVRESULT LControl::SetFont(const RCPtr<LFont>& newFont)
 {
     if (!newFont)
         return E_INVALIDARG;
-    for (int32_t i = looks.GetCount() - 1; i >= 0; --i)
-    {
-        if (LLook* look = looks.GetItem(unsigned(i)).Get())
-            look->SetLabelFont(newFont);
-    }
+    looks.SetLabelFont(newFont);
     if (SameFont(font.Get(), newFont.Get()))
         return 1;
     const RCPtr<LControl> keep(this);

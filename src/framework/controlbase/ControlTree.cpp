@@ -673,20 +673,13 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
             SetNotFocusable(layout->GetTabStop() < 0);
     }
 
-    // 5. Looks, one per entry of the skin's look list (null entries too).
-    looks.RemoveAll();
+    // 5. Looks, one per entry of the skin's look list (null entries too),
+    //    each made when first needed.
     InvalidateHitReach();
     const RCPtr<LSkinDescriptor>& skin = newDescriptor->GetSkin();
-    if (skin && skin->GetLookList())
-    {
-        const bool wrap = layout->GetTextOverflowX() == kTextOverflowWrap;
-        const LLookList& lookList = *skin->GetLookList();
-        for (int32_t i = 0; i < lookList.GetCount(); ++i)
-        {
-            const RCPtr<LLookDescriptor>& entry = lookList.GetItem(unsigned(i));
-            AddLook(entry ? LLook::Create(entry, wrap) : RCPtr<LLook>());
-        }
-    }
+    looks.Reset(skin ? skin->GetLookList() : RCPtr<LLookList>(), layout->GetTextOverflowX() == kTextOverflowWrap);
+    if (lookWeights.size() < size_t(looks.GetCount()))
+        lookWeights.resize(size_t(looks.GetCount()), 0.0f);
 
     // 6. Font.
     if (skin)

@@ -127,16 +127,16 @@ SVRESULT LKnob::PostInitialize()
     // The frames: the leading looks up to the first empty entry.
     const int32_t count = looks.GetCount();
     int32_t frames = 0;
-    while (frames < count && looks.GetItem(unsigned(frames)))
+    while (frames < count && looks.Has(frames))
         ++frames;
     frameCount = uint32_t(frames);
 
     // After the empty entry: the focus overlay, then the disabled overlay.
     focusLookIndex = -1;
     disabledLookIndex = -1;
-    if (int64_t(frames) + 1 < count && looks.GetItem(unsigned(frames + 1)))
+    if (int64_t(frames) + 1 < count && looks.Has(frames + 1))
         focusLookIndex = frames + 1;
-    if (int64_t(frames) + 2 < count && looks.GetItem(unsigned(frames + 2)))
+    if (int64_t(frames) + 2 < count && looks.Has(frames + 2))
         disabledLookIndex = frames + 2;
     // The looks may be new: every frame takes the overlay again.
     overlayShown = nullptr;

@@ -277,7 +277,7 @@ protected:
     std::u16string Spliced(int32_t index, int32_t count, const std::u16string& insert) const;
     SVRESULT Apply(const std::u16string& text);
     SVRESULT SelectLook(int32_t index, bool exclusive);
-    LLook* LookAt(int32_t index) const;
+    LLook* LookAt(int32_t index);
     // The key rules 1 to 21.
     SVRESULT HandleKey(const KeyCode& key);
     SVRESULT HandleCharacter(char16_t character);

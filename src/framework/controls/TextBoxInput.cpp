@@ -514,7 +514,7 @@ double LTextBox::GetLineHeight() const
     return current ? double(current->GetHeight()) : 0.0;
 }
 
-LLook* LTextBox::LookAt(int32_t index) const
+LLook* LTextBox::LookAt(int32_t index)
 {
     if (index < 0 || index >= looks.GetCount())
         return nullptr;
@@ -624,7 +624,7 @@ void LTextBox::UpdateCaretRect()
 
 SVRESULT LTextBox::SelectLook(int32_t index, bool exclusive)
 {
-    if (LookAt(index) == nullptr)
+    if (!HasLook(index))
         return exclusive ? SetLookWeight(0, 1.0f, true) : E_INVALIDARG;
     return SetLookWeight(index, 1.0f, exclusive);
 }
@@ -644,8 +644,8 @@ void LTextBox::UpdateLook()
     const bool focused = HasFocus();
     const bool active = hover || leftDrag;
     // 2.
-    if (!focused && GetLength() == 0 && !hintText.IsEmpty() && LookAt(kLookHint) != nullptr &&
-        LookAt(kLookEmptyWithHint) != nullptr)
+    if (!focused && GetLength() == 0 && !hintText.IsEmpty() && HasLook(kLookHint) &&
+        HasLook(kLookEmptyWithHint))
     {
         const RectD area = GetTextRect();
         LLook* hintLook = LookAt(kLookHint);
@@ -675,10 +675,10 @@ void LTextBox::UpdateLook()
     }
     // 3.
     const int32_t base = (active ? 1 : 0) + (focused ? 3 : 0);
-    if (focused && selectionLength > 0 && LookAt(kLookSelection) != nullptr)
+    if (focused && selectionLength > 0 && HasLook(kLookSelection))
     {
         const int32_t selectionLook =
-            active && LookAt(kLookSelectionHover) != nullptr ? kLookSelectionHover : kLookSelection;
+            active && HasLook(kLookSelectionHover) ? kLookSelectionHover : kLookSelection;
         RectD range = GetRangeRect(selectionStart, selectionStart + selectionLength - 1);
         range.x -= scrollOffset.x;
         range.y -= scrollOffset.y;
@@ -696,7 +696,7 @@ void LTextBox::UpdateLook()
             region.AddRect(left, top, left + w, top + h);
         ClearLookRegions();
         SetLookRegion(selectionLook, region);
-        SetLookRegionExcluding(LookAt(base) != nullptr ? base : 0, selectionLook);
+        SetLookRegionExcluding(HasLook(base) ? base : 0, selectionLook);
         SelectLook(base, true);
         SelectLook(selectionLook, false);
         return;

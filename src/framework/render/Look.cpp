@@ -195,6 +195,25 @@ void LLook::Initialize(const RCPtr<LLookDescriptor>& descriptor, bool wordWrap)
     SetSize(mWidth, mHeight);
 }
 
+RectL LLook::ClientRectFor(const LLookDescriptor& descriptor, int32_t width, int32_t height)
+{
+    const int64_t W = width;
+    const int64_t H = height;
+    // The look less the client part's offsets, kept inside the look.
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    if (const RCPtr<LDockedPart>& client = descriptor.GetClientPart())
+    {
+        left = client->GetOffsetLeft();
+        top = client->GetOffsetTop();
+        right = client->GetOffsetRight();
+        bottom = client->GetOffsetBottom();
+    }
+    const int64_t cx = ClampTo(left, 0, W);
+    const int64_t cy = ClampTo(top, 0, H);
+    return RectL(Saturate(cx), Saturate(cy), Saturate(ClampTo(W + right - cx, 0, W - cx)),
+                 Saturate(ClampTo(H + bottom - cy, 0, H - cy)));
+}
+
 SVRESULT LLook::SetSize(int32_t width, int32_t height)
 {
     if (mLaidOut && width == mWidth && height == mHeight)
@@ -207,21 +226,7 @@ SVRESULT LLook::SetSize(int32_t width, int32_t height)
 
     const int64_t W = width;
     const int64_t H = height;
-
-    // The client rectangle: the look less the client part's offsets, kept
-    // inside the look.
-    int64_t left = 0, top = 0, right = 0, bottom = 0;
-    if (const RCPtr<LDockedPart>& client = mDescriptor->GetClientPart())
-    {
-        left = client->GetOffsetLeft();
-        top = client->GetOffsetTop();
-        right = client->GetOffsetRight();
-        bottom = client->GetOffsetBottom();
-    }
-    const int64_t cx = ClampTo(left, 0, W);
-    const int64_t cy = ClampTo(top, 0, H);
-    mClientRect = RectL(Saturate(cx), Saturate(cy), Saturate(ClampTo(W + right - cx, 0, W - cx)),
-                        Saturate(ClampTo(H + bottom - cy, 0, H - cy)));
+    mClientRect = ClientRectFor(*mDescriptor, width, height);
 
     // The docked parts.
     const DockedPartArray& docked = mDescriptor->GetDockedParts();

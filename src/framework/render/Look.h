@@ -57,6 +57,9 @@ public:
     // 0 x 0; wordWrap is the label's wrap flag.
     static RCPtr<LLook> Create(const RCPtr<LLookDescriptor>& descriptor, bool wordWrap);
 
+    // The client rectangle a look of the descriptor has at W x H.
+    static RectL ClientRectFor(const LLookDescriptor& descriptor, int32_t width, int32_t height);
+
     // Lays the look out for W x H; answers 1 (also when the size is the one
     // laid out already, which changes nothing).
     SVRESULT SetSize(int32_t width, int32_t height);

@@ -163,6 +163,76 @@ TEST(ControlLooks, OverlayAndTextParts)
     EXPECT_TRUE(f.Pending().empty()) << "a text part does not invalidate";
 }
 
+// A control makes a look when something first needs it; the look then holds
+// what it would have held had it been made with the control: the label's
+// text and font, and the control's size.
+TEST(ControlLooks, ALookMadeWhenFirstNeededHoldsWhatItsSiblingsWereGiven)
+{
+    const std::string font = "FontName=\"Arial\" FontSize=\"14\"";
+    PaintFixture f(Ctl("root", 0, 0, 10, 10, "L_white",
+                       Ctl("early", 10, 10, 120, 30, "labelFramed", "", font) +
+                           Ctl("late", 10, 50, 120, 30, "labelFramed", "", font)),
+                   200, 100);
+    ASSERT_TRUE(f.Show(u"root"));
+    const RCPtr<LControl> early = f.Find(u"early");
+    const RCPtr<LControl> late = f.Find(u"late");
+    ASSERT_EQ(4, early->GetLooks().GetCount()) << "every look of this one made at once";
+    f.Paint();
+    ASSERT_EQ(4, late->GetLookCount());
+    EXPECT_TRUE(late->IsLookMade(0)) << "the look shown";
+    EXPECT_FALSE(late->IsLookMade(1));
+    EXPECT_FALSE(late->IsLookMade(3));
+    EXPECT_TRUE(late->HasLook(1));
+    EXPECT_FALSE(late->HasLook(2)) << "an empty entry";
+    EXPECT_EQ(RectD(10, 10, 100, 10), late->GetClientArea(1)) << "answered without making the look";
+    EXPECT_FALSE(late->IsLookMade(1));
+    EXPECT_EQ(1, late->SetLookPart(nullptr, 0, 3, false)) << "no overlay to remove from a look not made";
+    EXPECT_FALSE(late->IsLookMade(3));
+
+    for (const RCPtr<LControl>& c : {early, late})
+    {
+        c->SetLabelText(WideString(u"Hello"), false);
+        ASSERT_EQ(S_OK, c->SetFont(LFont::GetFont(WideString(u"Verdana"), 20.0f, 0)));
+        SizeSpec width = c->GetLayout()->GetSize(0);
+        SizeSpec height = c->GetLayout()->GetSize(1);
+        width.abs = 150;
+        height.abs = 40;
+        ASSERT_TRUE(c->SetAxisPlacement(0, c->GetLayout()->GetPosition(0), width));
+        ASSERT_TRUE(c->SetAxisPlacement(1, c->GetLayout()->GetPosition(1), height));
+    }
+    EXPECT_FALSE(late->IsLookMade(3));
+    EXPECT_EQ(RectD(10, 10, 130, 20), late->GetClientArea(1));
+    for (int32_t i : {0, 1, 3})
+    {
+        SCOPED_TRACE(i);
+        const RCPtr<LLook> made = early->GetLook(i);
+        const RCPtr<LLook> now = late->GetLook(i);
+        ASSERT_TRUE(made && now);
+        EXPECT_EQ(150, now->GetWidth());
+        EXPECT_EQ(40, now->GetHeight());
+        EXPECT_EQ(made->GetClientRect(), now->GetClientRect());
+        EXPECT_EQ(made->GetDockedRects(), now->GetDockedRects());
+        EXPECT_EQ(made->GetLabelRect(), now->GetLabelRect());
+        ASSERT_EQ(bool(made->GetLabel()), bool(now->GetLabel()));
+        if (now->GetLabel())
+        {
+            EXPECT_EQ(u"Hello", U(now->GetLabel()->GetText()));
+            EXPECT_EQ(late->GetFont().Get(), now->GetLabel()->GetFont().Get());
+        }
+    }
+    EXPECT_FALSE(late->GetLook(2)) << "an empty entry stays empty";
+
+    // Shown, a look not made yet is made and drawn with the label it was given.
+    late->SetLookIndex(3, true);
+    f.Paint();
+    EXPECT_TRUE(late->IsLookMade(3));
+    int ink = 0;
+    for (int32_t y = 50; y < 90; ++y)
+        for (int32_t x = 10; x < 160; ++x)
+            ink += (f.Pixel(x, y) & 0x00FFFFFF) < 0x00808080 ? 1 : 0;
+    EXPECT_GT(ink, 20);
+}
+
 // ---------------------------------------------------------------------------
 // Label text
 

@@ -55,7 +55,7 @@ inline constexpr uint32_t kNone = 0x00000000u; // nothing drawn yet
 //   "edge":   transparent, with a red strip of width 10 along the right edge;
 //   "label":  white, with the label in black over the whole control.
 // Look lists: "L_<look>" with that one look; "two" = red, blue; "nullFirst" =
-// (none), green.
+// (none), green; "labelFramed" = label, framed, (none), label.
 inline std::string Material()
 {
     struct Colour
@@ -96,6 +96,8 @@ inline std::string Material()
     lists += "<LookList Name=\"two\" NumLooks=\"2\"><Look Name=\"red\" Index=\"0\"/><Look Name=\"blue\" "
              "Index=\"1\"/></LookList>";
     lists += "<LookList Name=\"nullFirst\" NumLooks=\"2\"><Look Name=\"green\" Index=\"1\"/></LookList>";
+    lists += "<LookList Name=\"labelFramed\" NumLooks=\"4\"><Look Name=\"label\" Index=\"0\"/><Look "
+             "Name=\"framed\" Index=\"1\"/><Look Name=\"label\" Index=\"3\"/></LookList>";
     return colorizers + "</Colorizers>" + parts + "</Parts>" + looks + "</Looks>" + lists + "</LookLists>";
 }
 

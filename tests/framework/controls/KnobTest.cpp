@@ -137,7 +137,7 @@ double Mapped(const LKnob& knob)
 
 // Each look of the knob: "_" an empty entry, "-" no overlay, "G" or "R" the
 // green or red overlay image, "?" another one.
-std::string Overlays(const LKnob& knob)
+std::string Overlays(LKnob& knob)
 {
     std::string out;
     const RCPtrArray<LLook>& looks = knob.GetLooks();
