@@ -19,3 +19,25 @@ if(SV_LINKER STREQUAL "lld")
     endif()
   endif()
 endif()
+
+# sv_pack_relocations(TARGET): the program's relative relocations packed
+# (DT_RELR).  A position-independent program of this size carries about
+# 110,000 of them; unpacked they are 2.6 MB that the loader reads, and keeps
+# resident, at every start.  lld 14 cannot mark a packed program for glibc,
+# so such a program is linked with the GNU linker, which can; where that
+# cannot link and run a packed program the target keeps the default.
+function(sv_pack_relocations target)
+  if(SV_SANITIZE)
+    return()
+  endif()
+  if(NOT DEFINED SV_HAVE_PACKED_RELOCS)
+    include(CheckCXXSourceRuns)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+    check_cxx_source_runs("int a = 1; int* p[] = {&a, &a}; int main() { return *p[0] + *p[1] == 2 ? 0 : 1; }"
+                          SV_HAVE_PACKED_RELOCS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  endif()
+  if(SV_HAVE_PACKED_RELOCS)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()
