@@ -2,8 +2,13 @@
 //
 // At the end of a painting pass the renderer hands the window the update
 // rectangles of the pass, one Present per rectangle (last to first), between
-// BeginPresent and EndPresent.  The window copies the rectangle of the canvas
-// to the same place on screen.  Rectangles are already cut to the canvas.
+// BeginPresent and EndPresent.  The window shows the rectangle of the canvas
+// at the same place on screen.  Rectangles are already cut to the canvas.
+// The window may keep showing the canvas itself rather than a copy of the
+// rectangle (the GTK window does, holding its surface): a canvas presented
+// again holds, outside the rectangles presented then, what it held when it
+// was presented before, as the renderer's front canvas does (a pass draws
+// only inside the rectangles it presents).
 // The GTK window implements it; tests use a fake that keeps a copy.
 #pragma once
 

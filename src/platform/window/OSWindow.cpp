@@ -280,6 +280,9 @@ OSWindow::~OSWindow()
     }
     mContext = nullptr;
     mRenderer = nullptr;
+    mOwnCopy.reset();
+    if (mShown != nullptr)
+        cairo_surface_destroy(std::exchange(mShown, nullptr));
 }
 
 OSWindow* OSWindow::Create(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setup)
@@ -343,9 +346,11 @@ bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setu
     gtk_widget_grab_focus(mArea);
     ApplyFrame(setup);
 
-    mBackBuffer = std::make_unique<Canvas>(width, height);
     mClientWidth.store(width);
     mClientHeight.store(height);
+    mAllocatedWidth = width;
+    mAllocatedHeight = height;
+    SetBufferSize(width, height);
 
     mRenderer = renderer;
     if (renderer->InitRenderContextInfo(RectL(0, 0, width, height), this, false, mContext) < 0 || !mContext)
@@ -656,49 +661,150 @@ void OSWindow::Paint()
         mObserver->OnPainted(context.updateRegion);
 }
 
+void OSWindow::SetBufferSize(int32_t width, int32_t height) noexcept
+{
+    mBufferWidth = std::clamp(width, 1, Canvas::kMaxSide);
+    mBufferHeight = std::clamp(height, 1, Canvas::kMaxSide);
+    if (int64_t(mBufferWidth) * mBufferHeight > Canvas::kMaxPixels)
+        mBufferHeight = static_cast<int32_t>(Canvas::kMaxPixels / mBufferWidth);
+}
+
+cairo_surface_t* OSWindow::ShownSurface() const noexcept
+{
+    return mOwnCopy ? mOwnCopy->NativeSurface() : mShown;
+}
+
+void OSWindow::HoldShown(cairo_surface_t* surface)
+{
+    cairo_surface_reference(surface);
+    if (mShown != nullptr)
+        cairo_surface_destroy(mShown);
+    mShown = surface;
+    mOwnCopy.reset();
+}
+
 void OSWindow::Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!mBackBuffer || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return;
-    cairo_t* cr = mBackBuffer->NativeContext();
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_reset_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, front.NativeSurface(), 0, 0);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    const int32_t bufferWidth = mBufferWidth;
+    const int32_t bufferHeight = mBufferHeight;
+    cairo_surface_t* surface = front.NativeSurface();
+    const bool fits = front.GetWidth() == bufferWidth && front.GetHeight() == bufferHeight;
+    const bool whole = fits && x == 0 && y == 0 && width == bufferWidth && height == bufferHeight;
+    if (whole)
+    {
+        if (surface != mShown || mOwnCopy)
+            HoldShown(surface);
+    }
+    else if (!fits || surface != mShown || mOwnCopy)
+    {
+        // Part of a canvas that does not hold what the window shows around
+        // the rectangle: into the window's own copy of it.
+        if (!mOwnCopy)
+        {
+            auto copy = std::make_unique<Canvas>(bufferWidth, bufferHeight);
+            if (mShown != nullptr)
+            {
+                cairo_t* cr = copy->NativeContext();
+                cairo_save(cr);
+                cairo_identity_matrix(cr);
+                cairo_reset_clip(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_set_source_surface(cr, mShown, 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                cairo_surface_destroy(std::exchange(mShown, nullptr));
+            }
+            mOwnCopy = std::move(copy);
+        }
+        cairo_t* cr = mOwnCopy->NativeContext();
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_reset_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_rectangle(cr, x, y, width, height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     if (mArea != nullptr)
         gtk_widget_queue_draw_area(mArea, x, y, width, height);
 }
 
 void OSWindow::HandleDraw(cairo_t* cr)
 {
-    if (!mBackBuffer)
-        return;
-    cairo_surface_flush(mBackBuffer->NativeSurface());
+    cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, mBackBuffer->NativeSurface(), 0, 0);
+    if (cairo_surface_t* shown = ShownSurface())
+    {
+        cairo_surface_flush(shown);
+        cairo_set_source_surface(cr, shown, 0, 0);
+        // Only the client area: beyond it (a surface from before the window
+        // shrank) nothing is shown.
+        cairo_rectangle(cr, 0, 0, mBufferWidth, mBufferHeight);
+        cairo_clip(cr);
+    }
+    else
+    {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    }
     cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+const uint8_t* OSWindow::GetShownData() const
+{
+    cairo_surface_t* shown = ShownSurface();
+    if (shown == nullptr)
+        return nullptr;
+    cairo_surface_flush(shown);
+    return cairo_image_surface_get_data(shown);
 }
 
 uint32_t OSWindow::GetBackBufferPixel(int32_t x, int32_t y) const
 {
-    return mBackBuffer ? mBackBuffer->GetPixel(x, y) : 0;
+    cairo_surface_t* shown = ShownSurface();
+    const int32_t width = mBufferWidth;
+    const int32_t height = mBufferHeight;
+    if (shown == nullptr || x < 0 || y < 0 || x >= width || y >= height ||
+        x >= cairo_image_surface_get_width(shown) || y >= cairo_image_surface_get_height(shown))
+        return 0;
+    cairo_surface_flush(shown);
+    const uint8_t* row = cairo_image_surface_get_data(shown) +
+                         static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(shown);
+    return Canvas::Unpremultiply(reinterpret_cast<const uint32_t*>(row)[x]);
 }
 
 void OSWindow::ReadBackBuffer(PixelImage& out) const
 {
-    if (mBackBuffer)
-        mBackBuffer->ToPixelImage(out);
+    const int32_t width = mBufferWidth;
+    const int32_t height = mBufferHeight;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    cairo_surface_t* shown = ShownSurface();
+    if (shown == nullptr)
+        return;
+    cairo_surface_flush(shown);
+    const uint8_t* data = cairo_image_surface_get_data(shown);
+    const int32_t stride = cairo_image_surface_get_stride(shown);
+    const int32_t columns = std::min(width, cairo_image_surface_get_width(shown));
+    const int32_t rows = std::min(height, cairo_image_surface_get_height(shown));
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
+        uint32_t* dst = out.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+        for (int32_t col = 0; col < columns; ++col)
+            dst[col] = Canvas::Unpremultiply(in[col]);
+    }
 }
 
 void OSWindow::HandleSizeAllocate(int32_t width, int32_t height)
 {
     width = std::clamp(width, 1, Canvas::kMaxSide);
     height = std::clamp(height, 1, Canvas::kMaxSide);
-    if (mBackBuffer && mBackBuffer->GetWidth() == width && mBackBuffer->GetHeight() == height)
+    if (mAllocatedWidth == width && mAllocatedHeight == height)
         return;
     ResizeClient(width, height);
 }
@@ -707,18 +813,23 @@ void OSWindow::ResizeClient(int32_t width, int32_t height)
 {
     mClientWidth.store(width);
     mClientHeight.store(height);
-    // The back buffer keeps what it showed until the repaint below.
-    auto resized = std::make_unique<Canvas>(width, height);
-    if (mBackBuffer)
+    mAllocatedWidth = width;
+    mAllocatedHeight = height;
+    SetBufferSize(width, height);
+    // What was shown stays until the repaint below: the surface shown is
+    // kept as it is (cut to the client area or shown transparent beyond
+    // it), the window's own copy is made at the new size.
+    if (mOwnCopy)
     {
+        auto resized = std::make_unique<Canvas>(mBufferWidth, mBufferHeight);
         cairo_t* cr = resized->NativeContext();
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, mBackBuffer->NativeSurface(), 0, 0);
+        cairo_set_source_surface(cr, mOwnCopy->NativeSurface(), 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
+        mOwnCopy = std::move(resized);
     }
-    mBackBuffer = std::move(resized);
     if (mContext)
         mContext->targetRect = RectL(0, 0, width, height);
     if (mRootWindow)

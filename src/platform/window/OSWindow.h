@@ -9,8 +9,10 @@
 //     rectangles travel to the user-interface thread by a post), and before
 //     GTK next draws, the window takes the root window's update region and
 //     paints it between the renderer's RenderStart and RenderFinish; the
-//     finished rectangles land in the back buffer, a Cairo image the size of
-//     the client area, which the draw handler copies to the screen;
+//     draw handler shows the canvas the finished rectangles came from (the
+//     renderer's front canvas, whose surface the window holds so that it
+//     stays valid when the renderer makes a new one), so the window keeps
+//     no copy of its pixels of its own (see Present);
 //   - turns GDK's input into the root window's calls: buttons with its own
 //     button mask and its own double clicks, moves (and one move outside
 //     when the pointer leaves with no button held), wheel steps, keys through
@@ -69,6 +71,7 @@ struct _GdkEventWindowState;
 struct _GdkDragContext;
 struct _GtkSelectionData;
 struct _cairo;
+struct _cairo_surface;
 
 namespace SV::Platform
 {
@@ -205,6 +208,7 @@ public:
     void SetMaximized(bool maximized);
 
     const RCPtr<LRootWindow>& GetRootWindow() const noexcept { return mRootWindow; }
+    const RCPtr<LRenderContextInfo>& GetRenderContext() const noexcept { return mContext; }
     _GtkWidget* GetGtkWindow() const noexcept { return mWindow; }
     _GtkWidget* GetDrawingArea() const noexcept { return mArea; }
     void SetObserver(OSWindowObserver* observer) noexcept { mObserver = observer; }
@@ -212,14 +216,20 @@ public:
     // The window is on the screen (shown and mapped).
     bool IsOnScreen() const noexcept;
 
-    // Paints what is invalid into the back buffer now (nothing when nothing
-    // is invalid).
+    // Paints what is invalid now (nothing when nothing is invalid).
     void PaintNow();
     // A paint is scheduled or an invalid area waits.
     bool IsPaintPending() const noexcept;
-    // The back buffer: what the screen shows of the client area.
+    // The back buffer: what the screen shows of the client area (straight
+    // colours; transparent where nothing was presented yet, and outside
+    // what was presented before the client area grew).
     uint32_t GetBackBufferPixel(int32_t x, int32_t y) const;
+    // The whole client area so (the largest surface a canvas can have).
     void ReadBackBuffer(PixelImage& out) const;
+    // The first row of the premultiplied pixels the window shows: the
+    // presenting canvas's own (GetData) while the window shows a canvas
+    // directly; null before anything was presented.
+    const uint8_t* GetShownData() const;
 
     // The button mask the window keeps (bit 0 left, 1 middle, 2 right).
     uint32_t GetButtonMask() const noexcept { return mButtons; }
@@ -249,6 +259,11 @@ public:
     SVRESULT SetTextInputActive(bool active, LControl* control) override;
 
     // --- WindowTarget ---------------------------------------------------------
+    // The window shows front itself from here on when the rectangle is the
+    // whole client area, or when front is the canvas it shows already (that
+    // canvas holds what was shown outside the rectangle).  A part of any
+    // other canvas goes into a copy of what the window showed, which the
+    // window keeps until a canvas is presented whole again.
     void Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height) override;
 
     OSWindow(const OSWindow&) = delete;
@@ -268,6 +283,15 @@ private:
     void CancelPaint();
     void Paint();
     void ResizeClient(int32_t width, int32_t height);
+    // The surface the window shows (its own copy when it has one); null
+    // before anything was presented.
+    _cairo_surface* ShownSurface() const noexcept;
+    // Holds surface (referenced) as the one shown, instead of the one
+    // before and the window's own copy.
+    void HoldShown(_cairo_surface* surface);
+    // The back buffer's size for the size the drawing area was given: that
+    // size, the height cut as a canvas cuts it.
+    void SetBufferSize(int32_t width, int32_t height) noexcept;
 
     // GDK's events (each catches what its body throws).
     bool HandleButtonPress(const _GdkEventButton& event);
@@ -320,9 +344,18 @@ private:
     RCPtr<LRenderContextInfo> mContext;
     OSWindowObserver* mObserver = nullptr;
 
-    // The back buffer and the client size (the size also for other
-    // threads).
-    std::unique_ptr<Canvas> mBackBuffer;
+    // What the window shows: the surface of the canvas last presented
+    // whole (a reference held), or the window's own copy, made when a part
+    // of another canvas arrived and kept until one is presented whole.
+    // And the client size (also for other threads).
+    _cairo_surface* mShown = nullptr;
+    std::unique_ptr<Canvas> mOwnCopy;
+    // The size the drawing area was last given (the client size answers
+    // at once when the program sets it) and the back buffer's size for it.
+    int32_t mAllocatedWidth = 0;
+    int32_t mAllocatedHeight = 0;
+    int32_t mBufferWidth = 1;
+    int32_t mBufferHeight = 1;
     std::atomic<int32_t> mClientWidth{0};
     std::atomic<int32_t> mClientHeight{0};
 

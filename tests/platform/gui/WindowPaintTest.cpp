@@ -4,10 +4,12 @@
 #include "WindowTestSupport.h"
 
 #include "framework/runtime/NotificationCenter.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/PixelImage.h"
 #include "platform/window/Cursors.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace SV_TEST_LOCAL
@@ -70,6 +72,119 @@ TEST_F(WindowPaintTest, ANewSizeResizesTheTreeAndRepaintsItAll)
     EXPECT_EQ(kWhite, window->GetBackBufferPixel(410, 320));
     EXPECT_EQ(kRed, window->GetBackBufferPixel(20, 20));
     EXPECT_TRUE(PumpUntil([&] { return OnScreen(*window, 0, 0) == PointT<int32_t>(50, 40); }));
+}
+
+TEST_F(WindowPaintTest, TheWindowShowsTheCanvasTheRendererDrawsInto)
+{
+    OSWindow* window = Open(u"mainControl", 40, 30, 320, 240);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowAndFocus(*window));
+    ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
+    auto* context = dynamic_cast<LGDIRenderContextInfo*>(window->GetRenderContext().Get());
+    ASSERT_NE(nullptr, context);
+    const auto front = [&] { return context->front->GetCanvas().GetData(); };
+    const auto expectPainted = [&](const char* when) {
+        EXPECT_EQ(front(), window->GetShownData()) << when << ": no copy of the canvas";
+        EXPECT_EQ(kRed, window->GetBackBufferPixel(20, 20)) << when;
+        EXPECT_EQ(kBlue, window->GetBackBufferPixel(150, 20)) << when;
+        EXPECT_EQ(kWhite, window->GetBackBufferPixel(300, 200)) << when;
+    };
+    expectPainted("a whole repaint");
+
+    window->GetRootWindow()->Invalidate(RectL(10, 10, 40, 30));
+    ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
+    expectPainted("a partial repaint after it");
+
+    // The renderer makes a new canvas for a whole repaint; the old one goes.
+    ASSERT_EQ(S_OK, window->UpdateNow());
+    expectPainted("a second whole repaint");
+    const PointT<int32_t> origin = OnScreen(*window, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(origin.x + 150, origin.y + 20) == (kBlue & 0xFFFFFFu); }));
+}
+
+TEST_F(WindowPaintTest, PartsOfOtherCanvasesLandInACopyOfWhatWasShown)
+{
+    using SV::Platform::Canvas;
+    constexpr uint32_t kYellow = 0xFFFFFF00u;
+    constexpr uint32_t kCyan = 0xFF00FFFFu;
+    constexpr uint32_t kMagenta = 0xFFFF00FFu;
+    constexpr uint32_t kBlack = 0xFF000000u;
+    OSWindow* window = Open(u"mainControl", 40, 30, 320, 240);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowAndFocus(*window));
+    ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
+
+    Canvas a(320, 240), b(320, 240), small(100, 100);
+    a.Clear(kYellow);
+    b.Clear(kCyan);
+    small.Clear(kMagenta);
+    enum Shows
+    {
+        kA,
+        kB,
+        kOwnCopy,
+    };
+    struct Probe
+    {
+        int32_t x, y;
+        uint32_t colour;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> present;
+        Shows shows;
+        std::vector<Probe> probes;
+    } steps[] = {
+        {"a canvas presented whole, then gone",
+         [&] {
+             Canvas gone(320, 240);
+             gone.Clear(kGreen);
+             window->Present(gone, 0, 0, 320, 240);
+         },
+         kOwnCopy, {{0, 0, kGreen}, {319, 239, kGreen}}},
+        {"another presented whole", [&] { window->Present(a, 0, 0, 320, 240); }, kA,
+         {{0, 0, kYellow}, {319, 239, kYellow}}},
+        {"a part of the canvas shown, drawn again",
+         [&] {
+             a.WriteRect(10, 10, 20, 20, kBlack);
+             window->Present(a, 10, 10, 20, 20);
+         },
+         kA, {{15, 15, kBlack}, {5, 5, kYellow}}},
+        {"a part of another canvas", [&] { window->Present(b, 100, 100, 50, 50); }, kOwnCopy,
+         {{120, 120, kCyan}, {149, 149, kCyan}, {15, 15, kBlack}, {99, 99, kYellow}, {150, 150, kYellow}}},
+        {"a part of the first again, which changed elsewhere too",
+         [&] {
+             a.WriteRect(200, 200, 10, 10, kBlack);
+             a.WriteRect(100, 100, 1, 1, kBlack);
+             window->Present(a, 200, 200, 10, 10);
+         },
+         kOwnCopy, {{205, 205, kBlack}, {100, 100, kCyan}, {120, 120, kCyan}, {5, 5, kYellow}}},
+        {"a smaller canvas whole", [&] { window->Present(small, 0, 0, 100, 100); }, kOwnCopy,
+         {{50, 50, kMagenta}, {120, 120, kCyan}, {205, 205, kBlack}, {319, 0, kYellow}}},
+        {"another canvas whole", [&] { window->Present(b, 0, 0, 320, 240); }, kB,
+         {{50, 50, kCyan}, {205, 205, kCyan}}},
+    };
+    SV::Platform::PixelImage image;
+    for (const auto& step : steps)
+    {
+        step.present();
+        const uint8_t* shown = window->GetShownData();
+        ASSERT_NE(nullptr, shown) << step.what;
+        EXPECT_EQ(step.shows == kA, shown == a.GetData()) << step.what;
+        EXPECT_EQ(step.shows == kB, shown == b.GetData()) << step.what;
+        window->ReadBackBuffer(image);
+        ASSERT_EQ(320, image.width) << step.what;
+        ASSERT_EQ(240, image.height) << step.what;
+        for (const Probe& p : step.probes)
+        {
+            EXPECT_EQ(p.colour, window->GetBackBufferPixel(p.x, p.y)) << step.what << " " << p.x << "," << p.y;
+            EXPECT_EQ(p.colour, image.At(p.x, p.y)) << step.what << " " << p.x << "," << p.y;
+        }
+    }
+    EXPECT_EQ(0u, window->GetBackBufferPixel(320, 0));
+    const PointT<int32_t> origin = OnScreen(*window, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(origin.x + 50, origin.y + 50) == (kCyan & 0xFFFFFFu); }));
 }
 
 TEST_F(WindowPaintTest, InvalidationFromOtherThreadsArrivesAsOnePaintOnTheUserInterfaceThread)
