@@ -15,15 +15,15 @@ namespace SV
 // LGDIRendererOffscreenSurface
 
 LGDIRendererOffscreenSurface::LGDIRendererOffscreenSurface(int32_t width, int32_t height,
-                                                           Platform::WindowTarget* window)
-    : mWindow(window), mWidth(width), mHeight(height)
+                                                           Platform::WindowTarget* window, bool shown)
+    : mWindow(window), mShown(shown && window != nullptr), mWidth(width), mHeight(height)
 {
 }
 
 RCPtr<LGDIRendererOffscreenSurface> LGDIRendererOffscreenSurface::Create(int32_t width, int32_t height,
-                                                                         Platform::WindowTarget* window)
+                                                                         Platform::WindowTarget* window, bool shown)
 {
-    return RCPtr<LGDIRendererOffscreenSurface>(new LGDIRendererOffscreenSurface(width, height, window));
+    return RCPtr<LGDIRendererOffscreenSurface>(new LGDIRendererOffscreenSurface(width, height, window, shown));
 }
 
 void LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height)
@@ -37,14 +37,14 @@ void LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height)
 const Platform::Canvas& LGDIRendererOffscreenSurface::GetCanvas() const
 {
     if (!mCanvas)
-        mCanvas.emplace(mWidth, mHeight);
+        mCanvas.emplace(mWidth, mHeight, mShown ? mWindow : nullptr);
     return *mCanvas;
 }
 
 Platform::Canvas& LGDIRendererOffscreenSurface::GetCanvas()
 {
     if (!mCanvas)
-        mCanvas.emplace(mWidth, mHeight);
+        mCanvas.emplace(mWidth, mHeight, mShown ? mWindow : nullptr);
     return *mCanvas;
 }
 
@@ -74,7 +74,8 @@ void LGDIRendererOffscreenSurface::DrawTo(Platform::WindowTarget& target, const 
 LGDIRenderContextInfo::LGDIRenderContextInfo(const RectL& rect, Platform::WindowTarget* targetWindow,
                                              bool isOffscreen)
     : LRenderContextInfo(rect, targetWindow, isOffscreen),
-      front(LGDIRendererOffscreenSurface::Create(rect.width, rect.height, targetWindow)),
+      // Only a window context's front canvas is presented.
+      front(LGDIRendererOffscreenSurface::Create(rect.width, rect.height, targetWindow, !isOffscreen)),
       back(LGDIRendererOffscreenSurface::Create(rect.width, rect.height, targetWindow))
 {
 }

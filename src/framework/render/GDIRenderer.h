@@ -39,10 +39,12 @@ namespace SV
 class LGDIRendererOffscreenSurface : public virtual LRefCountedObject
 {
 public:
-    // A surface of the size (each dimension at least 1) for the window.
-    LGDIRendererOffscreenSurface(int32_t width, int32_t height, Platform::WindowTarget* window);
+    // A surface of the size (each dimension at least 1) for the window;
+    // shown: its canvas is presented to the window, which makes its pixels.
+    LGDIRendererOffscreenSurface(int32_t width, int32_t height, Platform::WindowTarget* window, bool shown = false);
 
-    static RCPtr<LGDIRendererOffscreenSurface> Create(int32_t width, int32_t height, Platform::WindowTarget* window);
+    static RCPtr<LGDIRendererOffscreenSurface> Create(int32_t width, int32_t height, Platform::WindowTarget* window,
+                                                      bool shown = false);
 
     // A new transparent surface of the size (each dimension at least 1).
     void Resize(int32_t width, int32_t height);
@@ -61,6 +63,7 @@ public:
 
 private:
     Platform::WindowTarget* mWindow;
+    bool mShown;
     int32_t mWidth;
     int32_t mHeight;
     mutable std::optional<Platform::Canvas> mCanvas;

@@ -1,6 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/graphics/PixelImage.h"
+#include "platform/graphics/WindowTarget.h"
 
 #include <cairo.h>
 
@@ -100,6 +101,11 @@ Canvas::Canvas(int32_t width, int32_t height)
     Make(width, height);
 }
 
+Canvas::Canvas(int32_t width, int32_t height, WindowTarget* shownIn) : mShownIn(shownIn)
+{
+    Make(width, height);
+}
+
 Canvas::~Canvas()
 {
     Destroy();
@@ -122,7 +128,22 @@ void Canvas::Make(int32_t width, int32_t height)
     height = ClampSide(height);
     if (int64_t(width) * height > kMaxPixels)
         height = static_cast<int32_t>(kMaxPixels / width);
-    mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    mSurface = mShownIn != nullptr ? mShownIn->MakeSurface(width, height) : nullptr;
+    double scaleX = 1.0, scaleY = 1.0;
+    if (mSurface != nullptr)
+        cairo_surface_get_device_scale(mSurface, &scaleX, &scaleY);
+    // Only a surface that is exactly what this canvas would make itself.
+    if (mSurface != nullptr &&
+        (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS || scaleX != 1.0 || scaleY != 1.0 ||
+         cairo_surface_get_type(mSurface) != CAIRO_SURFACE_TYPE_IMAGE ||
+         cairo_image_surface_get_format(mSurface) != CAIRO_FORMAT_ARGB32 ||
+         cairo_image_surface_get_width(mSurface) != width || cairo_image_surface_get_height(mSurface) != height))
+    {
+        cairo_surface_destroy(mSurface);
+        mSurface = nullptr;
+    }
+    if (mSurface == nullptr)
+        mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS)
     {
         // Out of memory: a canvas is never without a surface.

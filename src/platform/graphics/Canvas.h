@@ -31,6 +31,7 @@ namespace SV::Platform
 {
 
 struct PixelImage;
+class WindowTarget;
 
 // A path of straight segments, built once and stroked or filled many times.
 class CanvasPath
@@ -71,6 +72,10 @@ public:
     // A transparent surface of the size, each dimension at least 1 and at
     // most kMaxSide, at most kMaxPixels in all (the height gives way).
     explicit Canvas(int32_t width = 1, int32_t height = 1);
+    // The same, with pixels the window it will be presented to makes
+    // (WindowTarget::MakeSurface), here and at every Resize; a plain image
+    // when the window makes none.
+    Canvas(int32_t width, int32_t height, WindowTarget* shownIn);
 
     static constexpr int32_t kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = int64_t(1) << 26;
@@ -177,6 +182,7 @@ private:
     void FillWithImage(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, double dx,
                        double dy, double dw, double dh, double scaleX, double scaleY, int extend);
 
+    WindowTarget* mShownIn = nullptr;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     int32_t mStride = 0;

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+struct _cairo_surface;
+
 namespace SV::Platform
 {
 
@@ -27,6 +29,12 @@ public:
     virtual void BeginPresent() {}
     virtual void Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void EndPresent() {}
+
+    // A new transparent (all zero) ARGB image surface of the size for a
+    // canvas that will be presented here, made to suit the window (one the
+    // window can hand to the screen without a copy); null for a plain image,
+    // as by default.  The caller owns it.
+    virtual _cairo_surface* MakeSurface(int32_t /*width*/, int32_t /*height*/) { return nullptr; }
 };
 
 } // namespace SV::Platform

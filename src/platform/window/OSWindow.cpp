@@ -639,6 +639,13 @@ void OSWindow::Paint()
     const std::vector<RectL> rects = context.updateRegion.ToVector();
     const bool whole = rects.size() == 1 && rects[0] == RectL(0, 0, context.targetRect.width, context.targetRect.height);
 
+    if (whole && !mOwnCopy && mShown != nullptr)
+    {
+        // The renderer makes a new canvas for the pass, which the window
+        // shows at its end: the old one's memory can serve the new one
+        // (nothing draws the window before the pass ends).
+        cairo_surface_destroy(std::exchange(mShown, nullptr));
+    }
     mRenderer->RenderStart(mContext);
     try
     {
@@ -730,6 +737,14 @@ void OSWindow::Present(const Canvas& front, int32_t x, int32_t y, int32_t width,
     }
     if (mArea != nullptr)
         gtk_widget_queue_draw_area(mArea, x, y, width, height);
+}
+
+cairo_surface_t* OSWindow::MakeSurface(int32_t width, int32_t height)
+{
+    GdkWindow* native = mArea != nullptr ? gtk_widget_get_window(mArea) : nullptr;
+    if (native == nullptr)
+        return nullptr;
+    return gdk_window_create_similar_image_surface(native, CAIRO_FORMAT_ARGB32, width, height, 1);
 }
 
 void OSWindow::HandleDraw(cairo_t* cr)

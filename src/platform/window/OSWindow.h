@@ -265,6 +265,9 @@ public:
     // other canvas goes into a copy of what the window showed, which the
     // window keeps until a canvas is presented whole again.
     void Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // An image surface like the window's (on X11 in memory the X server
+    // shares, so showing it copies nothing more); null without a window.
+    _cairo_surface* MakeSurface(int32_t width, int32_t height) override;
 
     OSWindow(const OSWindow&) = delete;
     OSWindow& operator=(const OSWindow&) = delete;

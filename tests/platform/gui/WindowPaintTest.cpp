@@ -9,6 +9,9 @@
 #include "platform/window/Cursors.h"
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <thread>
 
@@ -100,6 +103,60 @@ TEST_F(WindowPaintTest, TheWindowShowsTheCanvasTheRendererDrawsInto)
     expectPainted("a second whole repaint");
     const PointT<int32_t> origin = OnScreen(*window, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(origin.x + 150, origin.y + 20) == (kBlue & 0xFFFFFFu); }));
+}
+
+// Whether the address lies in a System V shared-memory mapping of the
+// process (the memory MIT-SHM shares with the X server).
+bool InSharedMemory(const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    while (std::getline(maps, line))
+    {
+        if (line.find("/SYSV") == std::string::npos)
+            continue;
+        unsigned long long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx", &from, &to) == 2 && at >= from && at < to)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(WindowPaintTest, CanvasesForTheWindowDrawInMemoryTheXServerShares)
+{
+    using SV::Platform::Canvas;
+    OSWindow* window = Open(u"mainControl", 40, 30, 320, 240);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowAndFocus(*window));
+    ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
+    auto* context = dynamic_cast<LGDIRenderContextInfo*>(window->GetRenderContext().Get());
+    ASSERT_NE(nullptr, context);
+    EXPECT_TRUE(InSharedMemory(context->front->GetCanvas().GetData())) << "the window's front canvas";
+
+    Canvas plain(300, 200), shared(300, 200, window);
+    EXPECT_FALSE(InSharedMemory(plain.GetData()));
+    EXPECT_TRUE(InSharedMemory(shared.GetData()));
+    SV::Platform::PixelImage expected, actual;
+    for (int round = 0; round < 2; ++round)
+    {
+        // New (the second time in memory a canvas drew in before): all
+        // transparent, then drawn exactly as a plain canvas.
+        shared.ToPixelImage(actual);
+        EXPECT_EQ(std::vector<uint32_t>(size_t(300) * 200, 0u), actual.pixels) << round;
+        for (Canvas* canvas : {&plain, &shared})
+        {
+            canvas->FillRect(10, 10, 100, 50, 0x80FF8000u);
+            canvas->DrawLine(0, 0, 299, 199, kBlue, 3);
+            canvas->WriteRect(200, 100, 20, 20, kGreen);
+        }
+        plain.ToPixelImage(expected);
+        shared.ToPixelImage(actual);
+        EXPECT_EQ(expected.pixels, actual.pixels) << round;
+        plain.Resize(300, 200);
+        shared.Resize(300, 200);
+        EXPECT_TRUE(InSharedMemory(shared.GetData())) << round;
+    }
 }
 
 TEST_F(WindowPaintTest, PartsOfOtherCanvasesLandInACopyOfWhatWasShown)
