@@ -8,6 +8,9 @@
 #include "platform/graphics/PixelImage.h"
 #include "platform/window/Cursors.h"
 
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -132,11 +135,15 @@ TEST_F(WindowPaintTest, CanvasesForTheWindowDrawInMemoryTheXServerShares)
     ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
     auto* context = dynamic_cast<LGDIRenderContextInfo*>(window->GetRenderContext().Get());
     ASSERT_NE(nullptr, context);
-    EXPECT_TRUE(InSharedMemory(context->front->GetCanvas().GetData())) << "the window's front canvas";
+    // Without MIT-SHM (a remote display) the canvases are plain images.
+    int opcode = 0, event = 0, error = 0;
+    const bool shm = XQueryExtension(gdk_x11_display_get_xdisplay(gdk_display_get_default()), "MIT-SHM", &opcode,
+                                     &event, &error) != 0;
+    EXPECT_EQ(shm, InSharedMemory(context->front->GetCanvas().GetData())) << "the window's front canvas";
 
     Canvas plain(300, 200), shared(300, 200, window);
     EXPECT_FALSE(InSharedMemory(plain.GetData()));
-    EXPECT_TRUE(InSharedMemory(shared.GetData()));
+    EXPECT_EQ(shm, InSharedMemory(shared.GetData()));
     SV::Platform::PixelImage expected, actual;
     for (int round = 0; round < 2; ++round)
     {
@@ -155,7 +162,7 @@ TEST_F(WindowPaintTest, CanvasesForTheWindowDrawInMemoryTheXServerShares)
         EXPECT_EQ(expected.pixels, actual.pixels) << round;
         plain.Resize(300, 200);
         shared.Resize(300, 200);
-        EXPECT_TRUE(InSharedMemory(shared.GetData())) << round;
+        EXPECT_EQ(shm, InSharedMemory(shared.GetData())) << round;
     }
 }
 
