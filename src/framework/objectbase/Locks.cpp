@@ -83,11 +83,19 @@ Event::~Event() = default;
 bool Event::Set()
 {
     EventDomain& domain = GetEventDomain();
+    bool waitedFor = false;
     {
         std::lock_guard<std::mutex> lock(domain.mutex);
         mRecord->signalled = true;
+        // A waiter counts itself before it takes the lock, so one that is not
+        // counted yet finds the event set when it first looks.  Nobody else
+        // is woken: every thread waiting on any event shares the domain's
+        // condition, and a worker that sets its own events while nobody waits
+        // would wake them all for nothing.
+        waitedFor = mRecord->waiters.load(std::memory_order_acquire) > 0;
     }
-    domain.changed.notify_all();
+    if (waitedFor)
+        domain.changed.notify_all();
     return true;
 }
 
