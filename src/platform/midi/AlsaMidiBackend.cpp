@@ -208,9 +208,9 @@ constexpr auto kRetryInterval = std::chrono::seconds(1);
 constexpr std::size_t kDecodeBufferSize = 32;
 // Poll descriptors of the reading client that the reader watches.
 constexpr std::size_t kMaxPollDescriptors = 8;
-// How often the reader wakes without input; sooner while a marker has to be
-// sent again.
-constexpr int kReaderPollMs = 500;
+// The reader sleeps until input comes or it is woken (a marker to send
+// again, the shutdown); while the sequencer refuses a marker it tries again
+// this often.
 constexpr int kReaderRetryMs = 20;
 
 // Reports without ever throwing (a report may need memory that is not there).
@@ -334,6 +334,10 @@ struct AlsaMidiBackend::Impl
     int SendMarker(std::uint32_t serial);
     std::uint32_t MarkNewHandle();
     void ReaderLoop() noexcept;
+    // Wakes the reader from its wait (from any thread); the reader empties
+    // the pipe again.
+    void WakeReader() noexcept;
+    void DrainWakePipe() noexcept;
     void ReadPending() noexcept;
     void SendLostMarker(int& pollTimeout) noexcept;
     void HandleEvent(const snd_seq_event_t* event);
@@ -491,11 +495,7 @@ void AlsaMidiBackend::Impl::Shutdown()
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
-    if (wakePipe[1] >= 0)
-    {
-        const char byte = 1;
-        [[maybe_unused]] ssize_t written = write(wakePipe[1], &byte, 1);
-    }
+    WakeReader();
     if (reader.joinable())
         reader.join();
     std::lock_guard<std::mutex> lock(mutex);
@@ -673,6 +673,7 @@ std::uint32_t AlsaMidiBackend::Impl::MarkNewHandle()
     if (marked < 0 && IsRetryable(marked))
     {
         markerLost = true; // our queue is full: it overruns, and the reader sends it again
+        WakeReader();
     }
     else if (marked < 0)
     {
@@ -899,7 +900,7 @@ void AlsaMidiBackend::Impl::InputOverrun() noexcept
 
 void AlsaMidiBackend::Impl::SendLostMarker(int& pollTimeout) noexcept
 {
-    pollTimeout = kReaderPollMs;
+    pollTimeout = -1;
     try
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -913,6 +914,24 @@ void AlsaMidiBackend::Impl::SendLostMarker(int& pollTimeout) noexcept
     catch (...)
     {
         pollTimeout = kReaderRetryMs;
+    }
+}
+
+void AlsaMidiBackend::Impl::WakeReader() noexcept
+{
+    // A full pipe already wakes the reader.
+    if (wakePipe[1] >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t written = write(wakePipe[1], &byte, 1);
+    }
+}
+
+void AlsaMidiBackend::Impl::DrainWakePipe() noexcept
+{
+    char bytes[64];
+    while (read(wakePipe[0], bytes, sizeof bytes) > 0)
+    {
     }
 }
 
@@ -952,7 +971,7 @@ void AlsaMidiBackend::Impl::ReaderLoop() noexcept
     const nfds_t used = static_cast<nfds_t>(1 + std::max(count, 0));
     while (!stopping)
     {
-        int timeout = kReaderPollMs;
+        int timeout = -1;
         SendLostMarker(timeout);
         for (auto& fd : fds)
             fd.revents = 0;
@@ -966,6 +985,8 @@ void AlsaMidiBackend::Impl::ReaderLoop() noexcept
         }
         if (ready <= 0)
             continue;
+        if ((fds[0].revents & POLLIN) != 0)
+            DrainWakePipe();
         ReadPending();
     }
 }

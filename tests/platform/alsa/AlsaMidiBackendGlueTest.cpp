@@ -289,6 +289,31 @@ TEST_F(AlsaBackendGlueTest, AnOverrunGivesASysExErrorWithinAndBetweenMessages)
     }
 }
 
+TEST_F(AlsaBackendGlueTest, ARefusedMarkerIsTriedAgainUntilTheSequencerTakesIt)
+{
+    // The new input's marker is refused, and so are the reader's first tries
+    // to send it again: with nothing more to read, the reader has to keep
+    // trying by itself before the input takes events.
+    constexpr int kRefused = 3;
+    const auto markers = std::make_shared<std::atomic<int>>(0);
+    Seq().SetWriteHook(
+        [markers](const snd_seq_event_t& event, std::size_t)
+        { return event.type == SND_SEQ_EVENT_USR0 && markers->fetch_add(1) < kRefused ? -EAGAIN : 0; });
+    Collector collector;
+    MidiHandle handle = kNoMidiHandle;
+    ASSERT_EQ(backend_->OpenInput(IndexOf(true, kKeyboardInputPortName), collector.Callback(), handle),
+              kMidiOk);
+    const auto limit = std::chrono::steady_clock::now() + kPatience;
+    while (markers->load() <= kRefused && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(markers->load(), kRefused + 1);
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    ASSERT_EQ(backend_->StartInput(handle), kMidiOk);
+    Seq().SendShort(kKeyboardPort, {0x90, 0x40, 0x7F});
+    ASSERT_TRUE(Seq().WaitUntilRead());
+    EXPECT_EQ(collector.Take(), std::vector<Received>{Short({0x90, 0x40, 0x7F})});
+}
+
 TEST_F(AlsaBackendGlueTest, AnOverrunReachesOnlyStartedInputs)
 {
     Collector started, stopped;
