@@ -2,17 +2,18 @@
 // and the modal loops, posting from other threads, escaped exceptions.
 //
 // Sources:
-//   - the 33 ms timer keeps the loop turning while any loop runs; each tick
-//     counts as an event;
 //   - the idle source (made once, ready only while a period is due) runs
 //     one idle period after each burst of events: the
 //     first pass with the idle flag, then further passes while the pump
 //     answers true, at most three; a new event during the period starts a
-//     new one;
+//     new one.  It also keeps the 33 ms tick that turns the loop while any
+//     loop runs: each tick counts as an event.  A tick and the idle pass it
+//     starts take one turn of the loop; a timer source of their own would
+//     take two, and wake the loop once more each time it is set again;
 //   - the post source runs the jobs other threads posted, one at a time, in
 //     the order they were posted.
 // A modal loop opened by a handler that one of these sources called must see
-// the same sources run again, so all three may recurse.
+// the same sources run again, so both may recurse.
 #include "platform/window/EventLoop.h"
 
 #include <gtk/gtk.h>
@@ -200,16 +201,20 @@ struct EventLoop::State
     int quitCode = 0;
     std::exception_ptr error;
 
-    GSource* timer = nullptr;
     // The idle source stays attached once made and is ready only while an
-    // idle period is due (armed): every tick starts one, and making and
-    // attaching a source for each would cost more than the period itself.
+    // idle period is due (armed) or a tick is: every tick starts a period,
+    // and making and attaching a source for each would cost more than the
+    // period itself.
     struct IdleSource
     {
         GSource base;
         bool armed;
+        State* state;
     };
     IdleSource* idle = nullptr;
+    // When the next tick is due (monotonic microseconds); 0 while no loop
+    // runs.
+    gint64 nextTick = 0;
     // Passes run in the current idle period; 0 when a new one is due.
     int idlePass = 0;
 
@@ -246,12 +251,24 @@ struct EventLoop::State
     static gboolean IdlePrepare(GSource* source, gint* timeout)
     {
         *timeout = -1;
-        return reinterpret_cast<IdleSource*>(source)->armed ? TRUE : FALSE;
+        const IdleSource& idle = *reinterpret_cast<IdleSource*>(source);
+        if (idle.armed)
+            return TRUE;
+        const gint64 tick = idle.state->nextTick;
+        if (tick == 0)
+            return FALSE;
+        const gint64 now = g_source_get_time(source);
+        if (now >= tick)
+            return TRUE;
+        *timeout = static_cast<gint>((tick - now + 999) / 1000);
+        return FALSE;
     }
 
     static gboolean IdleCheck(GSource* source)
     {
-        return reinterpret_cast<IdleSource*>(source)->armed ? TRUE : FALSE;
+        const IdleSource& idle = *reinterpret_cast<IdleSource*>(source);
+        const gint64 tick = idle.state->nextTick;
+        return idle.armed || (tick != 0 && g_source_get_time(source) >= tick) ? TRUE : FALSE;
     }
 
     static gboolean IdleDispatch(GSource*, GSourceFunc callback, gpointer data)
@@ -261,54 +278,56 @@ struct EventLoop::State
 
     void EnterLoop()
     {
-        if (runningLoops++ == 0 && timer == nullptr)
+        if (runningLoops++ == 0)
         {
-            timer = g_timeout_source_new(kTimerPeriodMs);
-            g_source_set_callback(timer, &State::OnTimer, this, nullptr);
-            g_source_set_can_recurse(timer, TRUE);
-            g_source_set_name(timer, "SV pump timer");
-            g_source_attach(timer, nullptr);
+            MakeIdleSource();
+            nextTick = g_get_monotonic_time() + gint64(kTimerPeriodMs) * 1000;
         }
     }
 
     void LeaveLoop()
     {
-        if (--runningLoops == 0 && timer != nullptr)
-        {
-            g_source_destroy(timer);
-            g_source_unref(timer);
-            timer = nullptr;
-        }
+        if (--runningLoops == 0)
+            nextTick = 0;
     }
 
-    static gboolean OnTimer(gpointer data)
+    void MakeIdleSource()
     {
-        static_cast<State*>(data)->NoteEvent();
-        return G_SOURCE_CONTINUE;
+        if (idle != nullptr)
+            return;
+        static GSourceFuncs funcs = {&State::IdlePrepare, &State::IdleCheck, &State::IdleDispatch, nullptr,
+                                     nullptr, nullptr};
+        GSource* source = g_source_new(&funcs, sizeof(IdleSource));
+        idle = reinterpret_cast<IdleSource*>(source);
+        idle->armed = false;
+        idle->state = this;
+        g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
+        g_source_set_callback(source, &State::OnIdle, this, nullptr);
+        g_source_set_can_recurse(source, TRUE);
+        g_source_set_name(source, "SV idle pump");
+        g_source_attach(source, nullptr);
     }
 
     void NoteEvent()
     {
         idlePass = 0;
-        if (idle == nullptr)
-        {
-            static GSourceFuncs funcs = {&State::IdlePrepare, &State::IdleCheck, &State::IdleDispatch, nullptr,
-                                         nullptr, nullptr};
-            GSource* source = g_source_new(&funcs, sizeof(IdleSource));
-            idle = reinterpret_cast<IdleSource*>(source);
-            idle->armed = false;
-            g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
-            g_source_set_callback(source, &State::OnIdle, this, nullptr);
-            g_source_set_can_recurse(source, TRUE);
-            g_source_set_name(source, "SV idle pump");
-            g_source_attach(source, nullptr);
-        }
+        MakeIdleSource();
         idle->armed = true;
     }
 
     static gboolean OnIdle(gpointer data)
     {
         State& state = *static_cast<State*>(data);
+        // A due tick is an event; the next one follows a period after it.
+        if (state.nextTick != 0 && state.idle != nullptr)
+        {
+            const gint64 now = g_source_get_time(&state.idle->base);
+            if (now >= state.nextTick)
+            {
+                state.nextTick = now + gint64(kTimerPeriodMs) * 1000;
+                state.NoteEvent();
+            }
+        }
         if (state.idle == nullptr || !state.idle->armed)
             return G_SOURCE_CONTINUE;
         // The main loop stops pumping once the application exits; modal

@@ -2,7 +2,7 @@
 //
 // One process-wide loop drives every platform window:
 //   - the pump: the application's ProcessNotifications, run by a 33 ms
-//     timer and, after each burst of events, by one idle period of at most
+//     tick and, after each burst of events, by one idle period of at most
 //     three passes (idle flag on the first only, further passes while the
 //     pump answers true); never once the application is exiting;
 //   - the main loop and the modal loops, nested GMainLoops kept on a stack;

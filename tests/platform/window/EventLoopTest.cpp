@@ -210,6 +210,41 @@ TEST_F(EventLoopTest, TheTimerKeepsThePumpTurningWithoutInput)
     EXPECT_EQ(3, idlePasses);
 }
 
+TEST_F(EventLoopTest, TheTickGoesOnInAModalLoopThatATickedPassOpenedAndEndsWithTheLoops)
+{
+    // A pass started by a tick opens a modal loop: further ticks must turn
+    // the pump in there, while the first pass is still running.
+    const int key = 0;
+    int outerPasses = 0;
+    int innerIdlePasses = 0;
+    EventLoop::Get().SetPump(
+        [&](bool idle) {
+            if (EventLoop::Get().GetModalDepth() == 1)
+            {
+                if (idle && ++innerIdlePasses == 3)
+                    EventLoop::Get().EndModal(&key, 7);
+                return false;
+            }
+            if (idle && ++outerPasses == 2)
+            {
+                EXPECT_EQ(7, EventLoop::Get().RunModal(&key));
+                EventLoop::Get().Quit(0);
+            }
+            return false;
+        },
+        nullptr);
+    Watchdog watchdog;
+    EXPECT_EQ(0, EventLoop::Get().RunMain());
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_EQ(3, innerIdlePasses);
+
+    // Once no loop runs, no tick comes, however long one waits.
+    const int passesAtTheEnd = outerPasses + innerIdlePasses;
+    g_usleep(100 * 1000);
+    Drain();
+    EXPECT_EQ(passesAtTheEnd, outerPasses + innerIdlePasses);
+}
+
 // ---------------------------------------------------------------------------
 // Posting
 
