@@ -151,7 +151,18 @@ bool InitializeGtk(std::string* error)
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
     gdk_set_allowed_backends("x11");
     gtk_disable_setlocale();
-    if (!gtk_init_check(nullptr, nullptr))
+    // The windows draw with Cairo, never with OpenGL: GDK need not load the
+    // GL driver and ask it about the screen while it opens the display (a
+    // large part of the start-up, and of the memory the driver's libraries
+    // take).  Only for this process: the programs the editor starts inherit
+    // the environment as it was.
+    const bool glChosen = g_getenv("GDK_GL") != nullptr;
+    if (!glChosen)
+        g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (!glChosen)
+        g_unsetenv("GDK_GL");
+    if (!opened)
     {
         if (error != nullptr)
         {

@@ -172,6 +172,31 @@ std::function<void(GtkDialog*)> Nothing()
     return [](GtkDialog*) {};
 }
 
+// Whether whoever runs the tests chose how GDK uses OpenGL (read before any
+// test opens the display).
+const bool gGlChosenByTheRunner = g_getenv("GDK_GL") != nullptr;
+
+TEST_F(PlatformAppGuiTest, TheDisplayOpensWithoutOpenGlAndLeavesTheEnvironmentAsItWas)
+{
+    EXPECT_EQ(gGlChosenByTheRunner, g_getenv("GDK_GL") != nullptr) << "the programs the editor starts inherit it";
+    if (gGlChosenByTheRunner)
+        GTEST_SKIP() << "GDK_GL is set for the tests";
+    GdkWindowAttr attributes{};
+    attributes.window_type = GDK_WINDOW_TOPLEVEL;
+    attributes.wclass = GDK_INPUT_OUTPUT;
+    attributes.width = 16;
+    attributes.height = 16;
+    GdkWindow* window = gdk_window_new(nullptr, &attributes, 0);
+    ASSERT_NE(window, nullptr);
+    GError* error = nullptr;
+    GdkGLContext* context = gdk_window_create_gl_context(window, &error);
+    EXPECT_EQ(context, nullptr) << "the windows draw with Cairo: GDK has no GL driver loaded";
+    if (context != nullptr)
+        g_object_unref(context);
+    g_clear_error(&error);
+    gdk_window_destroy(window);
+}
+
 TEST_F(PlatformAppGuiTest, MessageBoxesShowWindowsButtonsAndAnswerTheOneChosen)
 {
     namespace T = SV::MessageBoxType;
