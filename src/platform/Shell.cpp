@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -107,6 +109,53 @@ SpawnFunction SetShellSpawnFunction(SpawnFunction spawn)
     return spawn;
 }
 
+namespace
+{
+
+struct HiddenVariables
+{
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+HiddenVariables& GetHiddenVariables()
+{
+    static HiddenVariables hidden;
+    return hidden;
+}
+
+// The environment less the hidden variables; empty when nothing is hidden.
+std::vector<char*> EnvironmentForStartedPrograms()
+{
+    HiddenVariables& hidden = GetHiddenVariables();
+    std::lock_guard<std::mutex> lock(hidden.mutex);
+    std::vector<char*> kept;
+    if (hidden.names.empty())
+        return kept;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string_view text(*entry);
+        const size_t equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        if (std::find(hidden.names.begin(), hidden.names.end(), name) == hidden.names.end())
+            kept.push_back(*entry);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+} // namespace
+
+void HideFromStartedPrograms(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return;
+    HiddenVariables& hidden = GetHiddenVariables();
+    std::lock_guard<std::mutex> lock(hidden.mutex);
+    if (std::find(hidden.names.begin(), hidden.names.end(), name) == hidden.names.end())
+        hidden.names.emplace_back(name);
+}
+
 int SpawnProgram(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments[0].empty())
@@ -140,7 +189,9 @@ int SpawnProgram(const std::vector<std::string>& arguments)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int result = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    std::vector<char*> environment = EnvironmentForStartedPrograms();
+    const int result =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment.empty() ? environ : environment.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0)

@@ -31,8 +31,13 @@ using SpawnFunction = std::function<int(const std::vector<std::string>& argument
 SpawnFunction SetShellSpawnFunction(SpawnFunction spawn);
 
 // The real spawn: posix_spawnp with standard input from /dev/null, no blocked
-// signals, and the child reaped by a detached thread.
+// signals, the environment less the variables hidden below, and the child
+// reaped by a detached thread.
 int SpawnProgram(const std::vector<std::string>& arguments);
+
+// The variable (set by this process for itself) is left out of the
+// environment of the programs SpawnProgram starts.
+void HideFromStartedPrograms(const char* name);
 
 // "file://" followed by the absolute path, percent-encoded (upper-case hex).
 std::string FileUri(const std::string& absolutePath);

@@ -171,4 +171,32 @@ TEST(ShellSpawnTest, TheStartedProgramDoesNotInheritIgnoredSignals)
     std::filesystem::remove(out);
 }
 
+// What the process set for itself alone stays out of the started program's
+// environment; everything else is passed on.
+TEST(ShellSpawnTest, AHiddenVariableIsLeftOutOfTheStartedProgramsEnvironment)
+{
+    ASSERT_EQ(0, ::setenv("SV_SPAWN_HIDDEN", "mine", 1));
+    ASSERT_EQ(0, ::setenv("SV_SPAWN_KEPT", "theirs", 1));
+    HideFromStartedPrograms("SV_SPAWN_HIDDEN");
+
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("spawn-environment-" + std::to_string(::getpid()));
+    std::filesystem::remove(out);
+    const std::filesystem::path part = out.string() + ".part";
+    ASSERT_EQ(0, SpawnProgram({"sh", "-c",
+                               "echo \"${SV_SPAWN_HIDDEN-unset} ${SV_SPAWN_KEPT-unset}\" > \"$0\" && mv \"$0\" \"$1\"",
+                               part.string(), out.string()}));
+    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string hidden, kept;
+    ASSERT_TRUE(in >> hidden >> kept) << "the started program wrote nothing";
+    EXPECT_EQ("unset", hidden);
+    EXPECT_EQ("theirs", kept);
+    EXPECT_STREQ("mine", ::getenv("SV_SPAWN_HIDDEN")) << "the process keeps it";
+    std::filesystem::remove(out);
+    ::unsetenv("SV_SPAWN_HIDDEN");
+    ::unsetenv("SV_SPAWN_KEPT");
+}
+
 } // namespace

@@ -85,7 +85,8 @@ ProgramHost::ProgramHost(ProgramHostSetup given) : setup(std::move(given))
 {
     commandLine = JoinCommandLine(setup.arguments);
     languageId = setup.languageId == -1 ? UserLanguageId() : setup.languageId;
-    if (!setup.openDisplay)
+    realDisplay = !setup.openDisplay;
+    if (realDisplay)
         setup.openDisplay = [](std::string& error) { return Platform::InitializeGtk(&error); };
     if (!setup.showErrorBox)
     {
@@ -102,6 +103,9 @@ ProgramHost::~ProgramHost()
 
 int ProgramHost::Main()
 {
+    // Before any thread starts: the environment is not changed later.
+    if (realDisplay)
+        Platform::PrepareDisplayEnvironment();
     // A later start hands its command line over before it opens the
     // display: it needs none, and ends the sooner.
     if (!ClaimInstance())

@@ -192,6 +192,9 @@ private:
     std::string commandLine;
     int32_t languageId = 0x0409;
     bool displayOpen = false;
+    // The display is GTK's (no replacement given): its environment is set
+    // before any thread starts.
+    bool realDisplay = false;
     int exitCode = kExitOk;
     Platform::InstanceStart instanceStart = Platform::InstanceStart::kAlone;
     std::unique_ptr<Platform::SingleInstance> instance;

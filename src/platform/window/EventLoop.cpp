@@ -16,6 +16,8 @@
 // the same sources run again, so both may recurse.
 #include "platform/window/EventLoop.h"
 
+#include "platform/Shell.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -139,30 +141,37 @@ void EventHook(GdkEvent* event, gpointer)
 
 } // namespace
 
+void PrepareDisplayEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Whole pixels everywhere: one device pixel per logical pixel.
+        g_setenv("GDK_SCALE", "1", TRUE);
+        // The windows are one drawing area each; they offer nothing to the
+        // accessibility bus, so GTK need not connect to it.
+        g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        // The windows draw with Cairo, never with OpenGL: GDK need not load
+        // the GL driver and ask it about the screen while it opens the
+        // display (a large part of the start-up, and of the memory the
+        // driver's libraries take).  Only for this process: the programs the
+        // editor starts get the environment without it.
+        if (g_getenv("GDK_GL") == nullptr)
+        {
+            g_setenv("GDK_GL", "disable", TRUE);
+            HideFromStartedPrograms("GDK_GL");
+        }
+    });
+}
+
 bool InitializeGtk(std::string* error)
 {
     if (gGtkInitialized.load())
         return true;
     ClaimUiThread();
-    // Whole pixels everywhere: one device pixel per logical pixel.
-    g_setenv("GDK_SCALE", "1", TRUE);
-    // The windows are one drawing area each; they offer nothing to the
-    // accessibility bus, so GTK need not connect to it.
-    g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    PrepareDisplayEnvironment();
     gdk_set_allowed_backends("x11");
     gtk_disable_setlocale();
-    // The windows draw with Cairo, never with OpenGL: GDK need not load the
-    // GL driver and ask it about the screen while it opens the display (a
-    // large part of the start-up, and of the memory the driver's libraries
-    // take).  Only for this process: the programs the editor starts inherit
-    // the environment as it was.
-    const bool glChosen = g_getenv("GDK_GL") != nullptr;
-    if (!glChosen)
-        g_setenv("GDK_GL", "disable", TRUE);
-    const bool opened = gtk_init_check(nullptr, nullptr);
-    if (!glChosen)
-        g_unsetenv("GDK_GL");
-    if (!opened)
+    if (!gtk_init_check(nullptr, nullptr))
     {
         if (error != nullptr)
         {

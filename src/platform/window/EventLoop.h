@@ -27,6 +27,11 @@ namespace SV::Platform
 
 // Opens the display once per process: X11 backend, no setlocale, window
 // scale 1.  False (with the reason in error) when there is no display.
+// Sets what the process's environment must say before GTK opens the display
+// (whole pixels, no accessibility bus, no OpenGL in GDK).  Called once before
+// any other thread starts, since changing the environment races with threads
+// that read it; InitializeGtk calls it too.
+void PrepareDisplayEnvironment();
 bool InitializeGtk(std::string* error = nullptr);
 bool IsGtkInitialized() noexcept;
 // The calling thread is the user-interface thread: the one that initialised

@@ -176,9 +176,8 @@ std::function<void(GtkDialog*)> Nothing()
 // test opens the display).
 const bool gGlChosenByTheRunner = g_getenv("GDK_GL") != nullptr;
 
-TEST_F(PlatformAppGuiTest, TheDisplayOpensWithoutOpenGlAndLeavesTheEnvironmentAsItWas)
+TEST_F(PlatformAppGuiTest, TheDisplayOpensWithoutOpenGl)
 {
-    EXPECT_EQ(gGlChosenByTheRunner, g_getenv("GDK_GL") != nullptr) << "the programs the editor starts inherit it";
     if (gGlChosenByTheRunner)
         GTEST_SKIP() << "GDK_GL is set for the tests";
     GdkWindowAttr attributes{};
