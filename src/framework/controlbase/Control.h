@@ -789,6 +789,8 @@ protected:
     uint8_t useParentTooltip = 0;
     uint8_t created = 0;
     uint8_t layingOutChildren = 0;
+    // Set while a new control takes its skin's font (ApplyDescriptor).
+    uint8_t applyingNewFont = 0;
     int32_t idleTickRequests = 0;
     // Idle animations: declared and reset, never started in the editor.
     struct IdleAnimation

@@ -1000,7 +1000,8 @@ SVRESULT LControl::SetFont(const RCPtr<LFont>& newFont)
         if (const RCPtr<LControl> child = items.GetItem(unsigned(i)))
             child->UpdateFont();
     }
-    UpdateLayout();
+    if (!applyingNewFont)
+        UpdateLayout();
     InvalidateFrame();
     return S_OK;
 }

@@ -686,7 +686,11 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
     {
         fontInheritsFromParent = skin->GetFontInherits() ? 1 : 0;
         fontSizeIsRelative = skin->GetFontSizeIsRelative() ? 1 : 0;
+        // A new control is laid out in step 9, from an empty frame: the font
+        // need not lay it out before.
+        applyingNewFont = created ? 0 : 1;
         SetFontSpec(skin->GetFontName(), skin->GetFontSize(), skin->GetFontStyle(), fontSizeIsRelative != 0);
+        applyingNewFont = 0;
     }
 
     // 7. Label.

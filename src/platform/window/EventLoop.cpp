@@ -182,6 +182,11 @@ bool InitializeGtk(std::string* error)
         return false;
     }
     gdk_event_handler_set(EventHook, nullptr, nullptr);
+    // The settings and the theme they name, which GTK reads when the first
+    // window or clipboard asks for them: read now, while a program that
+    // opens the display early (the editor reads its skins meanwhile) has
+    // nothing else to do.
+    gtk_settings_get_default();
     gGtkInitialized.store(true);
     EventLoop::Get();
     Posts();
