@@ -50,6 +50,47 @@ LLayoutDescriptor::LLayoutDescriptor()
     mSize[1].abs = 40;
 }
 
+void LLayoutDescriptor::ResetFields()
+{
+    // Field by field: most names are empty already and stay as they are.
+    const auto clearName = [](WideString& name)
+    {
+        if (!name.IsEmpty())
+            name.Clear();
+    };
+    mClipToParent = true;
+    mZOrder = 0;
+    mTabStop = 0;
+    mIsVisible = true;
+    mIsEnabled = true;
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        PositionSpec& position = mPosition[axis];
+        position.anchor = 0;
+        position.target = kPlaceToClient;
+        clearName(position.controlName);
+        position.rel = 0;
+        position.abs = 0;
+        position.docked = false;
+        SizeSpec& size = mSize[axis];
+        size.target = kSizeToSelf;
+        clearName(size.controlName);
+        size.rel = 0;
+        size.abs = axis == 0 ? 16 : 40;
+        for (SizeLimitSpec* limit : {&mMinSize[axis], &mMaxSize[axis]})
+        {
+            limit->relative = false;
+            clearName(limit->controlName);
+            limit->rel = 0;
+            limit->abs = 0;
+        }
+    }
+    clearName(mTextDecoration);
+    mTextOverflowX = kTextOverflowClip;
+    mTextOverflowY = kTextOverflowClip;
+    mLayoutOrder = 0;
+}
+
 LLayoutDescriptor::LLayoutDescriptor(const LLayoutDescriptor& other)
     : LRefCountedObject(other), mClipToParent(other.mClipToParent), mZOrder(other.mZOrder),
       mTabStop(other.mTabStop), mIsVisible(other.mIsVisible),
@@ -76,6 +117,10 @@ namespace
 
 bool SameText(const WideString& a, const WideString& b)
 {
+    // Texts that share one buffer (every empty text, the reader's recurring
+    // names) are equal without a look at their characters.
+    if (a.GetData() == b.GetData())
+        return true;
     return a.GetLength() == b.GetLength() && std::char_traits<char16_t>::compare(a.GetData(), b.GetData(), a.GetLength()) == 0;
 }
 

@@ -216,6 +216,9 @@ protected:
     friend class LControlFactory;
 
 private:
+    // Every field back to what a new layout holds.
+    void ResetFields();
+
     bool mClipToParent = true;
     int32_t mZOrder = 0;
     int32_t mTabStop = 0;

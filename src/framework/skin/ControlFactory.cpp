@@ -550,7 +550,7 @@ bool LControlFactory::GetFloatAttribute(const XMLAttributes& attributes, std::st
     const char* value = attributes.Find(name);
     if (value == nullptr)
         return false;
-    out = ToFloat(XMLAttributes::ParseDouble(value));
+    out = ParseFloatAttribute(value);
     return true;
 }
 
@@ -578,7 +578,7 @@ bool LControlFactory::GetFloatAttribute(const XMLAttributes& attributes, const X
     const char* value = attributes.Find(name);
     if (value == nullptr)
         return false;
-    out = ToFloat(XMLAttributes::ParseDouble(value));
+    out = ParseFloatAttribute(value);
     return true;
 }
 
@@ -609,6 +609,11 @@ int32_t LControlFactory::ParseIntAttribute(const char* text)
         return value;
     }
     return XMLAttributes::ParseInt32(text);
+}
+
+float LControlFactory::ParseFloatAttribute(const char* text)
+{
+    return ToFloat(XMLAttributes::ParseDouble(text));
 }
 
 WideString LControlFactory::TranslateFontName(const WideString& face) const

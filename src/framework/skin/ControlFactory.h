@@ -194,6 +194,8 @@ public:
     // hexadecimal number (the digits after the fourth are ignored); otherwise
     // the decimal integer at the start (atoi).
     static int32_t ParseIntAttribute(const char* text);
+    // A real as GetFloatAttribute reads it.
+    static float ParseFloatAttribute(const char* text);
 
     // The font translation of face, else face itself.
     WideString TranslateFontName(const WideString& face) const;
@@ -320,10 +322,12 @@ private:
     void EndSkin();
     void StartFontXLat(const XMLAttributes& attributes);
     void StartSubControl(const XMLAttributes& attributes);
-    // An equal layout read before in this document, else layout itself.
-    RCPtr<LLayoutDescriptor> SharedLayout(const RCPtr<LLayoutDescriptor>& layout);
-    // The font a SubControl gives its nested Skin.
-    void ReadPendingFont(const XMLAttributes& attributes);
+    // An equal layout read before in this document, else a new copy of
+    // fields, kept for the layouts read after it.
+    RCPtr<LLayoutDescriptor> SharedLayout(const LLayoutDescriptor& fields);
+    // The font a SubControl gives its nested Skin, from the values of the
+    // SubControl's attribute names (ControlFactoryElements.cpp).
+    void ReadPendingFont(const char* const* values);
     void EndSubControl();
     void StartCreateParamList();
     void EndCreateParamList();
@@ -337,8 +341,9 @@ private:
     RCPtr<LLookList> FindLookListSoFar(const WideString& name) const;
     // The same for a UTF-8 name, remembered for the document.
     RCPtr<LLookList> FindLookListByText(const char* name);
-    // One axis of a SubControl's layout.
-    static void ReadLayoutAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int axis,
+    // One axis of a SubControl's layout from the values of that axis'
+    // attribute names.
+    static void ReadLayoutAxis(const char* const* values, XMLValueCache& controlNames, int axis,
                                LLayoutDescriptor& layout);
 
     // Building a waiting skin: the document read again, from its Skin
@@ -438,6 +443,9 @@ private:
     // layouts are alike share one (nothing changes a skin's layouts once
     // read; controls take copies).  Dropped when a document has been read.
     std::unordered_multimap<size_t, RCPtr<LLayoutDescriptor>> mLayoutPool;
+    // Where a SubControl's layout is read before it is looked up in the
+    // pool: only a layout not met before is copied out of it.
+    RCPtr<LLayoutDescriptor> mLayoutFields = LLayoutDescriptor::Create();
     // Look lists found by the UTF-8 text that names them, dropped with the
     // document.
     struct TextHash

@@ -32,51 +32,101 @@ int32_t ResizeTypeFromText(const WideString& text)
 
 using Name = XMLAttributes::Name;
 
-// The attribute names of one axis.
-struct AxisNames
+// The attributes a SubControl can carry, by their place in kSubControlNames:
+// first those of the control, then the fourteen of each axis.
+enum SubControlAttribute : size_t
 {
-    Name placementAnchor;
-    Name isDocked;
-    Name positionToControl;
-    Name positionRel;
-    Name positionAbs;
-    Name sizeToControl;
-    Name sizeRel;
-    Name sizeAbs;
-    Name minSizeToControl;
-    Name minSizeRel;
-    Name minSizeAbs;
-    Name maxSizeToControl;
-    Name maxSizeRel;
-    Name maxSizeAbs;
+    kClass,
+    kName,
+    kClipToParent,
+    kZOrder,
+    kTabStop,
+    kLayoutOrder,
+    kIsVisible,
+    kTextDecoration,
+    kTextOverflowXType,
+    kTextOverflowYType,
+    kFontInheritsFromParent,
+    kFontSizeIsRelative,
+    kFontName,
+    kFontSize,
+    kFontStyle,
+    kFirstAxisAttribute,
 };
 
-constexpr AxisNames kAxisNames[2] = {
-    {Name("XPlacementAnchor"), Name("XIsDocked"), Name("XPositionToControl"), Name("XPositionRel"),
-     Name("XPositionAbs"), Name("XSizeToControl"), Name("XSizeRel"), Name("XSizeAbs"), Name("XMinSizeToControl"),
-     Name("XMinSizeRel"), Name("XMinSizeAbs"), Name("XMaxSizeToControl"), Name("XMaxSizeRel"), Name("XMaxSizeAbs")},
-    {Name("YPlacementAnchor"), Name("YIsDocked"), Name("YPositionToControl"), Name("YPositionRel"),
-     Name("YPositionAbs"), Name("YSizeToControl"), Name("YSizeRel"), Name("YSizeAbs"), Name("YMinSizeToControl"),
-     Name("YMinSizeRel"), Name("YMinSizeAbs"), Name("YMaxSizeToControl"), Name("YMaxSizeRel"), Name("YMaxSizeAbs")},
+// An axis' attributes, from its first one.
+enum AxisAttribute : size_t
+{
+    kPlacementAnchor,
+    kIsDocked,
+    kPositionToControl,
+    kPositionRel,
+    kPositionAbs,
+    kSizeToControl,
+    kSizeRel,
+    kSizeAbs,
+    kMinSizeToControl,
+    kMinSizeRel,
+    kMinSizeAbs,
+    kMaxSizeToControl,
+    kMaxSizeRel,
+    kMaxSizeAbs,
+    kAxisAttributeCount,
 };
 
-// The other attributes of a SubControl.
-constexpr Name kClass("Class");
-constexpr Name kName("Name");
-constexpr Name kClipToParent("ClipToParent");
-constexpr Name kZOrder("Z_Order");
-constexpr Name kTabStop("TabStop");
-constexpr Name kLayoutOrder("LayoutOrder");
-constexpr Name kIsVisible("IsVisible");
-constexpr Name kTextDecoration("TextDecoration");
-constexpr Name kTextOverflowXType("TextOverflowXType");
-constexpr Name kTextOverflowYType("TextOverflowYType");
-constexpr Name kFontInheritsFromParent("FontInheritsFromParent");
-constexpr Name kFontSizeIsRelative("FontSizeIsRelative");
-constexpr Name kFontName("FontName");
-constexpr Name kFontSize("FontSize");
-constexpr Name kFontStyle("FontStyle");
+constexpr size_t kSubControlAttributeCount = kFirstAxisAttribute + 2 * kAxisAttributeCount;
+
+constexpr XMLNameSet<kSubControlAttributeCount> kSubControlNames(std::array<std::string_view, kSubControlAttributeCount>{
+    "Class", "Name", "ClipToParent", "Z_Order", "TabStop", "LayoutOrder", "IsVisible", "TextDecoration",
+    "TextOverflowXType", "TextOverflowYType", "FontInheritsFromParent", "FontSizeIsRelative", "FontName",
+    "FontSize", "FontStyle",
+    // X
+    "XPlacementAnchor", "XIsDocked", "XPositionToControl", "XPositionRel", "XPositionAbs", "XSizeToControl",
+    "XSizeRel", "XSizeAbs", "XMinSizeToControl", "XMinSizeRel", "XMinSizeAbs", "XMaxSizeToControl",
+    "XMaxSizeRel", "XMaxSizeAbs",
+    // Y
+    "YPlacementAnchor", "YIsDocked", "YPositionToControl", "YPositionRel", "YPositionAbs", "YSizeToControl",
+    "YSizeRel", "YSizeAbs", "YMinSizeToControl", "YMinSizeRel", "YMinSizeAbs", "YMaxSizeToControl",
+    "YMaxSizeRel", "YMaxSizeAbs"});
+
+using SubControlValues = std::array<const char*, kSubControlAttributeCount>;
+
+// What a SubControl of a waiting skin is read for: the same places in its
+// values, fewer names to look for.
+constexpr size_t kWaitingAttributeCount = kFontStyle + 1;
+constexpr XMLNameSet<kWaitingAttributeCount> kWaitingSubControlNames(std::array<std::string_view, kWaitingAttributeCount>{
+    "Class", "Name", "", "", "", "", "", "", "", "", "FontInheritsFromParent", "FontSizeIsRelative",
+    "FontName", "FontSize", "FontStyle"});
+
 constexpr Name kLookList("LookList");
+
+// A value read into out when the attribute is there (value not null), as
+// the attribute getters read it.
+void ReadBool(const char* value, bool& out)
+{
+    if (value != nullptr)
+        out = Is(value, "True");
+}
+
+void ReadFloat(const char* value, float& out)
+{
+    if (value != nullptr)
+        out = LControlFactory::ParseFloatAttribute(value);
+}
+
+// An integer read as _wtoi reads it.
+void ReadPlainInt(const char* value, int32_t& out)
+{
+    if (value != nullptr)
+        out = XMLAttributes::ParseInt32(value);
+}
+
+// An integer kept as a double (pixels).
+void ReadPixels(const char* value, double& out)
+{
+    if (value != nullptr)
+        out = double(XMLAttributes::ParseInt32(value));
+}
 
 // An integer attribute read as _wtoi reads it; false when absent.
 template <typename Key>
@@ -89,20 +139,10 @@ bool GetPlainInt(const XMLAttributes& attributes, const Key& name, int32_t& out)
     return true;
 }
 
-// An integer attribute kept as a double (pixels); false when absent.
-bool GetPixels(const XMLAttributes& attributes, const Name& name, double& out)
+void ReadSizeLimit(const char* const* values, XMLValueCache& controlNames, SizeLimitSpec& limit)
 {
-    int32_t value = 0;
-    if (!GetPlainInt(attributes, name, value))
-        return false;
-    out = double(value);
-    return true;
-}
-
-void ReadSizeLimit(const XMLAttributes& attributes, XMLValueCache& controlNames, const Name& toControl,
-                   const Name& rel, const Name& abs, SizeLimitSpec& limit)
-{
-    if (const char* reference = attributes.Find(toControl))
+    // values: the limit's ToControl, Rel and Abs.
+    if (const char* reference = values[0])
     {
         if (Is(reference, "Self"))
         {
@@ -115,25 +155,22 @@ void ReadSizeLimit(const XMLAttributes& attributes, XMLValueCache& controlNames,
             limit.controlName = controlNames.Get(reference);
         }
     }
-    LControlFactory::GetFloatAttribute(attributes, rel, limit.rel);
-    GetPixels(attributes, abs, limit.abs);
+    ReadFloat(values[1], limit.rel);
+    ReadPixels(values[2], limit.abs);
 }
 
 } // namespace
 
-// The fields are read in place: a new layout, not yet shared.
-void LControlFactory::ReadLayoutAxis(const XMLAttributes& attributes, XMLValueCache& controlNames, int axis,
+// The fields are read in place, into a layout not yet shared.
+void LControlFactory::ReadLayoutAxis(const char* const* values, XMLValueCache& controlNames, int axis,
                                      LLayoutDescriptor& layout)
 {
-    const AxisNames& names = kAxisNames[axis];
     PositionSpec& position = layout.mPosition[axis];
     SizeSpec& size = layout.mSize[axis];
-    SizeLimitSpec& minimum = layout.mMinSize[axis];
-    SizeLimitSpec& maximum = layout.mMaxSize[axis];
 
-    LControlFactory::GetFloatAttribute(attributes, names.placementAnchor, position.anchor);
-    LControlFactory::GetBoolAttribute(attributes, names.isDocked, position.docked);
-    if (const char* reference = attributes.Find(names.positionToControl))
+    ReadFloat(values[kPlacementAnchor], position.anchor);
+    ReadBool(values[kIsDocked], position.docked);
+    if (const char* reference = values[kPositionToControl])
     {
         position.controlName.Clear();
         if (Is(reference, "Parent") || Is(reference, "Screen"))
@@ -146,10 +183,10 @@ void LControlFactory::ReadLayoutAxis(const XMLAttributes& attributes, XMLValueCa
             position.controlName = controlNames.Get(reference);
         }
     }
-    LControlFactory::GetFloatAttribute(attributes, names.positionRel, position.rel);
-    GetPixels(attributes, names.positionAbs, position.abs);
+    ReadFloat(values[kPositionRel], position.rel);
+    ReadPixels(values[kPositionAbs], position.abs);
 
-    if (const char* reference = attributes.Find(names.sizeToControl))
+    if (const char* reference = values[kSizeToControl])
     {
         size.controlName.Clear();
         if (Is(reference, "Parent") || Is(reference, "Screen"))
@@ -164,11 +201,11 @@ void LControlFactory::ReadLayoutAxis(const XMLAttributes& attributes, XMLValueCa
             size.controlName = controlNames.Get(reference);
         }
     }
-    LControlFactory::GetFloatAttribute(attributes, names.sizeRel, size.rel);
-    GetPixels(attributes, names.sizeAbs, size.abs);
+    ReadFloat(values[kSizeRel], size.rel);
+    ReadPixels(values[kSizeAbs], size.abs);
 
-    ReadSizeLimit(attributes, controlNames, names.minSizeToControl, names.minSizeRel, names.minSizeAbs, minimum);
-    ReadSizeLimit(attributes, controlNames, names.maxSizeToControl, names.maxSizeRel, names.maxSizeAbs, maximum);
+    ReadSizeLimit(values + kMinSizeToControl, controlNames, layout.mMinSize[axis]);
+    ReadSizeLimit(values + kMaxSizeToControl, controlNames, layout.mMaxSize[axis]);
 }
 
 LSkinDescriptor* LControlFactory::GetOpenSkin() const
@@ -517,15 +554,16 @@ void LControlFactory::StartFontXLat(const XMLAttributes& attributes)
         skin->SetFontName(translation);
 }
 
-RCPtr<LLayoutDescriptor> LControlFactory::SharedLayout(const RCPtr<LLayoutDescriptor>& layout)
+RCPtr<LLayoutDescriptor> LControlFactory::SharedLayout(const LLayoutDescriptor& fields)
 {
-    const size_t hash = layout->HashFields();
+    const size_t hash = fields.HashFields();
     const auto [first, last] = mLayoutPool.equal_range(hash);
     for (auto it = first; it != last; ++it)
     {
-        if (it->second->HasSameFields(*layout))
+        if (it->second->HasSameFields(fields))
             return it->second;
     }
+    RCPtr<LLayoutDescriptor> layout = fields.Clone();
     mLayoutPool.emplace(hash, layout);
     return layout;
 }
@@ -533,9 +571,13 @@ RCPtr<LLayoutDescriptor> LControlFactory::SharedLayout(const RCPtr<LLayoutDescri
 void LControlFactory::StartSubControl(const XMLAttributes& attributes)
 {
     static constexpr const char* kFunction = "SV::LControlFactory::XMLStartElement";
-    // Class names recur: the control descriptors share their text.
-    const char* typeText = attributes.Find(kClass);
-    const char* nameText = attributes.Find(kName);
+    SubControlValues values;
+    if (mSkinWaits)
+        kWaitingSubControlNames.Collect(attributes, values.data());
+    else
+        kSubControlNames.Collect(attributes, values.data());
+    const char* typeText = values[kClass];
+    const char* nameText = values[kName];
     if (typeText == nullptr || nameText == nullptr)
         SV_THROW_RUNTIME_ERROR("Bad Subcontrol Element", kFunction);
     // A SubControl belongs inside a skin; outside one (before any Skin, after
@@ -553,64 +595,65 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     {
         // Checked as if built; built when the skin is first asked for.
         ++mWaitingDepth;
-        ReadPendingFont(attributes);
+        ReadPendingFont(values.data());
         return;
     }
 
+    // Class names recur, and so do control names (in other panels, and as
+    // the names of the controls' skins): the descriptors share their text.
     const WideString typeName = mValueCache.Get(typeText);
-    const WideString name = XMLAttributes::Widen(nameText);
+    const WideString name = mValueCache.Get(nameText);
     LControlDescriptor* parent = mCurrentControl.Get();
     RCPtr<LControlDescriptor> control = LControlDescriptor::Create(typeName, name, parent);
     parent->AddChild(control);
     mCurrentControl = control;
-    RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
-    control->SetLayoutDescriptor(layout);
 
+    LLayoutDescriptor& layout = *mLayoutFields;
+    layout.ResetFields();
     // Tab stop and visibility count only below the top level.
     const bool topLevel = parent->GetTypeName() == u"Application";
-    bool flag = false;
-    int32_t number = 0;
-    if (GetBoolAttribute(attributes, kClipToParent, flag))
-        layout->SetClipToParent(flag);
-    if (GetPlainInt(attributes, kZOrder, number))
-        layout->SetZOrder(number);
-    if (!topLevel && GetPlainInt(attributes, kTabStop, number))
-        layout->SetTabStop(number);
-    if (GetIntAttribute(attributes, kLayoutOrder, number))
-        layout->SetLayoutOrder(number);
-    if (!topLevel && GetBoolAttribute(attributes, kIsVisible, flag))
-        layout->SetVisible(flag);
-    ReadLayoutAxis(attributes, mValueCache, 0, *layout);
-    ReadLayoutAxis(attributes, mValueCache, 1, *layout);
-    if (const char* decoration = attributes.Find(kTextDecoration))
-        layout->SetTextDecoration(mValueCache.Get(decoration));
-    if (const char* overflow = attributes.Find(kTextOverflowXType))
-        layout->SetTextOverflowX(Is(overflow, "Expand") ? kTextOverflowExpand
-                                 : Is(overflow, "Wrap") ? kTextOverflowWrap
-                                                        : kTextOverflowClip);
-    if (const char* overflow = attributes.Find(kTextOverflowYType))
-        layout->SetTextOverflowY(Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip);
+    ReadBool(values[kClipToParent], layout.mClipToParent);
+    ReadPlainInt(values[kZOrder], layout.mZOrder);
+    if (!topLevel)
+        ReadPlainInt(values[kTabStop], layout.mTabStop);
+    if (values[kLayoutOrder] != nullptr)
+        layout.mLayoutOrder = ParseIntAttribute(values[kLayoutOrder]);
+    if (!topLevel)
+        ReadBool(values[kIsVisible], layout.mIsVisible);
+    ReadLayoutAxis(values.data() + kFirstAxisAttribute, mValueCache, 0, layout);
+    ReadLayoutAxis(values.data() + kFirstAxisAttribute + kAxisAttributeCount, mValueCache, 1, layout);
+    if (const char* decoration = values[kTextDecoration])
+        layout.mTextDecoration = mValueCache.Get(decoration);
+    if (const char* overflow = values[kTextOverflowXType])
+        layout.mTextOverflowX = Is(overflow, "Expand") ? kTextOverflowExpand
+                                : Is(overflow, "Wrap") ? kTextOverflowWrap
+                                                       : kTextOverflowClip;
+    if (const char* overflow = values[kTextOverflowYType])
+        layout.mTextOverflowY = Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip;
     control->SetLayoutDescriptor(SharedLayout(layout));
-    ReadPendingFont(attributes);
+    ReadPendingFont(values.data());
 }
 
-void LControlFactory::ReadPendingFont(const XMLAttributes& attributes)
+void LControlFactory::ReadPendingFont(const char* const* values)
 {
     // The font goes to the control's nested Skin.
     mPendingFontInherits = false;
-    GetBoolAttribute(attributes, kFontInheritsFromParent, mPendingFontInherits);
+    ReadBool(values[kFontInheritsFromParent], mPendingFontInherits);
     mPendingFontSizeIsRelative = false;
-    GetBoolAttribute(attributes, kFontSizeIsRelative, mPendingFontSizeIsRelative);
+    ReadBool(values[kFontSizeIsRelative], mPendingFontSizeIsRelative);
     mPendingFontName.Clear();
-    if (const char* face = attributes.Find(kFontName))
+    if (const char* face = values[kFontName])
         mPendingFontName = mValueCache.Get(face);
-    if (!GetFloatAttribute(attributes, kFontSize, mPendingFontSize))
+    if (const char* size = values[kFontSize])
+        mPendingFontSize = ParseFloatAttribute(size);
+    else
     {
         mPendingFontSize = 0;
         mPendingFontSizeIsRelative = false;
     }
     mPendingFontStyle = -1;
-    GetIntAttribute(attributes, kFontStyle, mPendingFontStyle);
+    if (values[kFontStyle] != nullptr)
+        mPendingFontStyle = ParseIntAttribute(values[kFontStyle]);
 }
 
 void LControlFactory::EndSubControl()

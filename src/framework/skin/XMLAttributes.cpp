@@ -42,8 +42,14 @@ XMLAttributes::XMLAttributes(const char* const* pairs) : mPairs(pairs != nullptr
 {
     while (mPairs[2 * mCount] != nullptr)
         ++mCount;
+}
+
+bool XMLAttributes::Indexed() const
+{
+    if (mMask != 0)
+        return true;
     if (mCount <= kPlainSearch)
-        return;
+        return false;
 
     const int indexed = std::min(mCount, kIndexed);
     uint32_t slots = 16;
@@ -63,11 +69,12 @@ XMLAttributes::XMLAttributes(const char* const* pairs) : mPairs(pairs != nullptr
             slot = (slot + 1) & mMask;
         mSlot[slot] = uint8_t(i + 1);
     }
+    return true;
 }
 
 const char* XMLAttributes::Find(std::string_view name) const
 {
-    if (mMask == 0)
+    if (!Indexed())
         return FindUnindexed(name, 0);
     for (uint32_t slot = Hash(name.data(), name.size()) & mMask; mSlot[slot] != 0; slot = (slot + 1) & mMask)
     {
@@ -80,7 +87,7 @@ const char* XMLAttributes::Find(std::string_view name) const
 
 const char* XMLAttributes::Find(const Name& name) const
 {
-    if (mMask == 0)
+    if (!Indexed())
         return FindUnindexed(name.text, 0);
     for (uint32_t slot = name.hash & mMask; mSlot[slot] != 0; slot = (slot + 1) & mMask)
     {

@@ -5,12 +5,16 @@
 // name occurs more than once, the first pair of that name is found.  Values
 // are converted only when asked for, so an element with many attributes of
 // which few are read costs little.  An element with more than a handful of
-// attributes gets a small hash index of its names, so each lookup costs
-// about one comparison whatever the order the document writes them in.
+// attributes gets a small hash index of its names on its first lookup, so
+// each lookup costs about one comparison whatever the order the document
+// writes them in.  A reader that takes many names from one element passes
+// over its attributes once instead (XMLNameSet::Collect).
 #pragma once
 
 #include "framework/objectbase/String.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -47,13 +51,18 @@ public:
     // looks for are constants.
     struct Name
     {
+        constexpr Name() noexcept = default;
         constexpr explicit Name(std::string_view name) noexcept
             : text(name), hash(Hash(name.data(), name.size()))
         {
         }
         std::string_view text;
-        uint32_t hash;
+        uint32_t hash = 0;
     };
+
+    // The hash of Name, for any text: cheap, from its length and its first
+    // and last eight bytes.
+    static uint32_t HashText(std::string_view text) noexcept { return Hash(text.data(), text.size()); }
 
     // The UTF-8 value of the attribute of that name, or null.
     const char* Find(std::string_view name) const;
@@ -118,14 +127,110 @@ private:
         return value;
     }
     const char* FindUnindexed(std::string_view name, int from) const;
+    // Builds the index of an element with more than kPlainSearch
+    // attributes; false for a smaller one.
+    bool Indexed() const;
+
+    template <size_t N>
+    friend class XMLNameSet;
 
     const char* const* mPairs;
     int mCount = 0;
-    // Indexed attributes: the slot mask (0: no index), per slot the
-    // attribute's index + 1 (0 for a free slot), and each name's length.
-    uint32_t mMask = 0;
-    uint8_t mSlot[kSlots];
-    uint32_t mNameLength[kIndexed];
+    // Indexed attributes, built on the first lookup: the slot mask (0: no
+    // index yet), per slot the attribute's index + 1 (0 for a free slot),
+    // and each name's length.
+    mutable uint32_t mMask = 0;
+    mutable uint8_t mSlot[kSlots];
+    mutable uint32_t mNameLength[kIndexed];
+};
+
+// A fixed set of attribute names, hashed while compiling, that a reader
+// takes from an element in one pass over its attributes: each attribute
+// costs one hash and about one comparison, each name read after it an
+// array access.
+template <size_t N>
+class XMLNameSet
+{
+    static_assert(N > 0 && N < 255, "a slot holds a name's index + 1 in a byte");
+
+public:
+    // The names, distinct; their position is their index.  An empty name
+    // holds a place and is never looked for.
+    constexpr explicit XMLNameSet(const std::array<std::string_view, N>& names)
+    {
+        for (size_t i = 0; i < N; ++i)
+        {
+            if (names[i].empty())
+                continue;
+            mNames[i] = XMLAttributes::Name(names[i]);
+            uint32_t slot = mNames[i].hash & kMask;
+            while (mSlot[slot] != 0)
+                slot = (slot + 1) & kMask;
+            mSlot[slot] = uint8_t(i + 1);
+        }
+    }
+
+    // values[i] (N of them): the UTF-8 value of the first attribute named
+    // as name i, or null when there is none (what XMLAttributes::Find gives
+    // for it).
+    void Collect(const XMLAttributes& attributes, const char** values) const
+    {
+        std::fill(values, values + N, nullptr);
+        for (int a = 0; a < attributes.GetCount(); ++a)
+        {
+            const char* name = attributes.GetName(a);
+            const size_t length = std::strlen(name);
+            for (uint32_t slot = XMLAttributes::Hash(name, length) & kMask; mSlot[slot] != 0;
+                 slot = (slot + 1) & kMask)
+            {
+                const size_t i = mSlot[slot] - 1u;
+                if (SameText(mNames[i].text, name, length))
+                {
+                    if (values[i] == nullptr)
+                        values[i] = attributes.GetValue(a);
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    // Whether name (length bytes) is known: compared by words, as the hash
+    // reads them, the middle of a long name byte by byte.
+    static bool SameText(std::string_view known, const char* name, size_t length)
+    {
+        if (known.size() != length)
+            return false;
+        const char* text = known.data();
+        if (length >= 8)
+        {
+            if (XMLAttributes::Bytes(text, 8) != XMLAttributes::Bytes(name, 8) ||
+                XMLAttributes::Bytes(text + length - 8, 8) != XMLAttributes::Bytes(name + length - 8, 8))
+                return false;
+            for (size_t i = 8; i + 8 < length; ++i)
+            {
+                if (text[i] != name[i])
+                    return false;
+            }
+            return true;
+        }
+        if (length >= 4)
+            return XMLAttributes::Bytes(text, 4) == XMLAttributes::Bytes(name, 4) &&
+                   XMLAttributes::Bytes(text + length - 4, 4) == XMLAttributes::Bytes(name + length - 4, 4);
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (text[i] != name[i])
+                return false;
+        }
+        return true;
+    }
+
+    // At most a quarter of the slots taken: short probe runs.
+    static constexpr uint32_t kSlots = std::bit_ceil(uint32_t(4 * N));
+    static constexpr uint32_t kMask = kSlots - 1;
+
+    std::array<XMLAttributes::Name, N> mNames{};
+    std::array<uint8_t, kSlots> mSlot{};
 };
 
 // Wide copies of UTF-8 values that recur in a document, such as class names:
@@ -146,7 +251,7 @@ private:
     struct Hash
     {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+        size_t operator()(std::string_view text) const noexcept { return XMLAttributes::HashText(text); }
     };
     std::unordered_map<std::string, WideString, Hash, std::equal_to<>> mValues;
 };

@@ -240,6 +240,38 @@ TEST(SkinLayoutSharingTest, SubcontrolsWithAlikeLayoutsShareOneAndOthersKeepThei
     }
 }
 
+TEST(SkinLayoutSharingTest, ALayoutReadsOnlyItsOwnAttributes)
+{
+    // After a subcontrol that sets every layout attribute, siblings that set
+    // none, or one, read as if nothing had been read before them.
+    const std::string every =
+        "ClipToParent=\"False\" Z_Order=\"7\" TabStop=\"2\" LayoutOrder=\"0\" IsVisible=\"False\" "
+        "TextDecoration=\"Underline\" TextOverflowXType=\"Wrap\" TextOverflowYType=\"Expand\"";
+    std::string axes;
+    for (const char* axis : {"X", "Y"})
+        for (const char* attribute :
+             {"PlacementAnchor=\"0.5\"", "IsDocked=\"True\"", "PositionToControl=\"a\"", "PositionRel=\"0.25\"",
+              "PositionAbs=\"3\"", "SizeToControl=\"b\"", "SizeRel=\"0.5\"", "SizeAbs=\"7\"",
+              "MinSizeToControl=\"c\"", "MinSizeRel=\"0.1\"", "MinSizeAbs=\"1\"", "MaxSizeToControl=\"d\"",
+              "MaxSizeRel=\"0.9\"", "MaxSizeAbs=\"99\""})
+            axes += std::string(" ") + axis + attribute;
+    RCPtr<LControlFactory> factory = LoadSkin(
+        "<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"p\"><Skin Name=\"ps\">"
+        "<SubControl Class=\"C\" Name=\"every\" " + every + axes +
+        "/><SubControl Class=\"C\" Name=\"bare\"/>"
+        "<SubControl Class=\"C\" Name=\"one\" " + every + axes +
+        "/><SubControl Class=\"C\" Name=\"zOrder\" Z_Order=\"7\"/></Skin></SubControl></Skin></Skins>");
+    const ControlDescriptorArray& children =
+        factory->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetChildren();
+    ASSERT_EQ(4, children.GetCount());
+    RCPtr<LLayoutDescriptor> fresh = LLayoutDescriptor::Create();
+    EXPECT_TRUE(children.GetItem(1)->GetLayoutDescriptor()->HasSameFields(*fresh));
+    fresh->SetZOrder(7);
+    EXPECT_TRUE(children.GetItem(3)->GetLayoutDescriptor()->HasSameFields(*fresh));
+    // The two that set every attribute share one layout.
+    EXPECT_EQ(children.GetItem(0)->GetLayoutDescriptor().Get(), children.GetItem(2)->GetLayoutDescriptor().Get());
+}
+
 TEST_F(SkinControlsTest, NestedSkinsTakeLookListAndTheirControlsFont)
 {
     const LSkinDescriptor& mainSkin = *main->GetSkin();

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <iterator>
+#include <string_view>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -109,6 +113,33 @@ TEST(XMLAttributesTest, EveryNameIsFoundWithItsFirstValueAtEveryCount)
     const XMLAttributes none(nullptr);
     EXPECT_EQ(0, none.GetCount());
     EXPECT_EQ(nullptr, none.Find("Name"));
+}
+
+// A name set takes from each element what a lookup by each of its names
+// finds: the first pair of the name, none for a look-alike; an empty name
+// only holds its place.
+TEST(XMLAttributesTest, ANameSetCollectsWhatEachLookupFinds)
+{
+    static constexpr std::array<std::string_view, 10> kSetNames = {
+        "Class", "", "TabStop", "XPositionToControl", "YPositionToControl", "FontName", "A", "BC", "Missing",
+        "XMinSizeToControl"};
+    static constexpr XMLNameSet<kSetNames.size()> kSet(kSetNames);
+    for (int count : {0, 1, 6, 7, 37, 100})
+    {
+        std::vector<int> repeated;
+        if (count > 0)
+            repeated = {0, count / 2, count - 1};
+        const Pairs pairs(count, repeated);
+        const XMLAttributes attributes(pairs.pointers.data());
+        const char* values[kSetNames.size()];
+        std::fill(std::begin(values), std::end(values), "stale");
+        kSet.Collect(attributes, values);
+        for (size_t i = 0; i < kSetNames.size(); ++i)
+        {
+            const char* expected = kSetNames[i].empty() ? nullptr : attributes.Find(kSetNames[i]);
+            EXPECT_EQ(Value(expected), Value(values[i])) << count << " " << kSetNames[i];
+        }
+    }
 }
 
 TEST(XMLAttributesTest, WidenConvertsAsWideStringsDo)
