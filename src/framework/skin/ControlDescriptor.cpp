@@ -9,6 +9,12 @@
 namespace SV
 {
 
+// The records hold their name, their double and their four-byte fields
+// without gaps (the last small fields share the final eight bytes).
+static_assert(sizeof(PositionSpec) == sizeof(WideString) + sizeof(double) + 4 * sizeof(int32_t));
+static_assert(sizeof(SizeSpec) == sizeof(WideString) + sizeof(double) + 2 * sizeof(int32_t));
+static_assert(sizeof(SizeLimitSpec) == sizeof(WideString) + sizeof(double) + 2 * sizeof(int32_t));
+
 bool PositionSpec::operator==(const PositionSpec& other) const
 {
     return anchor == other.anchor && target == other.target && rel == other.rel && abs == other.abs &&
@@ -92,13 +98,12 @@ void LLayoutDescriptor::ResetFields()
 }
 
 LLayoutDescriptor::LLayoutDescriptor(const LLayoutDescriptor& other)
-    : LRefCountedObject(other), mClipToParent(other.mClipToParent), mZOrder(other.mZOrder),
-      mTabStop(other.mTabStop), mIsVisible(other.mIsVisible),
-      mIsEnabled(other.mIsEnabled), mPosition{other.mPosition[0], other.mPosition[1]}, mSize{other.mSize[0],
-                                                                                             other.mSize[1]},
-      mMinSize{other.mMinSize[0], other.mMinSize[1]}, mMaxSize{other.mMaxSize[0], other.mMaxSize[1]},
-      mTextDecoration(other.mTextDecoration), mTextOverflowX(other.mTextOverflowX),
-      mTextOverflowY(other.mTextOverflowY), mLayoutOrder(other.mLayoutOrder)
+    : LRefCountedObject(other), mPosition{other.mPosition[0], other.mPosition[1]},
+      mSize{other.mSize[0], other.mSize[1]}, mMinSize{other.mMinSize[0], other.mMinSize[1]},
+      mMaxSize{other.mMaxSize[0], other.mMaxSize[1]}, mTextDecoration(other.mTextDecoration),
+      mZOrder(other.mZOrder), mTabStop(other.mTabStop), mTextOverflowX(other.mTextOverflowX),
+      mTextOverflowY(other.mTextOverflowY), mLayoutOrder(other.mLayoutOrder), mClipToParent(other.mClipToParent),
+      mIsVisible(other.mIsVisible), mIsEnabled(other.mIsEnabled)
 {
 }
 

@@ -56,14 +56,17 @@ enum TextOverflowType : int32_t
     kTextOverflowWrap = 2,
 };
 
+// The records' fields are ordered so that they leave no padding between
+// them: a layout holds eight records, and every control a copy of a layout.
+
 // One axis' position.
 struct PositionSpec
 {
+    WideString controlName;                  // the sibling for kPositionToSibling
+    double abs = 0;                          // pixels added
     float anchor = 0;                        // 0 leading edge, 0.5 centre, 1 trailing edge
     PlacementTarget target = kPlaceToClient; // kPlaceToParent, kPlaceToClient, kPositionToSibling
-    WideString controlName;                  // the sibling for kPositionToSibling
     float rel = 0;                           // fraction of the reference's size
-    double abs = 0;                          // pixels added
     bool docked = false;                     // keeps its place when the parent scrolls
 
     // Equal anchor, target, rel, abs and docked flag, and for a sibling
@@ -75,10 +78,10 @@ struct PositionSpec
 // One axis' size.
 struct SizeSpec
 {
-    PlacementTarget target = kSizeToSelf; // kPlaceToParent, kPlaceToClient, kSizeToSelf, kSizeToSibling
     WideString controlName;               // the sibling for kSizeToSibling
-    float rel = 0;
     double abs = 0;
+    PlacementTarget target = kSizeToSelf; // kPlaceToParent, kPlaceToClient, kSizeToSelf, kSizeToSibling
+    float rel = 0;
 
     bool operator==(const SizeSpec& other) const;
     bool operator!=(const SizeSpec& other) const { return !(*this == other); }
@@ -87,10 +90,10 @@ struct SizeSpec
 // One axis' minimum or maximum size.
 struct SizeLimitSpec
 {
-    bool relative = false;  // false "Self"; true: measured against controlName
     WideString controlName; // "Children" or a child's name when relative
-    float rel = 0;
     double abs = 0;
+    float rel = 0;
+    bool relative = false;  // false "Self"; true: measured against controlName
 
     bool operator==(const SizeLimitSpec& other) const;
     bool operator!=(const SizeLimitSpec& other) const { return !(*this == other); }
@@ -219,19 +222,19 @@ private:
     // Every field back to what a new layout holds.
     void ResetFields();
 
-    bool mClipToParent = true;
-    int32_t mZOrder = 0;
-    int32_t mTabStop = 0;
-    bool mIsVisible = true;
-    bool mIsEnabled = true;
     PositionSpec mPosition[2];
     SizeSpec mSize[2];
     SizeLimitSpec mMinSize[2];
     SizeLimitSpec mMaxSize[2];
     WideString mTextDecoration;
+    int32_t mZOrder = 0;
+    int32_t mTabStop = 0;
     int32_t mTextOverflowX = kTextOverflowClip;
     int32_t mTextOverflowY = kTextOverflowClip;
     int32_t mLayoutOrder = 0;
+    bool mClipToParent = true;
+    bool mIsVisible = true;
+    bool mIsEnabled = true;
 };
 
 // ---------------------------------------------------------------------------
