@@ -316,6 +316,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mPendingText.clear();
     mValueCache.Clear();
     mLayoutPool.clear();
+    mSkinPool.clear();
     mLookListsByText.clear();
     mOrdinal = 0;
     if (mReplay == ReplayStage::kNone)
@@ -356,6 +357,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mPendingText.clear();
     mValueCache.Clear();
     mLayoutPool.clear();
+    mSkinPool.clear();
     mLookListsByText.clear();
     if (mReplay == ReplayStage::kNone)
         mNextSerial = mFirstSerial + mOrdinal + 1;

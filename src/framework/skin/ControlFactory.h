@@ -334,8 +334,14 @@ private:
     void StartCreateParam(const XMLAttributes& attributes);
     void EndCreateParam();
 
-    // The open control's skin, or null.
-    LSkinDescriptor* GetOpenSkin() const;
+    // The open control's skin, its own (a skin it shares is copied first),
+    // or null.
+    LSkinDescriptor* GetOpenSkin();
+    // A control's skin with that name, look list and font name and the
+    // pending font: an equal one read before in this document, else a new
+    // one, kept for the skins read after it.
+    RCPtr<LSkinDescriptor> SharedSkin(const WideString& name, const RCPtr<LLookList>& lookList,
+                                      const WideString& fontName);
     // The look list of that name when it was defined before the element
     // being read, else null.
     RCPtr<LLookList> FindLookListSoFar(const WideString& name) const;
@@ -443,6 +449,11 @@ private:
     // layouts are alike share one (nothing changes a skin's layouts once
     // read; controls take copies).  Dropped when a document has been read.
     std::unordered_multimap<size_t, RCPtr<LLayoutDescriptor>> mLayoutPool;
+    // The skins of the controls read so far, by a hash of their fields:
+    // controls whose skins are alike share one (nothing outside the reader
+    // changes a skin; the reader copies a shared one before it changes it).
+    // Dropped when a document has been read.
+    std::unordered_multimap<size_t, RCPtr<LSkinDescriptor>> mSkinPool;
     // Where a SubControl's layout is read before it is looked up in the
     // pool: only a layout not met before is copied out of it.
     RCPtr<LLayoutDescriptor> mLayoutFields = LLayoutDescriptor::Create();

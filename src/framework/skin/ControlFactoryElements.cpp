@@ -208,13 +208,29 @@ void LControlFactory::ReadLayoutAxis(const char* const* values, XMLValueCache& c
     ReadSizeLimit(values + kMaxSizeToControl, controlNames, layout.mMaxSize[axis]);
 }
 
-LSkinDescriptor* LControlFactory::GetOpenSkin() const
+LSkinDescriptor* LControlFactory::GetOpenSkin()
 {
     // A control of a waiting skin is not built; while a skin is built
     // again, its root level was done by the first reading.
     if (mWaitingDepth > 0 || (mReplay != ReplayStage::kNone && mCurrentControl == mReplayRoot))
         return nullptr;
-    return mCurrentControl ? mCurrentControl->GetSkin().Get() : nullptr;
+    if (!mCurrentControl || !mCurrentControl->GetSkin())
+        return nullptr;
+    const LSkinDescriptor& skin = *mCurrentControl->GetSkin();
+    if (skin.GetRefCount() > 1)
+    {
+        // Shared with the pool and maybe other controls: the change goes to
+        // a copy of the control's own.
+        RCPtr<LSkinDescriptor> copy = LSkinDescriptor::Create(skin.GetName());
+        copy->SetLookList(skin.GetLookList());
+        copy->SetFontInherits(skin.GetFontInherits());
+        copy->SetFontSizeIsRelative(skin.GetFontSizeIsRelative());
+        copy->SetFontName(skin.GetFontName());
+        copy->SetFontSize(skin.GetFontSize());
+        copy->SetFontStyle(skin.GetFontStyle());
+        mCurrentControl->SetSkin(copy);
+    }
+    return mCurrentControl->GetSkin().Get();
 }
 
 RCPtr<LLookList> LControlFactory::FindLookListByText(const char* name)
@@ -470,11 +486,11 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     if (mWaitingDepth > 0)
         return; // the skin of a control not built
     const char* nameText = attributes.Find("Name");
-    RCPtr<LSkinDescriptor> skin =
-        LSkinDescriptor::Create(nameText != nullptr ? mValueCache.Get(nameText) : WideString());
+    const WideString skinName = nameText != nullptr ? mValueCache.Get(nameText) : WideString();
 
     if (!mCurrentControl)
     {
+        RCPtr<LSkinDescriptor> skin = LSkinDescriptor::Create(skinName);
         // A whole skin: its root descriptor stands for the application.
         RCPtr<LControlDescriptor> root =
             LControlDescriptor::Create(u"Application", mApplicationName, nullptr);
@@ -514,18 +530,60 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     }
 
     // The open control's own skin, with the font of its SubControl.
-    skin->SetFontName(TranslateFontName(mPendingFontName));
+    RCPtr<LLookList> lookList;
+    if (const char* lookListName = attributes.Find(kLookList))
+        lookList = FindLookListByText(lookListName);
+    mCurrentControl->SetSkin(SharedSkin(skinName, lookList, TranslateFontName(mPendingFontName)));
+}
+
+namespace
+{
+
+bool SameText(const WideString& a, const WideString& b)
+{
+    return a.GetData() == b.GetData() || a == b;
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+RCPtr<LSkinDescriptor> LControlFactory::SharedSkin(const WideString& name, const RCPtr<LLookList>& lookList,
+                                                   const WideString& fontName)
+{
+    // Sizes compare by their bits: a skin answers exactly what its own
+    // would have.
+    size_t hash = std::hash<const void*>{}(lookList.Get());
+    for (const uint64_t field :
+         {uint64_t(name.GetLength()), uint64_t(name.IsEmpty() ? 0 : name.GetData()[0]), uint64_t(fontName.GetLength()),
+          uint64_t(Bits(mPendingFontSize)), uint64_t(uint32_t(mPendingFontStyle)),
+          uint64_t(mPendingFontInherits) << 1 | uint64_t(mPendingFontSizeIsRelative)})
+        hash = (hash ^ field) * 0x100000001b3ull;
+    const auto [first, last] = mSkinPool.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+    {
+        const LSkinDescriptor& skin = *it->second;
+        if (skin.GetLookList().Get() == lookList.Get() && Bits(skin.GetFontSize()) == Bits(mPendingFontSize) &&
+            skin.GetFontStyle() == mPendingFontStyle && skin.GetFontInherits() == mPendingFontInherits &&
+            skin.GetFontSizeIsRelative() == mPendingFontSizeIsRelative && SameText(skin.GetName(), name) &&
+            SameText(skin.GetFontName(), fontName))
+            return it->second;
+    }
+    RCPtr<LSkinDescriptor> skin = LSkinDescriptor::Create(name);
+    skin->SetFontName(fontName);
     skin->SetFontSize(mPendingFontSize);
     skin->SetFontStyle(mPendingFontStyle);
     skin->SetFontInherits(mPendingFontInherits);
     skin->SetFontSizeIsRelative(mPendingFontSizeIsRelative);
-    if (const char* lookListName = attributes.Find(kLookList))
-    {
-        RCPtr<LLookList> lookList = FindLookListByText(lookListName);
-        if (lookList)
-            skin->SetLookList(lookList);
-    }
-    mCurrentControl->SetSkin(skin);
+    if (lookList)
+        skin->SetLookList(lookList);
+    mSkinPool.emplace(hash, skin);
+    return skin;
 }
 
 void LControlFactory::EndSkin()

@@ -2,6 +2,7 @@
 // the skin reader builds them.
 #include "framework/skin/ControlFactory.h"
 
+#include "DescriptorDifference.h"
 #include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,86 @@ TEST(SkinLayoutSharingTest, ALayoutReadsOnlyItsOwnAttributes)
     EXPECT_TRUE(children.GetItem(3)->GetLayoutDescriptor()->HasSameFields(*fresh));
     // The two that set every attribute share one layout.
     EXPECT_EQ(children.GetItem(0)->GetLayoutDescriptor().Get(), children.GetItem(2)->GetLayoutDescriptor().Get());
+}
+
+TEST(SkinSharingTest, ControlsWithAlikeSkinsShareOneAndOthersKeepTheirOwn)
+{
+    // Each case: two sibling subcontrols' font attributes and skin
+    // attributes, and whether their skins read alike (and so may share one).
+    struct Case
+    {
+        const char* firstControl;
+        const char* firstSkin;
+        const char* secondControl;
+        const char* secondSkin;
+        bool alike;
+    } cases[] = {
+        {"", "Name=\"k\"", "", "Name=\"k\"", true},
+        {"", "Name=\"k\"", "", "Name=\"j\"", false},
+        {"", "Name=\"k\"", "", "", false},
+        {"", "Name=\"k\" LookList=\"a\"", "", "Name=\"k\" LookList=\"a\"", true},
+        {"", "Name=\"k\" LookList=\"a\"", "", "Name=\"k\" LookList=\"b\"", false},
+        {"", "Name=\"k\" LookList=\"a\"", "", "Name=\"k\" LookList=\"undefined\"", false},
+        {"FontName=\"F\" FontSize=\"9\" FontStyle=\"1\"", "Name=\"k\"",
+         "FontStyle=\"1\" FontSize=\"9\" FontName=\"F\"", "Name=\"k\"", true},
+        {"FontName=\"F\"", "Name=\"k\"", "FontName=\"G\"", "Name=\"k\"", false},
+        {"FontSize=\"9\"", "Name=\"k\"", "FontSize=\"9.5\"", "Name=\"k\"", false},
+        {"FontSize=\"0\"", "Name=\"k\"", "FontSize=\"-0\"", "Name=\"k\"", false},
+        {"FontStyle=\"1\"", "Name=\"k\"", "", "Name=\"k\"", false},
+        {"FontInheritsFromParent=\"True\"", "Name=\"k\"", "", "Name=\"k\"", false},
+        {"FontSize=\"9\" FontSizeIsRelative=\"True\"", "Name=\"k\"", "FontSize=\"9\"", "Name=\"k\"",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.firstControl) + " " + c.firstSkin + " | " + c.secondControl + " " + c.secondSkin);
+        RCPtr<LControlFactory> factory = LoadSkin(
+            std::string("<LookLists><LookList Name=\"a\" NumLooks=\"1\"/><LookList Name=\"b\" NumLooks=\"1\"/>"
+                        "</LookLists><Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"p\"><Skin Name=\"ps\">"
+                        "<SubControl Class=\"C\" Name=\"one\" ") +
+            c.firstControl + "><Skin " + c.firstSkin + "/></SubControl><SubControl Class=\"C\" Name=\"two\" " +
+            c.secondControl + "><Skin " + c.secondSkin + "/></SubControl></Skin></SubControl></Skin></Skins>");
+        const ControlDescriptorArray& children =
+            factory->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetChildren();
+        ASSERT_EQ(2, children.GetCount());
+        const LSkinDescriptor* one = children.GetItem(0)->GetSkin().Get();
+        const LSkinDescriptor* two = children.GetItem(1)->GetSkin().Get();
+        ASSERT_TRUE(one != nullptr && two != nullptr);
+        EXPECT_EQ(c.alike, SkinTest::DescribeSkin(one) == SkinTest::DescribeSkin(two));
+        EXPECT_EQ(c.alike, one == two);
+    }
+}
+
+TEST(SkinSharingTest, ASkinChangedAfterItsElementChangesOnlyItsControl)
+{
+    // Both controls' skins read alike when their Skin elements end; then a
+    // look list defined inside the second control, and a font translation
+    // inside the third, change that control's skin alone.
+    MemoryResources strings(
+        {{"SVXML", "T_STRINGS",
+          SkinTest::StringTableDocument(u"<StringTable ID=\"|App\"><String ID=\"A\"><Locale LCID=\"9\">a</Locale>"
+                                        u"</String></StringTable>")}});
+    RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"App"));
+    ASSERT_EQ(S_OK, factory->LoadStringTables(WideString(u"::T_STRINGS"), WideString(u"::NONE"), 9));
+    MemoryResources skin(
+        {{"SVXML", "T_SKIN",
+          SkinDocument("<LookLists><LookList Name=\"a\" NumLooks=\"1\"/></LookLists>"
+                       "<Skins><Skin Name=\"s\"><FontLocale LCID=\"9\"/>"
+                       "<SubControl Class=\"C\" Name=\"one\" FontName=\"F\"><Skin Name=\"k\" LookList=\"a\"/></SubControl>"
+                       "<SubControl Class=\"C\" Name=\"two\" FontName=\"F\"><Skin Name=\"k\" LookList=\"a\"/>"
+                       "<LookList Name=\"own\" NumLooks=\"2\"/></SubControl>"
+                       "<SubControl Class=\"C\" Name=\"three\" FontName=\"F\"><Skin Name=\"k\" LookList=\"a\"/>"
+                       "<FontXLat Name=\"F\" XLat=\"G\"/></SubControl>"
+                       "<SubControl Class=\"C\" Name=\"four\" FontName=\"F\"><Skin Name=\"k\" LookList=\"a\"/>"
+                       "</SubControl></Skin></Skins>")}});
+    ASSERT_EQ(S_OK, factory->LoadSkins(WideString(u"::T_SKIN")));
+    const ControlDescriptorArray& children = factory->GetSkinSet().GetItem(0)->GetChildren();
+    ASSERT_EQ(4, children.GetCount());
+    EXPECT_EQ("skin k font F 0.000000 -1 looks a", SkinTest::DescribeSkin(children.GetItem(0)->GetSkin().Get()));
+    EXPECT_EQ("skin k font F 0.000000 -1 looks own", SkinTest::DescribeSkin(children.GetItem(1)->GetSkin().Get()));
+    EXPECT_EQ("skin k font G 0.000000 -1 looks a", SkinTest::DescribeSkin(children.GetItem(2)->GetSkin().Get()));
+    // The translation applies to the skins read after it.
+    EXPECT_EQ("skin k font G 0.000000 -1 looks a", SkinTest::DescribeSkin(children.GetItem(3)->GetSkin().Get()));
 }
 
 TEST_F(SkinControlsTest, NestedSkinsTakeLookListAndTheirControlsFont)
