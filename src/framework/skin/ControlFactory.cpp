@@ -317,6 +317,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mValueCache.Clear();
     mLayoutPool.clear();
     mSkinPool.clear();
+    mLayoutsByText.clear();
     mLookListsByText.clear();
     mOrdinal = 0;
     if (mReplay == ReplayStage::kNone)
@@ -358,6 +359,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mValueCache.Clear();
     mLayoutPool.clear();
     mSkinPool.clear();
+    mLayoutsByText.clear();
     mLookListsByText.clear();
     if (mReplay == ReplayStage::kNone)
         mNextSerial = mFirstSerial + mOrdinal + 1;

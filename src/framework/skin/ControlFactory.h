@@ -445,6 +445,12 @@ private:
     // Wide copies of values that recur (class names, the names of skins,
     // look lists and siblings), dropped when a document has been read.
     XMLValueCache mValueCache;
+    // UTF-8 texts as keys.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
     // The layouts read so far, by the hash of their fields: subcontrols whose
     // layouts are alike share one (nothing changes a skin's layouts once
     // read; controls take copies).  Dropped when a document has been read.
@@ -454,16 +460,17 @@ private:
     // changes a skin; the reader copies a shared one before it changes it).
     // Dropped when a document has been read.
     std::unordered_multimap<size_t, RCPtr<LSkinDescriptor>> mSkinPool;
+    // The layouts read so far by the text that gave them: the values of a
+    // SubControl's layout attributes, each after its place, and whether it
+    // is at the top level.  A SubControl whose text was met before takes
+    // that layout without reading it again.  Dropped with the document.
+    std::string mLayoutText;
+    std::unordered_map<std::string, RCPtr<LLayoutDescriptor>, TextHash, std::equal_to<>> mLayoutsByText;
     // Where a SubControl's layout is read before it is looked up in the
     // pool: only a layout not met before is copied out of it.
     RCPtr<LLayoutDescriptor> mLayoutFields = LLayoutDescriptor::Create();
     // Look lists found by the UTF-8 text that names them, dropped with the
     // document.
-    struct TextHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-    };
     std::unordered_map<std::string, RCPtr<LLookList>, TextHash, std::equal_to<>> mLookListsByText;
     // The parser running, and whether a handler failed during the parse.
     void* mParser = nullptr;

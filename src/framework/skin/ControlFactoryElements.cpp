@@ -91,6 +91,12 @@ constexpr XMLNameSet<kSubControlAttributeCount> kSubControlNames(std::array<std:
 
 using SubControlValues = std::array<const char*, kSubControlAttributeCount>;
 
+// Whether the attribute at that place is read into the layout.
+constexpr bool IsLayoutAttribute(size_t place)
+{
+    return place != kClass && place != kName && (place < kFontInheritsFromParent || place > kFontStyle);
+}
+
 // What a SubControl of a waiting skin is read for: the same places in its
 // values, fewer names to look for.
 constexpr size_t kWaitingAttributeCount = kFontStyle + 1;
@@ -666,10 +672,31 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     parent->AddChild(control);
     mCurrentControl = control;
 
-    LLayoutDescriptor& layout = *mLayoutFields;
-    layout.ResetFields();
     // Tab stop and visibility count only below the top level.
     const bool topLevel = parent->GetTypeName() == u"Application";
+    // The layout is read from its attributes' text: text met before gives
+    // the layout it gave then.
+    std::string& text = mLayoutText;
+    text.assign(1, topLevel ? 'T' : 'N');
+    for (size_t i = 0; i < kSubControlAttributeCount; ++i)
+    {
+        if (values[i] != nullptr && IsLayoutAttribute(i))
+        {
+            text += char('A' + i);
+            text += values[i];
+            text += '\0';
+        }
+    }
+    const auto known = mLayoutsByText.find(std::string_view(text));
+    if (known != mLayoutsByText.end())
+    {
+        control->SetLayoutDescriptor(known->second);
+        ReadPendingFont(values.data());
+        return;
+    }
+
+    LLayoutDescriptor& layout = *mLayoutFields;
+    layout.ResetFields();
     ReadBool(values[kClipToParent], layout.mClipToParent);
     ReadPlainInt(values[kZOrder], layout.mZOrder);
     if (!topLevel)
@@ -688,7 +715,9 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
                                                        : kTextOverflowClip;
     if (const char* overflow = values[kTextOverflowYType])
         layout.mTextOverflowY = Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip;
-    control->SetLayoutDescriptor(SharedLayout(layout));
+    RCPtr<LLayoutDescriptor> shared = SharedLayout(layout);
+    mLayoutsByText.emplace(text, shared);
+    control->SetLayoutDescriptor(shared);
     ReadPendingFont(values.data());
 }
 

@@ -273,6 +273,31 @@ TEST(SkinLayoutSharingTest, ALayoutReadsOnlyItsOwnAttributes)
     EXPECT_EQ(children.GetItem(0)->GetLayoutDescriptor().Get(), children.GetItem(2)->GetLayoutDescriptor().Get());
 }
 
+TEST(SkinLayoutSharingTest, TheSameAttributesReadAsTheirLevelReadsThem)
+{
+    // Tab stop and visibility count below the top level only, also when a
+    // nested control's attributes repeat a top-level control's text.
+    const std::string attributes = " TabStop=\"3\" IsVisible=\"False\" XPositionAbs=\"4\"";
+    RCPtr<LControlFactory> factory =
+        LoadSkin("<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"top\"" + attributes +
+                 "><SubControl Class=\"C\" Name=\"nested\"" + attributes +
+                 "/></SubControl><SubControl Class=\"C\" Name=\"top2\"" + attributes +
+                 "/></Skin></Skins>");
+    const ControlDescriptorArray& tops = factory->GetSkinSet().GetItem(0)->GetChildren();
+    ASSERT_EQ(2, tops.GetCount());
+    ASSERT_EQ(1, tops.GetItem(0)->GetChildren().GetCount());
+    const LLayoutDescriptor& top = *tops.GetItem(0)->GetLayoutDescriptor();
+    const LLayoutDescriptor& nested = *tops.GetItem(0)->GetChildren().GetItem(0)->GetLayoutDescriptor();
+    const LLayoutDescriptor& top2 = *tops.GetItem(1)->GetLayoutDescriptor();
+    EXPECT_EQ(0, top.GetTabStop());
+    EXPECT_TRUE(top.IsVisible());
+    EXPECT_EQ(3, nested.GetTabStop());
+    EXPECT_FALSE(nested.IsVisible());
+    EXPECT_EQ(0, top2.GetTabStop());
+    EXPECT_TRUE(top2.IsVisible());
+    EXPECT_EQ(&top, &top2);
+}
+
 TEST(SkinSharingTest, ControlsWithAlikeSkinsShareOneAndOthersKeepTheirOwn)
 {
     // Each case: two sibling subcontrols' font attributes and skin
