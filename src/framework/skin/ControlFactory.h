@@ -340,7 +340,8 @@ private:
     // A control's skin with that name, look list and font name and the
     // pending font: an equal one read before in this document, else a new
     // one, kept for the skins read after it.
-    RCPtr<LSkinDescriptor> SharedSkin(const WideString& name, const RCPtr<LLookList>& lookList,
+    // nameHash: XMLAttributes::HashText of the name's UTF-8 text.
+    RCPtr<LSkinDescriptor> SharedSkin(const WideString& name, uint32_t nameHash, const RCPtr<LLookList>& lookList,
                                       const WideString& fontName);
     // The look list of that name when it was defined before the element
     // being read, else null.
@@ -471,7 +472,12 @@ private:
     RCPtr<LLayoutDescriptor> mLayoutFields = LLayoutDescriptor::Create();
     // Look lists found by the UTF-8 text that names them, dropped with the
     // document.
-    std::unordered_map<std::string, RCPtr<LLookList>, TextHash, std::equal_to<>> mLookListsByText;
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return XMLAttributes::HashText(text); }
+    };
+    std::unordered_map<std::string, RCPtr<LLookList>, NameHash, std::equal_to<>> mLookListsByText;
     // The parser running, and whether a handler failed during the parse.
     void* mParser = nullptr;
     bool mHandlerFailed = false;

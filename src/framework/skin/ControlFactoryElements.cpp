@@ -539,7 +539,8 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     RCPtr<LLookList> lookList;
     if (const char* lookListName = attributes.Find(kLookList))
         lookList = FindLookListByText(lookListName);
-    mCurrentControl->SetSkin(SharedSkin(skinName, lookList, TranslateFontName(mPendingFontName)));
+    const uint32_t nameHash = XMLAttributes::HashText(nameText != nullptr ? nameText : "");
+    mCurrentControl->SetSkin(SharedSkin(skinName, nameHash, lookList, TranslateFontName(mPendingFontName)));
 }
 
 namespace
@@ -559,15 +560,14 @@ uint32_t Bits(float value)
 
 } // namespace
 
-RCPtr<LSkinDescriptor> LControlFactory::SharedSkin(const WideString& name, const RCPtr<LLookList>& lookList,
-                                                   const WideString& fontName)
+RCPtr<LSkinDescriptor> LControlFactory::SharedSkin(const WideString& name, uint32_t nameHash,
+                                                   const RCPtr<LLookList>& lookList, const WideString& fontName)
 {
     // Sizes compare by their bits: a skin answers exactly what its own
-    // would have.
-    size_t hash = std::hash<const void*>{}(lookList.Get());
+    // would have.  Font names are rare: they count in the comparison only.
+    size_t hash = reinterpret_cast<uintptr_t>(lookList.Get());
     for (const uint64_t field :
-         {uint64_t(name.GetLength()), uint64_t(name.IsEmpty() ? 0 : name.GetData()[0]), uint64_t(fontName.GetLength()),
-          uint64_t(Bits(mPendingFontSize)), uint64_t(uint32_t(mPendingFontStyle)),
+         {uint64_t(nameHash), uint64_t(Bits(mPendingFontSize)) << 32 | uint32_t(mPendingFontStyle),
           uint64_t(mPendingFontInherits) << 1 | uint64_t(mPendingFontSizeIsRelative)})
         hash = (hash ^ field) * 0x100000001b3ull;
     const auto [first, last] = mSkinPool.equal_range(hash);
