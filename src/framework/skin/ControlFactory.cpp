@@ -318,6 +318,8 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mLayoutPool.clear();
     mSkinPool.clear();
     mLayoutsByText.clear();
+    mLayoutTextHits = 0;
+    mLayoutTextMisses = 0;
     mLookListsByText.clear();
     mOrdinal = 0;
     if (mReplay == ReplayStage::kNone)
@@ -360,6 +362,8 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     mLayoutPool.clear();
     mSkinPool.clear();
     mLayoutsByText.clear();
+    mLayoutTextHits = 0;
+    mLayoutTextMisses = 0;
     mLookListsByText.clear();
     if (mReplay == ReplayStage::kNone)
         mNextSerial = mFirstSerial + mOrdinal + 1;

@@ -465,8 +465,16 @@ private:
     // SubControl's layout attributes, each after its place, and whether it
     // is at the top level.  A SubControl whose text was met before takes
     // that layout without reading it again.  Dropped with the document.
+    // A document whose texts rarely repeat is read without them once that
+    // shows (LayoutTextsPay).
     std::string mLayoutText;
     std::unordered_map<std::string, RCPtr<LLayoutDescriptor>, TextHash, std::equal_to<>> mLayoutsByText;
+    uint32_t mLayoutTextHits = 0;
+    uint32_t mLayoutTextMisses = 0;
+    bool LayoutTextsPay() const noexcept
+    {
+        return mLayoutTextMisses < 512 || mLayoutTextMisses < mLayoutTextHits;
+    }
     // Where a SubControl's layout is read before it is looked up in the
     // pool: only a layout not met before is copied out of it.
     RCPtr<LLayoutDescriptor> mLayoutFields = LLayoutDescriptor::Create();

@@ -676,23 +676,29 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     const bool topLevel = parent->GetTypeName() == u"Application";
     // The layout is read from its attributes' text: text met before gives
     // the layout it gave then.
+    const bool useText = LayoutTextsPay();
     std::string& text = mLayoutText;
-    text.assign(1, topLevel ? 'T' : 'N');
-    for (size_t i = 0; i < kSubControlAttributeCount; ++i)
+    if (useText)
     {
-        if (values[i] != nullptr && IsLayoutAttribute(i))
+        text.assign(1, topLevel ? 'T' : 'N');
+        for (size_t i = 0; i < kSubControlAttributeCount; ++i)
         {
-            text += char('A' + i);
-            text += values[i];
-            text += '\0';
+            if (values[i] != nullptr && IsLayoutAttribute(i))
+            {
+                text += char('A' + i);
+                text += values[i];
+                text += '\0';
+            }
         }
-    }
-    const auto known = mLayoutsByText.find(std::string_view(text));
-    if (known != mLayoutsByText.end())
-    {
-        control->SetLayoutDescriptor(known->second);
-        ReadPendingFont(values.data());
-        return;
+        const auto known = mLayoutsByText.find(std::string_view(text));
+        if (known != mLayoutsByText.end())
+        {
+            ++mLayoutTextHits;
+            control->SetLayoutDescriptor(known->second);
+            ReadPendingFont(values.data());
+            return;
+        }
+        ++mLayoutTextMisses;
     }
 
     LLayoutDescriptor& layout = *mLayoutFields;
@@ -716,7 +722,8 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     if (const char* overflow = values[kTextOverflowYType])
         layout.mTextOverflowY = Is(overflow, "Expand") ? kTextOverflowExpand : kTextOverflowClip;
     RCPtr<LLayoutDescriptor> shared = SharedLayout(layout);
-    mLayoutsByText.emplace(text, shared);
+    if (useText)
+        mLayoutsByText.emplace(text, shared);
     control->SetLayoutDescriptor(shared);
     ReadPendingFont(values.data());
 }

@@ -298,6 +298,40 @@ TEST(SkinLayoutSharingTest, TheSameAttributesReadAsTheirLevelReadsThem)
     EXPECT_EQ(&top, &top2);
 }
 
+TEST(SkinLayoutSharingTest, ADocumentOfUniqueLayoutsReadsEachRight)
+{
+    // A thousand layouts met once each (the reader stops looking them up by
+    // their text), then layouts alike to earlier ones.
+    std::string body = "<Skins><Skin Name=\"s\"><SubControl Class=\"C\" Name=\"p\"><Skin Name=\"ps\">";
+    const int unique = 1000;
+    for (int i = 0; i < unique; ++i)
+        body += "<SubControl Class=\"C\" Name=\"c\" XPositionAbs=\"" + std::to_string(i) + "\"/>";
+    for (int i : {7, 999, 7})
+        body += "<SubControl Class=\"C\" Name=\"c\" XPositionAbs=\"" + std::to_string(i) + "\"/>";
+    body += "</Skin></SubControl></Skin></Skins>";
+    RCPtr<LControlFactory> factory = LoadSkin(body);
+    const ControlDescriptorArray& children =
+        factory->GetSkinSet().GetItem(0)->GetChildren().GetItem(0)->GetChildren();
+    ASSERT_EQ(unique + 3, children.GetCount());
+    for (int i = 0; i < children.GetCount(); ++i)
+    {
+        const int expected = i < unique ? i : (i == unique + 1 ? 999 : 7);
+        const LLayoutDescriptor& layout = *children.GetItem(unsigned(i))->GetLayoutDescriptor();
+        ASSERT_EQ(double(expected), layout.GetPosition(0).abs) << i;
+        RCPtr<LLayoutDescriptor> fresh = LLayoutDescriptor::Create();
+        PositionSpec position;
+        position.abs = expected;
+        fresh->SetPosition(0, position);
+        ASSERT_TRUE(layout.HasSameFields(*fresh)) << i;
+    }
+    EXPECT_EQ(children.GetItem(7)->GetLayoutDescriptor().Get(),
+              children.GetItem(unsigned(unique))->GetLayoutDescriptor().Get());
+    EXPECT_EQ(children.GetItem(999)->GetLayoutDescriptor().Get(),
+              children.GetItem(unsigned(unique + 1))->GetLayoutDescriptor().Get());
+    EXPECT_EQ(children.GetItem(7)->GetLayoutDescriptor().Get(),
+              children.GetItem(unsigned(unique + 2))->GetLayoutDescriptor().Get());
+}
+
 TEST(SkinSharingTest, ControlsWithAlikeSkinsShareOneAndOthersKeepTheirOwn)
 {
     // Each case: two sibling subcontrols' font attributes and skin
