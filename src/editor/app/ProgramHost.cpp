@@ -210,6 +210,9 @@ void ProgramHost::StartLoadingResources()
             try
             {
                 out.factory = LControlFactory::Create(productName);
+                // The skins built into the program are read in full by its
+                // tests.
+                out.factory->SetTrustBuiltInDocuments(true);
                 const std::shared_future<int32_t> choice = startupSkinChoice;
                 out.factory->SetSkinsOnDemand(true, [choice] {
                     try
@@ -340,6 +343,7 @@ bool ProgramHost::InitApplication()
         else
         {
             controlFactory = LControlFactory::Create(GetProductName());
+            controlFactory->SetTrustBuiltInDocuments(true);
             controlFactory->SetSkinsOnDemand(true, [this] { return StartupSkinIndex(); });
             loaded = controlFactory->Load(setup.resourceFolder, languageId);
         }

@@ -7,11 +7,14 @@
 #include "framework/runtime/File.h"
 #include "framework/objectbase/TextConversion.h"
 #include "framework/skin/ProgramResources.h"
+#include "framework/skin/SkinBodyScan.h"
 #include "platform/ResidentPages.h"
 
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -333,20 +336,60 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
     XML_SetCharacterDataHandler(parser, &ExpatBridge::Text);
     mParser = parser;
 
+    // The body of a skin that waits is passed over in a trusted document
+    // built into the program: its elements are counted as read, and its
+    // line breaks go in, so that later line numbers stay.
+    XML_Status status = XML_STATUS_OK;
+    size_t offset = 0;
+    if (mTrustBuiltInDocuments && mSource && mSource->resource && mReplay == ReplayStage::kNone &&
+        !mStringTableMode)
+    {
+        static const std::array<char, 4096> kLineBreaks = [] {
+            std::array<char, 4096> breaks;
+            breaks.fill('\n');
+            return breaks;
+        }();
+        for (const SkinBody& body : FindSkinBodies(data, length, kMaxControlDepth))
+        {
+            if (!body.plain || body.startTagEnd > size_t(INT_MAX) + offset)
+                continue;
+            mWaitingRootOrdinal = UINT64_MAX;
+            status = XML_Parse(parser, reinterpret_cast<const char*>(data) + offset, int(body.startTagEnd - offset),
+                               XML_FALSE);
+            offset = body.startTagEnd;
+            if (status != XML_STATUS_OK || mHandlerFailed)
+                break;
+            // Only the start tag just read may have opened a waiting skin.
+            if (mWaitingRootOrdinal != mOrdinal - 1 || mInCreateParam)
+                continue;
+            mOrdinal += body.elements;
+            PassOverWaitingBody(data, body);
+            for (size_t left = body.lineBreaks; left > 0 && status == XML_STATUS_OK;)
+            {
+                const size_t piece = std::min(left, kLineBreaks.size());
+                status = XML_Parse(parser, kLineBreaks.data(), int(piece), XML_FALSE);
+                left -= piece;
+            }
+            offset = body.endTagBegin;
+            if (status != XML_STATUS_OK)
+                break;
+        }
+    }
+
     // The whole buffer in one call, marked final, so Expat never counts
     // lines in pieces that parsed well (it does so after every call that is
     // not the last); only a buffer too long for one call goes in pieces.
     constexpr size_t kPiece = size_t(1) << 30;
-    XML_Status status = XML_STATUS_OK;
-    size_t offset = 0;
-    do
+    while (status == XML_STATUS_OK && !mHandlerFailed)
     {
         const size_t piece = std::min(length - offset, kPiece);
         const bool last = offset + piece == length;
         status = XML_Parse(parser, reinterpret_cast<const char*>(data) + offset, int(piece),
                            last ? XML_TRUE : XML_FALSE);
         offset += piece;
-    } while (status == XML_STATUS_OK && offset < length);
+        if (last)
+            break;
+    }
 
     // Text read before the end (or the failure) stays.
     try

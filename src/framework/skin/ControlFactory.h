@@ -70,6 +70,7 @@ namespace SV
 {
 
 class LControl;
+struct SkinBody;
 class LRootWindow;
 
 class LControlFactory : public virtual LRefCountedObject
@@ -153,6 +154,12 @@ public:
     // then.  A document handed to ParseXML is always built in full.
     using SkinChooser = std::function<int32_t()>;
     void SetSkinsOnDemand(bool onDemand, SkinChooser chooser = SkinChooser());
+    // With skins on demand, whether a document built into the program is
+    // trusted to read well: the body of a skin that waits is then not read
+    // at the load but when the skin is built (a mistake in it shows then,
+    // as BuildSkin's E_FAIL).  For the program's own documents, which its
+    // tests read in full; off by default.
+    void SetTrustBuiltInDocuments(bool trust) noexcept { mTrustBuiltInDocuments = trust; }
     // Whether the skin of that index holds its controls: true for every
     // skin read in full, false for one still waiting (and for no skin).
     bool IsSkinBuilt(int32_t index) const noexcept;
@@ -503,6 +510,11 @@ private:
     // and this many are open.
     bool mSkinWaits = false;
     int32_t mWaitingDepth = 0;
+    bool mTrustBuiltInDocuments = false;
+    // Leaves what reading a waiting skin's body would have left.
+    void PassOverWaitingBody(const uint8_t* data, const SkinBody& body);
+    // The element that last opened a waiting skin.
+    uint64_t mWaitingRootOrdinal = UINT64_MAX;
     // Start elements of the document so far; the serial number of the next
     // document's first element; each look list's serial number.
     uint64_t mOrdinal = 0;

@@ -3,6 +3,7 @@
 #include "framework/skin/ControlFactory.h"
 
 #include "framework/objectbase/StringOperations.h"
+#include "framework/skin/SkinBodyScan.h"
 #include "platform/ResidentPages.h"
 
 #include <algorithm>
@@ -518,6 +519,8 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
             record.waiting = mCurrentSkinIndex != mChosenSkin;
         }
         mSkinWaits = record.waiting;
+        if (record.waiting)
+            mWaitingRootOrdinal = mOrdinal - 1;
         mWaitingDepth = 0;
         mSkinRecords.resize(size_t(mSkinSet.GetCount() - 1));
         mSkinRecords.push_back(std::move(record));
@@ -725,6 +728,30 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     if (useText)
         mLayoutsByText.emplace(text, shared);
     control->SetLayoutDescriptor(shared);
+    ReadPendingFont(values.data());
+}
+
+void LControlFactory::PassOverWaitingBody(const uint8_t* data, const SkinBody& body)
+{
+    // What reading the body would leave behind: the last parameter list's
+    // table (a control not built keeps none) and the last control's font.
+    if (body.hasParameterList)
+        mCurrentCreateParams = LStringTable::Create();
+    if (body.lastControlEnd <= body.lastControlBegin)
+        return;
+    constexpr std::pair<size_t, std::string_view> kFontPlaces[] = {
+        {kFontInheritsFromParent, "FontInheritsFromParent"},
+        {kFontSizeIsRelative, "FontSizeIsRelative"},
+        {kFontName, "FontName"},
+        {kFontSize, "FontSize"},
+        {kFontStyle, "FontStyle"}};
+    std::array<std::string, std::size(kFontPlaces)> texts;
+    SubControlValues values{};
+    for (size_t i = 0; i < std::size(kFontPlaces); ++i)
+    {
+        if (FindTagAttribute(data, body.lastControlBegin, body.lastControlEnd, kFontPlaces[i].second, texts[i]))
+            values[kFontPlaces[i].first] = texts[i].c_str();
+    }
     ReadPendingFont(values.data());
 }
 

@@ -182,6 +182,81 @@ TEST(SkinOnDemandTest, SkinsBuiltLaterHoldWhatReadingAtOnceGives)
     }
 }
 
+// A trusted document built into the program: the body of a skin that waits
+// is not read at the load, and every skin still ends up as reading the whole
+// document gives, also where a later reading depends on what the passed-over
+// body left behind (element counts, line numbers, the last control's font and
+// parameter list).  Only a mistake inside the body shows later, when the skin
+// is built.
+TEST(SkinOnDemandTest, ATrustedDocumentPassesOverWaitingSkinsAndEndsUpTheSame)
+{
+    const std::string tree =
+        Control("main", "XSizeAbs=\"120\" FontName=\"Arial\" FontSize=\"9\"", "early",
+                Control("b", "XPositionToControl=\"a\"", "early", "", Params("LABEL", "two")) +
+                    Control("a", "IsVisible=\"False\"", "")) +
+        "\n\n" + Control("last", "FontName=\"Narrow\" FontSize=\"7\" FontStyle=\"1\"", "", "", Params("P", "x"));
+    const std::string rootParameter = "<CreateParam ID=\"Q\">after</CreateParam>";
+    std::vector<Layout> layouts = Layouts();
+    layouts.pop_back(); // a syntax error in a body passed over shows only when that skin is built
+    layouts.push_back({"three skins, a later one after one passed over",
+                       SkinDocument(kMaterial + "<Skins>\n" + TopSkin("HighDPI", tree) + "\n" +
+                                    TopSkin("Skin1", tree) + "\n" + TopSkin("Third", tree) + "\n</Skins>"),
+                       S_OK});
+    layouts.push_back({"the next skin's root level writes into the list the body left",
+                       SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) + TopSkin("Skin1", tree) +
+                                    TopSkin("Third", rootParameter + tree) + "</Skins>"),
+                       S_OK});
+    layouts.push_back({"a mistake after a body passed over gives its own line",
+                       SkinDocument(kMaterial + "<Skins>\n" + TopSkin("HighDPI", tree) + "\n" +
+                                    TopSkin("Skin1", tree) + "\n</Skins>\n<Oops>\n"),
+                       E_FAIL});
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.what);
+        MemoryResources resources({{"SVXML", "TEST_SKIN", layout.document}});
+        RCPtr<LControlFactory> eager = NewFactory();
+        const SVRESULT loaded = eager->LoadSkins(WideString(u"::TEST_SKIN"));
+        const std::u16string error = U(eager->GetLastErrorText());
+        ASSERT_EQ(layout.result, loaded) << std::string(error.begin(), error.end()) << " line "
+                                         << eager->GetLastErrorLine();
+        const int32_t skins = eager->GetSkinSet().GetCount();
+        for (int32_t chosen = -1; chosen < skins; ++chosen)
+        {
+            SCOPED_TRACE("chosen " + std::to_string(chosen));
+            RCPtr<LControlFactory> lazy = NewFactory();
+            lazy->SetTrustBuiltInDocuments(true);
+            lazy->SetSkinsOnDemand(true, [chosen] { return chosen; });
+            ASSERT_EQ(layout.result, lazy->LoadSkins(WideString(u"::TEST_SKIN")));
+            ASSERT_EQ(skins, lazy->GetSkinSet().GetCount());
+            EXPECT_EQ(U(eager->GetLastErrorText()), U(lazy->GetLastErrorText()));
+            EXPECT_EQ(eager->GetLastErrorLine(), lazy->GetLastErrorLine());
+            for (int32_t i = skins - 1; i >= 0; --i)
+                EXPECT_EQ(S_OK, lazy->BuildSkin(i)) << i;
+            for (int32_t i = 0; i < skins; ++i)
+                EXPECT_EQ("", Difference(*eager->GetSkinSet().GetItem(unsigned(i)),
+                                         *lazy->GetSkinSet().GetItem(unsigned(i)), "skin" + std::to_string(i)));
+            EXPECT_EQ(eager->GetLookLists().size(), lazy->GetLookLists().size());
+            EXPECT_EQ(eager->GetFontTranslations(), lazy->GetFontTranslations());
+        }
+    }
+
+    // The mistake inside a body passed over: the load reads well; building
+    // that skin reads it, up to the mistake, as a load would.
+    MemoryResources resources({{"SVXML", "TEST_SKIN",
+                                SkinDocument(kMaterial + "<Skins>" + TopSkin("HighDPI", tree) +
+                                             TopSkin("Skin1", Control("kept", "", "early") +
+                                                                  "<SubControl Class=\"T\" Name=\"n\"></Oops>") +
+                                             "</Skins>")}});
+    RCPtr<LControlFactory> lazy = NewFactory();
+    lazy->SetTrustBuiltInDocuments(true);
+    lazy->SetSkinsOnDemand(true, [] { return 0; });
+    ASSERT_EQ(S_OK, lazy->LoadSkins(WideString(u"::TEST_SKIN")));
+    lazy->BuildSkin(1);
+    const ControlDescriptorArray& built = lazy->GetSkinSet().GetItem(1)->GetChildren();
+    ASSERT_GE(built.GetCount(), 1);
+    EXPECT_EQ(u"kept", U(built.GetItem(0)->GetName()));
+}
+
 // The current skin is built when its controls are first asked for.
 TEST(SkinOnDemandTest, FindingAControlOfTheCurrentSkinBuildsIt)
 {

@@ -1,0 +1,235 @@
+#include "framework/skin/SkinBodyScan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace SV
+{
+
+namespace
+{
+
+bool IsSpace(uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsNameEnd(uint8_t c)
+{
+    return IsSpace(c) || c == '/' || c == '>' || c == '=';
+}
+
+constexpr size_t kNotFound = size_t(-1);
+
+// The position just after the first occurrence of the text at or after from.
+size_t After(const uint8_t* data, size_t size, size_t from, std::string_view text)
+{
+    if (from >= size)
+        return kNotFound;
+    const void* found = memmem(data + from, size - from, text.data(), text.size());
+    return found == nullptr ? kNotFound : size_t(static_cast<const uint8_t*>(found) - data) + text.size();
+}
+
+// One start tag read from just after its '<'.
+struct StartTag
+{
+    std::string_view name;
+    size_t end = 0; // just after '>'; 0 when the tag does not end
+    bool empty = false;
+    bool hasClass = false;
+    bool hasName = false;
+};
+
+StartTag ReadStartTag(const uint8_t* data, size_t size, size_t at)
+{
+    StartTag tag;
+    size_t p = at;
+    while (p < size && !IsNameEnd(data[p]))
+        ++p;
+    tag.name = std::string_view(reinterpret_cast<const char*>(data + at), p - at);
+    while (p < size)
+    {
+        const uint8_t c = data[p];
+        if (c == '>')
+        {
+            tag.end = p + 1;
+            return tag;
+        }
+        if (c == '/' && p + 1 < size && data[p + 1] == '>')
+        {
+            tag.empty = true;
+            tag.end = p + 2;
+            return tag;
+        }
+        if (c == '"' || c == '\'')
+        {
+            const void* close = std::memchr(data + p + 1, c, size - p - 1);
+            if (close == nullptr)
+                return tag;
+            p = size_t(static_cast<const uint8_t*>(close) - data) + 1;
+            continue;
+        }
+        if (IsSpace(c))
+        {
+            ++p;
+            continue;
+        }
+        // An attribute's name.
+        const size_t begin = p;
+        while (p < size && !IsNameEnd(data[p]))
+            ++p;
+        const std::string_view attribute(reinterpret_cast<const char*>(data + begin), p - begin);
+        tag.hasClass = tag.hasClass || attribute == "Class";
+        tag.hasName = tag.hasName || attribute == "Name";
+        if (p == begin)
+            ++p; // a stray '=' or '/'
+    }
+    return tag;
+}
+
+} // namespace
+
+bool FindTagAttribute(const uint8_t* data, size_t begin, size_t end, std::string_view name, std::string& value)
+{
+    size_t p = begin;
+    while (p < end && !IsNameEnd(data[p]))
+        ++p; // the element's name
+    while (p < end)
+    {
+        while (p < end && (IsSpace(data[p]) || data[p] == '/' || data[p] == '>'))
+            ++p;
+        const size_t nameBegin = p;
+        while (p < end && !IsNameEnd(data[p]))
+            ++p;
+        const std::string_view attribute(reinterpret_cast<const char*>(data + nameBegin), p - nameBegin);
+        while (p < end && data[p] != '"' && data[p] != '\'')
+            ++p;
+        if (p >= end)
+            return false;
+        const uint8_t quote = data[p];
+        const void* close = std::memchr(data + p + 1, quote, end - p - 1);
+        if (close == nullptr)
+            return false;
+        const size_t valueEnd = size_t(static_cast<const uint8_t*>(close) - data);
+        if (attribute == name)
+        {
+            value.assign(reinterpret_cast<const char*>(data + p + 1), valueEnd - p - 1);
+            return value.find('&') == std::string::npos;
+        }
+        p = valueEnd + 1;
+    }
+    return false;
+}
+
+std::vector<SkinBody> FindSkinBodies(const uint8_t* data, size_t size, int32_t maxControlDepth)
+{
+    std::vector<SkinBody> bodies;
+    if (data == nullptr)
+        return bodies;
+    // Inside a body: the open elements below the skin (0 at its direct
+    // children) and the SubControls among them.
+    bool inBody = false;
+    int64_t depth = 0;
+    std::vector<bool> openControls;
+    SkinBody body;
+    size_t p = 0;
+    while (p < size)
+    {
+        const void* found = std::memchr(data + p, '<', size - p);
+        if (found == nullptr)
+            break;
+        const size_t lt = size_t(static_cast<const uint8_t*>(found) - data);
+        if (lt + 1 >= size)
+            return {};
+        const uint8_t next = data[lt + 1];
+        if (next == '?' || next == '!')
+        {
+            size_t end;
+            if (next == '?')
+                end = After(data, size, lt + 2, "?>");
+            else if (size - lt >= 4 && std::memcmp(data + lt, "<!--", 4) == 0)
+                end = After(data, size, lt + 4, "-->");
+            else if (size - lt >= 9 && std::memcmp(data + lt, "<![CDATA[", 9) == 0)
+                end = After(data, size, lt + 9, "]]>");
+            else
+                return {}; // a document type declaration
+            if (end == kNotFound)
+                return {};
+            // Comments and the like are more than controls to check.
+            if (inBody)
+                body.plain = false;
+            p = end;
+            continue;
+        }
+        if (next == '/')
+        {
+            const void* close = std::memchr(data + lt, '>', size - lt);
+            if (close == nullptr)
+                return {};
+            p = size_t(static_cast<const uint8_t*>(close) - data) + 1;
+            if (!inBody)
+                continue;
+            if (depth == 0)
+            {
+                // The skin's own end tag.
+                if (body.lastControlEnd > body.lastControlBegin &&
+                    std::memchr(data + body.lastControlBegin, '&', body.lastControlEnd - body.lastControlBegin))
+                    body.plain = false;
+                body.endTagBegin = lt;
+                body.lineBreaks = size_t(std::count(data + body.startTagEnd, data + lt, uint8_t('\n')));
+                bodies.push_back(body);
+                inBody = false;
+                continue;
+            }
+            --depth;
+            openControls.pop_back();
+            continue;
+        }
+        const StartTag tag = ReadStartTag(data, size, lt + 1);
+        if (tag.end == 0)
+            return {};
+        p = tag.end;
+        if (!inBody)
+        {
+            if (tag.name == "Skin" && !tag.empty)
+            {
+                inBody = true;
+                depth = 0;
+                openControls.clear();
+                body = SkinBody();
+                body.startTagEnd = tag.end;
+                body.plain = true;
+            }
+            continue;
+        }
+        ++body.elements;
+        const bool control = tag.name == "SubControl";
+        if (depth == 0 ? !control
+                       : !(control || tag.name == "Skin" || tag.name == "CreateParamList" ||
+                           tag.name == "CreateParam"))
+            body.plain = false;
+        if (tag.name == "CreateParamList")
+            body.hasParameterList = true;
+        if (control)
+        {
+            body.lastControlBegin = lt + 1;
+            body.lastControlEnd = tag.end;
+            if (!tag.hasClass || !tag.hasName)
+                body.plain = false;
+            // The root's children are the first level; each control open
+            // around this one adds one.
+            const int64_t levels = 1 + std::count(openControls.begin(), openControls.end(), true);
+            if (levels > maxControlDepth)
+                body.plain = false;
+        }
+        if (!tag.empty)
+        {
+            ++depth;
+            openControls.push_back(control);
+        }
+    }
+    return bodies;
+}
+
+} // namespace SV
