@@ -349,18 +349,23 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
             breaks.fill('\n');
             return breaks;
         }();
-        for (const SkinBody& body : FindSkinBodies(data, length, kMaxControlDepth))
+        size_t from = 0;
+        size_t startTagEnd = 0;
+        while (FindSkinStartTag(data, length, from, startTagEnd) != size_t(-1))
         {
-            if (!body.plain || body.startTagEnd > size_t(INT_MAX) + offset)
-                continue;
+            if (startTagEnd - offset > size_t(INT_MAX))
+                break;
             mWaitingRootOrdinal = UINT64_MAX;
-            status = XML_Parse(parser, reinterpret_cast<const char*>(data) + offset, int(body.startTagEnd - offset),
+            status = XML_Parse(parser, reinterpret_cast<const char*>(data) + offset, int(startTagEnd - offset),
                                XML_FALSE);
-            offset = body.startTagEnd;
+            offset = startTagEnd;
+            from = startTagEnd;
             if (status != XML_STATUS_OK || mHandlerFailed)
                 break;
             // Only the start tag just read may have opened a waiting skin.
-            if (mWaitingRootOrdinal != mOrdinal - 1 || mInCreateParam)
+            SkinBody body;
+            if (mWaitingRootOrdinal != mOrdinal - 1 || mInCreateParam ||
+                !ScanSkinBody(data, length, startTagEnd, kMaxControlDepth, body) || !body.plain)
                 continue;
             mOrdinal += body.elements;
             PassOverWaitingBody(data, body);
@@ -371,6 +376,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
                 left -= piece;
             }
             offset = body.endTagBegin;
+            from = body.endTagBegin;
             if (status != XML_STATUS_OK)
                 break;
         }

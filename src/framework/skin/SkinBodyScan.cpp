@@ -122,29 +122,62 @@ bool FindTagAttribute(const uint8_t* data, size_t begin, size_t end, std::string
     return false;
 }
 
-std::vector<SkinBody> FindSkinBodies(const uint8_t* data, size_t size, int32_t maxControlDepth)
+size_t FindSkinStartTag(const uint8_t* data, size_t size, size_t from, size_t& startTagEnd)
 {
-    std::vector<SkinBody> bodies;
-    if (data == nullptr)
-        return bodies;
-    // Inside a body: the open elements below the skin (0 at its direct
-    // children) and the SubControls among them.
-    bool inBody = false;
+    constexpr std::string_view kOpen = "<Skin";
+    while (data != nullptr && from < size)
+    {
+        const void* found = memmem(data + from, size - from, kOpen.data(), kOpen.size());
+        if (found == nullptr)
+            return kNotFound;
+        const size_t lt = size_t(static_cast<const uint8_t*>(found) - data);
+        const size_t after = lt + kOpen.size();
+        if (after >= size)
+            return kNotFound;
+        if (!IsNameEnd(data[after]) || data[after] == '=')
+        {
+            from = after; // a longer name ("Skins")
+            continue;
+        }
+        const StartTag tag = ReadStartTag(data, size, lt + 1);
+        if (tag.end == 0)
+            return kNotFound;
+        if (!tag.empty)
+        {
+            startTagEnd = tag.end;
+            return lt;
+        }
+        from = tag.end;
+    }
+    return kNotFound;
+}
+
+bool ScanSkinBody(const uint8_t* data, size_t size, size_t startTagEnd, int32_t maxControlDepth, SkinBody& body)
+{
+    body = SkinBody();
+    body.startTagEnd = startTagEnd;
+    body.plain = true;
+    if (data == nullptr || startTagEnd > size)
+        return false;
+    // The open elements below the skin (0 at its direct children), and
+    // which of them are SubControls.
     int64_t depth = 0;
     std::vector<bool> openControls;
-    SkinBody body;
-    size_t p = 0;
+    int64_t openControlCount = 0;
+    size_t p = startTagEnd;
     while (p < size)
     {
         const void* found = std::memchr(data + p, '<', size - p);
         if (found == nullptr)
-            break;
+            return false;
         const size_t lt = size_t(static_cast<const uint8_t*>(found) - data);
         if (lt + 1 >= size)
-            return {};
+            return false;
         const uint8_t next = data[lt + 1];
         if (next == '?' || next == '!')
         {
+            // Comments and the like are more than controls to check.
+            body.plain = false;
             size_t end;
             if (next == '?')
                 end = After(data, size, lt + 2, "?>");
@@ -153,12 +186,9 @@ std::vector<SkinBody> FindSkinBodies(const uint8_t* data, size_t size, int32_t m
             else if (size - lt >= 9 && std::memcmp(data + lt, "<![CDATA[", 9) == 0)
                 end = After(data, size, lt + 9, "]]>");
             else
-                return {}; // a document type declaration
+                return false;
             if (end == kNotFound)
-                return {};
-            // Comments and the like are more than controls to check.
-            if (inBody)
-                body.plain = false;
+                return false;
             p = end;
             continue;
         }
@@ -166,43 +196,34 @@ std::vector<SkinBody> FindSkinBodies(const uint8_t* data, size_t size, int32_t m
         {
             const void* close = std::memchr(data + lt, '>', size - lt);
             if (close == nullptr)
-                return {};
+                return false;
             p = size_t(static_cast<const uint8_t*>(close) - data) + 1;
-            if (!inBody)
-                continue;
             if (depth == 0)
             {
                 // The skin's own end tag.
+                body.endTagBegin = lt;
+                for (const uint8_t* q = data + startTagEnd; q < data + lt;)
+                {
+                    const void* line = std::memchr(q, '\n', size_t(data + lt - q));
+                    if (line == nullptr)
+                        break;
+                    ++body.lineBreaks;
+                    q = static_cast<const uint8_t*>(line) + 1;
+                }
                 if (body.lastControlEnd > body.lastControlBegin &&
                     std::memchr(data + body.lastControlBegin, '&', body.lastControlEnd - body.lastControlBegin))
                     body.plain = false;
-                body.endTagBegin = lt;
-                body.lineBreaks = size_t(std::count(data + body.startTagEnd, data + lt, uint8_t('\n')));
-                bodies.push_back(body);
-                inBody = false;
-                continue;
+                return true;
             }
             --depth;
+            openControlCount -= openControls.back() ? 1 : 0;
             openControls.pop_back();
             continue;
         }
         const StartTag tag = ReadStartTag(data, size, lt + 1);
         if (tag.end == 0)
-            return {};
+            return false;
         p = tag.end;
-        if (!inBody)
-        {
-            if (tag.name == "Skin" && !tag.empty)
-            {
-                inBody = true;
-                depth = 0;
-                openControls.clear();
-                body = SkinBody();
-                body.startTagEnd = tag.end;
-                body.plain = true;
-            }
-            continue;
-        }
         ++body.elements;
         const bool control = tag.name == "SubControl";
         if (depth == 0 ? !control
@@ -219,17 +240,17 @@ std::vector<SkinBody> FindSkinBodies(const uint8_t* data, size_t size, int32_t m
                 body.plain = false;
             // The root's children are the first level; each control open
             // around this one adds one.
-            const int64_t levels = 1 + std::count(openControls.begin(), openControls.end(), true);
-            if (levels > maxControlDepth)
+            if (1 + openControlCount > maxControlDepth)
                 body.plain = false;
         }
         if (!tag.empty)
         {
             ++depth;
             openControls.push_back(control);
+            openControlCount += control ? 1 : 0;
         }
     }
-    return bodies;
+    return false;
 }
 
 } // namespace SV

@@ -1,20 +1,15 @@
-// Finding the bodies of a skin document's top-level skins without parsing
-// them, so that the reader can pass over the body of a skin it does not
-// build yet.
+// Finding the body of a skin document's top-level skin without parsing it,
+// so that the reader can pass over the body of a skin it does not build yet.
 //
-// The scan walks the document's tags (quoted attribute values, comments,
-// CDATA sections and processing instructions kept apart) and notes every
-// Skin element that is not empty and does not lie inside another one: where
-// its start tag ends, where its end tag begins, how many elements its body
-// holds and how many line breaks.  A body counts as plain when reading it for
+// The scan walks the body's tags (quoted attribute values, comments, CDATA
+// sections and processing instructions kept apart) to the skin's end tag:
+// where that begins, how many elements the body holds and how many line
+// breaks.  A body counts as plain when reading it for
 // a waiting skin would do nothing but check its controls: its direct children
 // are SubControl elements, everything inside is a SubControl, Skin,
 // CreateParamList or CreateParam element, every SubControl names its Class
 // and Name, and the controls nest no deeper than maxControlDepth (counting
 // the skin's root as one level).  Only a plain body may be passed over.
-//
-// A document the scan cannot follow (a document type declaration, a tag that
-// does not end) gives no bodies.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +40,15 @@ struct SkinBody
 // holds a reference.
 bool FindTagAttribute(const uint8_t* data, size_t begin, size_t end, std::string_view name, std::string& value);
 
-std::vector<SkinBody> FindSkinBodies(const uint8_t* data, size_t size, int32_t maxControlDepth);
+// The next Skin start tag at or after from that is not empty: the position
+// of its '<' (size_t(-1) when there is none, or when the text that follows
+// cannot be followed), with startTagEnd just after its '>'.  A text that only
+// looks like a tag (inside a comment) may be found; it is for the caller to
+// check that the reader met an element there.
+size_t FindSkinStartTag(const uint8_t* data, size_t size, size_t from, size_t& startTagEnd);
+
+// The body of the skin whose start tag ends at startTagEnd, up to its end
+// tag; false when the body cannot be followed to its end.
+bool ScanSkinBody(const uint8_t* data, size_t size, size_t startTagEnd, int32_t maxControlDepth, SkinBody& body);
 
 } // namespace SV
