@@ -690,6 +690,32 @@ void OSWindow::HoldShown(cairo_surface_t* surface)
     mOwnCopy.reset();
 }
 
+namespace
+{
+
+// The surface's pixels as they are into the context's target, over the
+// whole target or the part given.
+void CopySurface(cairo_t* cr, cairo_surface_t* source, const cairo_rectangle_int_t* part)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, 0, 0);
+    if (part != nullptr)
+    {
+        cairo_rectangle(cr, part->x, part->y, part->width, part->height);
+        cairo_fill(cr);
+    }
+    else
+    {
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void OSWindow::Present(const Canvas& front, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0)
@@ -713,27 +739,13 @@ void OSWindow::Present(const Canvas& front, int32_t x, int32_t y, int32_t width,
             auto copy = std::make_unique<Canvas>(bufferWidth, bufferHeight);
             if (mShown != nullptr)
             {
-                cairo_t* cr = copy->NativeContext();
-                cairo_save(cr);
-                cairo_identity_matrix(cr);
-                cairo_reset_clip(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                cairo_set_source_surface(cr, mShown, 0, 0);
-                cairo_paint(cr);
-                cairo_restore(cr);
+                CopySurface(copy->NativeContext(), mShown, nullptr);
                 cairo_surface_destroy(std::exchange(mShown, nullptr));
             }
             mOwnCopy = std::move(copy);
         }
-        cairo_t* cr = mOwnCopy->NativeContext();
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_reset_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_rectangle(cr, x, y, width, height);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        const cairo_rectangle_int_t part{x, y, width, height};
+        CopySurface(mOwnCopy->NativeContext(), surface, &part);
     }
     if (mArea != nullptr)
         gtk_widget_queue_draw_area(mArea, x, y, width, height);
