@@ -368,7 +368,7 @@ SVRESULT LControlFactory::ParseDocument(const uint8_t* data, size_t length)
                 !ScanSkinBody(data, length, startTagEnd, kMaxControlDepth, body) || !body.plain)
                 continue;
             mOrdinal += body.elements;
-            PassOverWaitingBody(data, body);
+            PassOverWaitingBody(body);
             for (size_t left = body.lineBreaks; left > 0 && status == XML_STATUS_OK;)
             {
                 const size_t piece = std::min(left, kLineBreaks.size());

@@ -512,7 +512,7 @@ private:
     int32_t mWaitingDepth = 0;
     bool mTrustBuiltInDocuments = false;
     // Leaves what reading a waiting skin's body would have left.
-    void PassOverWaitingBody(const uint8_t* data, const SkinBody& body);
+    void PassOverWaitingBody(const SkinBody& body);
     // The element that last opened a waiting skin.
     uint64_t mWaitingRootOrdinal = UINT64_MAX;
     // Start elements of the document so far; the serial number of the next

@@ -731,28 +731,14 @@ void LControlFactory::StartSubControl(const XMLAttributes& attributes)
     ReadPendingFont(values.data());
 }
 
-void LControlFactory::PassOverWaitingBody(const uint8_t* data, const SkinBody& body)
+void LControlFactory::PassOverWaitingBody(const SkinBody& body)
 {
     // What reading the body would leave behind: the last parameter list's
-    // table (a control not built keeps none) and the last control's font.
+    // table, which a control not built keeps no hold on.  (The last
+    // control's font is read again by the next control before any skin
+    // takes it.)
     if (body.hasParameterList)
         mCurrentCreateParams = LStringTable::Create();
-    if (body.lastControlEnd <= body.lastControlBegin)
-        return;
-    constexpr std::pair<size_t, std::string_view> kFontPlaces[] = {
-        {kFontInheritsFromParent, "FontInheritsFromParent"},
-        {kFontSizeIsRelative, "FontSizeIsRelative"},
-        {kFontName, "FontName"},
-        {kFontSize, "FontSize"},
-        {kFontStyle, "FontStyle"}};
-    std::array<std::string, std::size(kFontPlaces)> texts;
-    SubControlValues values{};
-    for (size_t i = 0; i < std::size(kFontPlaces); ++i)
-    {
-        if (FindTagAttribute(data, body.lastControlBegin, body.lastControlEnd, kFontPlaces[i].second, texts[i]))
-            values[kFontPlaces[i].first] = texts[i].c_str();
-    }
-    ReadPendingFont(values.data());
 }
 
 void LControlFactory::ReadPendingFont(const char* const* values)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace SV
 {
@@ -89,38 +90,6 @@ StartTag ReadStartTag(const uint8_t* data, size_t size, size_t at)
 }
 
 } // namespace
-
-bool FindTagAttribute(const uint8_t* data, size_t begin, size_t end, std::string_view name, std::string& value)
-{
-    size_t p = begin;
-    while (p < end && !IsNameEnd(data[p]))
-        ++p; // the element's name
-    while (p < end)
-    {
-        while (p < end && (IsSpace(data[p]) || data[p] == '/' || data[p] == '>'))
-            ++p;
-        const size_t nameBegin = p;
-        while (p < end && !IsNameEnd(data[p]))
-            ++p;
-        const std::string_view attribute(reinterpret_cast<const char*>(data + nameBegin), p - nameBegin);
-        while (p < end && data[p] != '"' && data[p] != '\'')
-            ++p;
-        if (p >= end)
-            return false;
-        const uint8_t quote = data[p];
-        const void* close = std::memchr(data + p + 1, quote, end - p - 1);
-        if (close == nullptr)
-            return false;
-        const size_t valueEnd = size_t(static_cast<const uint8_t*>(close) - data);
-        if (attribute == name)
-        {
-            value.assign(reinterpret_cast<const char*>(data + p + 1), valueEnd - p - 1);
-            return value.find('&') == std::string::npos;
-        }
-        p = valueEnd + 1;
-    }
-    return false;
-}
 
 size_t FindSkinStartTag(const uint8_t* data, size_t size, size_t from, size_t& startTagEnd)
 {
@@ -210,9 +179,6 @@ bool ScanSkinBody(const uint8_t* data, size_t size, size_t startTagEnd, int32_t 
                     ++body.lineBreaks;
                     q = static_cast<const uint8_t*>(line) + 1;
                 }
-                if (body.lastControlEnd > body.lastControlBegin &&
-                    std::memchr(data + body.lastControlBegin, '&', body.lastControlEnd - body.lastControlBegin))
-                    body.plain = false;
                 return true;
             }
             --depth;
@@ -234,8 +200,6 @@ bool ScanSkinBody(const uint8_t* data, size_t size, size_t startTagEnd, int32_t 
             body.hasParameterList = true;
         if (control)
         {
-            body.lastControlBegin = lt + 1;
-            body.lastControlEnd = tag.end;
             if (!tag.hasClass || !tag.hasName)
                 body.plain = false;
             // The root's children are the first level; each control open

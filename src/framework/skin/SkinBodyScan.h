@@ -4,19 +4,16 @@
 // The scan walks the body's tags (quoted attribute values, comments, CDATA
 // sections and processing instructions kept apart) to the skin's end tag:
 // where that begins, how many elements the body holds and how many line
-// breaks.  A body counts as plain when reading it for
-// a waiting skin would do nothing but check its controls: its direct children
-// are SubControl elements, everything inside is a SubControl, Skin,
-// CreateParamList or CreateParam element, every SubControl names its Class
-// and Name, and the controls nest no deeper than maxControlDepth (counting
-// the skin's root as one level).  Only a plain body may be passed over.
+// breaks.  A body counts as plain when reading it for a waiting skin would do
+// nothing but check its controls: its direct children are SubControl
+// elements, everything inside is a SubControl, Skin, CreateParamList or
+// CreateParam element, every SubControl names its Class and Name, and the
+// controls nest no deeper than maxControlDepth.  Only a plain body may be
+// passed over.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace SV
 {
@@ -29,16 +26,7 @@ struct SkinBody
     size_t lineBreaks = 0;  // '\n' in the body
     bool plain = false;
     bool hasParameterList = false;
-    // The last SubControl's start tag: [lastControlBegin, lastControlEnd)
-    // from its name to its '>' (empty when the body has none).
-    size_t lastControlBegin = 0;
-    size_t lastControlEnd = 0;
 };
-
-// The value of the attribute in a start tag's text (as FindSkinBodies gives
-// it), without entity references; false when the tag has none or its value
-// holds a reference.
-bool FindTagAttribute(const uint8_t* data, size_t begin, size_t end, std::string_view name, std::string& value);
 
 // The next Skin start tag at or after from that is not empty: the position
 // of its '<' (size_t(-1) when there is none, or when the text that follows
