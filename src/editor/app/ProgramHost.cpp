@@ -203,9 +203,10 @@ void ProgramHost::StartLoadingResources()
     const WideString folder = setup.resourceFolder;
     const int32_t language = languageId;
     startupSkinChoice = startupSkin.get_future().share();
+    imagesFound = std::make_shared<ImagesFound>();
     try
     {
-        resourceLoader = std::thread([this, productName, folder, language] {
+        resourceLoader = std::thread([this, productName, folder, language, found = imagesFound] {
             LoadedResources& out = loadedResources;
             try
             {
@@ -213,6 +214,13 @@ void ProgramHost::StartLoadingResources()
                 // The skins built into the program are read in full by its
                 // tests.
                 out.factory->SetTrustBuiltInDocuments(true);
+                out.factory->SetImageWatcher([found](const WideString& file) {
+                    {
+                        const std::lock_guard<std::mutex> guard(found->lock);
+                        found->files.push_back(file);
+                    }
+                    found->changed.notify_one();
+                });
                 const std::shared_future<int32_t> choice = startupSkinChoice;
                 out.factory->SetSkinsOnDemand(true, [choice] {
                     try
@@ -230,11 +238,17 @@ void ProgramHost::StartLoadingResources()
             {
                 out.error = std::current_exception();
             }
+            {
+                const std::lock_guard<std::mutex> guard(found->lock);
+                found->loaderDone = true;
+            }
+            found->changed.notify_one();
         });
     }
     catch (...)
     {
         // No thread: InitApplication reads them itself.
+        imagesFound = nullptr;
     }
 }
 
@@ -259,7 +273,37 @@ bool ProgramHost::JoinResourceLoader()
     GiveStartupSkin(-1);
     if (!resourceLoader.joinable())
         return false;
+    // This thread has nothing else to do until the skins are read: it
+    // decodes the images they show, which the controls made next would
+    // otherwise decode one after the other.  What is found after the
+    // reading has ended is decoded when first drawn, as without this.
+    if (imagesFound)
+    {
+        for (;;)
+        {
+            WideString file;
+            {
+                std::unique_lock<std::mutex> guard(imagesFound->lock);
+                imagesFound->changed.wait(guard,
+                                          [this] { return imagesFound->loaderDone || !imagesFound->files.empty(); });
+                if (imagesFound->loaderDone)
+                    break;
+                file = std::move(imagesFound->files.front());
+                imagesFound->files.pop_front();
+            }
+            try
+            {
+                if (RCPtr<LBitmap> bitmap = LBitmap::GetBitmap(file))
+                    decodedAhead.push_back(std::move(bitmap));
+            }
+            catch (...)
+            {
+                // The control that shows it tries again.
+            }
+        }
+    }
     resourceLoader.join();
+    imagesFound = nullptr;
     return true;
 }
 
@@ -347,9 +391,13 @@ bool ProgramHost::InitApplication()
             controlFactory->SetSkinsOnDemand(true, [this] { return StartupSkinIndex(); });
             loaded = controlFactory->Load(setup.resourceFolder, languageId);
         }
-        // Documents read later build their skins at once again.
+        // Documents read later build their skins at once again, and tell
+        // nobody of their images.
         if (controlFactory)
+        {
             controlFactory->SetSkinsOnDemand(false);
+            controlFactory->SetImageWatcher(nullptr);
+        }
         if (IsFailedResult(loaded))
             SV_THROW_FAILED_RESULT(loaded, "SV::MFCFrameworkApp<class LApplication>::InitApplication");
         frameworkStrings = controlFactory->GetFrameworkStringTable();
@@ -459,6 +507,7 @@ int ProgramHost::Run()
                 main->Show(kShowNormal);
                 main->UpdateNow();
             }
+            decodedAhead.clear();
             HideSplash();
             // One line for whoever watches the start (with -DEBUG_CONSOLE on
             // the standard error): the window is up and painted.
@@ -518,6 +567,7 @@ void ProgramHost::ExitInstance()
     // A load still running (the display did not open) ends first.
     JoinResourceLoader();
     loadedResources = LoadedResources();
+    decodedAhead.clear();
     // A splash screen still there goes without its bar filled.
     splash.reset();
     frameworkStrings = nullptr;

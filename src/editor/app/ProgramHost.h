@@ -45,13 +45,17 @@
 
 #include "editor/app/Application.h"
 #include "editor/app/SplashScreen.h"
+#include "framework/render/Bitmap.h"
 #include "platform/SingleInstance.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -213,8 +217,23 @@ private:
     std::thread resourceLoader;
     LoadedResources loadedResources;
     // Waits for the thread started by StartLoadingResources, if any; true
-    // when one ran (its result is in loadedResources).
+    // when one ran (its result is in loadedResources).  Meanwhile it decodes
+    // the images the thread finds the startup skin showing.
     bool JoinResourceLoader();
+
+    // The images the loading thread has found and this thread has not yet
+    // decoded, and whether the thread has ended its work.
+    struct ImagesFound
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<WideString> files;
+        bool loaderDone = false;
+    };
+    std::shared_ptr<ImagesFound> imagesFound;
+    // The images decoded while the resources loaded: held until the first
+    // paint has shown them (an image no control took is then let go).
+    std::vector<RCPtr<LBitmap>> decodedAhead;
 
     // Only the skin the screen calls for is built while the resources load
     // (the others when first used).  The thread reads up to the skins and

@@ -440,6 +440,14 @@ void LControl::PaintChildren(LRenderer* renderer, const RectRegion& region, RCPt
 
 SVRESULT LControl::Invalidate(const RectD& rect, bool clipToParent)
 {
+    // A tree not yet in a window (one being made) has nothing to repaint:
+    // the rectangle only travels up for the answer, and the window's
+    // coordinates are not needed.
+    const LControl* top = this;
+    while (top->parent)
+        top = top->parent.Get();
+    if (!top->rootWindow)
+        return PropagateInvalidRect(rect, clipToParent ? 1u : 0u, rect);
     const PointT<double> origin = GetOriginInRoot();
     const RectD rootRect(rect.x + origin.x, rect.y + origin.y, rect.width, rect.height);
     return PropagateInvalidRect(rootRect, clipToParent ? 1u : 0u, rect);

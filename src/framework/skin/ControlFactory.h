@@ -160,6 +160,13 @@ public:
     // as BuildSkin's E_FAIL).  For the program's own documents, which its
     // tests read in full; off by default.
     void SetTrustBuiltInDocuments(bool trust) noexcept { mTrustBuiltInDocuments = trust; }
+    // Told, on the thread that reads, the file of every image that a look of
+    // the skin being built can show, once per file and as soon as the reader
+    // meets the first control whose look list shows it: whoever waits for
+    // the load can decode the images meanwhile.  Skins that wait tell
+    // nothing.  What the watcher throws is dropped; the read goes on.
+    using ImageWatcher = std::function<void(const WideString& file)>;
+    void SetImageWatcher(ImageWatcher watcher);
     // Whether the skin of that index holds its controls: true for every
     // skin read in full, false for one still waiting (and for no skin).
     bool IsSkinBuilt(int32_t index) const noexcept;
@@ -511,6 +518,13 @@ private:
     bool mSkinWaits = false;
     int32_t mWaitingDepth = 0;
     bool mTrustBuiltInDocuments = false;
+    // The image watcher, the look lists whose images it was told and the
+    // files it was told.
+    ImageWatcher mImageWatcher;
+    std::vector<const LLookList*> mWatchedLookLists;
+    std::vector<WideString> mWatchedImages;
+    void WatchImagesOf(const LLookList& list);
+    void WatchImage(const ImageRect& image);
     // Leaves what reading a waiting skin's body would have left.
     void PassOverWaitingBody(const SkinBody& body);
     // The element that last opened a waiting skin.

@@ -542,8 +542,63 @@ void LControlFactory::StartSkin(const XMLAttributes& attributes)
     RCPtr<LLookList> lookList;
     if (const char* lookListName = attributes.Find(kLookList))
         lookList = FindLookListByText(lookListName);
+    if (lookList && mImageWatcher && !mSkinWaits)
+        WatchImagesOf(*lookList);
     const uint32_t nameHash = XMLAttributes::HashText(nameText != nullptr ? nameText : "");
     mCurrentControl->SetSkin(SharedSkin(skinName, nameHash, lookList, TranslateFontName(mPendingFontName)));
+}
+
+void LControlFactory::SetImageWatcher(ImageWatcher watcher)
+{
+    mImageWatcher = std::move(watcher);
+    mWatchedLookLists.clear();
+    mWatchedImages.clear();
+}
+
+void LControlFactory::WatchImagesOf(const LLookList& list)
+{
+    // A few dozen lists serve every control: each is looked through once.
+    if (std::find(mWatchedLookLists.begin(), mWatchedLookLists.end(), &list) != mWatchedLookLists.end())
+        return;
+    mWatchedLookLists.push_back(&list);
+    auto watchPart = [this](const LVisualPartDescriptor* part) {
+        if (part == nullptr)
+            return;
+        WatchImage(part->GetImage());
+        WatchImage(part->GetMask());
+    };
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        const LLookDescriptor* look = list.GetItem(unsigned(i)).Get();
+        if (look == nullptr)
+            continue;
+        if (const LDockedPart* client = look->GetClientPart().Get())
+            watchPart(client->GetPart().Get());
+        const DockedPartArray& docked = look->GetDockedParts();
+        for (int32_t d = 0; d < docked.GetCount(); ++d)
+        {
+            if (const LDockedPart* part = docked.GetItem(unsigned(d)).Get())
+                watchPart(part->GetPart().Get());
+        }
+        watchPart(look->GetTextForegroundPart().Get());
+    }
+}
+
+void LControlFactory::WatchImage(const ImageRect& image)
+{
+    if (image.IsEmpty() ||
+        std::find(mWatchedImages.begin(), mWatchedImages.end(), image.file) != mWatchedImages.end())
+        return;
+    mWatchedImages.push_back(image.file);
+    try
+    {
+        mImageWatcher(image.file);
+    }
+    catch (...)
+    {
+        // The watcher only gets ahead of the images; the skin is read all
+        // the same.
+    }
 }
 
 namespace

@@ -24,6 +24,17 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SV_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SV_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifdef SV_TEST_UNDER_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Journey
 {
 namespace SV_TEST_LOCAL
@@ -474,6 +485,48 @@ private:
     bool mFired = false;
 };
 
+// Keeps the leak check from counting what this thread allocates from Begin
+// until the object goes (ASan builds only).  GTK's file chooser, destroyed
+// while it is still reading its folder, cancels the reading and drops the
+// GError of the cancelled call ("Operation was cancelled", 40 bytes in two
+// blocks) without freeing it.  Only a run's teardown is covered, and the
+// callbacks of the cancelled calls it leaves behind: every other path of the
+// run is checked as in any other test, and the same teardown without a
+// chooser is checked by the tests beside this one.
+class LibraryLeaksIgnored
+{
+public:
+    void Begin()
+    {
+#ifdef SV_TEST_UNDER_ASAN
+        if (!mOn)
+            __lsan_disable();
+#endif
+        mOn = true;
+    }
+    ~LibraryLeaksIgnored()
+    {
+        if (!mOn)
+            return;
+        // The cancelled calls come back through the main context: they are
+        // let in until it has been quiet for a while.
+        gint64 quietSince = g_get_monotonic_time();
+        while (g_get_monotonic_time() - quietSince < 300000)
+        {
+            if (g_main_context_iteration(nullptr, FALSE))
+                quietSince = g_get_monotonic_time();
+            else
+                g_usleep(5000);
+        }
+#ifdef SV_TEST_UNDER_ASAN
+        __lsan_enable();
+#endif
+    }
+
+private:
+    bool mOn = false;
+};
+
 // SIGTERM while a dialog a hot key opened is up (its loop runs inside the
 // delivery of the key's command): every dialog goes and the run ends as
 // cleanly as without one, the settings written.
@@ -514,6 +567,7 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
     {
         SCOPED_TRACE(c.name);
         TempHome home;
+        LibraryLeaksIgnored teardown;
         InProcessEditor editor(home);
         editor.setup.handleTerminationSignals = true;
         HangGuard guard;
@@ -521,8 +575,9 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
             StartSteps(),
             c.open(home.documents),
             {{nullptr,
-              [&guard] {
+              [&guard, &teardown] {
                   guard.Start(kWaitLimitMs);
+                  teardown.Begin();
                   ::raise(SIGTERM);
               }}},
         });

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,108 @@ TEST(SkinOnDemandTest, ATrustedDocumentPassesOverWaitingSkinsAndEndsUpTheSame)
     const ControlDescriptorArray& built = lazy->GetSkinSet().GetItem(1)->GetChildren();
     ASSERT_GE(built.GetCount(), 1);
     EXPECT_EQ(u"kept", U(built.GetItem(0)->GetName()));
+}
+
+// The image watcher hears of every image that the looks of the skin being
+// built can show (docked and client parts, text colours, masks), each file
+// once, and nothing of a skin that waits.
+TEST(SkinOnDemandTest, TheImageWatcherHearsEachImageOfTheBuiltSkinOnce)
+{
+    const std::string material =
+        "<Colorizers><Colorizer Name=\"c\" ColorType=\"SolidFill\" Color=\"0xFF102030\"/></Colorizers>"
+        "<Parts>"
+        "<Part Name=\"a\" Width=\"4\" Height=\"4\" ResizeType=\"Stretch\" ImageFile=\"a.png\" ImageLocX=\"0\" "
+        "ImageLocY=\"0\"/>"
+        "<Part Name=\"b\" Width=\"4\" Height=\"4\" ResizeType=\"Stretch\" ImageFile=\"b.png\" ImageLocX=\"4\" "
+        "ImageLocY=\"0\"/>"
+        "<Part Name=\"a2\" Width=\"4\" Height=\"4\" ResizeType=\"Stretch\" ImageFile=\"a.png\" ImageLocX=\"4\" "
+        "ImageLocY=\"4\"/>"
+        "<Part Name=\"masked\" Width=\"4\" Height=\"4\" ResizeType=\"Stretch\" ColorizerName=\"c\" "
+        "ColorizerMaskFile=\"m.png\" MaskLocX=\"0\" MaskLocY=\"0\"/>"
+        "<Part Name=\"text\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ImageFile=\"t.png\" ImageLocX=\"0\" "
+        "ImageLocY=\"0\"/>"
+        "<Part Name=\"big\" Width=\"8\" Height=\"8\" ResizeType=\"Stretch\" ImageFile=\"big.png\" "
+        "ImageLocX=\"0\" ImageLocY=\"0\"/>"
+        "<Part Name=\"plain\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"c\"/>"
+        "</Parts><Looks>"
+        "<Look Name=\"framed\"><ClientPart Name=\"a\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "OffsetBottom=\"0\"/><NonClientParts Name=\"frame\"><NonClientPart Name=\"b\" OffsetLeft=\"0\" "
+        "Width=\"2\"/><NonClientPart Name=\"masked\" OffsetRight=\"0\" Width=\"2\"/></NonClientParts></Look>"
+        "<Look Name=\"labelled\"><ClientPart Name=\"a2\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"0\" TextRightRel=\"1\" "
+        "TextRightAbs=\"0\" TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" "
+        "TextBottomAbs=\"0\" TextVAlign=\"0\" TextForegroundPart=\"text\"/></Look>"
+        "<Look Name=\"large\"><ClientPart Name=\"big\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "OffsetBottom=\"0\"/></Look>"
+        "<Look Name=\"flat\"><ClientPart Name=\"plain\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "OffsetBottom=\"0\"/></Look>"
+        "</Looks><LookLists>"
+        "<LookList Name=\"L1\" NumLooks=\"2\"><Look Name=\"framed\" Index=\"0\"/><Look Name=\"flat\" "
+        "Index=\"1\"/></LookList>"
+        "<LookList Name=\"L2\" NumLooks=\"3\"><Look Name=\"labelled\" Index=\"0\"/><Look Name=\"framed\" "
+        "Index=\"2\"/></LookList>"
+        "<LookList Name=\"Lbig\" NumLooks=\"1\"><Look Name=\"large\" Index=\"0\"/></LookList>"
+        "<LookList Name=\"Lflat\" NumLooks=\"1\"><Look Name=\"flat\" Index=\"0\"/></LookList>"
+        "</LookLists>";
+    const std::string document = SkinDocument(
+        material + "<Skins>" + TopSkin("HighDPI", Control("x", "", "Lbig", "", "") + Control("y", "", "Lflat")) +
+        TopSkin("Skin1", Control("p", "", "Lflat", Control("q", "", "L1") + Control("r", "", "L2")) +
+                             Control("s", "", "L1") + Control("t", "", "L2")) +
+        "</Skins>");
+    MemoryResources resources({{"SVXML", "TEST_SKIN", document}});
+    using Files = std::vector<std::u16string>;
+    struct Case
+    {
+        const char* what;
+        bool onDemand;
+        bool trusted;
+        int32_t chosen;
+        Files heard;
+    };
+    const Files both = {u"big.png", u"a.png", u"b.png", u"m.png", u"t.png"};
+    const Case cases[] = {
+        {"the first skin chosen", true, false, 0, {u"big.png"}},
+        {"the second skin chosen", true, false, 1, {u"a.png", u"b.png", u"m.png", u"t.png"}},
+        {"the second skin chosen in a trusted document", true, true, 1, {u"a.png", u"b.png", u"m.png", u"t.png"}},
+        {"no skin chosen", true, true, -1, {}},
+        {"every skin built at once", false, false, 0, both},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RCPtr<LControlFactory> factory = NewFactory();
+        factory->SetTrustBuiltInDocuments(c.trusted);
+        if (c.onDemand)
+            factory->SetSkinsOnDemand(true, [&c] { return c.chosen; });
+        Files heard;
+        size_t controlsWhenFirstHeard = 0;
+        factory->SetImageWatcher([&](const WideString& file) {
+            if (heard.empty())
+                controlsWhenFirstHeard = c.chosen >= 0 ? size_t(CountControls(*factory->GetSkinSet().GetItem(
+                                                             unsigned(c.onDemand ? c.chosen : 0))))
+                                                       : 0;
+            heard.push_back(U(file));
+        });
+        ASSERT_EQ(S_OK, factory->LoadSkins(WideString(u"::TEST_SKIN")));
+        EXPECT_EQ(c.heard, heard);
+        // Heard while the skin is read, not after.
+        if (!heard.empty())
+            EXPECT_LE(controlsWhenFirstHeard, 2u);
+        // Building the other skin later tells a watcher still there.
+        if (c.onDemand && c.chosen == 0)
+        {
+            heard.clear();
+            ASSERT_EQ(S_OK, factory->BuildSkin(1));
+            EXPECT_EQ((Files{u"a.png", u"b.png", u"m.png", u"t.png"}), heard);
+        }
+    }
+
+    // A watcher that throws leaves the read as it would have been.
+    RCPtr<LControlFactory> factory = NewFactory();
+    factory->SetImageWatcher([](const WideString&) { throw std::runtime_error("no room"); });
+    ASSERT_EQ(S_OK, factory->LoadSkins(WideString(u"::TEST_SKIN")));
+    ASSERT_EQ(2, factory->GetSkinSet().GetCount());
+    EXPECT_EQ(5, CountControls(*factory->GetSkinSet().GetItem(1)));
 }
 
 // The current skin is built when its controls are first asked for.
