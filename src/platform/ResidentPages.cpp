@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace SV::Platform
 {
@@ -60,6 +62,74 @@ void ReleaseReadOnlyPages(const void* data, size_t size) noexcept
     // Clean pages of a private file mapping: dropping them loses nothing,
     // the next read maps the file's bytes again.
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+namespace
+{
+
+// The block of the reserve that stays allocated until EndHeapReserve.
+void* gHeapFence = nullptr;
+
+// Makes the pages of a block resident at once (one call for all of them, not
+// one fault each).
+void Populate(void* block, size_t size, uintptr_t page) noexcept
+{
+    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + size) & ~(page - 1);
+    if (end <= begin)
+        return;
+    if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
+        return;
+    // A system without it: the pages are touched one by one.
+    for (uintptr_t p = begin; p < end; p += page)
+        *reinterpret_cast<volatile char*>(p) = 0;
+}
+
+} // namespace
+
+void ReserveHeap(size_t bytes) noexcept
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (gHeapFence != nullptr || bytes == 0 || pageSize <= 0)
+        return;
+    // Blocks this small come from the heap itself, never from a mapping of
+    // their own (which would go back to the system when freed).
+    constexpr size_t kBlock = 64 * 1024;
+    constexpr size_t kMaxBlocks = 1024;
+    const size_t wanted = std::min((bytes + kBlock - 1) / kBlock, kMaxBlocks);
+    void* blocks[kMaxBlocks];
+    size_t made = 0;
+    while (made < wanted)
+    {
+        void* block = std::malloc(kBlock);
+        if (block == nullptr)
+            break;
+        Populate(block, kBlock, uintptr_t(pageSize));
+        blocks[made++] = block;
+    }
+    if (made == 0)
+        return;
+    // The highest block stays: the others, freed, join into free memory
+    // below it, which the heap keeps (only free memory at its very top goes
+    // back to the system) and hands out to the allocations that follow.
+    size_t highest = 0;
+    for (size_t i = 1; i < made; ++i)
+    {
+        if (uintptr_t(blocks[i]) > uintptr_t(blocks[highest]))
+            highest = i;
+    }
+    gHeapFence = blocks[highest];
+    for (size_t i = 0; i < made; ++i)
+    {
+        if (i != highest)
+            std::free(blocks[i]);
+    }
+}
+
+void EndHeapReserve() noexcept
+{
+    std::free(gHeapFence);
+    gHeapFence = nullptr;
 }
 
 } // namespace SV::Platform

@@ -17,3 +17,19 @@ namespace SV::Platform
 void ReleaseReadOnlyPages(const void* data, size_t size) noexcept;
 
 } // namespace SV::Platform
+
+namespace SV::Platform
+{
+
+// Makes the next allocations of the calling thread's heap, up to about
+// bytes, land on memory that is already resident: a thread with time to
+// spare (one waiting for another) takes at once the page faults that the
+// work after it would otherwise take one page at a time.  The memory stays
+// with the heap until EndHeapReserve (call both on the same thread); a
+// second reserve before that does nothing.  Nothing changes but the time
+// the faults are taken, and nothing happens when memory is short.
+void ReserveHeap(size_t bytes) noexcept;
+// Lets the heap hand back to the system what of the reserve was not used.
+void EndHeapReserve() noexcept;
+
+} // namespace SV::Platform

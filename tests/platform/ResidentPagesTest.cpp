@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace SV_TEST_LOCAL
@@ -89,6 +93,65 @@ TEST(ResidentPagesTest, OtherMemoryAndEmptyRangesAreLeftAlone)
     // Less than a whole page: nothing goes.
     Platform::ReleaseReadOnlyPages(kConstantBlock + 1, size_t(::sysconf(_SC_PAGESIZE)) - 2);
     EXPECT_GE(ResidentKilobytes(kConstantBlock), before);
+}
+
+} // namespace SV_TEST_LOCAL
+
+namespace SV_TEST_LOCAL
+{
+
+// The minor page faults the calling thread has taken so far.
+long ThreadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Allocates and writes 4 MB in small blocks; the page faults that took.
+long FaultsOfSmallAllocations(std::vector<void*>& blocks)
+{
+    const long before = ThreadMinorFaults();
+    for (int i = 0; i < 4096; ++i)
+    {
+        void* block = std::malloc(1000);
+        std::memset(block, 1, 1000);
+        blocks.push_back(block);
+    }
+    return ThreadMinorFaults() - before;
+}
+
+// After a reserve, the thread's allocations land on memory that is already
+// resident; once the reserve ends, what was left of it goes back.
+TEST(ResidentPagesTest, AllocationsAfterAHeapReserveTakeNoPageFaults)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory aside";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory aside";
+#endif
+#endif
+    long fresh = 0, reserved = 0;
+    // A thread of its own: a heap of its own, not yet grown.
+    std::thread([&] {
+        std::vector<void*> blocks;
+        blocks.reserve(8192);
+        // Without a reserve: fresh pages, a fault each.
+        fresh = FaultsOfSmallAllocations(blocks);
+        for (void* block : blocks)
+            std::free(block);
+        blocks.clear();
+        // What was freed went back at the heap's top: the same again would
+        // fault again.  With a reserve made first, it does not.
+        Platform::ReserveHeap(size_t(6) << 20);
+        reserved = FaultsOfSmallAllocations(blocks);
+        Platform::EndHeapReserve();
+        for (void* block : blocks)
+            std::free(block);
+    }).join();
+    ASSERT_GT(fresh, 500) << "4 MB of new heap should take about 1000 faults";
+    EXPECT_LT(reserved, fresh / 10);
 }
 
 } // namespace SV_TEST_LOCAL

@@ -12,6 +12,7 @@
 #include "framework/skin/ControlFactory.h"
 #include "framework/skin/ProgramResources.h"
 #include "framework/skin/StringTable.h"
+#include "platform/ResidentPages.h"
 #include "platform/window/EventLoop.h"
 #include "platform/window/OSWindow.h"
 #include "platform/window/PlatformApp.h"
@@ -29,6 +30,8 @@ namespace
 
 constexpr int32_t kShowNormal = 5;
 constexpr uint32_t kIconError = 0x10;
+// The heap made resident while the skins are read (see InitApplication).
+constexpr size_t kStartupHeapReserve = size_t(20) << 20;
 
 constexpr SVRESULT kStartupQuietCodes[] = {
     static_cast<SVRESULT>(0x8000A000u), static_cast<SVRESULT>(0x8000A001u), static_cast<SVRESULT>(0x8000A002u),
@@ -375,6 +378,11 @@ bool ProgramHost::InitApplication()
     {
         ShowSplash();
         SVRESULT loaded = S_OK;
+        // Making the controls takes some 18 MB of heap: while the skins are
+        // read, its pages are made resident at once, not one fault at a
+        // time then.  Ended once the window is painted.
+        if (resourceLoader.joinable())
+            Platform::ReserveHeap(kStartupHeapReserve);
         if (JoinResourceLoader())
         {
             LoadedResources taken = std::move(loadedResources);
@@ -484,6 +492,7 @@ int ProgramHost::Run()
         if (IsStartupQuietCode(started))
         {
             // No main window: the loop waits until something ends it.
+            Platform::EndHeapReserve();
             HideSplash();
             application->RunMessageLoop();
         }
@@ -508,6 +517,7 @@ int ProgramHost::Run()
                 main->UpdateNow();
             }
             decodedAhead.clear();
+            Platform::EndHeapReserve();
             HideSplash();
             // One line for whoever watches the start (with -DEBUG_CONSOLE on
             // the standard error): the window is up and painted.
@@ -568,6 +578,7 @@ void ProgramHost::ExitInstance()
     JoinResourceLoader();
     loadedResources = LoadedResources();
     decodedAhead.clear();
+    Platform::EndHeapReserve();
     // A splash screen still there goes without its bar filled.
     splash.reset();
     frameworkStrings = nullptr;
