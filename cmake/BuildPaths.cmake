@@ -1,0 +1,36 @@
+# sv_build_paths(target NAME VALUE [NAME VALUE ...])
+# Defines each NAME for the target's sources as the path VALUE, an absolute
+# path in the source or build tree or TARGET:<program> for a program the
+# build makes.  The definition holds the path relative to the folder of the
+# target's program, resolved when the test runs (tests/BuildTreePath.h), so
+# the command line, and with it the compiler cache's key, is the same in
+# every clone of the repository.
+function(sv_build_paths target)
+  get_target_property(_from ${target} BINARY_DIR)
+  get_filename_component(_from "${_from}" REALPATH)
+  set(_args ${ARGN})
+  while(_args)
+    list(POP_FRONT _args _name _value)
+    if(_value MATCHES "^TARGET:(.+)$")
+      set(_tool ${CMAKE_MATCH_1})
+      get_target_property(_dir ${_tool} BINARY_DIR)
+      get_target_property(_out ${_tool} OUTPUT_NAME)
+      if(NOT _out)
+        set(_out ${_tool})
+      endif()
+      set(_value "${_dir}/${_out}")
+    endif()
+    get_filename_component(_value "${_value}" REALPATH)
+    file(RELATIVE_PATH _rel "${_from}" "${_value}")
+    if(NOT _rel)
+      set(_rel ".")
+    endif()
+    target_compile_definitions(${target} PRIVATE "${_name}=SvBuildTreePath(\"${_rel}\")")
+  endwhile()
+  get_target_property(_done ${target} SV_BUILD_PATHS)
+  if(NOT _done)
+    set_property(TARGET ${target} PROPERTY SV_BUILD_PATHS ON)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/BuildTreePath.cpp)
+    target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/BuildTreePath.h)
+  endif()
+endfunction()
