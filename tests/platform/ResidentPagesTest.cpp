@@ -1,5 +1,7 @@
 #include "platform/ResidentPages.h"
 
+#include "SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -125,12 +127,8 @@ long FaultsOfSmallAllocations(std::vector<void*>& blocks)
 // resident; once the reserve ends, what was left of it goes back.
 TEST(ResidentPagesTest, AllocationsAfterAHeapReserveTakeNoPageFaults)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(SV_TEST_UNDER_ASAN) || defined(SV_TEST_UNDER_TSAN)
     GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory aside";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory aside";
-#endif
 #endif
     long fresh = 0, reserved = 0;
     // A thread of its own: a heap of its own, not yet grown.

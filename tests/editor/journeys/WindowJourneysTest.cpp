@@ -4,6 +4,7 @@
 // that frames the window; files dragged from another window; a second start
 // handing over to the running program.
 #include "JourneySupport.h"
+#include "SanitizerBuild.h"
 
 #include "editor/panels/user/UserPresetEditPanel.h"
 
@@ -24,13 +25,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SV_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SV_TEST_UNDER_ASAN 1
-#endif
-#endif
 #ifdef SV_TEST_UNDER_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif

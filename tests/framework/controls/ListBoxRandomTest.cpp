@@ -4,6 +4,7 @@
 // plain model of the items, the selection and the notifications, and
 // against the mapping between rows, items and the scroll offset.
 #include "ListBoxTestSupport.h"
+#include "SanitizerBuild.h"
 
 #include "framework/objectbase/StringOperations.h"
 
@@ -734,14 +735,8 @@ public:
 };
 
 // Whether this is a sanitizer build (unoptimised, many times slower).
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef SV_TEST_UNDER_ASAN
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 #else
 constexpr bool kSanitized = false;
 #endif

@@ -2,6 +2,8 @@
 
 #include "framework/objectbase/Exception.h"
 
+#include "SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,13 +12,6 @@
 
 using namespace SV;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SV_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SV_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 TEST(AllocatorTest, OneProcessWideSystemAllocator)
 {
