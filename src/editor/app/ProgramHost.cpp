@@ -492,6 +492,7 @@ int ProgramHost::Run()
         if (IsStartupQuietCode(started))
         {
             // No main window: the loop waits until something ends it.
+            decodedAhead.clear();
             Platform::EndHeapReserve();
             HideSplash();
             application->RunMessageLoop();
