@@ -380,17 +380,26 @@ TEST(SkinSharingTest, ControlsWithAlikeSkinsShareOneAndOthersKeepTheirOwn)
     }
 }
 
-TEST(SkinSharingTest, ASkinChangedAfterItsElementChangesOnlyItsControl)
+// A factory for "App" whose string tables were taken in locale 9, so that
+// the font translations of that locale apply to its skins.
+RCPtr<LControlFactory> FactoryWithTextsOfLocale9()
 {
-    // Both controls' skins read alike when their Skin elements end; then a
-    // look list defined inside the second control, and a font translation
-    // inside the third, change that control's skin alone.
     MemoryResources strings(
         {{"SVXML", "T_STRINGS",
           SkinTest::StringTableDocument(u"<StringTable ID=\"|App\"><String ID=\"A\"><Locale LCID=\"9\">a</Locale>"
                                         u"</String></StringTable>")}});
     RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"App"));
-    ASSERT_EQ(S_OK, factory->LoadStringTables(WideString(u"::T_STRINGS"), WideString(u"::NONE"), 9));
+    EXPECT_EQ(S_OK, factory->LoadStringTables(WideString(u"::T_STRINGS"), WideString(u"::NONE"), 9));
+    return factory;
+}
+
+TEST(SkinSharingTest, ASkinChangedAfterItsElementChangesOnlyItsControl)
+{
+    // Both controls' skins read alike when their Skin elements end; then a
+    // look list defined inside the second control, and a font translation
+    // inside the third, change that control's skin alone.
+    RCPtr<LControlFactory> factory = FactoryWithTextsOfLocale9();
+    ASSERT_EQ(9, factory->GetStringLocale());
     MemoryResources skin(
         {{"SVXML", "T_SKIN",
           SkinDocument("<LookLists><LookList Name=\"a\" NumLooks=\"1\"/></LookLists>"
@@ -603,12 +612,8 @@ TEST_F(SkinControlsTest, FontTranslationsNeedTheStringLocale)
 
     // The first translation of a face is kept; a FontXLat without an open
     // control only fills the table.
-    MemoryResources strings({{"SVXML", "T_STRINGS",
-                              SkinTest::StringTableDocument(
-                                  u"<StringTable ID=\"|App\"><String ID=\"A\"><Locale LCID=\"9\">a</Locale>"
-                                  u"</String></StringTable>")}});
-    RCPtr<LControlFactory> english = LControlFactory::Create(WideString(u"App"));
-    ASSERT_EQ(S_OK, english->LoadStringTables(WideString(u"::T_STRINGS"), WideString(u"::NONE"), 9));
+    RCPtr<LControlFactory> english = FactoryWithTextsOfLocale9();
+    ASSERT_EQ(9, english->GetStringLocale());
     MemoryResources skin(
         {{"SVXML", "T_SKIN",
           SkinDocument("<Skins><Skin Name=\"s\"><FontLocale LCID=\"9\"/>"

@@ -30,6 +30,15 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 
 using WindowPaintTest = WindowFixture;
 
+// Shows the window and waits for its paint; the render context it painted
+// with (null when any of that fails).
+LGDIRenderContextInfo* ShowPainted(OSWindow* window)
+{
+    if (window == nullptr || !ShowAndFocus(*window) || !PumpUntil([&] { return !window->IsPaintPending(); }))
+        return nullptr;
+    return dynamic_cast<LGDIRenderContextInfo*>(window->GetRenderContext().Get());
+}
+
 TEST_F(WindowPaintTest, TheSkinIsPaintedIntoTheBackBufferAndShownOnScreen)
 {
     OSWindow* window = Open(u"mainControl", 40, 30, 320, 240);
@@ -83,10 +92,7 @@ TEST_F(WindowPaintTest, ANewSizeResizesTheTreeAndRepaintsItAll)
 TEST_F(WindowPaintTest, TheWindowShowsTheCanvasTheRendererDrawsInto)
 {
     OSWindow* window = Open(u"mainControl", 40, 30, 320, 240);
-    ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(ShowAndFocus(*window));
-    ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
-    auto* context = dynamic_cast<LGDIRenderContextInfo*>(window->GetRenderContext().Get());
+    LGDIRenderContextInfo* context = ShowPainted(window);
     ASSERT_NE(nullptr, context);
     const auto front = [&] { return context->front->GetCanvas().GetData(); };
     const auto expectPainted = [&](const char* when) {
@@ -130,10 +136,7 @@ TEST_F(WindowPaintTest, CanvasesForTheWindowDrawInMemoryTheXServerShares)
 {
     using SV::Platform::Canvas;
     OSWindow* window = Open(u"mainControl", 40, 30, 320, 240);
-    ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(ShowAndFocus(*window));
-    ASSERT_TRUE(PumpUntil([&] { return !window->IsPaintPending(); }));
-    auto* context = dynamic_cast<LGDIRenderContextInfo*>(window->GetRenderContext().Get());
+    LGDIRenderContextInfo* context = ShowPainted(window);
     ASSERT_NE(nullptr, context);
     // Without MIT-SHM (a remote display) the canvases are plain images.
     int opcode = 0, event = 0, error = 0;
