@@ -389,6 +389,8 @@ bool AlsaMidiBackend::Impl::Ensure()
         return false;
     attempted = true;
     lastAttempt = now;
+    if (!AlsaSequencerDeviceExists())
+        return false;
     static std::once_flag quiet;
     std::call_once(quiet, [] { snd_lib_error_set_handler(QuietAlsaErrors); });
 

@@ -37,6 +37,11 @@
 // input pool of our reading client is enlarged to kAlsaInputPoolCells, so that
 // a whole dump waits in the sequencer while the reader is held up.
 //
+// Before each attempt the backend asks whether the sequencer's device is
+// there at all (AlsaSequencerDeviceExists): alsa-lib's own attempt reads and
+// searches its configuration first, which on a machine without a sequencer
+// would cost far more than the check, every second.
+//
 // Input runs on one reader thread.  An event counts for an input only when it
 // comes to the input's port from the port the input is subscribed from
 // (AlsaInputRouter): another program connected to our port cannot feed a
@@ -228,6 +233,10 @@ private:
 };
 
 // --- The backend -----------------------------------------------------------
+
+// True when the sequencer's device (or the node that has the kernel load it)
+// exists, so that opening the sequencer may succeed.
+bool AlsaSequencerDeviceExists();
 
 class AlsaMidiBackend : public IMidiBackend
 {

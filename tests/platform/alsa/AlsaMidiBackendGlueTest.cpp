@@ -714,5 +714,27 @@ TEST_F(AlsaBackendGlueTest, WithoutASequencerNothingOpens)
     EXPECT_EQ(handle, kNoMidiHandle);
 }
 
+// Without the sequencer's device alsa-lib is not asked at all (its attempt
+// reads its whole configuration); once the device is there, the next
+// attempt, within a second, opens it.
+TEST_F(AlsaBackendGlueTest, WithoutTheSequencersDeviceNoOpenIsTriedUntilItComes)
+{
+    backend_.reset();
+    Seq().SetDeviceMissing(true);
+    const std::size_t opensBefore = Seq().OpenCalls();
+    AlsaMidiBackend backend;
+    EXPECT_FALSE(backend.IsAvailable());
+    std::vector<std::string> names;
+    EXPECT_EQ(backend.ListInputs(names), kMidiErrNoDriver);
+    EXPECT_EQ(Seq().OpenCalls(), opensBefore);
+
+    Seq().SetDeviceMissing(false);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!backend.IsAvailable() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(backend.IsAvailable());
+    EXPECT_EQ(Seq().OpenCalls(), opensBefore + 2); // reading and writing
+}
+
 } // namespace SV_TEST_LOCAL
 } // namespace SV::Platform

@@ -1,5 +1,7 @@
 #include "FakeSequencer.h"
 
+#include "platform/midi/AlsaMidiBackend.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -77,6 +79,8 @@ struct State
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool openFails = false;
+    bool deviceMissing = false;
+    std::size_t openCalls = 0;
     std::map<int, ClientRecord> clients;
     std::set<Subscription> subscriptions;
     int reader = -1;
@@ -253,6 +257,8 @@ void FakeSequencer::Reset()
     {
     }
     s.openFails = false;
+    s.deviceMissing = false;
+    s.openCalls = 0;
     s.clients.clear();
     s.subscriptions.clear();
     s.reader = s.writer = -1;
@@ -278,6 +284,18 @@ void FakeSequencer::SetOpenFails(bool fails)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().openFails = fails;
+}
+
+void FakeSequencer::SetDeviceMissing(bool missing)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().deviceMissing = missing;
+}
+
+std::size_t FakeSequencer::OpenCalls() const
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().openCalls;
 }
 
 void FakeSequencer::Plug(int client, const std::string& name, bool kernel,
@@ -480,6 +498,13 @@ using SV::Test::State;
 
 // --- The calls -------------------------------------------------------------
 
+// The backend's check for the sequencer's device.
+bool SV::Platform::AlsaSequencerDeviceExists()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return !S().deviceMissing;
+}
+
 int snd_lib_error_set_handler(snd_lib_error_handler_t)
 {
     return 0;
@@ -489,6 +514,7 @@ int snd_seq_open(snd_seq_t** handle, const char*, int streams, int)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.openCalls;
     if (s.openFails)
         return -ENOENT;
     auto* seq = new _snd_seq;

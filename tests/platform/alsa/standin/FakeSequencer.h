@@ -51,6 +51,11 @@ public:
 
     // snd_seq_open fails (there is no sequencer).
     void SetOpenFails(bool fails);
+    // The sequencer's device is missing: AlsaSequencerDeviceExists says so
+    // (snd_seq_open is not affected).
+    void SetDeviceMissing(bool missing);
+    // Calls of snd_seq_open since Reset, successful or not.
+    std::size_t OpenCalls() const;
 
     // The system client (0) is always there, with its announce port: a
     // client that subscribes to it hears of every client and port that comes
