@@ -2,6 +2,8 @@
 // - loading "APP_SKINS" and "APP_STRINGS" with the control factory, against
 //   Expat alone parsing the same bytes with empty handlers (the floor; the
 //   goal is at most twice the floor);
+// - the skins as the editor reads them at start-up, against Expat alone
+//   over the skin document (goal: at most 1.2x);
 // - decoding every image the first paint of "Skin1" needs (the main
 //   control's tree), through the decoder the bitmap store uses.
 #include "framework/skin/ControlDescriptor.h"
@@ -111,6 +113,37 @@ void BM_EditorResourcesExpatFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditorResourcesExpatFloor)->Unit(benchmark::kMillisecond);
+
+// The skins alone, read as the editor reads them at start-up on a normal
+// screen: its own document trusted, only "Skin1" built, the body of the
+// skin that waits passed over; against Expat alone over the same bytes
+// (goal: at most 1.2x).
+void BM_EditorSkinsAtStartUp(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"PresetEditor"));
+        factory->SetTrustBuiltInDocuments(true);
+        factory->SetSkinsOnDemand(true, [] { return int32_t(1); });
+        if (factory->LoadSkins(WideString(u"::APP_SKINS")) != S_OK)
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        factory = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorSkinsAtStartUp)->Unit(benchmark::kMillisecond);
+
+void BM_EditorSkinsExpatFloor(benchmark::State& state)
+{
+    const Bytes skins = Resource("SVXML", "APP_SKINS");
+    for (auto _ : state)
+    {
+        if (!ParseOnly(skins))
+            state.SkipWithError("parse failed");
+    }
+}
+BENCHMARK(BM_EditorSkinsExpatFloor)->Unit(benchmark::kMillisecond);
 
 void AddPartImage(const LVisualPartDescriptor* part, std::set<std::string>& files)
 {
