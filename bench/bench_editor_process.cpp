@@ -16,7 +16,11 @@
 //                           to its exit; goal: at most 100 ms
 //   BM_IdleCpu              CPU of the shown, idle editor and of a bare GTK
 //                           window with a 33 ms timer, side by side over
-//                           the same 30 s; goal: ratio at most 1.3
+//                           the same 30 s: three pairs, each pair bound to
+//                           a processor of its own; the ratio of the
+//                           editors' CPU to the bare windows' (goal: at
+//                           most 1.3), each pair's, and that of a pair
+//                           left free to move (free_ratio)
 //   BM_ExitOnSigterm        SIGTERM to the shown editor: the time until its
 //                           window is unmapped (counter unmap_ms; goal: at
 //                           most 50 ms) and until the process has ended
@@ -35,6 +39,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +51,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,7 +128,9 @@ public:
 class Child
 {
 public:
-    Child(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+    // processor >= 0 binds the process (and every thread it starts) to that
+    // processor.
+    Child(const std::vector<std::string>& arguments, const std::filesystem::path& folder, int processor = -1)
     {
         int ends[2] = {-1, -1};
         if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -137,6 +145,13 @@ public:
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             ::setenv("GDK_BACKEND", "x11", 1);
+            if (processor >= 0)
+            {
+                cpu_set_t only;
+                CPU_ZERO(&only);
+                CPU_SET(processor, &only);
+                ::sched_setaffinity(0, sizeof only, &only);
+            }
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -365,40 +380,110 @@ void BM_SecondInstance(benchmark::State& state)
 BENCHMARK(BM_SecondInstance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Both programs run side by side and are measured over the same seconds, so
-// that whatever else the machine does falls on both alike.
+// that whatever else the machine does falls on both alike.  A thread that
+// wakes a sleeping processor pays for the processor's wake-up, and in a
+// virtual machine that costs more than the work of an idle tick and differs
+// from one processor to the next by up to twice (two copies of the bare
+// window, each free to move, differ as much).  So each pair is bound to a
+// processor of its own, where both programs meet the same wake-up costs,
+// and the three pairs' sums make the figure; the ratio of a pair left free
+// to move is reported beside it.
+constexpr int kIdlePairs = 3;
+constexpr int kIdleSeconds = 30;
+
+// Up to count processors this process may run on, from the highest down
+// (repeated when there are fewer).
+std::vector<int> ProcessorsForPairs(int count)
+{
+    std::vector<int> allowed;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+    {
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+        {
+            if (CPU_ISSET(cpu, &set))
+                allowed.push_back(cpu);
+        }
+    }
+    std::vector<int> chosen;
+    for (int i = 0; i < count; ++i)
+        chosen.push_back(allowed.empty() ? -1 : allowed[size_t(i) % allowed.size()]);
+    return chosen;
+}
+
+struct IdlePair
+{
+    explicit IdlePair(int processor)
+        : bare(std::vector<std::string>{g_self, "--minimal-window", "--idle"}, bareFolder.path, processor),
+          editor(EditorArguments({"-DEBUG_CONSOLE"}), editorFolder.path, processor)
+    {
+    }
+    bool Painted() { return bare.WaitFor(kMinimalLine) && editor.WaitFor(kEditorLine); }
+
+    ScratchFolder bareFolder;
+    ScratchFolder editorFolder;
+    Child bare;
+    Child editor;
+    double bareBefore = 0;
+    double editorBefore = 0;
+};
+
 void BM_IdleCpu(benchmark::State& state)
 {
     if (!HaveDisplay(state))
         return;
-    ScratchFolder bareFolder;
-    ScratchFolder editorFolder;
-    Child bare(std::vector<std::string>{g_self, "--minimal-window", "--idle"}, bareFolder.path);
-    Child editor(EditorArguments({"-DEBUG_CONSOLE"}), editorFolder.path);
-    if (!bare.WaitFor(kMinimalLine) || !editor.WaitFor(kEditorLine))
+    std::vector<std::unique_ptr<IdlePair>> pairs;
+    for (const int processor : ProcessorsForPairs(kIdlePairs))
+        pairs.push_back(std::make_unique<IdlePair>(processor));
+    pairs.push_back(std::make_unique<IdlePair>(-1)); // free to move
+    for (const auto& pair : pairs)
     {
-        state.SkipWithError("a program never painted");
-        return;
+        if (!pair->Painted())
+        {
+            state.SkipWithError("a program never painted");
+            return;
+        }
     }
     // Let the starts settle before counting.
     ::usleep(2 * 1000 * 1000);
-    double bareCpu = 0, editorCpu = 0, wall = 0;
+    double bareCpu = 0, editorCpu = 0, freeRatio = 0, wall = 0;
     for (auto _ : state)
     {
-        const double bareBefore = bare.CpuSeconds();
-        const double editorBefore = editor.CpuSeconds();
+        for (const auto& pair : pairs)
+        {
+            pair->bareBefore = pair->bare.CpuSeconds();
+            pair->editorBefore = pair->editor.CpuSeconds();
+        }
         const auto start = Clock::now();
-        ::usleep(30 * 1000 * 1000);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        bareCpu += bare.CpuSeconds() - bareBefore;
-        editorCpu += editor.CpuSeconds() - editorBefore;
-        wall += seconds;
-        state.SetIterationTime(seconds);
+        ::usleep(kIdleSeconds * 1000 * 1000);
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            const double bare = pairs[i]->bare.CpuSeconds() - pairs[i]->bareBefore;
+            const double editor = pairs[i]->editor.CpuSeconds() - pairs[i]->editorBefore;
+            const double ratio = bare > 0 ? editor / bare : 0;
+            if (i + 1 == pairs.size())
+            {
+                freeRatio = ratio;
+                continue;
+            }
+            bareCpu += bare;
+            editorCpu += editor;
+            state.counters["ratio_pair" + std::to_string(i + 1)] = ratio;
+        }
+        state.SetIterationTime(wall);
     }
-    state.counters["bare_cpu_percent"] = wall > 0 ? 100.0 * bareCpu / wall : 0;
-    state.counters["editor_cpu_percent"] = wall > 0 ? 100.0 * editorCpu / wall : 0;
+    const double programs = double(kIdlePairs) * wall;
+    state.counters["bare_cpu_percent"] = programs > 0 ? 100.0 * bareCpu / programs : 0;
+    state.counters["editor_cpu_percent"] = programs > 0 ? 100.0 * editorCpu / programs : 0;
     state.counters["ratio"] = bareCpu > 0 ? editorCpu / bareCpu : 0;
-    bare.Stop();
-    editor.Stop();
+    state.counters["free_ratio"] = freeRatio;
+    for (const auto& pair : pairs)
+    {
+        pair->bare.Stop();
+        pair->editor.Stop();
+    }
 }
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
