@@ -10,7 +10,10 @@
 //   BM_FirstPaintSideBySide both programs started one after the other in
 //                           each iteration: the medians of their first
 //                           paints and of their resident memory right after
-//                           it, and the ratios (goals: at most 1.5 each)
+//                           it, and the ratios (goals: at most 1.5 each);
+//                           beside them the minimal program opening its
+//                           display without GL, as the editor does
+//                           (counters *_same_gtk, see below)
 //   BM_SecondInstance       a second start of the editor, handing over its
 //                           command line to the running one, from its start
 //                           to its exit; goal: at most 100 ms
@@ -29,7 +32,18 @@
 // Run it under xvfb-run -a; SV_BENCH_EDITOR=PATH measures another build's
 // editor instead of this build's. Every editor start gets its own runtime and
 // settings folders, so nothing of the user's is read or written. The minimal
-// program is this executable started with "--minimal-window".
+// program is this executable started with "--minimal-window" ("--idle": with
+// a 33 ms timer; "--without-gl": GDK_GL=disable, as the editor opens its
+// display).
+//
+// GL and the minimal program: while it opens the display, GDK loads the GL
+// driver to choose a visual for GL, unless the X server holds the answer of
+// an earlier GTK program (the root window's GDK_VISUALS, lost when the
+// server resets after its last client, as a server of xvfb-run -a does
+// between these starts).  In this machine that costs the minimal program
+// about 150 ms and 53 MB.  The editor never loads it (GDK_GL=disable), so on
+// a desktop, whose server keeps the answer, the fair comparison is the
+// minimal program without GL.
 #include <benchmark/benchmark.h>
 
 #include <gtk/gtk.h>
@@ -85,8 +99,10 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer)
     return TRUE;
 }
 
-int MinimalWindow(bool idle)
+int MinimalWindow(bool idle, bool withoutGl)
 {
+    if (withoutGl)
+        g_setenv("GDK_GL", "disable", TRUE);
     gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr))
         return 1;
@@ -306,11 +322,13 @@ struct FirstPaint
     double residentMb = 0;
 };
 
-bool StartAndPaint(bool editor, const std::filesystem::path& folder, FirstPaint& out)
+bool StartAndPaint(bool editor, const std::filesystem::path& folder, FirstPaint& out, bool withoutGl = false)
 {
     const auto start = Clock::now();
-    Child child(editor ? EditorArguments({"-DEBUG_CONSOLE"}) : std::vector<std::string>{g_self, "--minimal-window"},
-                folder);
+    std::vector<std::string> minimal{g_self, "--minimal-window"};
+    if (withoutGl)
+        minimal.push_back("--without-gl");
+    Child child(editor ? EditorArguments({"-DEBUG_CONSOLE"}) : minimal, folder);
     if (!child.WaitFor(editor ? kEditorLine : kMinimalLine))
         return false;
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -324,11 +342,12 @@ void BM_FirstPaintSideBySide(benchmark::State& state)
     if (!HaveDisplay(state))
         return;
     ScratchFolder scratch;
-    std::vector<double> minimalTimes, editorTimes, minimalMemory, editorMemory;
+    std::vector<double> minimalTimes, editorTimes, minimalMemory, editorMemory, bareTimes, bareMemory;
     for (auto _ : state)
     {
-        FirstPaint minimal, editor;
-        if (!StartAndPaint(false, scratch.path, minimal) || !StartAndPaint(true, scratch.path, editor))
+        FirstPaint minimal, bare, editor;
+        if (!StartAndPaint(false, scratch.path, minimal) || !StartAndPaint(false, scratch.path, bare, true) ||
+            !StartAndPaint(true, scratch.path, editor))
         {
             state.SkipWithError("a program never painted");
             return;
@@ -338,6 +357,8 @@ void BM_FirstPaintSideBySide(benchmark::State& state)
         editorTimes.push_back(editor.seconds);
         minimalMemory.push_back(minimal.residentMb);
         editorMemory.push_back(editor.residentMb);
+        bareTimes.push_back(bare.seconds);
+        bareMemory.push_back(bare.residentMb);
     }
     const double minimalMs = 1000 * Median(minimalTimes);
     const double editorMs = 1000 * Median(editorTimes);
@@ -349,6 +370,12 @@ void BM_FirstPaintSideBySide(benchmark::State& state)
     state.counters["minimal_rss_mb"] = minimalMb;
     state.counters["editor_rss_mb"] = editorMb;
     state.counters["rss_ratio"] = minimalMb > 0 ? editorMb / minimalMb : 0;
+    const double bareMs = 1000 * Median(bareTimes);
+    const double bareMb = Median(bareMemory);
+    state.counters["minimal_ms_same_gtk"] = bareMs;
+    state.counters["minimal_rss_mb_same_gtk"] = bareMb;
+    state.counters["paint_ratio_same_gtk"] = bareMs > 0 ? editorMs / bareMs : 0;
+    state.counters["rss_ratio_same_gtk"] = bareMb > 0 ? editorMb / bareMb : 0;
 }
 BENCHMARK(BM_FirstPaintSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -609,7 +636,15 @@ BENCHMARK(BM_ExitOnSigterm)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--minimal-window") == 0)
-        return MinimalWindow(argc >= 3 && std::strcmp(argv[2], "--idle") == 0);
+    {
+        bool idle = false, withoutGl = false;
+        for (int i = 2; i < argc; ++i)
+        {
+            idle = idle || std::strcmp(argv[i], "--idle") == 0;
+            withoutGl = withoutGl || std::strcmp(argv[i], "--without-gl") == 0;
+        }
+        return MinimalWindow(idle, withoutGl);
+    }
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     g_self = n > 0 ? std::string(self, size_t(n)) : std::string(argv[0]);
