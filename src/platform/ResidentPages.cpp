@@ -67,8 +67,9 @@ void ReleaseReadOnlyPages(const void* data, size_t size) noexcept
 namespace
 {
 
-// The block of the reserve that stays allocated until EndHeapReserve.
-void* gHeapFence = nullptr;
+// The block of the calling thread's reserve that stays allocated until
+// EndHeapReserve (each thread allocates from a heap of its own).
+thread_local void* tHeapFence = nullptr;
 
 // Makes the pages of a block resident at once (one call for all of them, not
 // one fault each).
@@ -90,7 +91,7 @@ void Populate(void* block, size_t size, uintptr_t page) noexcept
 void ReserveHeap(size_t bytes) noexcept
 {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (gHeapFence != nullptr || bytes == 0 || pageSize <= 0)
+    if (tHeapFence != nullptr || bytes == 0 || pageSize <= 0)
         return;
     // Blocks this small come from the heap itself, never from a mapping of
     // their own (which would go back to the system when freed).
@@ -118,7 +119,7 @@ void ReserveHeap(size_t bytes) noexcept
         if (uintptr_t(blocks[i]) > uintptr_t(blocks[highest]))
             highest = i;
     }
-    gHeapFence = blocks[highest];
+    tHeapFence = blocks[highest];
     for (size_t i = 0; i < made; ++i)
     {
         if (i != highest)
@@ -128,8 +129,8 @@ void ReserveHeap(size_t bytes) noexcept
 
 void EndHeapReserve() noexcept
 {
-    std::free(gHeapFence);
-    gHeapFence = nullptr;
+    std::free(tHeapFence);
+    tHeapFence = nullptr;
 }
 
 } // namespace SV::Platform

@@ -24,9 +24,11 @@ namespace SV::Platform
 // Makes the next allocations of the calling thread's heap, up to about
 // bytes, land on memory that is already resident: a thread with time to
 // spare (one waiting for another) takes at once the page faults that the
-// work after it would otherwise take one page at a time.  The memory stays
-// with the heap until EndHeapReserve (call both on the same thread); a
-// second reserve before that does nothing.  Nothing changes but the time
+// work after it would otherwise take one page at a time, or a thread about
+// to allocate much takes them at once, which costs a fraction of taking
+// them one by one.  The memory stays with the heap until EndHeapReserve
+// (call both on the same thread); a second reserve on the thread before that
+// does nothing.  Each thread has its own.  Nothing changes but the time
 // the faults are taken, and nothing happens when memory is short.
 void ReserveHeap(size_t bytes) noexcept;
 // Lets the heap hand back to the system what of the reserve was not used.

@@ -152,4 +152,25 @@ TEST(ResidentPagesTest, AllocationsAfterAHeapReserveTakeNoPageFaults)
     EXPECT_LT(reserved, fresh / 10);
 }
 
+// A reserve held by one thread leaves another free to make its own.
+TEST(ResidentPagesTest, EachThreadMakesAReserveOfItsOwn)
+{
+#if defined(SV_TEST_UNDER_ASAN) || defined(SV_TEST_UNDER_TSAN)
+    GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory aside";
+#endif
+    Platform::ReserveHeap(size_t(1) << 20);
+    long faults = -1;
+    std::thread([&] {
+        std::vector<void*> blocks;
+        blocks.reserve(8192);
+        Platform::ReserveHeap(size_t(6) << 20);
+        faults = FaultsOfSmallAllocations(blocks);
+        Platform::EndHeapReserve();
+        for (void* block : blocks)
+            std::free(block);
+    }).join();
+    Platform::EndHeapReserve();
+    EXPECT_LT(faults, 100) << "4 MB of new heap without a reserve takes about 1000 faults";
+}
+
 } // namespace SV_TEST_LOCAL

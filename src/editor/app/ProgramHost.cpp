@@ -32,6 +32,8 @@ constexpr int32_t kShowNormal = 5;
 constexpr uint32_t kIconError = 0x10;
 // The heap made resident while the skins are read (see InitApplication).
 constexpr size_t kStartupHeapReserve = size_t(20) << 20;
+// The heap the loading thread's reading of the skins and texts takes.
+constexpr size_t kLoaderHeapReserve = size_t(8) << 20;
 
 constexpr SVRESULT kStartupQuietCodes[] = {
     static_cast<SVRESULT>(0x8000A000u), static_cast<SVRESULT>(0x8000A001u), static_cast<SVRESULT>(0x8000A002u),
@@ -211,6 +213,9 @@ void ProgramHost::StartLoadingResources()
     {
         resourceLoader = std::thread([this, productName, folder, language, found = imagesFound] {
             LoadedResources& out = loadedResources;
+            // Its pages at once rather than one fault at a time: the main
+            // thread waits for this one.
+            Platform::ReserveHeap(kLoaderHeapReserve);
             try
             {
                 out.factory = LControlFactory::Create(productName);
@@ -241,6 +246,7 @@ void ProgramHost::StartLoadingResources()
             {
                 out.error = std::current_exception();
             }
+            Platform::EndHeapReserve();
             {
                 const std::lock_guard<std::mutex> guard(found->lock);
                 found->loaderDone = true;
