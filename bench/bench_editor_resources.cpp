@@ -43,8 +43,19 @@ Bytes Resource(const char* type, const char* name)
 constexpr int32_t kEnglish = 0x0009;
 constexpr int32_t kEnglishUnitedStates = 0x0409;
 
-// onDemand: as the editor starts on a normal screen, only "Skin1" built.
-void Load(benchmark::State& state, int32_t locale, bool onDemand = false)
+// How a load reads the resources.
+struct LoadWay
+{
+    // As the editor starts on a normal screen: only "Skin1" built.
+    bool onDemand = false;
+    // The editor's own document trusted: the body of the skin that waits is
+    // passed over.
+    bool trusted = false;
+    // The string tables too (before the skins).
+    bool strings = true;
+};
+
+void Load(benchmark::State& state, int32_t locale, LoadWay way = {})
 {
     const Bytes skins = Resource("SVXML", "APP_SKINS");
     const Bytes strings = Resource("SVXML", "APP_STRINGS");
@@ -56,17 +67,18 @@ void Load(benchmark::State& state, int32_t locale, bool onDemand = false)
     for (auto _ : state)
     {
         RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"PresetEditor"));
-        if (onDemand)
+        factory->SetTrustBuiltInDocuments(way.trusted);
+        if (way.onDemand)
             factory->SetSkinsOnDemand(true, [] { return int32_t(1); });
-        if (factory->LoadStringTables(WideString(u"::APP_STRINGS"), WideString(u"::NO_FRAMEWORK_STRINGS"),
-                                      locale) != S_OK ||
+        if ((way.strings && factory->LoadStringTables(WideString(u"::APP_STRINGS"),
+                                                      WideString(u"::NO_FRAMEWORK_STRINGS"), locale) != S_OK) ||
             factory->LoadSkins(WideString(u"::APP_SKINS")) != S_OK)
             state.SkipWithError("load failed");
         state.PauseTiming();
         factory = nullptr;
         state.ResumeTiming();
     }
-    state.counters["bytes"] = double(skins.size + strings.size);
+    state.counters["bytes"] = double(skins.size + (way.strings ? strings.size : 0));
 }
 
 void BM_EditorResourcesLoad(benchmark::State& state)
@@ -77,7 +89,7 @@ BENCHMARK(BM_EditorResourcesLoad)->Unit(benchmark::kMillisecond);
 
 void BM_EditorResourcesLoadOnDemand(benchmark::State& state)
 {
-    Load(state, kEnglish, true);
+    Load(state, kEnglish, {.onDemand = true});
 }
 BENCHMARK(BM_EditorResourcesLoadOnDemand)->Unit(benchmark::kMillisecond);
 
@@ -120,17 +132,7 @@ BENCHMARK(BM_EditorResourcesExpatFloor)->Unit(benchmark::kMillisecond);
 // (goal: at most 1.2x).
 void BM_EditorSkinsAtStartUp(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        RCPtr<LControlFactory> factory = LControlFactory::Create(WideString(u"PresetEditor"));
-        factory->SetTrustBuiltInDocuments(true);
-        factory->SetSkinsOnDemand(true, [] { return int32_t(1); });
-        if (factory->LoadSkins(WideString(u"::APP_SKINS")) != S_OK)
-            state.SkipWithError("load failed");
-        state.PauseTiming();
-        factory = nullptr;
-        state.ResumeTiming();
-    }
+    Load(state, kEnglish, {.onDemand = true, .trusted = true, .strings = false});
 }
 BENCHMARK(BM_EditorSkinsAtStartUp)->Unit(benchmark::kMillisecond);
 
