@@ -33,7 +33,7 @@ constexpr uint32_t kIconError = 0x10;
 // The heap made resident while the skins are read (see InitApplication).
 constexpr size_t kStartupHeapReserve = size_t(20) << 20;
 // The heap the loading thread's reading of the skins and texts takes.
-constexpr size_t kLoaderHeapReserve = size_t(8) << 20;
+constexpr size_t kLoaderHeapReserve = size_t(4) << 20;
 
 constexpr SVRESULT kStartupQuietCodes[] = {
     static_cast<SVRESULT>(0x8000A000u), static_cast<SVRESULT>(0x8000A001u), static_cast<SVRESULT>(0x8000A002u),
