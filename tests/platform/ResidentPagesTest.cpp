@@ -123,6 +123,19 @@ long FaultsOfSmallAllocations(std::vector<void*>& blocks)
     return ThreadMinorFaults() - before;
 }
 
+// The same under a reserve of bytes made first, ended and freed after.
+long FaultsOfSmallAllocationsUnderAReserve(size_t bytes)
+{
+    std::vector<void*> blocks;
+    blocks.reserve(8192);
+    Platform::ReserveHeap(bytes);
+    const long faults = FaultsOfSmallAllocations(blocks);
+    Platform::EndHeapReserve();
+    for (void* block : blocks)
+        std::free(block);
+    return faults;
+}
+
 // After a reserve, the thread's allocations land on memory that is already
 // resident; once the reserve ends, what was left of it goes back.
 TEST(ResidentPagesTest, AllocationsAfterAHeapReserveTakeNoPageFaults)
@@ -139,14 +152,9 @@ TEST(ResidentPagesTest, AllocationsAfterAHeapReserveTakeNoPageFaults)
         fresh = FaultsOfSmallAllocations(blocks);
         for (void* block : blocks)
             std::free(block);
-        blocks.clear();
         // What was freed went back at the heap's top: the same again would
         // fault again.  With a reserve made first, it does not.
-        Platform::ReserveHeap(size_t(6) << 20);
-        reserved = FaultsOfSmallAllocations(blocks);
-        Platform::EndHeapReserve();
-        for (void* block : blocks)
-            std::free(block);
+        reserved = FaultsOfSmallAllocationsUnderAReserve(size_t(6) << 20);
     }).join();
     ASSERT_GT(fresh, 500) << "4 MB of new heap should take about 1000 faults";
     EXPECT_LT(reserved, fresh / 10);
@@ -160,15 +168,7 @@ TEST(ResidentPagesTest, EachThreadMakesAReserveOfItsOwn)
 #endif
     Platform::ReserveHeap(size_t(1) << 20);
     long faults = -1;
-    std::thread([&] {
-        std::vector<void*> blocks;
-        blocks.reserve(8192);
-        Platform::ReserveHeap(size_t(6) << 20);
-        faults = FaultsOfSmallAllocations(blocks);
-        Platform::EndHeapReserve();
-        for (void* block : blocks)
-            std::free(block);
-    }).join();
+    std::thread([&] { faults = FaultsOfSmallAllocationsUnderAReserve(size_t(6) << 20); }).join();
     Platform::EndHeapReserve();
     EXPECT_LT(faults, 100) << "4 MB of new heap without a reserve takes about 1000 faults";
 }
