@@ -183,8 +183,9 @@ def write_material(out: list[str]) -> None:
     out.append("    </LookLists>")
 
 
-def write_control(out: list[str], c: skinlib.Control, order: int, scale: int, depth: int) -> None:
-    pad = "  " * depth
+def write_control(out: list[str], c: skinlib.Control, order: int, scale: int) -> None:
+    # One element a line, not indented: a quarter of the document would be
+    # indentation, which the program reads through at every start.
     a = [f"Class={quoteattr(c.cls)}", f"Name={quoteattr(c.name)}", f'LayoutOrder="{order}"']
     for key, value in c.attributes.items():
         if key in skinlib.PIXEL_ATTRIBUTES:
@@ -194,19 +195,19 @@ def write_control(out: list[str], c: skinlib.Control, order: int, scale: int, de
         a.append(f"{key}={quoteattr(number(value))}")
     if scale == 1:
         a += [f"{key}={quoteattr(number(value))}" for key, value in c.skin1_only.items()]
-    out.append(f"{pad}<SubControl " + " ".join(a) + ">")
-    skin = f"{pad}  <Skin Name={quoteattr(c.name)}"
+    out.append(f"<SubControl " + " ".join(a) + ">")
+    skin = f"<Skin Name={quoteattr(c.name)}"
     if c.look_list:
         skin += f" LookList={quoteattr(hd(c.look_list, scale))}"
     out.append(skin + "/>")
     if c.params:
-        out.append(f"{pad}  <CreateParamList>")
+        out.append("<CreateParamList>")
         for key, value in c.params.items():
-            out.append(f'{pad}    <CreateParam ID={quoteattr(key)} Type="string">{escape(value)}</CreateParam>')
-        out.append(f"{pad}  </CreateParamList>")
+            out.append(f'<CreateParam ID={quoteattr(key)} Type="string">{escape(value)}</CreateParam>')
+        out.append("</CreateParamList>")
     for i, child in enumerate(c.children):
-        write_control(out, child, i, scale, depth + 1)
-    out.append(f"{pad}</SubControl>")
+        write_control(out, child, i, scale)
+    out.append("</SubControl>")
 
 
 def skins_document() -> str:
@@ -219,7 +220,7 @@ def skins_document() -> str:
     for name, scale, size in SKINS:
         out.append(f'      <Skin Name="{name}" FontName="{SKIN_FONT}" FontSize="{number(size)}" FontStyle="0">')
         for i, top in enumerate(skinlib.top_controls):
-            write_control(out, top, i, scale, 4)
+            write_control(out, top, i, scale)
         out.append("      </Skin>")
     out.append("    </Skins>")
     out.append("  </Application>")
