@@ -76,6 +76,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -214,7 +215,16 @@ public:
 
         RCPtrArray<LControl> items;
         // Child name -> child, so that adding to a long list stays cheap.
-        std::unordered_map<std::u16string, LControl*> byName;
+        // Looked up by a view of the name: finding a child allocates nothing.
+        struct NameHash
+        {
+            using is_transparent = void;
+            size_t operator()(std::u16string_view name) const noexcept
+            {
+                return std::hash<std::u16string_view>{}(name);
+            }
+        };
+        std::unordered_map<std::u16string, LControl*, NameHash, std::equal_to<>> byName;
         mutable std::vector<uint32_t> tabOrder;
         mutable std::vector<uint32_t> drawOrder;
         uint32_t changeCount = 1;

@@ -67,9 +67,9 @@ int32_t TabStop(const LControl* control)
 
 } // namespace
 
-static std::u16string NameKey(const WideString& name)
+static std::u16string_view NameKey(const WideString& name)
 {
-    return std::u16string(name.GetData(), name.GetLength());
+    return std::u16string_view(name.GetData(), name.GetLength());
 }
 
 // ===========================================================================
@@ -110,7 +110,7 @@ SVRESULT LControl::ChildControlList::Add(LControl* child)
     owner->AdjustSelfRefCount(1);
     items.AddItem(RCPtr<LControl>(child));
     owner->InvalidateHitReach();
-    byName[NameKey(child->name)] = child;
+    byName.insert_or_assign(std::u16string(NameKey(child->name)), child);
     ++changeCount;
     return S_OK;
 }
@@ -255,7 +255,7 @@ void LControl::ChildControlList::OnChildRenamed(LControl* child, const WideStrin
     const auto named = byName.find(NameKey(oldName));
     if (named != byName.end() && named->second == child)
         byName.erase(named);
-    byName[NameKey(child->name)] = child;
+    byName.insert_or_assign(std::u16string(NameKey(child->name)), child);
 }
 
 int32_t LControl::ChildControlList::IndexOf(const LControl* child, int32_t order) const
