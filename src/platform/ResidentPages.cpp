@@ -1,6 +1,7 @@
 #include "platform/ResidentPages.h"
 
 #include <link.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -131,6 +132,11 @@ void EndHeapReserve() noexcept
 {
     std::free(tHeapFence);
     tHeapFence = nullptr;
+}
+
+void ReleaseFreeHeap() noexcept
+{
+    ::malloc_trim(0);
 }
 
 } // namespace SV::Platform

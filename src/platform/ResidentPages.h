@@ -33,5 +33,9 @@ namespace SV::Platform
 void ReserveHeap(size_t bytes) noexcept;
 // Lets the heap hand back to the system what of the reserve was not used.
 void EndHeapReserve() noexcept;
+// Hands back to the system the whole free pages inside every thread's heap,
+// not only those at its top: after a phase that freed much (a start-up's
+// temporary work), while no other thread allocates much.
+void ReleaseFreeHeap() noexcept;
 
 } // namespace SV::Platform

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,45 @@ TEST(ResidentPagesTest, EachThreadMakesAReserveOfItsOwn)
     std::thread([&] { faults = FaultsOfSmallAllocationsUnderAReserve(size_t(6) << 20); }).join();
     Platform::EndHeapReserve();
     EXPECT_LT(faults, 100) << "4 MB of new heap without a reserve takes about 1000 faults";
+}
+
+// Free memory between blocks still in use stays resident until the heap is
+// asked to let it go: then its whole pages leave, and the blocks around it
+// keep their bytes.
+TEST(ResidentPagesTest, FreeMemoryInsideTheHeapLeavesResidentMemoryWhenReleased)
+{
+#if defined(SV_TEST_UNDER_ASAN) || defined(SV_TEST_UNDER_TSAN)
+    GTEST_SKIP() << "the sanitizer's own allocator keeps freed memory aside";
+#endif
+    constexpr size_t kBlock = 64 * 1024;
+    constexpr int kCount = 64;
+    long before = -1, after = -1;
+    bool kept = false;
+    // A thread of its own: a heap of its own, with nothing else in it.
+    std::thread([&] {
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < kCount; ++i)
+        {
+            auto* block = static_cast<unsigned char*>(std::malloc(kBlock));
+            std::memset(block, 7, kBlock);
+            blocks.push_back(block);
+        }
+        // All but the highest block go: the heap cannot shrink at its top.
+        unsigned char* highest = *std::max_element(blocks.begin(), blocks.end());
+        for (unsigned char* block : blocks)
+        {
+            if (block != highest)
+                std::free(block);
+        }
+        before = ResidentKilobytes(highest);
+        Platform::ReleaseFreeHeap();
+        after = ResidentKilobytes(highest);
+        kept = Sum(highest, kBlock) == 7u * kBlock;
+        std::free(highest);
+    }).join();
+    ASSERT_GT(before, 3 * 1024) << "the freed 4 MB should still be resident";
+    EXPECT_LT(after, before - 3 * 1024);
+    EXPECT_TRUE(kept);
 }
 
 } // namespace SV_TEST_LOCAL
