@@ -1,6 +1,7 @@
 // ProgramHost: the program's entry and its start-up and shut-down.
 #include "editor/app/ProgramHost.h"
 
+#include "editor/app/MainWindow.h"
 #include "editor/services/Version.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/RootWindow.h"
@@ -288,6 +289,16 @@ bool ProgramHost::JoinResourceLoader()
     // reading has ended is decoded when first drawn, as without this.
     if (imagesFound)
     {
+        // The window's icons as well, decoded once for the windows made
+        // after this.
+        try
+        {
+            GetProgramIcons();
+        }
+        catch (...)
+        {
+            // The window asks again.
+        }
         for (;;)
         {
             WideString file;
@@ -525,6 +536,8 @@ int ProgramHost::Run()
             }
             decodedAhead.clear();
             Platform::EndHeapReserve();
+            // The start-up's temporary memory, freed between what stays.
+            Platform::ReleaseFreeHeap();
             HideSplash();
             // One line for whoever watches the start (with -DEBUG_CONSOLE on
             // the standard error): the window is up and painted.
