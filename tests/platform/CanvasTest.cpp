@@ -152,6 +152,40 @@ TEST(CanvasTest, ImagesOutsideTheirPixelsAreTransparent)
     EXPECT_EQ(canvas.GetPixel(4, 1), 0u);
 }
 
+// Copying an image into a canvas gives, pixel for pixel, what drawing the same
+// rectangle unscaled onto a clear canvas gives, and replaces what was there.
+TEST(CanvasTest, CopyingAnImageEqualsDrawingItOntoAClearCanvas)
+{
+    PixelImage image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels = {R, 0x80FF0000, 0x00FFFFFF, 0x40408000, G, B};
+    PixelImage broken;
+    broken.width = 5;
+    broken.height = 5; // no pixels
+    struct Case
+    {
+        const PixelImage* image;
+        int32_t sx, sy;
+    } cases[] = {{&image, 0, 0}, {&image, -1, 0}, {&image, 1, -1}, {&image, 2, 1}, {&image, 7, 7}, {&broken, 0, 0}};
+    for (const Case& c : cases)
+    {
+        Canvas drawn(4, 3);
+        drawn.DrawImage(*c.image, c.sx, c.sy, 4, 3, 0, 0);
+        Canvas copied(4, 3);
+        copied.FillRect(0, 0, 4, 3, B);
+        copied.CopyImage(*c.image, c.sx, c.sy);
+        for (int32_t y = 0; y < 3; ++y)
+        {
+            for (int32_t x = 0; x < 4; ++x)
+            {
+                EXPECT_EQ(copied.GetPremultipliedPixel(x, y), drawn.GetPremultipliedPixel(x, y))
+                    << "at " << x << "," << y << " from " << c.sx << "," << c.sy;
+            }
+        }
+    }
+}
+
 TEST(CanvasTest, PathsStrokeOffsetHalfAPixelAndFillEvenOdd)
 {
     CanvasPath path;

@@ -235,7 +235,11 @@ void LGDIRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectL& destina
         switch (type)
         {
         case kResizeStretch:
-            target.DrawImageStretched(*image, x, y, sourceWidth, sourceHeight, 0, 0, width, height);
+            // The new canvas is clear: a bitmap of its size is copied in.
+            if (sourceWidth == width && sourceHeight == height)
+                target.CopyImage(*image, x, y);
+            else
+                target.DrawImageStretched(*image, x, y, sourceWidth, sourceHeight, 0, 0, width, height);
             break;
         case kResizeTile:
             target.DrawImageTiled(*image, x, y, sourceWidth, sourceHeight, 0, 0, width, height);

@@ -25,21 +25,11 @@ int32_t ClampSide(int32_t side) noexcept
     return std::clamp(side, 1, kMaxSide);
 }
 
-// The premultiplied surface of the rectangle (sx, sy, sw, sh) of image;
-// pixels outside the image are transparent.  Null when it cannot be made.
-cairo_surface_t* MakeImageSurface(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+// Writes the rectangle (sx, sy, sw, sh) of image, premultiplied, into rows
+// stride bytes apart from data; pixels outside the image are transparent.
+void WritePremultiplied(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint8_t* data,
+                        int stride)
 {
-    if (sw <= 0 || sh <= 0 || sw > kMaxSide || sh > kMaxSide || int64_t(sw) * sh > kMaxPixels)
-        return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-    {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    uint8_t* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
     const bool hasPixels =
         image.width > 0 && image.height > 0 &&
         image.pixels.size() >= static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
@@ -59,6 +49,23 @@ cairo_surface_t* MakeImageSurface(const PixelImage& image, int32_t sx, int32_t s
             out[col] = (ix < 0 || ix >= image.width) ? 0u : Canvas::Premultiply(in[ix]);
         }
     }
+}
+
+// The premultiplied surface of the rectangle (sx, sy, sw, sh) of image;
+// pixels outside the image are transparent.  Null when it cannot be made.
+cairo_surface_t* MakeImageSurface(const PixelImage& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+{
+    if (sw <= 0 || sh <= 0 || sw > kMaxSide || sh > kMaxSide || int64_t(sw) * sh > kMaxPixels)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    WritePremultiplied(image, sx, sy, sw, sh, cairo_image_surface_get_data(surface),
+                       cairo_image_surface_get_stride(surface));
     cairo_surface_mark_dirty(surface);
     return surface;
 }
@@ -267,6 +274,13 @@ void Canvas::Clear(uint32_t argb)
         else
             std::fill(out, out + mWidth, word);
     }
+    cairo_surface_mark_dirty(mSurface);
+}
+
+void Canvas::CopyImage(const PixelImage& image, int32_t sx, int32_t sy)
+{
+    cairo_surface_flush(mSurface);
+    WritePremultiplied(image, sx, sy, mWidth, mHeight, cairo_image_surface_get_data(mSurface), mStride);
     cairo_surface_mark_dirty(mSurface);
 }
 

@@ -144,6 +144,11 @@ public:
     void DrawCanvasUntransformed(const Canvas& source, int32_t dx, int32_t dy);
 
     // ---- direct pixel access; translation and clip do not apply
+    // Every pixel becomes that of the image's rectangle of the canvas's size
+    // at (sx, sy) (transparent outside the image): what drawing that
+    // rectangle unscaled onto a clear canvas gives, without the copy of it
+    // that drawing makes.
+    void CopyImage(const PixelImage& image, int32_t sx, int32_t sy);
     // Every pixel of the rectangle, cut to the surface, becomes the colour.
     void WriteRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
     // Straight 0xAARRGGBB of a pixel; 0 outside the surface.
