@@ -72,8 +72,8 @@ namespace
 // EndHeapReserve (each thread allocates from a heap of its own).
 thread_local void* tHeapFence = nullptr;
 
-// Makes the pages of a block resident at once (one call for all of them, not
-// one fault each).
+// Makes the whole pages of a block resident at once (one call for all of
+// them, not one fault each); their bytes stay as they are.
 void Populate(void* block, size_t size, uintptr_t page) noexcept
 {
     const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
@@ -82,9 +82,13 @@ void Populate(void* block, size_t size, uintptr_t page) noexcept
         return;
     if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
         return;
-    // A system without it: the pages are touched one by one.
+    // A system without it: the pages are touched one by one, each byte
+    // written back as it was.
     for (uintptr_t p = begin; p < end; p += page)
-        *reinterpret_cast<volatile char*>(p) = 0;
+    {
+        volatile char* byte = reinterpret_cast<volatile char*>(p);
+        *byte = *byte;
+    }
 }
 
 } // namespace
@@ -132,6 +136,14 @@ void EndHeapReserve() noexcept
 {
     std::free(tHeapFence);
     tHeapFence = nullptr;
+}
+
+void MakeResident(void* data, size_t size) noexcept
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (data == nullptr || size == 0 || pageSize <= 0)
+        return;
+    Populate(data, size, uintptr_t(pageSize));
 }
 
 void ReleaseFreeHeap() noexcept

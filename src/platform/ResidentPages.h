@@ -33,6 +33,10 @@ namespace SV::Platform
 void ReserveHeap(size_t bytes) noexcept;
 // Lets the heap hand back to the system what of the reserve was not used.
 void EndHeapReserve() noexcept;
+// Makes the whole pages inside [data, data + size) resident and writable at
+// once, before memory about to be written in full is written: one call for
+// all of them rather than a page fault each.  The bytes do not change.
+void MakeResident(void* data, size_t size) noexcept;
 // Hands back to the system the whole free pages inside every thread's heap,
 // not only those at its top: after a phase that freed much (a start-up's
 // temporary work), while no other thread allocates much.

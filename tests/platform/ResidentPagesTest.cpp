@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -211,6 +212,27 @@ TEST(ResidentPagesTest, FreeMemoryInsideTheHeapLeavesResidentMemoryWhenReleased)
     ASSERT_GT(before, 3 * 1024) << "the freed 4 MB should still be resident";
     EXPECT_LT(after, before - 3 * 1024);
     EXPECT_TRUE(kept);
+}
+
+// Memory made resident before it is written takes no page fault when it is,
+// and what it held already stays.
+TEST(ResidentPagesTest, MemoryMadeResidentIsWrittenWithoutPageFaults)
+{
+    constexpr size_t kSize = size_t(4) << 20;
+    void* mapped = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* bytes = static_cast<unsigned char*>(mapped);
+    bytes[1] = 11;
+    bytes[kSize - 1] = 22;
+    Platform::MakeResident(bytes + 1, kSize - 1);
+    const long before = ThreadMinorFaults();
+    for (size_t i = 4096; i < kSize - 4096; i += 4096)
+        bytes[i] = 1;
+    const long faults = ThreadMinorFaults() - before;
+    EXPECT_EQ(bytes[1], 11);
+    EXPECT_EQ(bytes[kSize - 1], 22);
+    munmap(mapped, kSize);
+    EXPECT_LT(faults, 50) << "4 MB of new pages written one by one take about 1000 faults";
 }
 
 } // namespace SV_TEST_LOCAL

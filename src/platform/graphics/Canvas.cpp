@@ -1,5 +1,6 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/ResidentPages.h"
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/WindowTarget.h"
 
@@ -280,7 +281,11 @@ void Canvas::Clear(uint32_t argb)
 void Canvas::CopyImage(const PixelImage& image, int32_t sx, int32_t sy)
 {
     cairo_surface_flush(mSurface);
-    WritePremultiplied(image, sx, sy, mWidth, mHeight, cairo_image_surface_get_data(mSurface), mStride);
+    uint8_t* data = cairo_image_surface_get_data(mSurface);
+    // Every byte is written: the pages of a large new surface, not yet
+    // touched, are made resident in one go.
+    MakeResident(data, size_t(mStride) * size_t(mHeight));
+    WritePremultiplied(image, sx, sy, mWidth, mHeight, data, mStride);
     cairo_surface_mark_dirty(mSurface);
 }
 
