@@ -195,7 +195,7 @@ def write_control(out: list[str], c: skinlib.Control, order: int, scale: int) ->
         a.append(f"{key}={quoteattr(number(value))}")
     if scale == 1:
         a += [f"{key}={quoteattr(number(value))}" for key, value in c.skin1_only.items()]
-    out.append(f"<SubControl " + " ".join(a) + ">")
+    out.append("<SubControl " + " ".join(a) + ">")
     skin = f"<Skin Name={quoteattr(c.name)}"
     if c.look_list:
         skin += f" LookList={quoteattr(hd(c.look_list, scale))}"
