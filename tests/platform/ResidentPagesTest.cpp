@@ -218,6 +218,9 @@ TEST(ResidentPagesTest, FreeMemoryInsideTheHeapLeavesResidentMemoryWhenReleased)
 // and what it held already stays.
 TEST(ResidentPagesTest, MemoryMadeResidentIsWrittenWithoutPageFaults)
 {
+#if defined(SV_TEST_UNDER_ASAN) || defined(SV_TEST_UNDER_TSAN)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes page faults of its own";
+#endif
     constexpr size_t kSize = size_t(4) << 20;
     void* mapped = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapped, MAP_FAILED);
