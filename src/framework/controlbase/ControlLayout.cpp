@@ -493,10 +493,17 @@ SVRESULT LControl::ComputeAxisMinSize(int32_t axis, double& p, double& s, double
     {
         double m = minimum.abs;
         const int32_t overflow = axis == 0 ? layout->GetTextOverflowX() : layout->GetTextOverflowY();
-        const int32_t current = GetCurrentLookIndex();
-        LLook* look = current >= 0 ? looks.GetItem(unsigned(current)).Get() : nullptr;
+        // The look is only asked for (and made, the first time) when its
+        // label can grow the control: most controls clip their text, and
+        // their looks wait for their first paint.
+        LLook* look = nullptr;
+        if (overflow != kTextOverflowClip)
+        {
+            const int32_t current = GetCurrentLookIndex();
+            look = current >= 0 ? looks.GetItem(unsigned(current)).Get() : nullptr;
+        }
         LFontText* label = look != nullptr ? look->GetLabel().Get() : nullptr;
-        if (overflow != kTextOverflowClip && label != nullptr && look->GetDescriptor())
+        if (label != nullptr && look->GetDescriptor())
         {
             const LLookDescriptor& text = *look->GetDescriptor();
             // The label's rectangle for the size this pass is giving the

@@ -163,6 +163,25 @@ TEST(ControlLooks, OverlayAndTextParts)
     EXPECT_TRUE(f.Pending().empty()) << "a text part does not invalidate";
 }
 
+// Laying controls out makes only the looks whose label can grow its control;
+// the others wait for the first paint.
+TEST(ControlLooks, LayoutMakesOnlyTheLooksWhoseTextCanGrowTheControl)
+{
+    const std::string font = "FontName=\"Arial\" FontSize=\"14\"";
+    PaintFixture f(Ctl("root", 0, 0, 10, 10, "L_white",
+                       Ctl("clipped", 10, 10, 120, 30, "labelFramed", "", font) +
+                           Ctl("grows", 10, 50, 120, 30, "labelFramed", "",
+                               font + " TextOverflowXType=\"Expand\"")),
+                   200, 100);
+    ASSERT_TRUE(f.Show(u"root"));
+    const RCPtr<LControl> clipped = f.Find(u"clipped");
+    const RCPtr<LControl> grows = f.Find(u"grows");
+    EXPECT_FALSE(clipped->IsLookMade(0)) << "not needed before it is drawn";
+    EXPECT_TRUE(grows->IsLookMade(0)) << "its label's width is part of the layout";
+    f.Paint();
+    EXPECT_TRUE(clipped->IsLookMade(0));
+}
+
 // A control makes a look when something first needs it; the look then holds
 // what it would have held had it been made with the control: the label's
 // text and font, and the control's size.
