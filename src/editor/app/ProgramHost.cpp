@@ -289,16 +289,6 @@ bool ProgramHost::JoinResourceLoader()
     // reading has ended is decoded when first drawn, as without this.
     if (imagesFound)
     {
-        // The window's icons as well, decoded once for the windows made
-        // after this.
-        try
-        {
-            GetProgramIcons();
-        }
-        catch (...)
-        {
-            // The window asks again.
-        }
         for (;;)
         {
             WideString file;
@@ -399,7 +389,19 @@ bool ProgramHost::InitApplication()
         // read, its pages are made resident at once, not one fault at a
         // time then.  Ended once the window is painted.
         if (resourceLoader.joinable())
+        {
             Platform::ReserveHeap(kStartupHeapReserve);
+            // The window's icons too, decoded once for the windows made
+            // after this, while the skins are still being read.
+            try
+            {
+                GetProgramIcons();
+            }
+            catch (...)
+            {
+                // The window asks again.
+            }
+        }
         if (JoinResourceLoader())
         {
             LoadedResources taken = std::move(loadedResources);
