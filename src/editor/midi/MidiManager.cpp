@@ -506,17 +506,17 @@ int32_t LMidiManager::TakePresetKind()
 LMidiManager::CheckedTransfer LMidiManager::CheckTransfer(bool needsInput, int32_t slot)
 {
     if (!mOutputPort || (needsInput && !mInputPort))
-        return {kMidiResultNoPort};
+        return {kMidiResultNoPort, kPresetKindNone, {}};
     const int32_t kind = TakePresetKind();
     if (!IsPresetKind(kind))
-        return {E_INVALIDARG};
+        return {E_INVALIDARG, kPresetKindNone, {}};
     ParamRange expected;
     GetPresetParamRange(kind, expected);
     expected.first += mFirstParamID;
     if (mRange.first != expected.first || mRange.count != expected.count)
-        return {E_INVALIDARG};
+        return {E_INVALIDARG, kPresetKindNone, {}};
     if (kind == kPresetKindUser && (slot < 0 || slot >= Platform::kUserPresetSlotCount))
-        return {E_INVALIDARG};
+        return {E_INVALIDARG, kPresetKindNone, {}};
     return {S_OK, kind, expected};
 }
 

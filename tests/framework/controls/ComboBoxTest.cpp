@@ -562,8 +562,10 @@ TEST(ComboBoxTest, AValueWithoutAnItemShowsNoText)
         EXPECT_EQ(c.selected, combo->GetSelectedIndex()) << c.index;
         EXPECT_EQ(c.text, s.Text()) << c.index;
         if (const RCPtr<LTextBox> box = combo->GetTextBox())
+        {
             EXPECT_EQ(c.text, ScrollViewTest::Narrow(std::u16string_view(box->GetText().GetData())))
                 << c.index;
+        }
         EXPECT_EQ(c.sent, s.Take()) << c.index;
     }
 }

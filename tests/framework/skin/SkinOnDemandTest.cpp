@@ -342,7 +342,9 @@ TEST(SkinOnDemandTest, TheImageWatcherHearsEachImageOfTheBuiltSkinOnce)
         EXPECT_EQ(c.heard, heard);
         // Heard while the skin is read, not after.
         if (!heard.empty())
+        {
             EXPECT_LE(controlsWhenFirstHeard, 2u);
+        }
         // Building the other skin later tells a watcher still there.
         if (c.onDemand && c.chosen == 0)
         {
