@@ -92,7 +92,7 @@ void AppendWellFormed(std::string& out, const uint8_t* text, std::size_t size)
     }
 }
 
-std::string SafeName(std::string_view name)
+std::string SafeInstanceName(std::string_view name)
 {
     std::string out;
     for (const char c : name.substr(0, kMaxNameBytes))
@@ -205,7 +205,7 @@ std::optional<std::string> ReadHandoffMessage(std::span<const uint8_t> message)
 
 std::string SingleInstanceFolder(std::string_view name)
 {
-    const std::string safeName = SafeName(name);
+    const std::string safeName = SafeInstanceName(name);
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
     {
         const std::string folder(runtime);
@@ -289,7 +289,7 @@ InstanceStart SingleInstance::Start(std::string_view commandLine)
         return IsFirst() ? InstanceStart::kFirst : InstanceStart::kAlone;
     started = true;
 
-    const std::string safeName = SafeName(name);
+    const std::string safeName = SafeInstanceName(name);
     std::string folder = options.folder;
     if (folder.empty())
         folder = SingleInstanceFolder(name);

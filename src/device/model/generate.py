@@ -369,7 +369,8 @@ def write_source(model, kind):
     w('{')
     w()
     w('// Root-relative first ids at which the module may stand: (first, stride, count).')
-    w('constexpr LParameterizedModule::PositionRun kPositions[] = {')
+    w('// Named after the module: the model\'s sources also compile together, as one unit.')
+    w('constexpr LParameterizedModule::PositionRun k%sPositions[] = {' % kind.name)
     for first, stride, count in model.runs[kind.name]:
         w('{%d, %d, %d},' % (first, stride, count), 1)
     w('};')
@@ -391,7 +392,7 @@ def write_source(model, kind):
     w('void SV::%s::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t index)' % lname)
     w('{')
     w('%s::SetFirstParamID(parent, firstParamID, index);' % iname, 1)
-    w('if (!IsInPositionRuns(GetRootRelativeFirstParamID(), kPositions, std::size(kPositions)))', 1)
+    w('if (!IsInPositionRuns(GetRootRelativeFirstParamID(), k%sPositions, std::size(k%sPositions)))' % (kind.name, kind.name), 1)
     w('SV_THROW_LOGIC_ERROR("Invalid FirstParamID", "SV::%s::SetFirstParamID");' % lname, 2)
     w('}')
     w()

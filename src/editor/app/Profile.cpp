@@ -22,7 +22,7 @@ constexpr std::string_view kHexPrefix = "hex:";
 // A profile larger than this is not ours.
 constexpr std::size_t kMaxProfileSize = 1u << 20;
 
-std::string Utf8(const WideString& text)
+std::string ProfileUtf8(const WideString& text)
 {
     return std::string(NarrowString(text).GetData());
 }
@@ -227,10 +227,10 @@ std::string LProfile::Format() const
 const std::string* LProfile::Find(const WideString& section, const WideString& entry)
 {
     Load();
-    const auto s = values.find(Utf8(section));
+    const auto s = values.find(ProfileUtf8(section));
     if (s == values.end())
         return nullptr;
-    const auto e = s->second.find(Utf8(entry));
+    const auto e = s->second.find(ProfileUtf8(entry));
     return e == s->second.end() ? nullptr : &e->second;
 }
 
@@ -303,7 +303,7 @@ bool LProfile::WriteProfileBinary(const WideString& section, const WideString& e
         raw += kDigits[bytes[i] >> 4];
         raw += kDigits[bytes[i] & 0xF];
     }
-    return Store(Utf8(section), Utf8(entry), std::move(raw));
+    return Store(ProfileUtf8(section), ProfileUtf8(entry), std::move(raw));
 }
 
 WideString LProfile::GetProfileString(const WideString& section, const WideString& entry,
@@ -317,7 +317,7 @@ WideString LProfile::GetProfileString(const WideString& section, const WideStrin
 
 bool LProfile::WriteProfileString(const WideString& section, const WideString& entry, const WideString& value)
 {
-    return Store(Utf8(section), Utf8(entry), Escape(Utf8(value)));
+    return Store(ProfileUtf8(section), ProfileUtf8(entry), Escape(ProfileUtf8(value)));
 }
 
 int32_t LProfile::GetProfileInt(const WideString& section, const WideString& entry, int32_t defaultValue)
@@ -336,7 +336,7 @@ int32_t LProfile::GetProfileInt(const WideString& section, const WideString& ent
 
 bool LProfile::WriteProfileInt(const WideString& section, const WideString& entry, int32_t value)
 {
-    return Store(Utf8(section), Utf8(entry), std::to_string(value));
+    return Store(ProfileUtf8(section), ProfileUtf8(entry), std::to_string(value));
 }
 
 } // namespace SV

@@ -41,7 +41,7 @@ constexpr SVRESULT kStartupQuietCodes[] = {
     static_cast<SVRESULT>(0x8000A003u), static_cast<SVRESULT>(0x8000A010u), static_cast<SVRESULT>(0x8000A020u),
 };
 
-std::string Utf8(const WideString& text)
+std::string ToUtf8(const WideString& text)
 {
     return std::string(NarrowString(text).GetData());
 }
@@ -342,7 +342,7 @@ bool ProgramHost::ClaimInstance()
         return true;
     try
     {
-        instance = std::make_unique<Platform::SingleInstance>(Utf8(LApplicationBase::GetWindowClassName()),
+        instance = std::make_unique<Platform::SingleInstance>(ToUtf8(LApplicationBase::GetWindowClassName()),
                                                               setup.instanceOptions);
         instanceStart = instance->Start(commandLine);
         if (instanceStart == Platform::InstanceStart::kHandedOff)

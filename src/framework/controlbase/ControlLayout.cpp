@@ -38,7 +38,7 @@ constexpr double kSizeEpsilon = 2.220446049250313e-15;
 // Text rectangles are held within the range of a float's whole numbers.
 constexpr double kTextLimit = 8388608.0;
 
-double Axis(const PointT<double>& p, int32_t axis)
+double LayoutAxis(const PointT<double>& p, int32_t axis)
 {
     return axis == 0 ? p.x : p.y;
 }
@@ -48,7 +48,7 @@ double Position(const RectD& r, int32_t axis)
     return axis == 0 ? r.x : r.y;
 }
 
-double Extent(const RectD& r, int32_t axis)
+double LayoutExtent(const RectD& r, int32_t axis)
 {
     return axis == 0 ? r.width : r.height;
 }
@@ -104,7 +104,7 @@ SVRESULT LControl::MeasureMinimumSize(double& width, double& height)
         measuring.controlName = WideString();
         layout->SetAxisSpecs(axis, position, measuring);
         UpdateLayout();
-        (axis == 0 ? width : height) = Extent(frameRect, axis);
+        (axis == 0 ? width : height) = LayoutExtent(frameRect, axis);
         // The layout may have been replaced while it was measured.
         if (layout)
         {
@@ -322,7 +322,7 @@ double LControl::GetChildrenExtent(int32_t first, int32_t last, int32_t axis)
         return 0;
     last = std::min(last, children.GetCount() - 1);
     const RectD client = GetClientArea(-1);
-    const double scroll = Axis(scrollOffset, axis);
+    const double scroll = LayoutAxis(scrollOffset, axis);
     const double origin = Position(client, axis);
     double extent = 0;
     const RCPtrArray<LControl>& items = children.GetItems();
@@ -333,7 +333,7 @@ double LControl::GetChildrenExtent(int32_t first, int32_t last, int32_t axis)
             continue;
         if (first != last && !child->layout->GetClipToParent())
             continue;
-        double edge = Position(child->frameRect, axis) - scroll + origin + Extent(child->frameRect, axis);
+        double edge = Position(child->frameRect, axis) - scroll + origin + LayoutExtent(child->frameRect, axis);
         if (child->layout->GetPosition(axis).docked)
             edge -= scroll;
         if (edge > extent)
@@ -412,15 +412,15 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
             siblingSize = 0;
             if (!parent)
             {
-                siblingPosition = Axis(reference.pointer, axis);
+                siblingPosition = LayoutAxis(reference.pointer, axis);
                 return;
             }
             if (const LControl* other = parent->children.FindByName(name))
             {
                 siblingPosition = Position(other->frameRect, axis);
-                siblingSize = Extent(other->frameRect, axis);
+                siblingSize = LayoutExtent(other->frameRect, axis);
                 if (IsDocked(other->layout.Get(), axis))
-                    siblingPosition -= Axis(reference.scroll, axis);
+                    siblingPosition -= LayoutAxis(reference.scroll, axis);
             }
         };
 
@@ -429,10 +429,10 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         switch (p.target)
         {
         case kPlaceToParent:
-            pos = NearestCoordinate(p.rel * Axis(reference.parentSize, axis)) + p.abs + Axis(reference.parentOrigin, axis);
+            pos = NearestCoordinate(p.rel * LayoutAxis(reference.parentSize, axis)) + p.abs + LayoutAxis(reference.parentOrigin, axis);
             break;
         case kPlaceToClient:
-            pos = NearestCoordinate(p.rel * Axis(reference.clientSize, axis)) + p.abs;
+            pos = NearestCoordinate(p.rel * LayoutAxis(reference.clientSize, axis)) + p.abs;
             break;
         default: {
             double at = 0, extent = 0;
@@ -450,9 +450,9 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         {
             double edge = 0;
             if (s.target == kPlaceToParent)
-                edge = NearestCoordinate(s.rel * Axis(reference.parentSize, axis)) + s.abs + Axis(reference.parentOrigin, axis);
+                edge = NearestCoordinate(s.rel * LayoutAxis(reference.parentSize, axis)) + s.abs + LayoutAxis(reference.parentOrigin, axis);
             else if (s.target == kPlaceToClient)
-                edge = NearestCoordinate(s.rel * Axis(reference.clientSize, axis)) + s.abs;
+                edge = NearestCoordinate(s.rel * LayoutAxis(reference.clientSize, axis)) + s.abs;
             else
             {
                 double at = 0, extent = 0;
@@ -471,7 +471,7 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         // 3. Anchor; 4. docking.
         pos -= a * sz;
         if (p.docked)
-            pos += Axis(reference.scroll, axis);
+            pos += LayoutAxis(reference.scroll, axis);
         position[axis] = pos;
         size[axis] = sz;
     }

@@ -28,7 +28,7 @@ namespace SV
 namespace
 {
 
-uint32_t AppTicks()
+uint32_t MouseTicks()
 {
     LFrameworkApp* app = GetFrameworkApp();
     return app != nullptr ? app->GetTickCount() : 0u;
@@ -172,7 +172,7 @@ SVRESULT LControl::BeginMouseCapture(int32_t button, int32_t x, int32_t y)
     if (window->GetCaptureControl().Get() == this)
         window->ReleaseCapture(keep);
     captured = 1;
-    pressTick = AppTicks();
+    pressTick = MouseTicks();
     lastMoveTick = pressTick;
     flickVelocity = PointT<double>(0, 0);
     window->SetCapture(keep);
@@ -240,7 +240,7 @@ SVRESULT LControl::HandleMouseMove(const RCPtr<LPointWithModifiersParam>& param,
     const RCPtr<LControl> keep(this);
 
     // 1.
-    moveTick = AppTicks();
+    moveTick = MouseTicks();
 
     // 2. A press becomes a drag once the pointer has moved by the threshold.
     if (mayStartDrag && (leftDown || middleDown || rightDown))

@@ -30,7 +30,7 @@ bool IsTrueText(const WideString& text)
     return text.ToLower().Trim() == u"true";
 }
 
-bool GetCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WideString& text)
+bool ReadCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WideString& text)
 {
     if (!descriptor)
         return false;
@@ -39,13 +39,13 @@ bool GetCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t*
 }
 
 // Drawing-order and tab-order keys of a child.
-bool ClipsToParent(const LControl* control)
+bool TreeClipsToParent(const LControl* control)
 {
     const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
     return !layout || layout->GetClipToParent();
 }
 
-int32_t DockedAxes(const LControl* control)
+int32_t TreeDockedAxes(const LControl* control)
 {
     const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
     if (!layout)
@@ -205,12 +205,12 @@ void LControl::ChildControlList::SortIfNeeded() const
         const LControl* cb = list.GetItem(b).Get();
         if (ca == nullptr || cb == nullptr)
             return false;
-        const bool clipA = ClipsToParent(ca);
-        const bool clipB = ClipsToParent(cb);
+        const bool clipA = TreeClipsToParent(ca);
+        const bool clipB = TreeClipsToParent(cb);
         if (clipA != clipB)
             return clipA;
-        const int32_t dockA = DockedAxes(ca);
-        const int32_t dockB = DockedAxes(cb);
+        const int32_t dockA = TreeDockedAxes(ca);
+        const int32_t dockB = TreeDockedAxes(cb);
         if (dockA != dockB)
             return dockA < dockB;
         return ZOrder(ca) < ZOrder(cb);
@@ -308,7 +308,7 @@ int32_t LControl::CountUnclipped(const LControl* control)
 {
     if (control == nullptr)
         return 0;
-    return control->unclippedDescendants + (ClipsToParent(control) ? 0 : 1);
+    return control->unclippedDescendants + (TreeClipsToParent(control) ? 0 : 1);
 }
 
 void LControl::AdjustUnclippedCounts(int32_t delta)
@@ -328,7 +328,7 @@ SVRESULT LControl::SetParent(const RCPtr<LControl>& newParent)
         // The old parent's list may hold the last reference.
         const RCPtr<LControl> keep(this);
         const RCPtr<LControl> oldParent = parent;
-        Invalidate(RectD(0, 0, frameRect.width, frameRect.height), ClipsToParent(this));
+        Invalidate(RectD(0, 0, frameRect.width, frameRect.height), TreeClipsToParent(this));
         oldParent->children.Remove(this);
     }
     else
@@ -579,7 +579,7 @@ WideString LControl::GetStringTableText(const WideString& id) const
 bool LControl::IsDeferredCreate(const RCPtr<LControlDescriptor>& childDescriptor)
 {
     WideString text;
-    return GetCreateParam(childDescriptor, u"DEFER_CREATE", text) && IsTrueText(text);
+    return ReadCreateParam(childDescriptor, u"DEFER_CREATE", text) && IsTrueText(text);
 }
 
 KeyCode LControl::GetLocalHotKey(const WideString& notificationId) const
@@ -667,7 +667,7 @@ SVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescripto
         }
         layout->SetEnabled(rememberedEnabled);
         WideString text;
-        if (GetCreateParam(newDescriptor, u"NOT_FOCUSABLE", text))
+        if (ReadCreateParam(newDescriptor, u"NOT_FOCUSABLE", text))
             SetNotFocusable(IsTrueText(text));
         else
             SetNotFocusable(layout->GetTabStop() < 0);
@@ -864,15 +864,15 @@ SVRESULT LControl::Initialize()
 SVRESULT LControl::ReadCreateParams()
 {
     WideString text;
-    if (GetCreateParam(descriptor, u"INITIAL_VALUE", text))
+    if (ReadCreateParam(descriptor, u"INITIAL_VALUE", text))
         SetValue(ParseLeadingDouble(text.GetData()));
-    if (GetCreateParam(descriptor, u"NOT_FOCUSABLE", text))
+    if (ReadCreateParam(descriptor, u"NOT_FOCUSABLE", text))
         SetNotFocusable(IsTrueText(text));
     else
         SetNotFocusable(layout && layout->GetTabStop() < 0);
-    if (GetCreateParam(descriptor, u"USE_PARENT_TOOLTIP", text))
+    if (ReadCreateParam(descriptor, u"USE_PARENT_TOOLTIP", text))
         useParentTooltip = IsTrueText(text) ? 1 : 0;
-    if (GetCreateParam(descriptor, u"WANTS_TAB", text))
+    if (ReadCreateParam(descriptor, u"WANTS_TAB", text))
         wantsTab = IsTrueText(text) ? 1 : 0;
     return S_OK;
 }

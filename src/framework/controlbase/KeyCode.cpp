@@ -208,7 +208,7 @@ void AppendPrefixes(std::u16string& out, uint32_t code)
         out += u"Cmd+";
 }
 
-constexpr bool IsBlank(char16_t c) noexcept
+constexpr bool IsKeyNameBlank(char16_t c) noexcept
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
@@ -220,7 +220,7 @@ constexpr bool IsBlank(char16_t c) noexcept
 bool ParseCharacterNumber(std::u16string_view text, char16_t& character) noexcept
 {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsKeyNameBlank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))

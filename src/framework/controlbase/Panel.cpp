@@ -13,10 +13,10 @@ namespace SV
 namespace
 {
 
-constexpr uint32_t kVirtualKeyTab = 0x09;
-constexpr char16_t kSiblingKeyId[] = u"NID_SIBLING_KEY";
+constexpr uint32_t kPanelVirtualKeyTab = 0x09;
+constexpr char16_t kPanelSiblingKeyId[] = u"NID_SIBLING_KEY";
 
-LControl* LastSeen(const LKeyParam& key)
+LControl* LastSeenControl(const LKeyParam& key)
 {
     const int32_t count = key.seenBy.GetCount();
     return count > 0 ? key.seenBy.GetItem(unsigned(count - 1)).Get() : nullptr;
@@ -43,7 +43,7 @@ SVRESULT LPanel::Initialize()
         if (!panelHandler)
             panelHandler = LNotificationHandler<LPanel>::Create(this);
         const SVRESULT registered =
-            panelHandler->RegisterHandler(&LPanel::OnSiblingKey, parent, kSiblingKeyId);
+            panelHandler->RegisterHandler(&LPanel::OnSiblingKey, parent, kPanelSiblingKeyId);
         if (IsFailedResult(registered))
             SV_THROW_FAILED_RESULT(registered, "SV::LPanel::Initialize");
     }
@@ -88,7 +88,7 @@ int LPanel::OnSiblingKey(const RCPtr<LNotificationDistributor>& sender, const RC
 
 SVRESULT LPanel::OnKeyDown(const RCPtr<LKeyParam>& key)
 {
-    if (wrapsFocus && key && key->key.GetVirtualKey() == kVirtualKeyTab && !key->key.IsCtrl())
+    if (wrapsFocus && key && key->key.GetVirtualKey() == kPanelVirtualKeyTab && !key->key.IsCtrl())
         return S_OK;
     return 1;
 }
@@ -149,12 +149,12 @@ SVRESULT LPanel::OnTabKey(const RCPtr<LKeyParam>& key)
     {
         if (!parent)
             return 1;
-        const uint32_t upCode = kVirtualKeyTab | (code & KeyCode::kShift);
+        const uint32_t upCode = kPanelVirtualKeyTab | (code & KeyCode::kShift);
         return climb(LKeyParam::Create(KeyCode::FromWords(upCode, 0, 0), 0));
     }
 
     const bool backwards = (code & KeyCode::kShift) != 0;
-    RCPtr<LControl> last(LastSeen(*key));
+    RCPtr<LControl> last(LastSeenControl(*key));
     RCPtr<LControl> candidate = GetNextFocusableChild(last, backwards);
 
     // Every child is met at most once per round; the bound only guards

@@ -17,7 +17,7 @@ namespace SV
 namespace
 {
 
-RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
+RCPtr<LRefCountedObject> MakeRootKeyParam(const KeyCode& code)
 {
     return RCPtr<LRefCountedObject>(LKeyParam::Create(code, 1));
 }
@@ -50,7 +50,7 @@ LRootWindow::LRootWindow(const RCPtr<LRenderer>& windowRenderer, IWindowOSServic
     : renderer(windowRenderer), osServices(services)
 {
     RCPtr<LNotificationReceiver> receiver(GetPostingReceiver());
-    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &MakeKeyParam);
+    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &MakeRootKeyParam);
 }
 
 LRootWindow::~LRootWindow() = default;

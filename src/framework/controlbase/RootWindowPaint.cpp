@@ -40,7 +40,7 @@ int32_t RoundedInt(double value)
     return RoundToInt32(value);
 }
 
-bool ClipsToParent(const LControl* control)
+bool PaintClipsToParent(const LControl* control)
 {
     const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
     return !layout || layout->GetClipToParent();
@@ -116,7 +116,7 @@ SVRESULT LRootWindow::SetClientRect(const RectL& rect)
     if (const RCPtr<LControl> root = rootControl)
     {
         const RectD& frame = root->GetFrameRect();
-        root->Invalidate(RectD(0, 0, frame.width, frame.height), ClipsToParent(root.Get()));
+        root->Invalidate(RectD(0, 0, frame.width, frame.height), PaintClipsToParent(root.Get()));
     }
     return result;
 }
@@ -243,7 +243,7 @@ SVRESULT LRootWindow::PaintRegion(const RectRegion& region)
     CAutoClip rootClip(renderer.Get(), CAutoClip::kPushClip, RectD(0, 0, width, height), clip, nullptr, false);
     // A root control that does not clip to a parent it does not have paints
     // in the pass of the unclipped controls.
-    PaintTree(root, region, !ClipsToParent(root.Get()));
+    PaintTree(root, region, !PaintClipsToParent(root.Get()));
     return S_OK;
 }
 

@@ -19,7 +19,7 @@ constexpr double kExtentEpsilon = 2.220446049250313e-15;
 constexpr double kStepTolerance = 1e-7;
 
 constexpr char16_t kValueChange[] = u"NID_VALUE_CHANGE";
-double Axis(const PointT<double>& p, int32_t axis)
+double ScrollAxis(const PointT<double>& p, int32_t axis)
 {
     return axis == 0 ? p.x : p.y;
 }
@@ -29,12 +29,12 @@ PointT<double> WithAxis(const PointT<double>& p, int32_t axis, double v)
     return axis == 0 ? PointT<double>(v, p.y) : PointT<double>(p.x, v);
 }
 
-bool IsTrueText(const WideString& text)
+bool IsTrueSetting(const WideString& text)
 {
     return text.ToLower().Trim() == u"true";
 }
 
-bool IsDocked(const LControl& control, int32_t axis)
+bool IsChildDocked(const LControl& control, int32_t axis)
 {
     const RCPtr<LLayoutDescriptor>& layout = control.GetLayout();
     return layout && layout->GetPosition(axis).docked;
@@ -101,10 +101,10 @@ SVRESULT LScrollView::ReadCreateParams()
     {
         WideString text;
         int32_t mode = 0;
-        if (params->GetString(u"AUTO_CLIENT_EXTENT_X", text) && IsTrueText(text))
+        if (params->GetString(u"AUTO_CLIENT_EXTENT_X", text) && IsTrueSetting(text))
             mode |= 1;
         text = WideString();
-        if (params->GetString(u"AUTO_CLIENT_EXTENT_Y", text) && IsTrueText(text))
+        if (params->GetString(u"AUTO_CLIENT_EXTENT_Y", text) && IsTrueSetting(text))
             mode |= 2;
         autoExtentMode = mode;
         autoExtentDeltaX = 0;
@@ -247,9 +247,9 @@ PointT<int32_t> LScrollView::GetContentSize() const
         if (child == nullptr)
             continue;
         const RectL r = RectD::Round(child->GetFrameRect());
-        if (!IsDocked(*child, 0))
+        if (!IsChildDocked(*child, 0))
             width = std::max(width, int64_t(r.x) + r.width);
-        if (!IsDocked(*child, 1))
+        if (!IsChildDocked(*child, 1))
             height = std::max(height, int64_t(r.y) + r.height);
     }
     return PointT<int32_t>(int32_t(std::min<int64_t>(width, INT32_MAX)), int32_t(std::min<int64_t>(height, INT32_MAX)));
@@ -407,7 +407,7 @@ void LScrollView::LayoutScrollBars()
             continue;
         const RectD client = GetClientRect();
         const double view = axis == 0 ? client.width : client.height;
-        const double extent = Axis(clientExtent, axis);
+        const double extent = ScrollAxis(clientExtent, axis);
 
         if (!IsStepScrolling(axis))
         {
@@ -425,7 +425,7 @@ void LScrollView::LayoutScrollBars()
             bar->SetPageStep(page);
             bar->SetLineStep(double(page) / 10.0);
             const double position = std::max(0.0, NearestCoordinate(range * bar->GetValue()));
-            if (position != Axis(scrollOffset, axis))
+            if (position != ScrollAxis(scrollOffset, axis))
                 SetScrollOffset(WithAxis(scrollOffset, axis, position));
             continue;
         }
@@ -480,8 +480,8 @@ SVRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset, con
         const RCPtr<LScrollbarBase> bar = GetBar(axis);
         if (!bar)
             continue;
-        const double range = std::max(0.0, Axis(clientExtent, axis) - (axis == 0 ? client.width : client.height));
-        const double value = range > 0 ? Axis(newOffset, axis) / range : 0.0;
+        const double range = std::max(0.0, ScrollAxis(clientExtent, axis) - (axis == 0 ? client.width : client.height));
+        const double value = range > 0 ? ScrollAxis(newOffset, axis) / range : 0.0;
         const RCPtr<LNotificationDistributor> sender(bar.Get());
         if (scrollHandler && scrollHandler->HasHandler(sender, kValueChange))
         {
@@ -518,7 +518,7 @@ SVRESULT LScrollView::InvalidateChildArea(const RCPtr<LControl>& child)
 {
     if (!updatingScrollBars && !settingScrollOffset && !inClientChange && child)
     {
-        if (IsDocked(*child, 0) && IsDocked(*child, 1))
+        if (IsChildDocked(*child, 0) && IsChildDocked(*child, 1))
             UpdateScrollBarVisibility();
         else
             ApplyAutoClientExtent();

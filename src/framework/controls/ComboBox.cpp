@@ -20,7 +20,7 @@ namespace
 
 constexpr const char16_t* kListBoxName = u"listBox";
 constexpr const char16_t* kTextBoxName = u"textBox";
-constexpr const char16_t* kCheckBoxName = u"checkBox";
+constexpr const char16_t* kComboCheckBoxName = u"checkBox";
 constexpr const char16_t* kMouseDown = u"NID_MOUSE_DOWN";
 constexpr const char16_t* kVisibilityChange = u"NID_VISIBLITY_CONDITION_CHANGE";
 constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
@@ -30,7 +30,7 @@ constexpr const char16_t* kValidated = u"NID_TEXTBOX_VALIDATED";
 constexpr const char16_t* kHasFocusChange = u"NID_HAS_FOCUS_CONDITION_CHANGE";
 constexpr const char16_t* kSelectionChange = u"NID_SELECTION_CHANGE";
 constexpr const char16_t* kDropDownOpening = u"NID_DROPDOWN_OPENING";
-constexpr const char16_t* kItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
+constexpr const char16_t* kComboItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
 
 constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkEscape = 0x1B;
@@ -690,7 +690,7 @@ LCheckedComboBox::~LCheckedComboBox()
 
 RCPtr<LButton> LCheckedComboBox::GetCheckBox() const
 {
-    return DynamicCastRCPtr<LButton>(FindChildByName(WideString(kCheckBoxName)));
+    return DynamicCastRCPtr<LButton>(FindChildByName(WideString(kComboCheckBoxName)));
 }
 
 SVRESULT LCheckedComboBox::Initialize()
@@ -707,7 +707,7 @@ SVRESULT LCheckedComboBox::Initialize()
         SetIconMode(true);
     checkedHandler = LNotificationHandler<LCheckedComboBox>::Create(this);
     checkedHandler->RegisterHandler(&LCheckedComboBox::OnItemCheckChange,
-                                    RCPtr<LNotificationDistributor>(checkedList.Get()), kItemCheckChange);
+                                    RCPtr<LNotificationDistributor>(checkedList.Get()), kComboItemCheckChange);
     return S_OK;
 }
 

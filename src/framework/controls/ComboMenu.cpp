@@ -11,8 +11,8 @@ namespace SV
 namespace
 {
 
-constexpr const char16_t* kVisibilityChange = u"NID_VISIBLITY_CONDITION_CHANGE";
-constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
+constexpr const char16_t* kComboMenuVisibilityChange = u"NID_VISIBLITY_CONDITION_CHANGE";
+constexpr const char16_t* kComboMenuItemActivated = u"NID_ITEM_ACTIVATED";
 constexpr const char16_t kPopupMenuName[] = u"popupMenu";
 
 } // namespace
@@ -180,8 +180,8 @@ SVRESULT LComboMenu::Initialize()
         return E_FAIL;
     menuHandler = LNotificationHandler<LComboMenu>::Create(this);
     const RCPtr<LNotificationDistributor> from(dropDown.Get());
-    menuHandler->RegisterHandler(&LComboMenu::OnDropDownVisibilityChanged, from, kVisibilityChange);
-    menuHandler->RegisterHandler(&LComboMenu::OnItemActivated, from, kItemActivated);
+    menuHandler->RegisterHandler(&LComboMenu::OnDropDownVisibilityChanged, from, kComboMenuVisibilityChange);
+    menuHandler->RegisterHandler(&LComboMenu::OnItemActivated, from, kComboMenuItemActivated);
     dropDown->SetCloseable(false);
     return S_OK;
 }

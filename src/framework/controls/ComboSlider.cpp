@@ -19,9 +19,9 @@ constexpr char16_t kPanelName[] = u"dropDownPanel";
 constexpr char16_t kSliderName[] = u"slider";
 constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
 
-constexpr uint32_t kVkReturn = 0x0D;
-constexpr uint32_t kVkEscape = 0x1B;
-constexpr uint32_t kVkDown = 0x28;
+constexpr uint32_t kComboSliderVkReturn = 0x0D;
+constexpr uint32_t kComboSliderVkEscape = 0x1B;
+constexpr uint32_t kComboSliderVkDown = 0x28;
 
 // The slider's range, which the control shows its value in too.
 constexpr double kRangeMinimum = 0.0;
@@ -30,7 +30,7 @@ constexpr double kRangeMaximum = 127.0;
 constexpr int32_t kMaxDecimalPlaces = 15;
 
 // The whole code word of a plain key press.
-uint32_t PressCode(uint32_t virtualKey)
+uint32_t SliderPressCode(uint32_t virtualKey)
 {
     return KeyCode(virtualKey, true, 0, 0).GetCode();
 }
@@ -221,11 +221,11 @@ SVRESULT LComboSlider::OnKeyDown(const RCPtr<LKeyParam>& key)
     const uint32_t code = key->key.GetCode();
     if (!IsOpen())
     {
-        if (code == PressCode(kVkDown) || code == PressCode(kVkReturn))
+        if (code == SliderPressCode(kComboSliderVkDown) || code == SliderPressCode(kComboSliderVkReturn))
             return IsFailedResult(SetOpen(true)) ? 1 : S_OK;
         return 1;
     }
-    if (code == PressCode(kVkEscape))
+    if (code == SliderPressCode(kComboSliderVkEscape))
     {
         SetOpen(false);
         return S_OK;

@@ -21,7 +21,7 @@ const DialogIds& Ids()
     return ids;
 }
 
-constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
+constexpr const char16_t* kDialogLeftClick = u"NID_LEFT_CLICK";
 
 struct StandardButton
 {
@@ -84,7 +84,7 @@ SVRESULT LDialog::Initialize()
         // own entry.
         if (const RCPtr<LControl> child = FindChildByName(WideString(button.name)))
             dialogHandler->RegisterHandler(&LDialog::OnStandardButtonClick,
-                                           RCPtr<LNotificationDistributor>(child), kLeftClick);
+                                           RCPtr<LNotificationDistributor>(child), kDialogLeftClick);
     }
     return answer;
 }

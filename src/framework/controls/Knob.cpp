@@ -21,7 +21,7 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
+constexpr char16_t kKnobValueChangeId[] = u"NID_VALUE_CHANGE";
 constexpr char16_t kCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
 
 // Degrees per radian.
@@ -307,7 +307,7 @@ SVRESULT LKnob::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
             LControl::SetValue(deferred);
         Send(LNotification::Create(kCaptureId, LHolder<bool>::Create(false)));
         if (sendValueOnRelease)
-            Send(LNotification::Create(kValueChangeId, LValueParam::Create(value, GetMappedValue(value))));
+            Send(LNotification::Create(kKnobValueChangeId, LValueParam::Create(value, GetMappedValue(value))));
     }
 
     // The focus leaves while an arrow is held: the hold ends.

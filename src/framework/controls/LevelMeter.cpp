@@ -20,11 +20,11 @@ constexpr char16_t kUnlatchedId[] = u"NID_CLIPLIGHT_UNLATCHED";
 // Sets a control's use-parent-tool-tip flag.  The flag is a protected member
 // of LControl: a pointer to it, formed through a class derived from LControl,
 // applies to any control.
-struct TooltipFlagAccess : LControl
+struct MeterTooltipFlagAccess : LControl
 {
     static void Set(LControl& control, bool flag)
     {
-        control.*(&TooltipFlagAccess::useParentTooltip) = flag ? 1 : 0;
+        control.*(&MeterTooltipFlagAccess::useParentTooltip) = flag ? 1 : 0;
     }
 };
 
@@ -59,10 +59,10 @@ SVRESULT LLevelMeter::Initialize()
     // The markers and the bar show the meter's tool tip.
     peakLo = FindChildByName(WideString(kPeakLoName));
     if (peakLo)
-        TooltipFlagAccess::Set(*peakLo, true);
+        MeterTooltipFlagAccess::Set(*peakLo, true);
     activeOverlay = FindChildByName(WideString(kActiveOverlayName));
     if (activeOverlay)
-        TooltipFlagAccess::Set(*activeOverlay, true);
+        MeterTooltipFlagAccess::Set(*activeOverlay, true);
     clipButton = FindChildByName(WideString(kClipButtonName));
     if (IsFailedResult(result))
         return result;

@@ -25,8 +25,8 @@ namespace
 {
 
 constexpr const char16_t* kTemplateName = u"templateItem";
-constexpr const char16_t* kSelectionChange = u"NID_SELECTION_CHANGE";
-constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
+constexpr const char16_t* kListSelectionChange = u"NID_SELECTION_CHANGE";
+constexpr const char16_t* kListItemActivated = u"NID_ITEM_ACTIVATED";
 // Item numbers of string-table keys above this are not items.
 constexpr int64_t kMaxTableItem = 65535;
 
@@ -795,7 +795,7 @@ void LListBox::NotifySelectionChanged()
     const RCPtr<LControl> keep(this);
     OnSelectionChanged();
     if (!popupMode)
-        Send(LNotification::Create(kSelectionChange));
+        Send(LNotification::Create(kListSelectionChange));
 }
 
 void LListBox::ActivateItem(int32_t index)
@@ -807,7 +807,7 @@ void LListBox::ActivateItem(int32_t index)
     if (popupMode)
         SetVisible(false);
     if (GetParent())
-        Send(LNotification::Create(kItemActivated));
+        Send(LNotification::Create(kListItemActivated));
 }
 
 SVRESULT LListBox::SetPopupMode(bool flag)
@@ -1556,7 +1556,7 @@ SVRESULT LListBox::Initialize()
 namespace
 {
 
-constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kListVkReturn = 0x0D;
 constexpr uint32_t kVkPageUp = 0x21;
 constexpr uint32_t kVkPageDown = 0x22;
 constexpr uint32_t kVkEnd = 0x23;
@@ -1564,7 +1564,7 @@ constexpr uint32_t kVkHome = 0x24;
 constexpr uint32_t kVkLeft = 0x25;
 constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
-constexpr uint32_t kVkDown = 0x28;
+constexpr uint32_t kListVkDown = 0x28;
 
 KeyCode Plain(uint32_t virtualKey)
 {
@@ -1586,7 +1586,7 @@ SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
     const KeyCode& key = keyParam->key;
     const uint32_t code = key.GetCode();
     const bool up = code == CodeOf(kVkUp, 0) || code == CodeOf(kVkUp, KeyCode::kModShift);
-    const bool down = code == CodeOf(kVkDown, 0) || code == CodeOf(kVkDown, KeyCode::kModShift);
+    const bool down = code == CodeOf(kListVkDown, 0) || code == CodeOf(kListVkDown, KeyCode::kModShift);
     if (up || down)
     {
         const int32_t count = GetItemCount();
@@ -1635,7 +1635,7 @@ SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
             vertical->OnKey(keyParam);
         return S_OK;
     }
-    if (key == Plain(kVkReturn))
+    if (key == Plain(kListVkReturn))
     {
         if (currentIndex >= 0)
             ActivateItem(currentIndex);
@@ -1795,10 +1795,10 @@ RCPtr<LItemConditionsParam> LItemConditionsParam::Create(ControlConditions oldMa
 namespace
 {
 
-constexpr const char16_t* kMouseDown = u"NID_MOUSE_DOWN";
+constexpr const char16_t* kListMouseDown = u"NID_MOUSE_DOWN";
 constexpr const char16_t* kMouseUp = u"NID_MOUSE_UP";
 constexpr const char16_t* kLeftDragChange = u"NID_LEFT_DRAG_CONDITION_CHANGE";
-constexpr const char16_t* kHoverChange = u"NID_HOVER_CONDITION_CHANGE";
+constexpr const char16_t* kListHoverChange = u"NID_HOVER_CONDITION_CHANGE";
 constexpr const char16_t* kItemHoverChange = u"NID_ITEM_HOVER_CONDITION_CHANGE";
 constexpr const char16_t* kItemLeftDragChange = u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE";
 constexpr const char16_t* kItemDoubleClicked = u"NID_ITEM_DOUBLE_CLICKED";
@@ -1816,10 +1816,10 @@ void LListBox::WireRow(const RCPtr<LListBoxItem>& row)
     if (listHandler)
     {
         const RCPtr<LNotificationDistributor> distributor(row.Get());
-        listHandler->RegisterHandler(&LListBox::OnRowMouseDown, distributor, kMouseDown);
+        listHandler->RegisterHandler(&LListBox::OnRowMouseDown, distributor, kListMouseDown);
         listHandler->RegisterHandler(&LListBox::OnRowMouseUp, distributor, kMouseUp);
         listHandler->RegisterHandler(&LListBox::OnRowLeftDragChanged, distributor, kLeftDragChange);
-        listHandler->RegisterHandler(&LListBox::OnRowHoverChanged, distributor, kHoverChange);
+        listHandler->RegisterHandler(&LListBox::OnRowHoverChanged, distributor, kListHoverChange);
     }
     row->SetPopup(popupMode);
     row->SetDragThreshold(rowDragThreshold);

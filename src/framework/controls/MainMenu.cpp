@@ -17,7 +17,7 @@ namespace
 {
 
 constexpr std::u16string_view kTitlePrefix = u"MENU_LABEL.";
-constexpr const char16_t kTemplateName[] = u"templateMenu";
+constexpr const char16_t kMainMenuTemplateName[] = u"templateMenu";
 
 // The leading decimal digits (none: 0), saturating above the largest title
 // number so that a long number stays out of range.
@@ -329,7 +329,7 @@ SVRESULT LMainMenu::AddChild(const RCPtr<LControl>& child, const RCPtr<LControlD
     }
     if (child)
         return LControl::AddChild(child, childDescriptor);
-    if (childDescriptor && childDescriptor->GetName() == WideString(kTemplateName))
+    if (childDescriptor && childDescriptor->GetName() == WideString(kMainMenuTemplateName))
         templateDescriptor = childDescriptor;
     return S_OK;
 }
@@ -345,7 +345,7 @@ SVRESULT LMainMenu::Initialize()
         const RCPtr<LComboMenu> title = DynamicCastRCPtr<LComboMenu>(GetChild(i));
         if (!title)
             continue;
-        if (title->GetName() == WideString(kTemplateName))
+        if (title->GetName() == WideString(kMainMenuTemplateName))
         {
             templateDescriptor = title->GetDescriptor();
             title->Detach();

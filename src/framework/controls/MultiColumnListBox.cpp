@@ -14,15 +14,15 @@ namespace
 
 constexpr const char16_t* kColumnFormat = u"listboxNoScroll%d";
 constexpr const char16_t* kHeaderFormat = u"buttonColumnHeader%d";
-constexpr const char16_t* kItemHoverChange = u"NID_ITEM_HOVER_CONDITION_CHANGE";
-constexpr const char16_t* kItemLeftDragChange = u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE";
-constexpr const char16_t* kSelectionChange = u"NID_SELECTION_CHANGE";
-constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
-constexpr const char16_t* kItemDoubleClicked = u"NID_ITEM_DOUBLE_CLICKED";
-constexpr const char16_t* kItemRightClick = u"NID_ITEM_RIGHT_CLICK";
+constexpr const char16_t* kColumnsItemHoverChange = u"NID_ITEM_HOVER_CONDITION_CHANGE";
+constexpr const char16_t* kColumnsItemLeftDragChange = u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE";
+constexpr const char16_t* kColumnsSelectionChange = u"NID_SELECTION_CHANGE";
+constexpr const char16_t* kColumnsItemActivated = u"NID_ITEM_ACTIVATED";
+constexpr const char16_t* kColumnsItemDoubleClicked = u"NID_ITEM_DOUBLE_CLICKED";
+constexpr const char16_t* kColumnsItemRightClick = u"NID_ITEM_RIGHT_CLICK";
 constexpr const char16_t* kScrollOffsetChange = u"NID_SCROLL_OFFSET_CHANGE";
 constexpr const char16_t* kClientExtentChange = u"NID_CLIENT_EXTENT_CHANGE";
-constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
+constexpr const char16_t* kColumnsLeftClick = u"NID_LEFT_CLICK";
 constexpr const char* kInitializeName = "SV::LMultiColumnListBox::Initialize";
 constexpr const char* kPerformSortName = "SV::LMultiColumnListBox::PerformSort";
 
@@ -149,13 +149,13 @@ SVRESULT LMultiColumnListBox::Initialize()
             break;
         columns.push_back(list);
         const RCPtr<LControl> sender(list.Get());
-        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, kItemHoverChange);
+        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, kColumnsItemHoverChange);
         // A press or release changes a row's look without a hover change.
-        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, kItemLeftDragChange);
-        Listen(&LMultiColumnListBox::OnColumnSelectionChange, sender, kSelectionChange);
-        Listen(&LMultiColumnListBox::OnItemActivated, sender, kItemActivated);
-        Listen(&LMultiColumnListBox::OnItemDoubleClicked, sender, kItemDoubleClicked);
-        Listen(&LMultiColumnListBox::OnItemRightClick, sender, kItemRightClick);
+        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, kColumnsItemLeftDragChange);
+        Listen(&LMultiColumnListBox::OnColumnSelectionChange, sender, kColumnsSelectionChange);
+        Listen(&LMultiColumnListBox::OnItemActivated, sender, kColumnsItemActivated);
+        Listen(&LMultiColumnListBox::OnItemDoubleClicked, sender, kColumnsItemDoubleClicked);
+        Listen(&LMultiColumnListBox::OnItemRightClick, sender, kColumnsItemRightClick);
         if (n == 1)
         {
             Listen(&LMultiColumnListBox::OnFirstListScrollOffsetChange, sender, kScrollOffsetChange);
@@ -171,7 +171,7 @@ SVRESULT LMultiColumnListBox::Initialize()
         if (!header)
             break;
         headers.push_back(header);
-        Listen(&LMultiColumnListBox::OnHeaderClick, RCPtr<LControl>(header.Get()), kLeftClick);
+        Listen(&LMultiColumnListBox::OnHeaderClick, RCPtr<LControl>(header.Get()), kColumnsLeftClick);
         DockOnY(*header);
     }
 
@@ -346,8 +346,8 @@ int LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDistri
     {
         const RCPtr<LNotificationDistributor> distributor(&column);
         std::optional<CAutoNotificationDisabler<LMultiColumnListBox>> silence;
-        if (boxHandler && boxHandler->HasHandler(distributor, kSelectionChange))
-            silence.emplace(boxHandler, distributor, kSelectionChange);
+        if (boxHandler && boxHandler->HasHandler(distributor, kColumnsSelectionChange))
+            silence.emplace(boxHandler, distributor, kColumnsSelectionChange);
         change(column);
     };
     if (rowLinking != 0)
@@ -381,7 +381,7 @@ int LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDistri
                 quietly(*all[size_t(e)], [](LListBox& column) { column.ClearSelection(); });
         }
     }
-    Send(LNotification::Create(kSelectionChange));
+    Send(LNotification::Create(kColumnsSelectionChange));
     return 1;
 }
 
@@ -391,7 +391,7 @@ int LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDistri
 int LMultiColumnListBox::OnItemActivated(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kItemActivated));
+    Send(LNotification::Create(kColumnsItemActivated));
     return 1;
 }
 
@@ -399,14 +399,14 @@ int LMultiColumnListBox::OnItemDoubleClicked(const RCPtr<LNotificationDistributo
                                              const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kItemDoubleClicked));
+    Send(LNotification::Create(kColumnsItemDoubleClicked));
     return 1;
 }
 
 int LMultiColumnListBox::OnItemRightClick(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kItemRightClick));
+    Send(LNotification::Create(kColumnsItemRightClick));
     return 1;
 }
 
@@ -439,7 +439,7 @@ SVRESULT LMultiColumnListBox::RelinkSelections()
             boxHandler
                 ? boxHandler->RegisterHandler(&LMultiColumnListBox::OnColumnSelectionChange,
                                               RCPtr<LNotificationDistributor>(columns[size_t(d)].Get()),
-                                              kSelectionChange)
+                                              kColumnsSelectionChange)
                 : E_FAIL;
         if (IsFailedResult(result) && !IsFailedResult(first))
             first = result;
@@ -481,8 +481,8 @@ SVRESULT LMultiColumnListBox::PerformSort(int32_t column)
         {
             const RCPtr<LNotificationDistributor> distributor(all[size_t(d)].Get());
             const int unregistered =
-                LNotificationClient::UnregisterNotification(distributor, kSelectionChange);
-            const SVRESULT result = boxHandler && boxHandler->RemoveHandler(distributor, kSelectionChange)
+                LNotificationClient::UnregisterNotification(distributor, kColumnsSelectionChange);
+            const SVRESULT result = boxHandler && boxHandler->RemoveHandler(distributor, kColumnsSelectionChange)
                                         ? unregistered
                                         : E_FAIL;
             if (IsFailedResult(result))

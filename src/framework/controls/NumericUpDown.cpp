@@ -15,7 +15,7 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kTextBoxName[] = u"textBox";
+constexpr char16_t kUpDownTextBoxName[] = u"textBox";
 constexpr char16_t kButtonUpName[] = u"buttonUp";
 constexpr char16_t kButtonDownName[] = u"buttonDown";
 
@@ -188,7 +188,7 @@ SVRESULT LNumericUpDown::Initialize()
     const RCPtr<LControl> keep(this);
     const SVRESULT result = LPanel::Initialize();
 
-    textBox = DynamicCastRCPtr<LTextBox>(FindChildByName(WideString(kTextBoxName)));
+    textBox = DynamicCastRCPtr<LTextBox>(FindChildByName(WideString(kUpDownTextBoxName)));
     buttonUp = DynamicCastRCPtr<LButton>(FindChildByName(WideString(kButtonUpName)));
     buttonDown = DynamicCastRCPtr<LButton>(FindChildByName(WideString(kButtonDownName)));
 

@@ -21,16 +21,16 @@ namespace SV
 namespace
 {
 
-constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
-constexpr const char16_t* kHoverChange = u"NID_HOVER_CONDITION_CHANGE";
+constexpr const char16_t* kPopupItemActivated = u"NID_ITEM_ACTIVATED";
+constexpr const char16_t* kPopupHoverChange = u"NID_HOVER_CONDITION_CHANGE";
 constexpr const char16_t kHotKeyLabelName[] = u"hotKeyLabel";
-constexpr const char16_t kCheckBoxName[] = u"checkBox";
+constexpr const char16_t kPopupCheckBoxName[] = u"checkBox";
 constexpr const char16_t kSubmenuName[] = u"submenu";
 
-constexpr uint32_t kVkReturn = 0x0D;
-constexpr uint32_t kVkEscape = 0x1B;
-constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkRight = 0x27;
+constexpr uint32_t kPopupVkReturn = 0x0D;
+constexpr uint32_t kPopupVkEscape = 0x1B;
+constexpr uint32_t kPopupVkLeft = 0x25;
+constexpr uint32_t kPopupVkRight = 0x27;
 
 // The code word of a plain key press.
 uint32_t PlainKey(uint32_t virtualKey)
@@ -215,7 +215,7 @@ SVRESULT LPopupMenu::RebuildRows()
     if (itemWidthMargin < 0)
     {
         int32_t margin = 20;
-        if (const RCPtr<LControl> box = last->FindChildByName(WideString(kCheckBoxName)))
+        if (const RCPtr<LControl> box = last->FindChildByName(WideString(kPopupCheckBoxName)))
             margin += Truncate(box->GetFrameRect().x + box->GetFrameRect().width);
         if (const RCPtr<LControl> hot = last->FindChildByName(WideString(kHotKeyLabelName)))
             margin +=
@@ -331,7 +331,7 @@ SVRESULT LPopupMenu::CreateRowControl()
     {
         if (const RCPtr<LListBoxItem> row = GetRowControl(GetRowCount() - 1))
             popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged,
-                                          RCPtr<LNotificationDistributor>(row.Get()), kHoverChange);
+                                          RCPtr<LNotificationDistributor>(row.Get()), kPopupHoverChange);
     }
     return result;
 }
@@ -569,8 +569,8 @@ SVRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescrip
             if (const RCPtr<LListBoxItem> row = GetRowControl(r))
             {
                 const RCPtr<LNotificationDistributor> from(row.Get());
-                popupHandler->RemoveHandler(from, kHoverChange);
-                popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged, from, kHoverChange);
+                popupHandler->RemoveHandler(from, kPopupHoverChange);
+                popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged, from, kPopupHoverChange);
             }
         }
     }
@@ -634,7 +634,7 @@ SVRESULT LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item)
     }
     if (receiver)
     {
-        Send(LNotification::Create(kItemActivated));
+        Send(LNotification::Create(kPopupItemActivated));
         const RCPtr<LNotification> notification =
             item->GetNotificationId().IsEmpty()
                 ? RCPtr<LNotification>()
@@ -891,7 +891,7 @@ SVRESULT LPopupMenu::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
         return 1;
     const RCPtr<LControl> keep(this);
     const uint32_t code = keyParam->key.GetCode();
-    if (code == PlainKey(kVkLeft))
+    if (code == PlainKey(kPopupVkLeft))
     {
         if (LPopupMenu* opener = GetParentPopup())
         {
@@ -900,18 +900,18 @@ SVRESULT LPopupMenu::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
         }
         return S_OK;
     }
-    if (code == PlainKey(kVkRight))
+    if (code == PlainKey(kPopupVkRight))
     {
         EnterSubmenu();
         return S_OK;
     }
-    if (code == PlainKey(kVkEscape))
+    if (code == PlainKey(kPopupVkEscape))
     {
         if (closeable && !closing)
             Close();
         return S_OK;
     }
-    if (code == PlainKey(kVkReturn))
+    if (code == PlainKey(kPopupVkReturn))
     {
         const RCPtr<LMenuItemDescriptor> item = GetMenuItem(GetCurrentIndex());
         if (item && item->IsSubmenu())
@@ -1036,7 +1036,7 @@ SVRESULT LPopupMenu::Initialize()
     {
         if (const RCPtr<LListBoxItem> row = GetRowControl(r))
             popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged,
-                                          RCPtr<LNotificationDistributor>(row.Get()), kHoverChange);
+                                          RCPtr<LNotificationDistributor>(row.Get()), kPopupHoverChange);
     }
     ApplySizeLimits();
     focusBoundary = 1;

@@ -14,7 +14,7 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kActiveOverlayName[] = u"activeOverlay";
+constexpr char16_t kProgressActiveOverlayName[] = u"activeOverlay";
 constexpr char16_t kTimeRemainingName[] = u"timeRemainingLabel";
 constexpr char16_t kPercentCompleteName[] = u"percentCompleteLabel";
 
@@ -59,7 +59,7 @@ SVRESULT LProgressBar::Initialize()
         handler = LNotificationHandler<LProgressBar>::Create(this);
 
     // Each part only when it is of its class.
-    activeOverlay = DynamicCastRCPtr<LPanel>(FindChildByName(WideString(kActiveOverlayName)));
+    activeOverlay = DynamicCastRCPtr<LPanel>(FindChildByName(WideString(kProgressActiveOverlayName)));
     timeRemainingLabel = DynamicCastRCPtr<LLabel>(FindChildByName(WideString(kTimeRemainingName)));
     percentCompleteLabel = DynamicCastRCPtr<LLabel>(FindChildByName(WideString(kPercentCompleteName)));
     if (timeRemainingLabel)

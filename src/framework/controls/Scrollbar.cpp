@@ -19,7 +19,7 @@ namespace
 constexpr char16_t kLeftDragChangeId[] = u"NID_LEFT_DRAG_CONDITION_CHANGE";
 constexpr char16_t kHoverChangeId[] = u"NID_HOVER_CONDITION_CHANGE";
 constexpr char16_t kMouseMoveId[] = u"NID_MOUSE_MOVE";
-constexpr char16_t kAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
+constexpr char16_t kScrollbarAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
 constexpr char16_t kSiblingKeyId[] = u"NID_SIBLING_KEY";
 
 double Along(const RectD& r, int32_t axis)
@@ -111,7 +111,7 @@ SVRESULT LScrollbar::Initialize()
         LButton* arrow = dynamic_cast<LButton*>(part.Get());
         if (!arrow)
             continue;
-        handlers->RegisterHandler(&LScrollbar::OnArrowRepeat, part, kAutoRepeatId);
+        handlers->RegisterHandler(&LScrollbar::OnArrowRepeat, part, kScrollbarAutoRepeatId);
         arrow->autoRepeat = 1;
     }
     orientationKnown = !(dec && inc);

@@ -24,11 +24,11 @@ namespace
 constexpr char16_t kThumbName[] = u"thumb";
 constexpr char16_t kThumbStartName[] = u"thumbStart";
 constexpr char16_t kThumbEndName[] = u"thumbEnd";
-constexpr char16_t kMouseMoveId[] = u"NID_MOUSE_MOVE";
-constexpr char16_t kLeftClickId[] = u"NID_LEFT_CLICK";
-constexpr char16_t kLeftDragChangeId[] = u"NID_LEFT_DRAG_CONDITION_CHANGE";
-constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
-constexpr char16_t kCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
+constexpr char16_t kSliderMouseMoveId[] = u"NID_MOUSE_MOVE";
+constexpr char16_t kSliderLeftClickId[] = u"NID_LEFT_CLICK";
+constexpr char16_t kSliderLeftDragChangeId[] = u"NID_LEFT_DRAG_CONDITION_CHANGE";
+constexpr char16_t kSliderValueChangeId[] = u"NID_VALUE_CHANGE";
+constexpr char16_t kSliderCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
 
 // The first auto-repeat step waits this long after the press, the later ones
 // come this often (seconds).
@@ -146,9 +146,9 @@ void LSlider::WireThumb()
     if (!thumb || !sliderHandler)
         return;
     const RCPtr<LNotificationDistributor> sender(thumb.Get());
-    sliderHandler->RegisterHandler(&LSlider::OnThumbMouseMove, sender, kMouseMoveId);
-    sliderHandler->RegisterHandler(&LSlider::OnThumbLeftClick, sender, kLeftClickId);
-    sliderHandler->RegisterHandler(&LSlider::OnThumbDragConditionChange, sender, kLeftDragChangeId);
+    sliderHandler->RegisterHandler(&LSlider::OnThumbMouseMove, sender, kSliderMouseMoveId);
+    sliderHandler->RegisterHandler(&LSlider::OnThumbLeftClick, sender, kSliderLeftClickId);
+    sliderHandler->RegisterHandler(&LSlider::OnThumbDragConditionChange, sender, kSliderLeftDragChangeId);
     // The thumb keeps its pressed look while it is held, wherever the
     // pointer goes.
     if (LButton* button = dynamic_cast<LButton*>(thumb.Get()))
@@ -160,7 +160,7 @@ void LSlider::UnwireThumb()
     if (!thumb)
         return;
     const RCPtr<LNotificationDistributor> sender(thumb.Get());
-    for (const char16_t* id : {kMouseMoveId, kLeftClickId, kLeftDragChangeId})
+    for (const char16_t* id : {kSliderMouseMoveId, kSliderLeftClickId, kSliderLeftDragChangeId})
         UnregisterNotification(sender, id);
 }
 
@@ -673,7 +673,7 @@ int LSlider::OnThumbDragConditionChange(const RCPtr<LNotificationDistributor>&,
         const RectD& frame = thumb->GetFrameRect();
         grabPoint = PointT<double>::Round(PointT<double>(param->point.x - frame.x, param->point.y - frame.y));
         deferredValue = -1.0;
-        Send(LNotification::Create(kCaptureId, LHolder<bool>::Create(true)));
+        Send(LNotification::Create(kSliderCaptureId, LHolder<bool>::Create(true)));
     }
     else if ((lost & kConditionLeftDrag) != 0 && dragging)
     {
@@ -684,11 +684,11 @@ int LSlider::OnThumbDragConditionChange(const RCPtr<LNotificationDistributor>&,
             SetSliderValue(deferred);
         else
             UpdateThumbPosition();
-        Send(LNotification::Create(kCaptureId, LHolder<bool>::Create(false)));
+        Send(LNotification::Create(kSliderCaptureId, LHolder<bool>::Create(false)));
         if (sendValueOnRelease)
         {
             const double v = GetSliderValue();
-            Send(LNotification::Create(kValueChangeId, LValueParam::Create(v, GetMappedValue(v))));
+            Send(LNotification::Create(kSliderValueChangeId, LValueParam::Create(v, GetMappedValue(v))));
         }
     }
     return 0;
@@ -753,7 +753,7 @@ SVRESULT LCenteredSlider::Initialize()
     }
     if (thumb)
         centeredHandler->RegisterHandler(&LCenteredSlider::OnThumbMoved,
-                                         RCPtr<LNotificationDistributor>(thumb.Get()), kMouseMoveId);
+                                         RCPtr<LNotificationDistributor>(thumb.Get()), kSliderMouseMoveId);
     SetBoundsPosFromThumbPos();
     return S_OK;
 }

@@ -25,7 +25,7 @@ double Start(const RectD& r, int32_t axis)
     return axis == 0 ? r.x : r.y;
 }
 
-double Extent(const RectD& r, int32_t axis)
+double SplitterExtent(const RectD& r, int32_t axis)
 {
     return axis == 0 ? r.width : r.height;
 }
@@ -153,7 +153,7 @@ double LSplitterBase::MinimumExtent(LControl& control, int32_t axis)
         control.ComputeMaxSize(rect);
         Normalize(rect);
     }
-    const double extent = Extent(rect, axis);
+    const double extent = SplitterExtent(rect, axis);
     return std::isfinite(extent) ? extent : 0;
 }
 
@@ -195,7 +195,7 @@ void LSplitterBase::CollectLimits(LControl* attached, double attachedSize, bool 
         double r = 0;
         if (!MeasuredAgainst(*c, axis, name, r))
             continue;
-        double u = Extent(c->GetFrameRect(), axis);
+        double u = SplitterExtent(c->GetFrameRect(), axis);
         if (solved)
         {
             // Only a sibling that the layout holds at a limit pushes.
@@ -209,9 +209,9 @@ void LSplitterBase::CollectLimits(LControl* attached, double attachedSize, bool 
                 c->ComputeMinSize(held);
                 c->ComputeMaxSize(held);
             }
-            if (!(std::fabs(Extent(held, axis) - Extent(rect, axis)) >= kSizeEpsilon))
+            if (!(std::fabs(SplitterExtent(held, axis) - SplitterExtent(rect, axis)) >= kSizeEpsilon))
                 continue;
-            u = Extent(rect, axis);
+            u = SplitterExtent(rect, axis);
         }
         const double n = MinimumExtent(*c, axis);
         const double x = MaximumExtent(*c, axis);
@@ -266,7 +266,7 @@ SVRESULT LSplitterBase::BeginDrag()
             PositionSpec absolute = position;
             absolute.target = kPlaceToClient;
             absolute.rel = 0;
-            absolute.abs = Start(frameRect, axis) + double(position.anchor) * Extent(frameRect, axis);
+            absolute.abs = Start(frameRect, axis) + double(position.anchor) * SplitterExtent(frameRect, axis);
             SetAxisPlacement(axis, absolute, size);
             // 3.3 to 3.5.
             savedAttachedSize = attachedSibling->GetLayout()->GetSize(axis).abs;

@@ -33,7 +33,7 @@ struct TextBoxIds
     NotificationId paste = InternNotificationId(u"NID_EDIT_PASTE_REQ");
 };
 
-const TextBoxIds& Ids()
+const TextBoxIds& TextIds()
 {
     static const TextBoxIds ids;
     return ids;
@@ -62,7 +62,7 @@ WideString ToWide(const std::u16string& text)
 // The edit code of one of the four edit command ids; -1 for another id.
 EditCode EditCodeOf(NotificationId id)
 {
-    const TextBoxIds& ids = Ids();
+    const TextBoxIds& ids = TextIds();
     if (id == ids.copy)
         return kEditCopy;
     if (id == ids.cut)
@@ -289,7 +289,7 @@ SVRESULT LTextBox::SetEditText(const WideString& text, bool caretToStart)
     }
     UpdateLook();
     // 6.
-    Send(LNotification::Create(Ids().textChange, RCPtr<LRefCountedObject>(static_cast<LControl*>(this))));
+    Send(LNotification::Create(TextIds().textChange, RCPtr<LRefCountedObject>(static_cast<LControl*>(this))));
     return S_OK;
 }
 
@@ -629,11 +629,11 @@ RCPtr<LTextValidationParams> LTextBox::Validate()
     validating = true;
     try
     {
-        Send(LNotification::Create(Ids().validating, RCPtr<LRefCountedObject>(param)));
+        Send(LNotification::Create(TextIds().validating, RCPtr<LRefCountedObject>(param)));
         if (param->accept && !(param->textToAccept == GetLabelText()))
             SetEditText(param->textToAccept, false);
         if (param->accept)
-            Send(LNotification::Create(Ids().validated, RCPtr<LRefCountedObject>(param)));
+            Send(LNotification::Create(TextIds().validated, RCPtr<LRefCountedObject>(param)));
     }
     catch (...)
     {

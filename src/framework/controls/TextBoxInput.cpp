@@ -21,14 +21,14 @@ namespace
 
 // Virtual keys of the key rules.
 constexpr uint32_t kVkBack = 0x08;
-constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kInputVkReturn = 0x0D;
 constexpr uint32_t kVkSpace = 0x20;
-constexpr uint32_t kVkEnd = 0x23;
-constexpr uint32_t kVkHome = 0x24;
-constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkUp = 0x26;
-constexpr uint32_t kVkRight = 0x27;
-constexpr uint32_t kVkDown = 0x28;
+constexpr uint32_t kInputVkEnd = 0x23;
+constexpr uint32_t kInputVkHome = 0x24;
+constexpr uint32_t kInputVkLeft = 0x25;
+constexpr uint32_t kInputVkUp = 0x26;
+constexpr uint32_t kInputVkRight = 0x27;
+constexpr uint32_t kInputVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
 
 constexpr uint32_t kCtrl = KeyCode::kCtrl;
@@ -40,12 +40,12 @@ constexpr uint32_t Press(uint32_t virtualKey, uint32_t modifiers = 0)
     return (virtualKey << 16) | modifiers | KeyCode::kKeyMessage;
 }
 
-bool IsHigh(char16_t c) noexcept
+bool IsHighSurrogate(char16_t c) noexcept
 {
     return c >= 0xD800 && c <= 0xDBFF;
 }
 
-bool IsLow(char16_t c) noexcept
+bool IsLowSurrogate(char16_t c) noexcept
 {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
@@ -129,57 +129,57 @@ SVRESULT LTextBox::HandleKey(const KeyCode& key)
 
     switch (code)
     {
-    case Press(kVkLeft): // 2.
+    case Press(kInputVkLeft): // 2.
         MoveCaretBy(false);
         return S_OK;
-    case Press(kVkRight): // 3.
+    case Press(kInputVkRight): // 3.
         MoveCaretBy(true);
         return S_OK;
-    case Press(kVkUp): // 4.
-    case Press(kVkDown):
-    case Press(kVkUp, kShift):
-    case Press(kVkDown, kShift):
-    case Press(kVkUp, kCtrl):
-    case Press(kVkDown, kCtrl):
-    case Press(kVkUp, kCtrl | kShift):
-    case Press(kVkDown, kCtrl | kShift):
+    case Press(kInputVkUp): // 4.
+    case Press(kInputVkDown):
+    case Press(kInputVkUp, kShift):
+    case Press(kInputVkDown, kShift):
+    case Press(kInputVkUp, kCtrl):
+    case Press(kInputVkDown, kCtrl):
+    case Press(kInputVkUp, kCtrl | kShift):
+    case Press(kInputVkDown, kCtrl | kShift):
         return 1;
-    case Press(kVkLeft, kShift): // 5.
+    case Press(kInputVkLeft, kShift): // 5.
         ShiftStep(false);
         return S_OK;
-    case Press(kVkRight, kShift): // 6.
+    case Press(kInputVkRight, kShift): // 6.
         ShiftStep(true);
         return S_OK;
-    case Press(kVkLeft, kCtrl): // 7.
+    case Press(kInputVkLeft, kCtrl): // 7.
         ClearSelection();
         SetCaretPosition(GetPreviousWordPosition(), false);
         return S_OK;
-    case Press(kVkRight, kCtrl): // 8.
+    case Press(kInputVkRight, kCtrl): // 8.
         ClearSelection();
         SetCaretPosition(GetNextWordPosition(), false);
         return S_OK;
-    case Press(kVkLeft, kCtrl | kShift): // 9.
+    case Press(kInputVkLeft, kCtrl | kShift): // 9.
         ExtendSelectionTo(GetPreviousWordPosition());
         return S_OK;
-    case Press(kVkRight, kCtrl | kShift): // 10.
+    case Press(kInputVkRight, kCtrl | kShift): // 10.
         ExtendSelectionTo(GetNextWordPosition());
         return S_OK;
-    case Press(kVkHome): // 11.
+    case Press(kInputVkHome): // 11.
         ClearSelection();
         SetCaretPosition(0, false);
         return S_OK;
-    case Press(kVkEnd): // 12.
+    case Press(kInputVkEnd): // 12.
         ClearSelection();
         SetCaretPosition(length, false);
         return S_OK;
-    case Press(kVkHome, kShift): // 13.
+    case Press(kInputVkHome, kShift): // 13.
         if (caretIndex > 0)
         {
             SetSelection(0, selectionAnchor, selectionAnchor);
             SetCaretPosition(0, false);
         }
         return S_OK;
-    case Press(kVkEnd, kShift): // 14.
+    case Press(kInputVkEnd, kShift): // 14.
         if (caretIndex < length)
         {
             SetSelection(selectionAnchor, length - selectionAnchor, selectionAnchor);
@@ -208,7 +208,7 @@ SVRESULT LTextBox::HandleKey(const KeyCode& key)
         else
             DeleteRange(caretIndex, length - caretIndex);
         return S_OK;
-    case Press(kVkReturn): // 18.
+    case Press(kInputVkReturn): // 18.
         return Validate()->accept ? 1 : S_OK;
     default:
         break;
@@ -240,12 +240,12 @@ SVRESULT LTextBox::HandleCharacter(char16_t character)
         return S_OK;
     }
     // A character beyond the BMP comes as two codes and goes in as one.
-    if (IsHigh(character))
+    if (IsHighSurrogate(character))
     {
         pendingHigh = character;
         return S_OK;
     }
-    if (IsLow(character))
+    if (IsLowSurrogate(character))
     {
         const char16_t high = pendingHigh;
         pendingHigh = 0;

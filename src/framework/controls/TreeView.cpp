@@ -12,10 +12,10 @@ namespace SV
 namespace
 {
 
-constexpr const char16_t* kValueChange = u"NID_VALUE_CHANGE";
-constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
-constexpr const char16_t* kItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
-constexpr const char16_t* kItemCheckBoxClicked = u"NID_ITEM_CHECKBOX_CLICKED";
+constexpr const char16_t* kTreeValueChange = u"NID_VALUE_CHANGE";
+constexpr const char16_t* kTreeLeftClick = u"NID_LEFT_CLICK";
+constexpr const char16_t* kTreeItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
+constexpr const char16_t* kTreeItemCheckBoxClicked = u"NID_ITEM_CHECKBOX_CLICKED";
 
 } // namespace
 
@@ -416,9 +416,9 @@ void LTreeView::WireExpander(const RCPtr<LButton>& checkBox)
         treeHandler = LNotificationHandler<LTreeView>::Create(this);
     const RCPtr<LNotificationDistributor> sender(checkBox.Get());
     if (autoCheck)
-        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxValueChange, sender, kValueChange);
+        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxValueChange, sender, kTreeValueChange);
     else
-        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxClick, sender, kLeftClick);
+        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxClick, sender, kTreeLeftClick);
 }
 
 SVRESULT LTreeView::CreateRowControl()
@@ -455,7 +455,7 @@ void LTreeView::SetAutoCheck(bool flag)
             continue;
         checkBox->SetAutoValueSet(flag);
         UnregisterNotification(RCPtr<LNotificationDistributor>(checkBox.Get()),
-                               flag ? kLeftClick : kValueChange);
+                               flag ? kTreeLeftClick : kTreeValueChange);
         WireExpander(checkBox);
     }
 }
@@ -520,13 +520,13 @@ void LTreeView::HandleExpander(const RCPtr<LNotificationDistributor>& sender, co
 int LTreeView::OnCheckBoxValueChange(const RCPtr<LNotificationDistributor>& sender,
                                      const RCPtr<LNotification>&)
 {
-    HandleExpander(sender, kItemCheckChange);
+    HandleExpander(sender, kTreeItemCheckChange);
     return 1;
 }
 
 int LTreeView::OnCheckBoxClick(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>&)
 {
-    HandleExpander(sender, kItemCheckBoxClicked);
+    HandleExpander(sender, kTreeItemCheckBoxClicked);
     return 1;
 }
 

@@ -34,7 +34,7 @@ int64_t ClampTo(int64_t value, int64_t lo, int64_t hi)
 }
 
 // trunc(value), saturated to the signed 32-bit range; not a number gives 0.
-int32_t TruncToInt32(double value)
+int32_t LookTruncToInt32(double value)
 {
     if (!(value == value))
         return 0;
@@ -68,7 +68,7 @@ public:
         }
         // The look's own region in target coordinates, limited to the update.
         RectRegion limited(lookClip);
-        limited.Offset(TruncToInt32(offsetX), TruncToInt32(offsetY));
+        limited.Offset(LookTruncToInt32(offsetX), LookTruncToInt32(offsetY));
         limited.IntersectWith(update);
         limited.Normalize();
         Add(limited, offsetX, offsetY);
@@ -302,8 +302,8 @@ SVRESULT LLook::SetSize(int32_t width, int32_t height)
             static_cast<float>(mDescriptor->GetTextBottomAbs()) + mDescriptor->GetTextBottomRel() * fh;
         mLabel->SetAreaSize(RoundToInt32(static_cast<double>(labelRight - labelLeft)),
                             RoundToInt32(static_cast<double>(labelBottom - labelTop)));
-        mLabelX = TruncToInt32(labelLeft);
-        mLabelY = TruncToInt32(labelTop);
+        mLabelX = LookTruncToInt32(labelLeft);
+        mLabelY = LookTruncToInt32(labelTop);
     }
     return 1;
 }

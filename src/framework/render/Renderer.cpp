@@ -114,7 +114,7 @@ void LRenderer::FillAndFrameRect(const RectL& rect, const RGBAColor& fillColor, 
 namespace
 {
 
-double RoundHalfAway(double value)
+double RoundHalfAwayD(double value)
 {
     return std::round(value); // std::round rounds halves away from zero
 }
@@ -135,7 +135,7 @@ void LRenderer::PushTranslate(const PointT<double>& p)
     if (context == nullptr || context->savedStates.empty())
         return;
     PushState();
-    const PointT<double> d(RoundHalfAway(p.x), RoundHalfAway(p.y));
+    const PointT<double> d(RoundHalfAwayD(p.x), RoundHalfAwayD(p.y));
     Translate(d);
     context->state.clip.x -= d.x;
     context->state.clip.y -= d.y;
@@ -152,8 +152,8 @@ void LRenderer::PushClip(const RectD& area, const RectD& clip, const RCPtr<LSten
         d.x -= context->state.offsetX;
         d.y -= context->state.offsetY;
     }
-    d.x = RoundHalfAway(d.x);
-    d.y = RoundHalfAway(d.y);
+    d.x = RoundHalfAwayD(d.x);
+    d.y = RoundHalfAwayD(d.y);
 
     PushState();
 

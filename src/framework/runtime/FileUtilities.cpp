@@ -19,7 +19,7 @@ namespace SV
 namespace
 {
 
-std::string ToNative(const WideString& text)
+std::string ToNativePath(const WideString& text)
 {
     return NativePathFromWide(text);
 }
@@ -327,27 +327,27 @@ SVRESULT WriteWholeFile(const std::string& path, const void* data, uint32_t size
 
 bool FileExists(const WideString& path)
 {
-    return NativePath::FileExists(ToNative(path));
+    return NativePath::FileExists(ToNativePath(path));
 }
 
 bool FolderExists(const WideString& path)
 {
-    return NativePath::FolderExists(ToNative(path));
+    return NativePath::FolderExists(ToNativePath(path));
 }
 
 SVRESULT CreateFolder(const WideString& path)
 {
-    return NativePath::CreateFolder(ToNative(path));
+    return NativePath::CreateFolder(ToNativePath(path));
 }
 
 bool CreateFolderTree(const WideString& path, bool lastPartIsFile)
 {
-    return NativePath::CreateFolderTree(ToNative(path), lastPartIsFile);
+    return NativePath::CreateFolderTree(ToNativePath(path), lastPartIsFile);
 }
 
 SVRESULT RemoveFile(const WideString& path)
 {
-    return NativePath::RemoveFile(ToNative(path));
+    return NativePath::RemoveFile(ToNativePath(path));
 }
 
 WideString GetLongPath(const WideString& path)
@@ -359,7 +359,7 @@ int32_t ListFiles(const WideString& folder, const WideString& pattern, IIterable
 {
     out.RemoveAll();
     std::vector<std::string> paths;
-    const int32_t result = NativePath::ListFiles(ToNative(folder), ToNative(pattern), paths);
+    const int32_t result = NativePath::ListFiles(ToNativePath(folder), ToNativePath(pattern), paths);
     if (result < 0)
         return result;
     for (const std::string& path : paths)
@@ -394,7 +394,7 @@ WideString MakeValidFileName(const WideString& text)
 
 SVRESULT WriteWholeFile(const WideString& path, const void* data, uint32_t size)
 {
-    return NativePath::WriteWholeFile(ToNative(path), data, size);
+    return NativePath::WriteWholeFile(ToNativePath(path), data, size);
 }
 
 } // namespace SV

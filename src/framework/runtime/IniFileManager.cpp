@@ -18,7 +18,10 @@
 namespace SV
 {
 
-namespace
+// A named namespace, not an anonymous one: the proxy's member data holds its types, and the
+// file also compiles inside a unit of several sources, where a class may not
+// hold types of an anonymous namespace.
+namespace IniFileManagerParts
 {
 
 std::string ToUtf8(const WideString& text)
@@ -88,7 +91,8 @@ int RealToInt(float value)
     return int(truncated);
 }
 
-} // namespace
+} // namespace IniFileManagerParts
+using namespace IniFileManagerParts;
 
 struct CIniFileManagerProxy::MemberData
 {

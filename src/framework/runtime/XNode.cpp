@@ -28,7 +28,7 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-char FoldAscii(char c)
+char FoldAsciiChar(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
@@ -37,7 +37,7 @@ bool EqualsNoCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
     {
-        if (FoldAscii(*a) != FoldAscii(*b))
+        if (FoldAsciiChar(*a) != FoldAsciiChar(*b))
             return false;
     }
     return *a == *b;
@@ -561,7 +561,7 @@ void XNode::SetTextBytes(const char* text, size_t length)
     {
         bool isTrue = view.size() >= 4;
         for (size_t i = 0; isTrue && i < 4; ++i)
-            isTrue = FoldAscii(view[i]) == "true"[i];
+            isTrue = FoldAsciiChar(view[i]) == "true"[i];
         m_bool = isTrue;
         break;
     }

@@ -604,7 +604,7 @@ void LControlFactory::WatchImage(const ImageRect& image)
 namespace
 {
 
-bool SameText(const WideString& a, const WideString& b)
+bool SameElementText(const WideString& a, const WideString& b)
 {
     return a.GetData() == b.GetData() || a == b;
 }
@@ -634,8 +634,8 @@ RCPtr<LSkinDescriptor> LControlFactory::SharedSkin(const WideString& name, uint3
         const LSkinDescriptor& skin = *it->second;
         if (skin.GetLookList().Get() == lookList.Get() && Bits(skin.GetFontSize()) == Bits(mPendingFontSize) &&
             skin.GetFontStyle() == mPendingFontStyle && skin.GetFontInherits() == mPendingFontInherits &&
-            skin.GetFontSizeIsRelative() == mPendingFontSizeIsRelative && SameText(skin.GetName(), name) &&
-            SameText(skin.GetFontName(), fontName))
+            skin.GetFontSizeIsRelative() == mPendingFontSizeIsRelative && SameElementText(skin.GetName(), name) &&
+            SameElementText(skin.GetFontName(), fontName))
             return it->second;
     }
     RCPtr<LSkinDescriptor> skin = LSkinDescriptor::Create(name);

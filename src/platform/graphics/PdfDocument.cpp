@@ -19,7 +19,10 @@
 namespace SV::Platform
 {
 
-namespace
+// A named namespace, not an anonymous one: PdfDocument::Impl holds its types, and the
+// file also compiles inside a unit of several sources, where a class may not
+// hold types of an anonymous namespace.
+namespace PdfDocumentParts
 {
 
 // ---------------------------------------------------------------------------
@@ -307,7 +310,8 @@ cairo_status_t AppendToVector(void* closure, const unsigned char* data, unsigned
     }
 }
 
-} // namespace
+} // namespace PdfDocumentParts
+using namespace PdfDocumentParts;
 
 // ---------------------------------------------------------------------------
 

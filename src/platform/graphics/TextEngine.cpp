@@ -13,7 +13,10 @@
 namespace SV::Platform
 {
 
-namespace
+// A named namespace, not an anonymous one: TextEngine::Native holds its types, and the
+// file also compiles inside a unit of several sources, where a class may not
+// hold types of an anonymous namespace.
+namespace TextEngineParts
 {
 constexpr double kResolution = 96.0;
 // The fonts kept prepared; past this the cache starts afresh.
@@ -60,7 +63,8 @@ std::string_view CleanText(std::string_view text, std::string& scratch)
     scratch = SanitizeUtf8(text);
     return scratch;
 }
-} // namespace
+} // namespace TextEngineParts
+using namespace TextEngineParts;
 
 std::string SanitizeUtf8(std::string_view text)
 {

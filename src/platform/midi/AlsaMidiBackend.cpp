@@ -214,7 +214,7 @@ constexpr std::size_t kMaxPollDescriptors = 8;
 constexpr int kReaderRetryMs = 20;
 
 // Reports without ever throwing (a report may need memory that is not there).
-void Report(const char* text) noexcept
+void ReportAlsa(const char* text) noexcept
 {
     try
     {
@@ -460,7 +460,7 @@ bool AlsaMidiBackend::Impl::Ensure()
     catch (...)
     {
         // No reader: inputs stay silent, outputs still work.
-        Report("ALSA MIDI: the input thread could not be started");
+        ReportAlsa("ALSA MIDI: the input thread could not be started");
     }
     return true;
 }
@@ -680,7 +680,7 @@ std::uint32_t AlsaMidiBackend::Impl::MarkNewHandle()
     else if (marked < 0)
     {
         // Never seen; rather a handle without this guard than none.
-        Report("ALSA MIDI: no marker could be sent; events of a closed port may reach a new one");
+        ReportAlsa("ALSA MIDI: no marker could be sent; events of a closed port may reach a new one");
         serial = 0;
     }
     return serial;
@@ -721,7 +721,7 @@ void AlsaMidiBackend::Impl::Deliver(MidiHandle handle, Input& input, const MidiI
         }
         catch (...)
         {
-            Report("ALSA MIDI: an exception escaped an input callback");
+            ReportAlsa("ALSA MIDI: an exception escaped an input callback");
         }
     };
     for (std::size_t i = 0; i < count; ++i)
@@ -866,7 +866,7 @@ void AlsaMidiBackend::Impl::HandleEvent(const snd_seq_event_t* ev)
     if (lost)
     {
         lock.unlock();
-        Report("ALSA MIDI: no memory for MIDI input; the message in progress was dropped");
+        ReportAlsa("ALSA MIDI: no memory for MIDI input; the message in progress was dropped");
     }
 }
 
@@ -896,7 +896,7 @@ void AlsaMidiBackend::Impl::InputOverrun() noexcept
     }
     catch (...)
     {
-        Report("ALSA MIDI: an exception escaped the input thread");
+        ReportAlsa("ALSA MIDI: an exception escaped the input thread");
     }
 }
 
@@ -956,7 +956,7 @@ void AlsaMidiBackend::Impl::ReadPending() noexcept
         }
         catch (...)
         {
-            Report("ALSA MIDI: an exception escaped the input thread");
+            ReportAlsa("ALSA MIDI: an exception escaped the input thread");
         }
     }
 }
@@ -1118,12 +1118,12 @@ void AlsaMidiBackend::Impl::SenderLoop(Output* output) noexcept
         catch (const std::bad_alloc&)
         {
             result = kMidiErrNoMemory;
-            Report("ALSA MIDI: no memory for a send; it was dropped");
+            ReportAlsa("ALSA MIDI: no memory for a send; it was dropped");
         }
         catch (...)
         {
             result = kMidiErrError;
-            Report("ALSA MIDI: an exception escaped the output thread");
+            ReportAlsa("ALSA MIDI: an exception escaped the output thread");
         }
         if (job.isLong)
             CallDone(job.done, result);

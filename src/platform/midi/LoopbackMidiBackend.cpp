@@ -19,7 +19,7 @@ void ReportCallbackException(const char* what)
     ReportThreadProblem(std::string("Loopback MIDI: an exception escaped ") + what);
 }
 
-void CallDone(const MidiSendDone& done, int result)
+void CallSendDone(const MidiSendDone& done, int result)
 {
     CallMidiSendDone(done, result, "Loopback");
 }
@@ -151,7 +151,7 @@ LoopbackMidiBackend::~LoopbackMidiBackend()
         sends_.clear();
     }
     for (auto& done : cancelled)
-        CallDone(done, kMidiErrCancelled);
+        CallSendDone(done, kMidiErrCancelled);
 }
 
 int LoopbackMidiBackend::AddDevice(bool hasInput, bool hasOutput, const std::string& inputName,
@@ -246,7 +246,7 @@ bool LoopbackMidiBackend::Unplug(int device)
             d.keyboard->OnUnplugged();
     }
     for (auto& done : failed)
-        CallDone(done, kMidiErrNoDevice);
+        CallSendDone(done, kMidiErrNoDevice);
     return true;
 }
 
@@ -352,7 +352,7 @@ void LoopbackMidiBackend::CompleteSend(std::uint64_t token, int result)
     OutputHandle* handle = out->second.get();
     handle->EnterCallback();
     lock.unlock();
-    CallDone(send.done, result);
+    CallSendDone(send.done, result);
     lock.lock();
     if (handle->LeaveCallback())
         outputs_.erase(send.handle);
@@ -618,7 +618,7 @@ int LoopbackMidiBackend::SendLong(MidiHandle handle, const std::uint8_t* data, s
         }
     }
     // A plain port has taken the bytes at once.
-    CallDone(done, kMidiOk);
+    CallSendDone(done, kMidiOk);
     return kMidiOk;
 }
 
@@ -635,7 +635,7 @@ int LoopbackMidiBackend::CloseOutput(MidiHandle handle)
         EraseOrMarkClosing(outputs_, handle, *record);
     }
     for (auto& done : cancelled)
-        CallDone(done, kMidiErrCancelled);
+        CallSendDone(done, kMidiErrCancelled);
     return kMidiOk;
 }
 

@@ -6,7 +6,7 @@ namespace SV::Platform
 namespace
 {
 
-bool IsAsciiLetter(guint keyval)
+bool IsAsciiLetterKey(guint keyval)
 {
     return (keyval >= 'a' && keyval <= 'z') || (keyval >= 'A' && keyval <= 'Z');
 }
@@ -68,7 +68,7 @@ KeyEventInfo KeyEventFromGdk(const GdkEventKey* event)
         {
             for (gint i = 0; i < count; ++i)
             {
-                if (keys[i].level == 0 && IsAsciiLetter(keyvals[i]))
+                if (keys[i].level == 0 && IsAsciiLetterKey(keyvals[i]))
                 {
                     info.level0Keyval = keyvals[i];
                     info.level1Keyval = KeyvalAt(keymap, keycode, GDK_SHIFT_MASK, keys[i].group);

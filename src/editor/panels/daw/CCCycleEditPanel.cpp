@@ -9,7 +9,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LCCCycleEditPanel::Initialize";
+constexpr const char* kCCCycleEditInitialize = "LCCCycleEditPanel::Initialize";
 constexpr int32_t kTypeOffset = 1;
 
 } // namespace
@@ -24,12 +24,12 @@ LCCCycleEditPanel::~LCCCycleEditPanel() = default;
 SVRESULT LCCCycleEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
-        cc = RequireChild<LVariantBufferSetterParameterPanel>(*this, kCCName, kInitializeFunction);
-        type = RequireChild<LVariantBufferSetterParameterPanel>(*this, kTypeName, kInitializeFunction);
+        cc = RequireChild<LVariantBufferSetterParameterPanel>(*this, kCCName, kCCCycleEditInitialize);
+        type = RequireChild<LVariantBufferSetterParameterPanel>(*this, kTypeName, kCCCycleEditInitialize);
         for (int32_t k = 0; k < 4; ++k)
-            values[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kValueNames[k], kInitializeFunction);
+            values[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kValueNames[k], kCCCycleEditInitialize);
         ShowCycleValues(1);
-        ccNumberBox = OpenSelectorNumberBox(*cc, kCCName, kInitializeFunction);
+        ccNumberBox = OpenSelectorNumberBox(*cc, kCCName, kCCCycleEditInitialize);
     });
 }
 

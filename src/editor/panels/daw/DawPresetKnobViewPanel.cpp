@@ -27,10 +27,10 @@ const char* KnobOrSlider(int32_t firstParamID, int32_t /*index*/)
 
 // What the summary and the tool tip's mode line show by the mode; nothing
 // for a mode above 2.
-constexpr ModeRule kSummaryByMode[] = {{Item("CC: ", kCC)}, {Text("M")}, {Text("HUI")}};
-constexpr ModeRules kSummary{kMode, kSummaryByMode};
-constexpr ModeRule kHintByMode[] = {{Item("\nCC: ", kCC)}, {Text("\nMackie")}, {Text("\nMackie/HUI")}};
-constexpr ModeRules kHint{kMode, kHintByMode};
+constexpr ModeRule kKnobViewSummaryByMode[] = {{Item("CC: ", kCC)}, {Text("M")}, {Text("HUI")}};
+constexpr ModeRules kKnobViewSummary{kMode, kKnobViewSummaryByMode};
+constexpr ModeRule kKnobViewHintByMode[] = {{Item("\nCC: ", kCC)}, {Text("\nMackie")}, {Text("\nMackie/HUI")}};
+constexpr ModeRules kKnobViewHint{kMode, kKnobViewHintByMode};
 
 } // namespace
 
@@ -39,8 +39,8 @@ LDawPresetKnobViewPanel::LDawPresetKnobViewPanel(const RCPtr<LControl>& parent, 
 {
     // The channel label comes from the engine with every refresh.
     SetViewShape({.channel = std::nullopt,
-                  .summary = &kSummary,
-                  .hint = &kHint,
+                  .summary = &kKnobViewSummary,
+                  .hint = &kKnobViewHint,
                   .titleOf = KnobOrSlider,
                   .numberedTitle = true});
 }

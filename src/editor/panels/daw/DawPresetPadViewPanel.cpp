@@ -9,19 +9,19 @@ namespace
 using namespace ViewPieces;
 
 // Where the mode and the CC and note leaves sit in the pad's block.
-constexpr ViewBlockLayout kBlock{.mode = 3, .cc = 4, .note = 7};
+constexpr ViewBlockLayout kDawPadViewBlock{.mode = 3, .cc = 4, .note = 7};
 // The first colour.
 constexpr int32_t kColor1 = 1;
 
 // What the summary shows by the mode; nothing for a mode above 2.
-constexpr ModeRule kSummaryByMode[] = {
-    {Item("CC: ", kBlock.cc)}, {Item("NT: ", kBlock.note)}, {Text("USER")}};
-constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode};
+constexpr ModeRule kDawPadViewSummaryByMode[] = {
+    {Item("CC: ", kDawPadViewBlock.cc)}, {Item("NT: ", kDawPadViewBlock.note)}, {Text("USER")}};
+constexpr ModeRules kDawPadViewSummary{kDawPadViewBlock.mode, kDawPadViewSummaryByMode};
 
 // The tool tip's mode line.
-constexpr ModeRule kHintByMode[] = {{Item("CC: ", kBlock.cc)}, {Item("Note: ", kBlock.note)}};
+constexpr ModeRule kDawPadViewHintByMode[] = {{Item("CC: ", kDawPadViewBlock.cc)}, {Item("Note: ", kDawPadViewBlock.note)}};
 constexpr ModeRule kHintOtherwise = {Text("Same as User Preset")};
-constexpr ModeRules kHint{kBlock.mode, kHintByMode, &kHintOtherwise, "\n"};
+constexpr ModeRules kDawPadViewHint{kDawPadViewBlock.mode, kDawPadViewHintByMode, &kHintOtherwise, "\n"};
 
 } // namespace
 
@@ -30,8 +30,8 @@ LDawPresetPadViewPanel::LDawPresetPadViewPanel(const RCPtr<LControl>& parent, co
 {
     SetViewShape({.ownValues = 4,
                   .partsWithoutTable = true,
-                  .summary = &kSummary,
-                  .hint = &kHint,
+                  .summary = &kDawPadViewSummary,
+                  .hint = &kDawPadViewHint,
                   .title = "Pad: ",
                   .numberedTitle = true});
 }

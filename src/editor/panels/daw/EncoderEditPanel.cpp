@@ -8,7 +8,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LEncoderEditPanel::Initialize";
+constexpr const char* kEncoderEditInitialize = "LEncoderEditPanel::Initialize";
 
 } // namespace
 
@@ -22,7 +22,7 @@ LEncoderEditPanel::~LEncoderEditPanel() = default;
 SVRESULT LEncoderEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
-        const RCPtr<LTabControl> tabs = RequireChild<LTabControl>(*this, kTabControlName, kInitializeFunction);
+        const RCPtr<LTabControl> tabs = RequireChild<LTabControl>(*this, kTabControlName, kEncoderEditInitialize);
         const struct
         {
             const char16_t* page;
@@ -33,7 +33,7 @@ SVRESULT LEncoderEditPanel::Initialize()
             const RCPtr<LControl> page = tabs->GetPageByName(WideString(entry.page));
             LPanel* const panel = dynamic_cast<LPanel*>(page.Get());
             if (panel == nullptr)
-                ThrowMissingChild(WideString(entry.path), kInitializeFunction);
+                ThrowMissingChild(WideString(entry.path), kEncoderEditInitialize);
             panel->wrapsFocus = 1;
         }
     });

@@ -9,7 +9,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LHotKeyEditPanel::Initialize";
+constexpr const char* kHotKeyEditInitialize = "LHotKeyEditPanel::Initialize";
 constexpr int32_t kKeyModeByte = 2;
 
 } // namespace
@@ -19,16 +19,16 @@ LHotKeyEditPanel::~LHotKeyEditPanel() = default;
 void LHotKeyEditPanel::FindChildren()
 {
     using Selector = LVariantBufferSetterParameterPanel;
-    color = RequireChild<Selector>(*this, kColorName, kInitializeFunction);
-    ccNumber = RequireChild<Selector>(*this, kCCNumberName, kInitializeFunction);
-    note = RequireChild<Selector>(*this, kNoteName, kInitializeFunction);
-    mode = RequireChild<Selector>(*this, kModeName, kInitializeFunction);
+    color = RequireChild<Selector>(*this, kColorName, kHotKeyEditInitialize);
+    ccNumber = RequireChild<Selector>(*this, kCCNumberName, kHotKeyEditInitialize);
+    note = RequireChild<Selector>(*this, kNoteName, kHotKeyEditInitialize);
+    mode = RequireChild<Selector>(*this, kModeName, kHotKeyEditInitialize);
     // The controller number box takes every number 0..127.
-    OpenSelectorNumberBox(*ccNumber, kCCNumberName, kInitializeFunction);
-    key = RequireChild<Selector>(*this, kKeyName, kInitializeFunction);
-    winModifierKey = RequireChild<Selector>(*this, kWinModifierKeyName, kInitializeFunction);
-    macModifierKey = RequireChild<Selector>(*this, kMacModifierKeyName, kInitializeFunction);
-    label = RequireChild<LLabel>(*this, kLabelName, kInitializeFunction);
+    OpenSelectorNumberBox(*ccNumber, kCCNumberName, kHotKeyEditInitialize);
+    key = RequireChild<Selector>(*this, kKeyName, kHotKeyEditInitialize);
+    winModifierKey = RequireChild<Selector>(*this, kWinModifierKeyName, kHotKeyEditInitialize);
+    macModifierKey = RequireChild<Selector>(*this, kMacModifierKeyName, kHotKeyEditInitialize);
+    label = RequireChild<LLabel>(*this, kLabelName, kHotKeyEditInitialize);
 }
 
 void LHotKeyEditPanel::SetHeaderLabelText(int32_t choice)

@@ -9,7 +9,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LNoteEditPanel::Initialize";
+constexpr const char* kNoteEditInitialize = "LNoteEditPanel::Initialize";
 
 } // namespace
 
@@ -23,11 +23,11 @@ LNoteEditPanel::~LNoteEditPanel() = default;
 SVRESULT LNoteEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
-        offVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOffVelocityName, kInitializeFunction);
-        onVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOnVelocityName, kInitializeFunction);
-        note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kInitializeFunction);
-        mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kInitializeFunction);
-        noteNumberBox = OpenSelectorNumberBox(*note, kNoteName, kInitializeFunction);
+        offVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOffVelocityName, kNoteEditInitialize);
+        onVelocity = RequireChild<LVariantBufferSetterParameterPanel>(*this, kOnVelocityName, kNoteEditInitialize);
+        note = RequireChild<LVariantBufferSetterParameterPanel>(*this, kNoteName, kNoteEditInitialize);
+        mode = RequireChild<LVariantBufferSetterParameterPanel>(*this, kModeName, kNoteEditInitialize);
+        noteNumberBox = OpenSelectorNumberBox(*note, kNoteName, kNoteEditInitialize);
     });
 }
 

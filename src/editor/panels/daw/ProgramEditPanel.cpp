@@ -8,7 +8,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LProgramEditPanel::Initialize";
+constexpr const char* kProgramEditInitialize = "LProgramEditPanel::Initialize";
 
 } // namespace
 
@@ -22,9 +22,9 @@ LProgramEditPanel::~LProgramEditPanel() = default;
 SVRESULT LProgramEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
-        lsb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kLSBName, kInitializeFunction);
-        msb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMSBName, kInitializeFunction);
-        program = RequireChild<LVariantBufferSetterParameterPanel>(*this, kProgramName, kInitializeFunction);
+        lsb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kLSBName, kProgramEditInitialize);
+        msb = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMSBName, kProgramEditInitialize);
+        program = RequireChild<LVariantBufferSetterParameterPanel>(*this, kProgramName, kProgramEditInitialize);
     });
 }
 

@@ -8,7 +8,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LNumberBoxTextSelector::Initialize";
+constexpr const char* kNumberBoxSelectorInitialize = "LNumberBoxTextSelector::Initialize";
 
 } // namespace
 
@@ -28,7 +28,7 @@ SVRESULT LNumberBoxTextSelector::Initialize()
     nameLabel = FindChildAs<LControl>(*this, kLabelName);
     // Every controller number; the owning panel sets the same range again.
     FindNumberBox();
-    ListenToNumberBox(kInitializeFunction);
+    ListenToNumberBox(kNumberBoxSelectorInitialize);
     // The names once: showing a number then reads one entry, not the table.
     names.reset();
     if (nameLabel)

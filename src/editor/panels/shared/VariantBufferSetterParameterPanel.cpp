@@ -12,7 +12,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LVariantBufferSetterParameterPanel::Initialize";
+constexpr const char* kSetterPanelInitialize = "LVariantBufferSetterParameterPanel::Initialize";
 
 // Every skin class name of the control.
 constexpr const char16_t* kSkinClasses[] = {
@@ -158,12 +158,12 @@ SVRESULT LVariantBufferSetterParameterPanel::Initialize()
     {
         SetValueRange(valueOffset, valueOffset + comboBox->GetItemCount(), 0);
         RegisterOrThrow(&LVariantBufferSetterParameterPanel::OnSelectionChange, RCPtr<LControl>(comboBox),
-                        u"NID_SELECTION_CHANGE", kInitializeFunction);
+                        u"NID_SELECTION_CHANGE", kSetterPanelInitialize);
     }
     if (parameterControl)
     {
         RegisterOrThrow(&LVariantBufferSetterParameterPanel::OnValueChange, parameterControl, u"NID_VALUE_CHANGE",
-                        kInitializeFunction);
+                        kSetterPanelInitialize);
         parameterControl->SetValueRange(0.0, kNumberMaximum, 0);
         if (const RCPtr<LTextBox> text = FindChildAs<LTextBox>(*parameterControl, kTextBoxName))
             text->SetMaxLength(kNumberTextLength);

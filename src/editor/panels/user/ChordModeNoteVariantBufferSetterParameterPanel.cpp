@@ -10,7 +10,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LChordModeNoteVariantBufferSetterParameterPanel::Initialize";
+constexpr const char* kChordNoteSetterInitialize = "LChordModeNoteVariantBufferSetterParameterPanel::Initialize";
 
 // Sets flag for the scope.
 class ScopedFlag
@@ -85,7 +85,7 @@ SVRESULT LChordModeNoteVariantBufferSetterParameterPanel::Initialize()
         return result;
     if (comboBox)
         RegisterOrThrow(&LChordModeNoteVariantBufferSetterParameterPanel::OnSelectionChange,
-                        RCPtr<LControl>(comboBox), u"NID_SELECTION_CHANGE", kInitializeFunction);
+                        RCPtr<LControl>(comboBox), u"NID_SELECTION_CHANGE", kChordNoteSetterInitialize);
     return result;
 }
 

@@ -9,7 +9,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LGlobalPresetEditPanel::Initialize";
+constexpr const char* kGlobalEditInitialize = "LGlobalPresetEditPanel::Initialize";
 
 } // namespace
 
@@ -26,7 +26,7 @@ SVRESULT LGlobalPresetEditPanel::Initialize()
         for (int32_t i = 0; i < kSettingCount; ++i)
         {
             settings[size_t(i)] =
-                RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[i], kInitializeFunction);
+                RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[i], kGlobalEditInitialize);
             if (i == 0)
                 settings[0]->SetValueOffset(kChannelDisplayOffset);
         }

@@ -10,7 +10,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LPresetNameEditPanel::Initialize";
+constexpr const char* kPresetNameEditInitialize = "LPresetNameEditPanel::Initialize";
 
 bool IsAllowed(char16_t c) noexcept
 {
@@ -69,7 +69,7 @@ SVRESULT LPresetNameEditPanel::Initialize()
         if (!textBox)
             return;
         RegisterOrThrow(&LPresetNameEditPanel::OnTextChange, RCPtr<LControl>(textBox), u"NID_TEXTBOX_TEXT_CHANGE",
-                        kInitializeFunction);
+                        kPresetNameEditInitialize);
         textBox->SetMaxLength(kNameLength);
         std::u16string allowed;
         for (char16_t c = kFirstAllowed; c <= kLastAllowed; ++c)

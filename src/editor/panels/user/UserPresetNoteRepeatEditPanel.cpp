@@ -12,7 +12,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetNoteRepeatEditPanel::Initialize";
+constexpr const char* kNoteRepeatEditInitialize = "LUserPresetNoteRepeatEditPanel::Initialize";
 
 } // namespace
 
@@ -28,10 +28,10 @@ SVRESULT LUserPresetNoteRepeatEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
         RequireHandledChild(*this, latchButton, kLatchName, &LUserPresetNoteRepeatEditPanel::OnLatchChange,
-                            u"NID_VALUE_CHANGE", kInitializeFunction);
+                            u"NID_VALUE_CHANGE", kNoteRepeatEditInitialize);
         RequireHandledChild(*this, timeDivision, kTimeDivisionName,
                             &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange, u"NID_SELECTION_CHANGE",
-                            kInitializeFunction);
+                            kNoteRepeatEditInitialize);
     });
 }
 

@@ -9,27 +9,27 @@ namespace
 using namespace ViewPieces;
 
 // Where the mode and the leaf blocks sit in the pad's block.
-constexpr ViewBlockLayout kBlock = SendingModeBlockLayout<IUserPad>();
+constexpr ViewBlockLayout kUserPadViewBlock = SendingModeBlockLayout<IUserPad>();
 // The first colour.
 constexpr int32_t kColor1 = 1;
 
 // What the summary shows by the mode; nothing for a mode above 7.
 constexpr ModeRule kSummaryOwn[] = {{Text("ZONE")}};
-constexpr auto kSummaryByMode = JoinModeRules(SendingModeSummaries(kBlock), kSummaryOwn);
-constexpr ModeRules kSummary{kBlock.mode, kSummaryByMode};
+constexpr auto kUserPadViewSummaryByMode = JoinModeRules(SendingModeSummaries(kUserPadViewBlock), kSummaryOwn);
+constexpr ModeRules kUserPadViewSummary{kUserPadViewBlock.mode, kUserPadViewSummaryByMode};
 
 // The tool tip's mode line; none for a mode above 7.
-constexpr ModeRule kHintByMode[] = {
-    {Item("CC: ", kBlock.cc)},
-    {Item("CC Cycle: ", kBlock.ccCycle)},
-    {Item("CC Inc/Dec: ", kBlock.ccIncDec)},
-    ProgramLine(kBlock.program),
-    ProgramCycleLine(kBlock.programCycle, LUserPresetPadViewPanel::kMaxCycleValues),
-    ProgramIncDecLine(kBlock.programIncDec),
-    {Item("Note: ", kBlock.note)},
+constexpr ModeRule kUserPadViewHintByMode[] = {
+    {Item("CC: ", kUserPadViewBlock.cc)},
+    {Item("CC Cycle: ", kUserPadViewBlock.ccCycle)},
+    {Item("CC Inc/Dec: ", kUserPadViewBlock.ccIncDec)},
+    ProgramLine(kUserPadViewBlock.program),
+    ProgramCycleLine(kUserPadViewBlock.programCycle, LUserPresetPadViewPanel::kMaxCycleValues),
+    ProgramIncDecLine(kUserPadViewBlock.programIncDec),
+    {Item("Note: ", kUserPadViewBlock.note)},
     {Text("Zone")},
 };
-constexpr ModeRules kHint{kBlock.mode, kHintByMode, nullptr, "\n"};
+constexpr ModeRules kUserPadViewHint{kUserPadViewBlock.mode, kUserPadViewHintByMode, nullptr, "\n"};
 
 } // namespace
 
@@ -42,8 +42,8 @@ LUserPresetPadViewPanel::LUserPresetPadViewPanel(const RCPtr<LControl>& parent, 
                   .channel = ChannelByte::Unsigned,
                   .hintWhenShown = true,
                   .partsWithoutTable = true,
-                  .summary = &kSummary,
-                  .hint = &kHint,
+                  .summary = &kUserPadViewSummary,
+                  .hint = &kUserPadViewHint,
                   .title = "Pad: ",
                   .numberedTitle = true});
 }

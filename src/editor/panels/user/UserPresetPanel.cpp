@@ -17,7 +17,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetPanel::Initialize";
+constexpr const char* kUserPresetInitialize = "LUserPresetPanel::Initialize";
 
 // A banked list's layout: its block, the views one bank shows, their stem.
 constexpr LUserPresetPanel::Layout LayoutOf(int32_t kind, UserPresetBlockKind block, int32_t perBank,
@@ -87,7 +87,7 @@ RCPtr<LControl> LUserPresetPanel::RequireChain(std::initializer_list<const char1
     {
         RCPtr<LControl> next = node->FindChildByName(WideString(name));
         if (!next)
-            ThrowMissingChild(WideString(name), kInitializeFunction);
+            ThrowMissingChild(WideString(name), kUserPresetInitialize);
         node = next;
     }
     return node;
@@ -111,23 +111,23 @@ SVRESULT LUserPresetPanel::Initialize()
     if (IsFailedResult(result))
         return result;
     if (!tableMade)
-        ThrowNullPointerAt(kCannotCreateHandlerText, kInitializeFunction);
+        ThrowNullPointerAt(kCannotCreateHandlerText, kUserPresetInitialize);
     registrations = 0;
 
     const RCPtr<LControl> page = LControl::GetParent();
     host = page ? FindChildAs<LUserPresetEditPanel>(*page, u"editPanel") : RCPtr<LUserPresetEditPanel>();
     if (!host)
-        ThrowMissingChild(WideString(u"editPanel"), kInitializeFunction);
+        ThrowMissingChild(WideString(u"editPanel"), kUserPresetInitialize);
     KeepEditPanels();
 
     // The single pictures.
-    RegisterClick(&LUserPresetPanel::OnWheelsClicked, RequireChain({u"wheelGroup", u"wheel"}), kInitializeFunction);
+    RegisterClick(&LUserPresetPanel::OnWheelsClicked, RequireChain({u"wheelGroup", u"wheel"}), kUserPresetInitialize);
     RegisterClick(&LUserPresetPanel::OnBackButtonClicked, RequireChain({u"backButtonGroup", u"backButton1"}),
-                  kInitializeFunction);
+                  kUserPresetInitialize);
     RegisterClick(&LUserPresetPanel::OnKeyboardClicked, RequireChain({u"keyboardGroup", u"keyboard1"}),
-                  kInitializeFunction);
+                  kUserPresetInitialize);
     RegisterClick(&LUserPresetPanel::OnEncoderClicked, RequireChain({u"encoderGroup", u"encoder1"}),
-                  kInitializeFunction);
+                  kUserPresetInitialize);
 
     // Every child of each group: its picture.
     const struct
@@ -145,7 +145,7 @@ SVRESULT LUserPresetPanel::Initialize()
     {
         const RCPtr<LControl> group = RequireChain({entry.group});
         for (int32_t i = 0; i < group->GetChildCount(); ++i)
-            RegisterClick(entry.handler, group->GetChild(i), kInitializeFunction);
+            RegisterClick(entry.handler, group->GetChild(i), kUserPresetInitialize);
     }
 
     // The bank buttons.
@@ -154,11 +154,11 @@ SVRESULT LUserPresetPanel::Initialize()
     {
         const RCPtr<LButton> button = FindChildAs<LButton>(*bankPanel, NumberedName(u"bank", bank).GetData());
         if (!button)
-            ThrowIfFailedAt(E_INVALIDARG, kInitializeFunction);
+            ThrowIfFailedAt(E_INVALIDARG, kUserPresetInitialize);
         bankButtons[size_t(bank - 1)] = button;
         ThrowIfFailedAt(handlerTable->RegisterHandler(&LUserPresetPanel::OnBankChange,
                                                       RCPtr<LNotificationDistributor>(button), u"NID_VALUE_CHANGE"),
-                        kInitializeFunction);
+                        kUserPresetInitialize);
         ++registrations;
     }
 
@@ -181,7 +181,7 @@ SVRESULT LUserPresetPanel::Initialize()
         const RCPtr<LControl> container = RequireChain({group});
         const RCPtr<LControl> view = container->FindChildByName(name);
         if (!view)
-            ThrowMissingChild(name, kInitializeFunction);
+            ThrowMissingChild(name, kUserPresetInitialize);
         return view;
     };
     std::vector<View>& clips = views[kClipButtonViews];
@@ -226,7 +226,7 @@ SVRESULT LUserPresetPanel::Initialize()
     backButtonView = MakeView<IUserBackButton>(findView(u"backButtonGroup", WideString(u"backButton1")));
     sustainView = MakeView<LUserPresetSustainViewPanel>(findView(u"sustainGroup", WideString(u"sustain1")));
 
-    RegisterClick(&LUserPresetPanel::OnSustainClicked, sustainView.control, kInitializeFunction);
+    RegisterClick(&LUserPresetPanel::OnSustainClicked, sustainView.control, kUserPresetInitialize);
     return result;
 }
 

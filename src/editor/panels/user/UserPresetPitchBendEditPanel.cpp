@@ -8,7 +8,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetPitchBendEditPanel::Initialize";
+constexpr const char* kPitchBendEditInitialize = "LUserPresetPitchBendEditPanel::Initialize";
 
 void SetNumberRange(LVariantBufferSetterParameterPanel& control, double lowest, double highest)
 {
@@ -29,9 +29,9 @@ LUserPresetPitchBendEditPanel::~LUserPresetPitchBendEditPanel() = default;
 SVRESULT LUserPresetPitchBendEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
-        midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChannelName, kInitializeFunction);
-        min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kInitializeFunction);
-        max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kInitializeFunction);
+        midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChannelName, kPitchBendEditInitialize);
+        min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kPitchBendEditInitialize);
+        max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kPitchBendEditInitialize);
         SetNumberRange(*min, kMinLowest, kMinHighest);
         SetNumberRange(*max, kMaxLowest, kMaxHighest);
     });

@@ -7,7 +7,7 @@ namespace
 {
 
 // Sought in this order: the first missing one is reported.
-constexpr KeyboardPageSetting kSettings[] = {
+constexpr KeyboardPageSetting kScaleSettings[] = {
     {u"scaleOnOff", 1}, {u"midiChannel", 0}, {u"scale", 6},    {u"split", 4},
     {u"startNote", 2},  {u"endNote", 3},     {u"rootNote", 5},
 };
@@ -23,7 +23,7 @@ LUserPresetScaleEditPanel::~LUserPresetScaleEditPanel() = default;
 
 void LUserPresetScaleEditPanel::SetUpChildren()
 {
-    RequireSettings(kSettings);
+    RequireSettings(kScaleSettings);
     SetParameterRange(*settings[1], 0.0, 1.0);
 }
 

@@ -8,7 +8,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetSustainEditPanel::Initialize";
+constexpr const char* kSustainEditInitialize = "LUserPresetSustainEditPanel::Initialize";
 
 enum Child
 {
@@ -32,7 +32,7 @@ SVRESULT LUserPresetSustainEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
         for (int k = 0; k < 5; ++k)
-            children[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[k], kInitializeFunction);
+            children[k] = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChildNames[k], kSustainEditInitialize);
 
         // The controller box and the check box: their device ranges (a skin
         // without the inner controls keeps the one-parameter control's own).

@@ -12,7 +12,7 @@ namespace SV
 namespace
 {
 
-constexpr const char* kInitializeFunction = "LUserPresetTempoEditPanel::Initialize";
+constexpr const char* kTempoEditInitialize = "LUserPresetTempoEditPanel::Initialize";
 
 } // namespace
 
@@ -46,9 +46,9 @@ SVRESULT LUserPresetTempoEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
         RequireHandledChild(*this, tempo, kTempoName, &LUserPresetTempoEditPanel::OnTempoChange,
-                            u"NID_VALUE_CHANGE", kInitializeFunction);
+                            u"NID_VALUE_CHANGE", kTempoEditInitialize);
         RequireHandledChild(*this, clockSource, kClockSourceName, &LUserPresetTempoEditPanel::OnClockSourceChange,
-                            u"NID_SELECTION_CHANGE", kInitializeFunction);
+                            u"NID_SELECTION_CHANGE", kTempoEditInitialize);
         tempo->SetValueRange(kLowestTempo, kHighestTempo, 0);
         tempo->SetDecimalPlaces(1);
     });
