@@ -278,6 +278,59 @@ TEST(TextEngineTest, UnderlineAndStrikeOutAddLines)
     EXPECT_GT(gapInk, 5);
 }
 
+// Rows with ink, top and bottom; both -1 when none has any.
+std::pair<int, int> InkRows(const std::string& text, const std::shared_ptr<TextFont>& font)
+{
+    Canvas canvas(200, 50);
+    font->Draw(canvas.NativeContext(), text, 4, 10, 0xFF000000);
+    const InkBox ink = FindInk(canvas);
+    return ink.Empty() ? std::pair(-1, -1) : std::pair(ink.top, ink.bottom);
+}
+
+TEST(TextEngineTest, GlyphsThatOverlapAreDrawnWhole)
+{
+    // Kerned neighbours ("PA", "To", "AV", "%s" in bold) have overlapping
+    // boxes; at 10 pixels their capitals were drawn a row short at the top.
+    // A text's ink spans the rows of its characters drawn one by one.
+    struct Case
+    {
+        std::string text;
+        int32_t style;
+    } cases[] = {{"PADS 1 - 4", 0}, {"To AV", 0}, {"CH: %s", kTextBold}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::shared_ptr<TextFont> font = Font("Arial", 10.0, c.style);
+        std::pair<int, int> characters(1000, -1);
+        for (char ch : c.text)
+        {
+            const std::pair<int, int> rows = InkRows(std::string(1, ch), font);
+            if (rows.first >= 0)
+                characters = {std::min(characters.first, rows.first), std::max(characters.second, rows.second)};
+        }
+        EXPECT_EQ(InkRows(c.text, font), characters);
+    }
+
+    // Drawn so, the text keeps to the canvas's translation and clip, and is
+    // underlined.
+    const std::shared_ptr<TextFont> font = Font("Arial", 10.0);
+    Canvas plain(80, 30);
+    font->Draw(plain.NativeContext(), "PADS", 7, 4, 0xFF000000);
+    Canvas moved(80, 30);
+    moved.SetTranslation(10, 3);
+    font->Draw(moved.NativeContext(), "PADS", 7, 4, 0xFF000000);
+    EXPECT_TRUE(SamePixels(plain, moved, 10, 3));
+    Canvas clipped(80, 30);
+    clipped.SetClip(0, 0, 12, 30);
+    font->Draw(clipped.NativeContext(), "PADS", 7, 4, 0xFF000000);
+    ASSERT_FALSE(FindInk(clipped).Empty());
+    EXPECT_LE(FindInk(clipped).right, 11);
+    Canvas underlined(80, 30);
+    Font("Arial", 10.0, kTextUnderline)->Draw(underlined.NativeContext(), "PADS", 7, 4, 0xFF000000);
+    EXPECT_GT(FindInk(underlined).bottom, FindInk(plain).bottom);
+    EXPECT_EQ(FindInk(underlined).top, FindInk(plain).top);
+}
+
 TEST(TextEngineTest, FontsAreSharedAndOutliveTheEngine)
 {
     const std::shared_ptr<TextFont> a = Font("Arial", 12.0);
