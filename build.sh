@@ -157,7 +157,9 @@ case "$cmd" in
     fi
     stage_done "tests"
     # The cross-thread stress tests again under ThreadSanitizer, and the ALSA
-    # backend's reader and sender threads against the sequencer stand-in.
+    # backend's reader and sender threads against the sequencer stand-in.  The
+    # preset compiles only the test files that hold them (its SV_TEST_ONLY is
+    # the expression given to CTest here).
     cmake --preset tsan >/dev/null
     cmake --build --preset tsan -j "$jobs" --target test_objectbase test_runtime test_device test_midi test_editor_midi test_controlbase test_platform_alsa
     if ! TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \

@@ -4,6 +4,13 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(SV_NO_FUZZ_COVERAGE)
+    foreach(_gtest_target gtest gtest_main gmock gmock_main)
+      if(TARGET ${_gtest_target})
+        target_compile_options(${_gtest_target} PRIVATE ${SV_NO_FUZZ_COVERAGE})
+      endif()
+    endforeach()
+  endif()
   set(SV_GTEST_LIBS GTest::gtest_main GTest::gmock)
 else()
   find_package(GTest REQUIRED)
@@ -27,6 +34,12 @@ option(SV_TEST_GROUPS "Run each non-GUI test program as a few shards, not one pr
 # (shared helpers, tests that read their own types' names, C functions
 # standing in for the library's) and files without tests compile on their
 # own.
+# SV_TEST_ONLY: a regular expression; when set, a test program compiles only
+# its helpers and the test files whose text matches it.  The ThreadSanitizer
+# build runs only the cross-thread stress tests (and the ALSA backend's
+# glue), and compiles no other test file.
+set(SV_TEST_ONLY "" CACHE STRING "Compile only the test files whose text matches this expression")
+
 option(SV_UNITY_TESTS "Compile the test files in units of a few files each" ON)
 set(SV_UNITY_BATCH 6 CACHE STRING "Test files per unity source")
 
@@ -82,6 +95,26 @@ function(sv_add_test name dir)
   foreach(_sub IN LISTS ARG_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_sub}/")
   endforeach()
+  if(SV_TEST_ONLY)
+    # Only the files that hold a test named by SV_TEST_ONLY, and the
+    # helpers, which hold no test; a program left with no such test is not
+    # made.
+    set(_kept "")
+    set(_named FALSE)
+    foreach(_src IN LISTS _srcs)
+      file(READ "${_src}" _text)
+      if(NOT _text MATCHES "(^|[^A-Za-z_])(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        list(APPEND _kept "${_src}")
+      elseif(_text MATCHES "${SV_TEST_ONLY}")
+        list(APPEND _kept "${_src}")
+        set(_named TRUE)
+      endif()
+    endforeach()
+    if(NOT _named)
+      return()
+    endif()
+    set(_srcs ${_kept})
+  endif()
   if(NOT _srcs)
     return()
   endif()
@@ -100,7 +133,7 @@ function(sv_add_test name dir)
   # The tests' own sources compile without optimisation: the test macros
   # expand to much code that costs twice as long to optimise as to compile,
   # and what the tests exercise (the libraries) keeps its build's level.
-  target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE -O0 ${SV_NO_FUZZ_COVERAGE})
   set(_props "")
   if(ARG_LABELS)
     set(_props PROPERTIES LABELS "${ARG_LABELS}")
