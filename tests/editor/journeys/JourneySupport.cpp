@@ -126,7 +126,7 @@ InProcessEditor::~InProcessEditor()
 
 int InProcessEditor::Run(Steps steps, int limitMs)
 {
-    // SIGTERM and SIGINT end the run as they end the program's.
+    // SIGTERM, SIGINT and SIGHUP end the run as they end the program's.
     const bool signals = setup.handleTerminationSignals;
     ProgramHost host(std::move(setup));
     int exitCode = -1;
