@@ -6,8 +6,8 @@
 // block, and opens the maker's support page (the application string
 // "URL_SUPPORT") in the user's browser when "buttonSupport" is clicked; the
 // pointer shows the hand over that button.  "buttonOK" closes it with 1
-// (LDialog).  The address goes to the desktop's opener as one argument,
-// never through a shell; whether it opened is not shown.
+// (LDialog), and so does Escape.  The address goes to the desktop's opener
+// as one argument, never through a shell; whether it opened is not shown.
 //
 // The class carries no namespace, as the program names it.  User-interface
 // thread only.

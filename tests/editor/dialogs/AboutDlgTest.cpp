@@ -1,7 +1,8 @@
 // The about box on the program's own skin: the version and the copyright
 // from the program's version block, the support button that hands exactly
 // the support address to the desktop's opener (one argument, no shell) once
-// per click with the hand cursor over it, and OK, which ends it with 1.
+// per click with the hand cursor over it, and OK and Escape, which end it
+// with 1.
 #include "DialogsTestSupport.h"
 
 #include "editor/dialogs/AboutDlg.h"
@@ -72,6 +73,15 @@ TEST_F(AboutDialog, TheSupportButtonOpensTheSupportAddressOncePerClickAndStaysOp
     Click(u"buttonOK");
     EXPECT_EQ(spawns.calls.size(), 2u);
     EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
+}
+
+TEST_F(AboutDialog, EscapeEndsItAsOkDoes)
+{
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    window->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, 0), 1));
+    window->ProcessQueuedInput(false);
+    EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
+    EXPECT_EQ(Narrow(window->GetFocusControl() ? window->GetFocusControl()->GetName() : WideString()), "buttonOK");
 }
 
 TEST_F(AboutDialog, ThePointerShowsTheHandOverTheSupportButtonOnly)

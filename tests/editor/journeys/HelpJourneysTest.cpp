@@ -1,11 +1,13 @@
 // The Help menu as a user uses it: the about box with the program's version
 // and legal text, its support button opening the web site once per click,
-// and the user guide handed to the desktop's opener (or the box telling the
-// user that it cannot be opened).
+// its keys under a window manager, and the user guide handed to the
+// desktop's opener (or the box telling the user that it cannot be opened).
 #include "JourneySupport.h"
 
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
+
+#include <X11/keysym.h>
 
 #include <fstream>
 
@@ -26,6 +28,26 @@ void ClickInAbout(const char16_t* name)
 {
     Platform::OSWindow* window = WindowShowing(kAbout);
     ClickControl(*window, FindNamed(window->GetRootWindow()->GetRootControl(), name));
+}
+
+// The name of the about box's focus control ("" without one).
+std::string AboutFocus()
+{
+    Platform::OSWindow* window = WindowShowing(kAbout);
+    const RCPtr<LControl> focus = window != nullptr ? window->GetRootWindow()->GetFocusControl() : RCPtr<LControl>();
+    return focus ? Narrow(focus->GetName()) : std::string();
+}
+
+// Help > About; the box shows, painted, with the keyboard (the window
+// manager gives it the focus).
+Steps OpenAbout()
+{
+    return Join({ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
+                 {{[] {
+                       return AboutShown() &&
+                              gtk_window_has_toplevel_focus(GTK_WINDOW(WindowShowing(kAbout)->GetGtkWindow()));
+                   },
+                   nullptr}}});
 }
 
 std::string LabelOf(const char16_t* name)
@@ -68,6 +90,59 @@ TEST(Journey, J6_AboutShowsTheVersionAndLegalTextAndEachSupportClickOpensTheSite
     EXPECT_EQ(1u, openedAfterFirst);
     const std::vector<std::string> site{"xdg-open", "https://velunar.com/support"};
     EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened);
+}
+
+// The about box has the keyboard, on its support button: Return and Space
+// press the focused button (the site opens, once each), Tab moves on to OK,
+// whose Space or Return closes the box, and Escape closes it as OK does; in
+// both skins, under a window manager.
+TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
+{
+    SV_REQUIRE_DISPLAY();
+    const struct
+    {
+        const char* skin;
+        double resolution;
+    } skins[] = {{"Skin1", 96.0}, {"HighDPI", 192.0}};
+    for (const auto& skin : skins)
+    {
+        SCOPED_TRACE(skin.skin);
+        TempHome home;
+        WindowManager manager(home);
+        ASSERT_GT(manager.pid, 0);
+        ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [&skin] { return skin.resolution; };
+        std::string focusAtStart;
+        int32_t skinShown = -1;
+        const auto closedBy = [](unsigned long keysym) -> Steps {
+            return Join({RefocusMain(), OpenAbout(), {{nullptr, [] { Tap(XK_Tab); }}},
+                         {{[] { return AboutFocus() == "buttonOK"; }, [keysym] { Tap(keysym); }}},
+                         {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}}});
+        };
+        const Steps steps = Join({
+            StartSteps(),
+            OpenAbout(),
+            {{nullptr,
+              [&] {
+                  skinShown = App()->GetControlFactory()->GetCurrentSkinIndex();
+                  focusAtStart = AboutFocus();
+                  Tap(XK_Return);
+              }}},
+            {{[&] { return editor.opened.size() == 1; }, [] { Tap(XK_space); }}},
+            {{[&] { return editor.opened.size() == 2; }, [] { Tap(XK_Escape); }}},
+            {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}},
+            closedBy(XK_space),
+            closedBy(XK_Return),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        EXPECT_EQ(skin.resolution > 96.0 ? 0 : 1, skinShown);
+        EXPECT_EQ("buttonSupport", focusAtStart);
+        const std::vector<std::string> site{"xdg-open", "https://velunar.com/support"};
+        EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened)
+            << "OK's keys open nothing";
+    }
 }
 
 TEST(Journey, J7_TheUserGuideGoesToTheOpenerAndAMissingGuideGivesItsBox)

@@ -201,55 +201,6 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
     EXPECT_EQ(0, last.Wait()) << last.output;
 }
 
-// A window manager of the test's own on its display (openbox), running
-// until the end of the scope.
-class WindowManager
-{
-public:
-    explicit WindowManager(const TempHome& home)
-    {
-        std::vector<std::string> environment = home.Environment();
-        pid = ::fork();
-        if (pid == 0)
-        {
-            for (std::string& entry : environment)
-                ::putenv(entry.data());
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~WindowManager()
-    {
-        if (pid > 0)
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    // The window manager has taken the screen (it names itself on the root
-    // window).
-    static bool Running()
-    {
-        const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                           data != nullptr && items == 1;
-        if (data != nullptr)
-            XFree(data);
-        return found;
-    }
-
-    pid_t pid = -1;
-};
-
 // X errors ignored while it lives: windows of other programs may go while
 // they are read.
 struct IgnoreXErrors
