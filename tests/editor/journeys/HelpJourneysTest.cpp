@@ -1,7 +1,8 @@
 // The Help menu as a user uses it: the about box with the program's version
-// and legal text, its support button opening the web site once per click,
-// its keys under a window manager, and the user guide handed to the
-// desktop's opener (or the box telling the user that it cannot be opened).
+// and legal text, its support button opening the web site once per click
+// (or the box telling the user that it cannot be opened), its keys under a
+// window manager, and the user guide handed to the desktop's opener (or the
+// box telling the user that it cannot be opened).
 #include "JourneySupport.h"
 
 #include "framework/runtime/NotificationId.h"
@@ -9,6 +10,7 @@
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace Journey
@@ -142,6 +144,61 @@ TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
         const std::vector<std::string> site{"xdg-open", "https://velunar.com/support"};
         EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened)
             << "OK's keys open nothing";
+    }
+}
+
+// Without an opener that starts (none on the PATH, or one that may not be
+// run), the support button says so in a box that gives the address, as the
+// user guide's box does; the about box stays.
+TEST(Journey, J6_ASupportSiteThatCannotBeOpenedIsSaidInABox)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    const std::filesystem::path empty = home.home / "bin-empty";
+    const std::filesystem::path broken = home.home / "bin-broken";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(broken);
+    // An opener that is there but may not be run.
+    std::ofstream(broken / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(broken / "xdg-open", std::filesystem::perms::owner_read);
+    const char* const pathWas = std::getenv("PATH");
+    const std::string savedPath = pathWas != nullptr ? pathWas : "";
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    for (const std::filesystem::path& folder : {empty, broken})
+    {
+        SCOPED_TRACE(folder.filename().string());
+        InProcessEditor editor(home);
+        // The real opener, looked for on this PATH.
+        Platform::SetShellSpawnFunction(nullptr);
+        BoxText support;
+        bool aboutStayed = false;
+        const Steps steps = Join({
+            StartSteps(),
+            OpenAbout(),
+            {{nullptr,
+              [&] {
+                  g_setenv("PATH", folder.c_str(), TRUE);
+                  ClickInAbout(u"buttonSupport");
+              }}},
+            CloseMessageBoxByKey(support, XK_Return),
+            {{AboutShown,
+              [&] {
+                  g_setenv("PATH", savedPath.c_str(), TRUE);
+                  aboutStayed = true;
+                  ClickInAbout(u"buttonOK");
+              }}},
+            {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}},
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        g_setenv("PATH", savedPath.c_str(), TRUE);
+        EXPECT_EQ("Support web site", support.title);
+        EXPECT_EQ("The support web site could not be opened.\nPlease visit it in your web browser:\n"
+                  "https://velunar.com/support",
+                  support.text);
+        EXPECT_TRUE(aboutStayed);
     }
 }
 
