@@ -6,6 +6,7 @@ the controls, in the area files."""
 from skinlib import app_strings
 
 USER_GUIDE_FILE_NAME = "VelunarPro49_PresetEditor_UserGuide.pdf"
+SUPPORT_URL = "https://velunar.com/support"
 
 # Hot keys: "<set>.<notification id>" -> key.  The program loads "GHK" and
 # "GHK_WIN"; "GHK_MAC" is kept for the other platform's build.
@@ -71,14 +72,18 @@ app_strings({
     "LABEL_GET_PRESET_FAILED_FW_COMPATIBILITY_ERROR_MSGBOX_TEXT": FIRMWARE_TEXT,
 })
 
-# Help: the user guide beside the program, and the support web address.
+# Help: the user guide beside the program, and the support web address
+# (with the box that says when no web browser could be started for it).
 app_strings({
     "USER_GUIDE_FILE_NAME": USER_GUIDE_FILE_NAME,
     "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION": "User Guide",
     "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_TEXT":
         "The user guide could not be opened. It is the file " + USER_GUIDE_FILE_NAME
         + " in the editor's folder; a PDF viewer is needed to read it.",
-    "URL_SUPPORT": "https://velunar.com/support",
+    "URL_SUPPORT": SUPPORT_URL,
+    "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION": "Support web site",
+    "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT":
+        "The support web site could not be opened.\nPlease visit it in your web browser:\n" + SUPPORT_URL,
 })
 
 # Start-up.

@@ -122,8 +122,9 @@ int ProgramHost::Main()
     StartLoadingResources();
     if (OpenDisplay())
     {
-        // From now on SIGTERM and SIGINT end the run through the exit
-        // request; one that comes during the start-up waits for the loop.
+        // From now on SIGTERM, SIGINT and SIGHUP end the run through the
+        // exit request; one that comes during the start-up waits for the
+        // loop.
         if (setup.handleTerminationSignals)
             Platform::SetTerminationHandler(&ProgramHost::RequestExit);
         if (InitApplication() && InitInstance())

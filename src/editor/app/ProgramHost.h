@@ -2,9 +2,10 @@
 //
 // Main runs these steps:
 //   1. the display: gtk_disable_setlocale, then gtk_init_check (X11); from
-//      then on SIGTERM and SIGINT post the exit request (GLib's signal
-//      sources: nothing runs in the signal handler itself; one that comes
-//      during the start-up is taken once the message loop runs);
+//      then on SIGTERM, SIGINT and SIGHUP post the exit request (GLib's
+//      signal sources: nothing runs in the signal handler itself; one that
+//      comes during the start-up is taken once the message loop runs; a
+//      SIGHUP ignored from the start, as under nohup, stays ignored);
 //   2. the language id (LC_ALL, LC_MESSAGES, LANG by a table; else 0x0409);
 //   3. InitApplication: the one-instance test, which takes the lock and
 //      listens before anything else loads (a second start hands its command
@@ -113,8 +114,8 @@ struct ProgramHostSetup
     // Called once the main window shows, before the message loop (tests
     // end the run from here).  May be empty.
     std::function<void(LApplication& application)> onShown;
-    // Whether SIGTERM and SIGINT post the exit request (only the program
-    // itself wants that).
+    // Whether SIGTERM, SIGINT and SIGHUP post the exit request (only the
+    // program itself wants that).
     bool handleTerminationSignals = false;
 };
 
@@ -148,11 +149,11 @@ public:
     // Releases the resources (the end of Main).
     void ExitInstance();
 
-    // What SIGTERM and SIGINT do (user-interface thread): the exit request
-    // to the notification centre's receivers, which close every dialog and
-    // end every loop.  Posted, as the close box's; delivered at once when
-    // the centre cannot deliver it before the loop now running ends (a
-    // dialog opened by a command the centre delivered, a hot key's).
+    // What SIGTERM, SIGINT and SIGHUP do (user-interface thread): the exit
+    // request to the notification centre's receivers, which close every
+    // dialog and end every loop.  Posted, as the close box's; delivered at
+    // once when the centre cannot deliver it before the loop now running
+    // ends (a dialog opened by a command the centre delivered, a hot key's).
     static void RequestExit();
 
     int GetExitCode() const noexcept { return exitCode; }

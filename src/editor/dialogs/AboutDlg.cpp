@@ -8,6 +8,14 @@
 
 using namespace SV;
 
+namespace
+{
+
+// An OK button without icon.
+constexpr uint32_t kMessageBoxOk = 0;
+
+} // namespace
+
 LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WideString& name) : TDialogWithHandlers(parent, name) {}
 
 LAboutDlg::~LAboutDlg() = default;
@@ -47,7 +55,11 @@ int LAboutDlg::OnSupportClicked(const RCPtr<LNotificationDistributor>& sender, c
 {
     if (!supportButton || sender.Get() != static_cast<LNotificationDistributor*>(supportButton.Get()))
         return 1;
-    ShellOpen(GetAppString(u"URL_SUPPORT"));
+    // Without an opener that starts, the user is told, as for the user
+    // guide, and given the address.
+    if (IsFailedResult(ShellOpen(GetAppString(u"URL_SUPPORT"))))
+        ShowAppMessageBox(GetAppString(u"LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT"),
+                          GetAppString(u"LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION"), kMessageBoxOk);
     return 1;
 }
 

@@ -6,8 +6,11 @@
 // block, and opens the maker's support page (the application string
 // "URL_SUPPORT") in the user's browser when "buttonSupport" is clicked; the
 // pointer shows the hand over that button.  "buttonOK" closes it with 1
-// (LDialog).  The address goes to the desktop's opener as one argument,
-// never through a shell; whether it opened is not shown.
+// (LDialog), and so does Escape.  The address goes to the desktop's opener
+// as one argument, never through a shell; when the opener cannot be started
+// (none on the PATH), a message box says so and gives the address (the
+// application strings "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION" and
+// "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT"), as the user guide's does.
 //
 // The class carries no namespace, as the program names it.  User-interface
 // thread only.
@@ -35,9 +38,9 @@ public:
     // click cannot be registered.
     SV::SVRESULT Initialize() override;
 
-    // "NID_LEFT_CLICK" of the support button: opens "URL_SUPPORT" (the
-    // result is ignored); the dialog stays open.  Other senders are
-    // ignored.  1.
+    // "NID_LEFT_CLICK" of the support button: opens "URL_SUPPORT", or shows
+    // the failure's box when the opener cannot be started; the dialog stays
+    // open.  Other senders are ignored.  1.
     int OnSupportClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
                          const SV::RCPtr<SV::LNotification>& notification);
 

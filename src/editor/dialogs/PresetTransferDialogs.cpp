@@ -118,9 +118,30 @@ SVRESULT LPresetTransferDlg::Initialize()
 int LPresetTransferDlg::OnActionClicked(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    if (!IsFailedResult(kind.transfer(GetSelectedPresetLocation(*this))))
+    SVRESULT result = E_FAIL;
+    {
+        // Also when the transfer throws.
+        struct Running
+        {
+            explicit Running(bool& flag) : flag(flag) { flag = true; }
+            ~Running() { flag = false; }
+            bool& flag;
+        } running(transferRunning);
+        result = kind.transfer(GetSelectedPresetLocation(*this));
+    }
+    if (!IsFailedResult(result))
         EndDialog(0);
     return 1;
+}
+
+SVRESULT LPresetTransferDlg::OnEscapeKey()
+{
+    return transferRunning ? 1 : LDialog::OnEscapeKey();
+}
+
+SVRESULT LPresetTransferDlg::CancelDialog()
+{
+    return transferRunning ? 1 : LDialog::CancelDialog();
 }
 
 // ---------------------------------------------------------------------------

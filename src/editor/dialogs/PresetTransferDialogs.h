@@ -10,6 +10,8 @@
 // "Preset 16" 1 to 16).  A click on the action button ("send", "getButton")
 // runs one transfer and shows one message box; a result of 0 or more ends
 // the dialog with 0, a failure leaves it open for another try or Cancel.
+// Escape is Cancel and the close box ends the dialog with 2, except while a
+// transfer runs (its result's box included): then neither does anything.
 // Without the slot selector (or with nothing selected) the location is -1,
 // which the MIDI manager refuses on the user page: the failure box, nothing
 // sent.
@@ -74,6 +76,11 @@ public:
     int OnActionClicked(const SV::RCPtr<SV::LNotificationDistributor>& sender,
                         const SV::RCPtr<SV::LNotification>& notification);
 
+    // Escape and the close box: LDialog's, but nothing (1) while a transfer
+    // runs.
+    SV::SVRESULT OnEscapeKey() override;
+    SV::SVRESULT CancelDialog() override;
+
 protected:
     LPresetTransferDlg(const SV::RCPtr<SV::LControl>& parent, const SV::WideString& name,
                        const PresetTransferDialogKind& kind);
@@ -83,6 +90,7 @@ protected:
 
 private:
     const PresetTransferDialogKind& kind;
+    bool transferRunning = false;
 };
 
 // The two directions of a transfer.

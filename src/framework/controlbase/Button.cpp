@@ -18,8 +18,9 @@ namespace
 constexpr char16_t kAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
 constexpr char16_t kSimulateClickId[] = u"NID_SIMULATE_CLICK";
 
-// The Enter key as a virtual key, no modifiers, no character.
+// The Enter and Space keys as virtual keys, no modifiers, no character.
 constexpr uint32_t kEnterCode = 0x200D0000u;
+constexpr uint32_t kSpaceCode = 0x20200000u;
 
 // Times are differences of clock readings (whole milliseconds turned into
 // seconds); a due time within this much counts as reached.
@@ -159,7 +160,7 @@ bool LButton::HitTest(const PointT<int32_t>& point)
 
 SVRESULT LButton::OnKeyDown(const RCPtr<LKeyParam>& key)
 {
-    if (!key || key->key.GetCode() != kEnterCode)
+    if (!key || (key->key.GetCode() != kEnterCode && key->key.GetCode() != kSpaceCode))
         return 1;
     SimulateClick();
     return S_OK;

@@ -23,9 +23,10 @@
 //     "NID_BUTTON_AUTOREPEAT" at the press, firstRepeatDelay later, then
 //     every repeatPeriod measured from the idle pass that sent the last one;
 //     paused while the pointer is off the button, ended by the capture's end;
-//   - a simulated click (Enter, "NID_SIMULATE_CLICK", SimulateClick) shows
-//     the pressed look for simulatedClickDuration, then clicks - unless the
-//     button was disabled, hidden or detached meanwhile;
+//   - a simulated click (Enter or Space while the button has the focus,
+//     "NID_SIMULATE_CLICK", SimulateClick) shows the pressed look for
+//     simulatedClickDuration, then clicks - unless the button was disabled,
+//     hidden or detached meanwhile;
 //   - passive: never hit, never changes its own look;
 //   - stickyPress: while held, the pressed look stays off the button.
 //
@@ -74,8 +75,8 @@ public:
     SVRESULT OnLeftClick(const RCPtr<LMouseButtonParam>& param) override;
     // false while passive.
     bool HitTest(const PointT<int32_t>& point) override;
-    // Enter (code word 0x200D0000) runs SimulateClick and returns 0; any
-    // other key 1.
+    // Enter or Space without modifiers (code words 0x200D0000, 0x20200000)
+    // runs SimulateClick and returns 0; any other key 1.
     SVRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
     // Ends a due simulated click, then the auto-repeat count.
     SVRESULT OnIdle() override;

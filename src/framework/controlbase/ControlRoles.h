@@ -2,11 +2,12 @@
 //
 // A control opens its context menu and its tool tip as children made from
 // the skin's "contextMenu" and "toolTip" descriptors, and a root window may
-// hold a dialog as its control.  Those classes (the popup menu, the tool
-// tip, the dialog) are standard controls, one layer above the control base;
-// they implement these roles, and the control base finds a role with a
-// dynamic_cast on the control the skin built.  A control of another class
-// has no role and is treated as a plain control.
+// hold a dialog as its control (and hands it its close box and the Escape
+// key).  Those classes (the popup menu, the tool tip, the dialog) are
+// standard controls, one layer above the control base; they implement these
+// roles, and the control base finds a role with a dynamic_cast on the
+// control the skin built.  A control of another class has no role and is
+// treated as a plain control.
 //
 // User-interface thread only.
 #pragma once
@@ -55,6 +56,9 @@ public:
     // Ends the dialog as its Cancel button would (it may refuse and stay
     // open).
     virtual SVRESULT CancelDialog() = 0;
+    // Escape pressed in the dialog's window and taken by none of its
+    // controls: here, as the window's close box.  1 when nothing came of it.
+    virtual SVRESULT OnEscapeKey() { return CancelDialog(); }
 };
 
 } // namespace SV

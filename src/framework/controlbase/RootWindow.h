@@ -92,6 +92,8 @@ public:
     // target answers 1 to goes on to the focus control (unless that is the
     // target).
     SVRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
+    // The key goes to the focus control (and up from it); Escape that
+    // nothing took goes to a dialog as root control (IDialogControl).
     SVRESULT DispatchKey(const RCPtr<LKeyParam>& key);
     SVRESULT OnKillFocus();
     SVRESULT RestoreFocus();

@@ -15,6 +15,9 @@ namespace SV
 namespace
 {
 
+// Escape pressed without modifiers (a key-message code word).
+constexpr uint32_t kEscapeCode = 0x201B0000u;
+
 bool IsKnownButton(int32_t button)
 {
     return button == kMouseButtonLeft || button == kMouseButtonMiddle || button == kMouseButtonRight;
@@ -168,9 +171,18 @@ SVRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key)
     const RCPtr<LRootWindow> keep(this);
     if (const RCPtr<LControl> tooltip = tooltipControl)
         tooltip->ShowTooltip(false);
+    SVRESULT result = 1;
     if (const RCPtr<LControl> focus = focusControl)
-        return focus->OnKey(key);
-    return 1;
+        result = focus->OnKey(key);
+    // Escape that no control took (an open list closes on it first) is the
+    // dialog's to end it.
+    if (result == 1 && key->key.GetCode() == kEscapeCode)
+    {
+        const RCPtr<LControl> root = rootControl;
+        if (IDialogControl* dialog = dynamic_cast<IDialogControl*>(root.Get()))
+            return dialog->OnEscapeKey();
+    }
+    return result;
 }
 
 SVRESULT LRootWindow::OnKillFocus()

@@ -1,6 +1,7 @@
 #include "framework/controls/Dialog.h"
 
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/RootWindow.h"
 
 namespace SV
@@ -164,6 +165,32 @@ SVRESULT LDialog::EndDialog(int32_t code)
 SVRESULT LDialog::CancelDialog()
 {
     return EndDialog(kResultCancel);
+}
+
+SVRESULT LDialog::OnEscapeKey()
+{
+    const RCPtr<LControl> keep(this);
+    // Cancel first; a dialog without it is left by its Close or OK button.
+    static constexpr const char16_t* kEscapeButtons[] = {u"buttonCancel", u"buttonClose", u"buttonOK"};
+    for (const char16_t* name : kEscapeButtons)
+    {
+        const RCPtr<LControl> button = FindChildByName(WideString(name));
+        if (!button)
+            continue;
+        if (!button->AcceptsInput())
+        {
+            // A greyed Cancel button: the dialog may not be cancelled now.
+            if (name == kEscapeButtons[0])
+                return 1;
+            continue;
+        }
+        // As the user's click: whoever listens to the button hears it.
+        const RCPtr<LRootWindow> window = GetRootWindow();
+        const uint32_t held = window ? window->GetMouseButtons() : 0u;
+        button->LeftClick(LMouseButtonParam::Create(kMouseButtonLeft, PointT<int32_t>(0, 0), 0, false, held, 0));
+        return S_OK;
+    }
+    return CancelDialog();
 }
 
 void CreateDialog(RCPtr<LControl>& out, const RCPtr<LControl>& parent,

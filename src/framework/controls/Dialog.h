@@ -17,6 +17,11 @@
 // close command calls EndDialog), and an application exit closes the
 // dialog's window with 0 without EndDialog.
 //
+// Escape that none of the dialog's controls takes is a click of its
+// "buttonCancel" (nothing while that button is greyed or hidden); a dialog
+// without one takes it as a click of "buttonClose" or "buttonOK", its one
+// way out, and one whose buttons offer no way out as its close box.
+//
 // EndDialog only requests the close: it sends "NID_DIALOG_CLOSING" (an
 // LCancelArgs whose flag a listener may set to keep the dialog open), asks
 // the root window to close with the result on its next pump pass, sends
@@ -103,6 +108,10 @@ public:
     SVRESULT EndDialog(int32_t code);
     // IDialogControl (a root window's close box): EndDialog (kResultCancel).
     SVRESULT CancelDialog() override;
+    // IDialogControl (Escape that no control took): the click of the button
+    // it stands for (see the top of this file), else CancelDialog.  1 when
+    // nothing came of it (a greyed Cancel button).
+    SVRESULT OnEscapeKey() override;
 
     // The result last stored by EndDialog; 0 before.
     int32_t GetResult() const noexcept { return result; }

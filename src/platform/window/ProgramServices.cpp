@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <utility>
+
+#include <signal.h>
 
 namespace SV::Platform
 {
@@ -18,11 +21,28 @@ namespace
 
 constexpr double kDefaultResolution = 96.0;
 
+// The signals that end the run: a request to end (SIGTERM), Ctrl+C in the
+// terminal (SIGINT), and the terminal or the session going away (SIGHUP).
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kTerminationSignalCount = std::size(kTerminationSignals);
+
 struct SignalWatch
 {
     std::function<void()> handler;
-    guint sources[2] = {0, 0};
+    // A source per signal of kTerminationSignals; 0 for one not watched.
+    guint sources[kTerminationSignalCount] = {};
 };
+
+// SIGHUP ignored from the start (the program was started by nohup): the
+// user wants the run to outlive the terminal, so it stays ignored.
+bool IsIgnoredHangUp(int signal)
+{
+    if (signal != SIGHUP)
+        return false;
+    struct sigaction current{};
+    return ::sigaction(SIGHUP, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_IGN;
+}
 
 SignalWatch& Watch()
 {
@@ -97,22 +117,27 @@ CursorHandle CreateImageCursor(const PixelImage& image, int32_t hotSpotX, int32_
 void SetTerminationHandler(std::function<void()> handler)
 {
     SignalWatch& watch = Watch();
-    for (guint& source : watch.sources)
+    for (size_t i = 0; i < kTerminationSignalCount; ++i)
     {
-        if (source != 0)
-            g_source_remove(source);
+        guint& source = watch.sources[i];
+        if (source == 0)
+            continue;
+        g_source_remove(source);
         source = 0;
+        // The default action again (GLib's own handler is gone with the last
+        // source; an ignored SIGHUP was never watched and stays ignored).
+        std::signal(kTerminationSignals[i], SIG_DFL);
     }
     watch.handler = std::move(handler);
     if (!watch.handler)
-    {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
         return;
-    }
     // GLib turns the signals into main-loop sources (a self-pipe inside).
-    watch.sources[0] = g_unix_signal_add(SIGTERM, &OnSignal, nullptr);
-    watch.sources[1] = g_unix_signal_add(SIGINT, &OnSignal, nullptr);
+    for (size_t i = 0; i < kTerminationSignalCount; ++i)
+    {
+        const int signal = kTerminationSignals[i];
+        if (!IsIgnoredHangUp(signal))
+            watch.sources[i] = g_unix_signal_add(signal, &OnSignal, nullptr);
+    }
 }
 
 } // namespace SV::Platform

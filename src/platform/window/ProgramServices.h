@@ -23,9 +23,11 @@ double GetScreenResolution();
 // of the process.  0 without a display or for an empty image.
 CursorHandle CreateImageCursor(const PixelImage& image, int32_t hotSpotX, int32_t hotSpotY);
 
-// SIGTERM and SIGINT no longer end the process: each runs handler on the
-// user-interface thread's main loop (the next time it runs).  A second call
-// replaces the handler; an empty handler restores the default actions.
+// SIGTERM, SIGINT and SIGHUP (the terminal or the session going away) no
+// longer end the process: each runs handler on the user-interface thread's
+// main loop (the next time it runs).  A SIGHUP the process was started
+// ignoring (nohup) stays ignored.  A second call replaces the handler; an
+// empty handler restores the default actions.
 void SetTerminationHandler(std::function<void()> handler);
 
 } // namespace SV::Platform

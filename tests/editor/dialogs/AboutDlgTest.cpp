@@ -1,7 +1,8 @@
 // The about box on the program's own skin: the version and the copyright
 // from the program's version block, the support button that hands exactly
 // the support address to the desktop's opener (one argument, no shell) once
-// per click with the hand cursor over it, and OK, which ends it with 1.
+// per click with the hand cursor over it, or says in a box that it cannot,
+// and OK and Escape, which end it with 1.
 #include "DialogsTestSupport.h"
 
 #include "editor/dialogs/AboutDlg.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -19,15 +21,16 @@ namespace SV_TEST_LOCAL
 
 using namespace SV;
 
-// Records what would be started instead of starting it.
+// Records what would be started instead of starting it, and answers as
+// the spawn would (0: started, else an errno value).
 class SpawnRecorder
 {
 public:
-    SpawnRecorder()
+    explicit SpawnRecorder(int answer = 0)
     {
-        previous = Platform::SetShellSpawnFunction([this](const std::vector<std::string>& arguments) {
+        previous = Platform::SetShellSpawnFunction([this, answer](const std::vector<std::string>& arguments) {
             calls.push_back(arguments);
-            return 0;
+            return answer;
         });
     }
     ~SpawnRecorder() { Platform::SetShellSpawnFunction(previous); }
@@ -72,6 +75,35 @@ TEST_F(AboutDialog, TheSupportButtonOpensTheSupportAddressOncePerClickAndStaysOp
     Click(u"buttonOK");
     EXPECT_EQ(spawns.calls.size(), 2u);
     EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
+}
+
+TEST_F(AboutDialog, AnOpenerThatCannotStartIsSaidInABoxThatGivesTheAddress)
+{
+    // No opener on the PATH, or one that may not be run.
+    for (const int answer : {ENOENT, EACCES})
+    {
+        SCOPED_TRACE(answer);
+        SpawnRecorder spawns(answer);
+        boxes.clear();
+        ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+        Click(u"buttonSupport");
+        EXPECT_EQ(spawns.calls.size(), 1u);
+        ASSERT_EQ(boxes.size(), 1u);
+        // As the user guide's failure is shown: an OK button, no icon.
+        EXPECT_EQ(boxes[0].caption, "Support web site");
+        EXPECT_NE(boxes[0].text.find("https://velunar.com/support"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].type, 0u);
+        EXPECT_TRUE(services.endings.empty()) << "the about box stays open";
+    }
+}
+
+TEST_F(AboutDialog, EscapeEndsItAsOkDoes)
+{
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    window->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, 0), 1));
+    window->ProcessQueuedInput(false);
+    EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
+    EXPECT_EQ(Narrow(window->GetFocusControl() ? window->GetFocusControl()->GetName() : WideString()), "buttonOK");
 }
 
 TEST_F(AboutDialog, ThePointerShowsTheHandOverTheSupportButtonOnly)

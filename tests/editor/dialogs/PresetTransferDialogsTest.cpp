@@ -3,7 +3,8 @@
 // is one transfer and one message box, success ends the dialog with 0 and a
 // failure leaves it open; the single-location pages transfer with -1 and no
 // dialog; every negative result is a failure; a dialog without its slot
-// selector sends nothing; an empty text shows no box.
+// selector sends nothing; an empty text shows no box; Escape and the close
+// box cancel, but not while a transfer runs.
 #include "DialogsTestSupport.h"
 
 #include "editor/dialogs/PresetTransferDialogs.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -389,6 +391,46 @@ TEST_F(TransferDialogs, CancelEndsWithTwoAndTransfersNothing)
         EXPECT_TRUE(boxes.empty());
         keyboard->WaitUntilIdle();
         EXPECT_TRUE(keyboard->GetReceivedMessages().empty());
+    }
+}
+
+// Escape and the window's close box end a transfer dialog as Cancel does
+// (2), but not while its transfer runs: pressed while the result of a failed
+// transfer is still shown, they leave the dialog open for another try.
+TEST_F(TransferDialogs, EscapeAndTheCloseBoxCancelButNotWhileTheTransferRuns)
+{
+    // A range that is not the page's: every transfer fails at once.
+    app->page = PresetKind::kUser;
+    app->GetMidiManager()->SetParameterRange(RangeOf(PresetKind::kGlobal));
+    // Escape, or the close box, pressed while the result is shown.
+    auto closeBox = std::make_shared<bool>(false);
+    const auto cancel = [this, closeBox] {
+        if (*closeBox)
+            window->OnSystemClose();
+        else
+            window->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, 0), 1));
+    };
+    app->SetMessageBoxHook([this, cancel](const WideString& text, const WideString& caption, uint32_t type) {
+        boxes.push_back({Narrow(caption), Narrow(text), type});
+        cancel();
+        return 1;
+    });
+    for (const TransferDialog* d : {&kSendDialog, &kGetDialog})
+    {
+        for (const bool box : {false, true})
+        {
+            *closeBox = box;
+            SCOPED_TRACE(std::string(d->what) + (box ? ", the close box" : ", Escape"));
+            boxes.clear();
+            ASSERT_TRUE(OpenDialog(d->skinName));
+            Click(d->button);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, d->failureCaption);
+            EXPECT_TRUE(services.endings.empty()) << "the dialog stays open";
+            cancel();
+            window->ProcessQueuedInput(false);
+            EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultCancel});
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // Sending to and retrieving from the emulated keyboard as a user does: the
 // items follow the keyboard's presence, the user page's dialogs choose the
 // keyboard's preset slot, the DAW and global pages transfer at once, a
-// greyed item's hot key does nothing, and a failed transfer says so and
-// changes nothing.
+// greyed item's hot key does nothing, a failed transfer says so and changes
+// nothing, and the dialogs answer Escape, Return and Space under a window
+// manager.
 #include "JourneySupport.h"
 
 #include "editor/midi/MidiManager.h"
@@ -77,6 +78,147 @@ Steps ClickDialogButton(const char16_t* dialog, const char16_t* button)
                  Platform::OSWindow* window = WindowShowing(dialog);
                  ClickControl(*window, FindNamed(window->GetRootWindow()->GetRootControl(), button));
              }}};
+}
+
+// The transfer dialog is up, painted, with the keyboard.
+std::function<bool()> DialogWithKeyboard(const char16_t* name)
+{
+    return [name] {
+        return DialogShown(name)() && gtk_window_has_toplevel_focus(GTK_WINDOW(WindowShowing(name)->GetGtkWindow()));
+    };
+}
+
+// The name of a dialog's focus control ("" without one).
+std::string FocusIn(const char16_t* dialog)
+{
+    Platform::OSWindow* window = WindowShowing(dialog);
+    const RCPtr<LControl> focus = window != nullptr ? window->GetRootWindow()->GetFocusControl() : RCPtr<LControl>();
+    return focus ? Narrow(focus->GetName()) : std::string();
+}
+
+// Tab, as often as it takes, until the focus is on the control of that name.
+Steps TabTo(const char16_t* dialog, std::string name)
+{
+    auto last = std::make_shared<gint64>(0);
+    return {{[dialog, name, last] {
+                 if (FocusIn(dialog) == name)
+                     return true;
+                 const gint64 now = g_get_monotonic_time();
+                 if (now - *last > 300000)
+                 {
+                     *last = now;
+                     Tap(XK_Tab);
+                 }
+                 return false;
+             },
+             nullptr}};
+}
+
+// Lets the program run for a moment (a close it was wrongly asked for
+// would take effect meanwhile).
+Steps Pause(int ms)
+{
+    auto since = std::make_shared<gint64>(0);
+    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
+            {[since, ms] { return g_get_monotonic_time() - *since >= gint64(ms) * 1000; }, nullptr}};
+}
+
+Steps Gone(const char16_t* dialog)
+{
+    return {{[dialog] { return WindowShowing(dialog) == nullptr; }, nullptr}};
+}
+
+// The send and retrieve dialogs have the keyboard (the window manager gives
+// it them): Escape closes them as Cancel does (an open slot list closes
+// first), Return and Space press the focused button.  While the box of a
+// failed retrieve is up, Escape closes the box only: the dialog stays for
+// another try.  A dialog closed so sends nothing.
+TEST(Journey, J4_TheTransferDialogsAnswerEscapeReturnAndSpace)
+{
+    SV_REQUIRE_DISPLAY();
+    const char16_t* const send = LDeviceView::kSendDialogName;
+    const char16_t* const retrieve = LDeviceView::kRetrieveDialogName;
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    InProcessEditor editor(home);
+    auto combo = std::make_shared<RCPtr<LComboBox>>();
+    bool listClosedAlone = false;
+    bool stayedAfterBox = false;
+    BoxText retrieved;
+    BoxText failed;
+    const auto sendDialog = [] { Chord({XK_Control_L, XK_Shift_L}, XK_s); };
+    const auto retrieveDialog = [] { Chord({XK_Control_L, XK_Shift_L}, XK_r); };
+    const Steps steps = Join({
+        StartSteps(),
+        // Escape, at once.
+        {{Connected, sendDialog}},
+        {{DialogWithKeyboard(send), [] { Tap(XK_Escape); }}},
+        Gone(send),
+        // Escape with the slot list open: the list closes, then the dialog.
+        RefocusMain(),
+        {{nullptr, sendDialog}},
+        {{DialogWithKeyboard(send),
+          [combo, send] {
+              Platform::OSWindow* window = WindowShowing(send);
+              *combo = DynamicCastRCPtr<LComboBox>(FindNamed(window->GetRootWindow()->GetRootControl(), u"comboBox"));
+              ASSERT_TRUE(*combo);
+              ClickControl(*window, RCPtr<LControl>(*combo));
+          }}},
+        {{[combo] { return (*combo)->IsOpen(); }, [] { Tap(XK_Escape); }}},
+        {{[combo] { return !(*combo)->IsOpen(); }, nullptr}},
+        Pause(500),
+        {{nullptr,
+          [&] {
+              listClosedAlone = WindowShowing(send) != nullptr;
+              Tap(XK_Escape);
+          }}},
+        Gone(send),
+        // Space on Cancel.
+        RefocusMain(),
+        {{nullptr, sendDialog}},
+        {{DialogWithKeyboard(send), nullptr}},
+        TabTo(send, "buttonCancel"),
+        {{nullptr, [] { Tap(XK_space); }}},
+        Gone(send),
+        // Return on GET retrieves.
+        RefocusMain(),
+        {{nullptr, retrieveDialog}},
+        {{DialogWithKeyboard(retrieve), nullptr}},
+        TabTo(retrieve, "getButton"),
+        {{nullptr, [] { Tap(XK_Return); }}},
+        CloseMessageBoxByKey(retrieved, XK_Return),
+        Gone(retrieve),
+        // Space on GET with a keyboard that does not answer: Escape closes
+        // the failure's box, the dialog stays; Escape again closes it.
+        RefocusMain(),
+        {{nullptr,
+          [&] {
+              Platform::EmulatedKeyboardFaults faults;
+              faults.noReply = true;
+              editor.keyboard->SetFaults(faults);
+              retrieveDialog();
+          }}},
+        {{DialogWithKeyboard(retrieve), nullptr}},
+        TabTo(retrieve, "getButton"),
+        {{nullptr, [] { Tap(XK_space); }}},
+        CloseMessageBoxByKey(failed, XK_Escape),
+        Pause(500),
+        {{DialogWithKeyboard(retrieve),
+          [&] {
+              stayedAfterBox = true;
+              Tap(XK_Escape);
+          }}},
+        Gone(retrieve),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    EXPECT_TRUE(listClosedAlone) << "the first Escape closed the dialog with the list";
+    EXPECT_EQ("Retrieve Successful", retrieved.title);
+    EXPECT_EQ("Retrieve Preset Error", failed.title);
+    EXPECT_TRUE(stayedAfterBox);
+    EXPECT_EQ(0, editor.keyboard->GetStats().dumpsStored) << "a dialog closed by a key sent nothing";
 }
 
 TEST(Journey, J4_SendPutsThePresetIntoTheChosenSlotAndFailsWithoutTheKeyboard)

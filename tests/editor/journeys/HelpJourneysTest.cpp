@@ -1,12 +1,16 @@
 // The Help menu as a user uses it: the about box with the program's version
-// and legal text, its support button opening the web site once per click,
-// and the user guide handed to the desktop's opener (or the box telling the
-// user that it cannot be opened).
+// and legal text, its support button opening the web site once per click
+// (or the box telling the user that it cannot be opened), its keys under a
+// window manager, and the user guide handed to the desktop's opener (or the
+// box telling the user that it cannot be opened).
 #include "JourneySupport.h"
 
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
 
+#include <X11/keysym.h>
+
+#include <cstdlib>
 #include <fstream>
 
 namespace Journey
@@ -26,6 +30,26 @@ void ClickInAbout(const char16_t* name)
 {
     Platform::OSWindow* window = WindowShowing(kAbout);
     ClickControl(*window, FindNamed(window->GetRootWindow()->GetRootControl(), name));
+}
+
+// The name of the about box's focus control ("" without one).
+std::string AboutFocus()
+{
+    Platform::OSWindow* window = WindowShowing(kAbout);
+    const RCPtr<LControl> focus = window != nullptr ? window->GetRootWindow()->GetFocusControl() : RCPtr<LControl>();
+    return focus ? Narrow(focus->GetName()) : std::string();
+}
+
+// Help > About; the box shows, painted, with the keyboard (the window
+// manager gives it the focus).
+Steps OpenAbout()
+{
+    return Join({ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
+                 {{[] {
+                       return AboutShown() &&
+                              gtk_window_has_toplevel_focus(GTK_WINDOW(WindowShowing(kAbout)->GetGtkWindow()));
+                   },
+                   nullptr}}});
 }
 
 std::string LabelOf(const char16_t* name)
@@ -68,6 +92,114 @@ TEST(Journey, J6_AboutShowsTheVersionAndLegalTextAndEachSupportClickOpensTheSite
     EXPECT_EQ(1u, openedAfterFirst);
     const std::vector<std::string> site{"xdg-open", "https://velunar.com/support"};
     EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened);
+}
+
+// The about box has the keyboard, on its support button: Return and Space
+// press the focused button (the site opens, once each), Tab moves on to OK,
+// whose Space or Return closes the box, and Escape closes it as OK does; in
+// both skins, under a window manager.
+TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
+{
+    SV_REQUIRE_DISPLAY();
+    const struct
+    {
+        const char* skin;
+        double resolution;
+    } skins[] = {{"Skin1", 96.0}, {"HighDPI", 192.0}};
+    for (const auto& skin : skins)
+    {
+        SCOPED_TRACE(skin.skin);
+        TempHome home;
+        WindowManager manager(home);
+        ASSERT_GT(manager.pid, 0);
+        ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [&skin] { return skin.resolution; };
+        std::string focusAtStart;
+        int32_t skinShown = -1;
+        const auto closedBy = [](unsigned long keysym) -> Steps {
+            return Join({RefocusMain(), OpenAbout(), {{nullptr, [] { Tap(XK_Tab); }}},
+                         {{[] { return AboutFocus() == "buttonOK"; }, [keysym] { Tap(keysym); }}},
+                         {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}}});
+        };
+        const Steps steps = Join({
+            StartSteps(),
+            OpenAbout(),
+            {{nullptr,
+              [&] {
+                  skinShown = App()->GetControlFactory()->GetCurrentSkinIndex();
+                  focusAtStart = AboutFocus();
+                  Tap(XK_Return);
+              }}},
+            {{[&] { return editor.opened.size() == 1; }, [] { Tap(XK_space); }}},
+            {{[&] { return editor.opened.size() == 2; }, [] { Tap(XK_Escape); }}},
+            {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}},
+            closedBy(XK_space),
+            closedBy(XK_Return),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        EXPECT_EQ(skin.resolution > 96.0 ? 0 : 1, skinShown);
+        EXPECT_EQ("buttonSupport", focusAtStart);
+        const std::vector<std::string> site{"xdg-open", "https://velunar.com/support"};
+        EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened)
+            << "OK's keys open nothing";
+    }
+}
+
+// Without an opener that starts (none on the PATH, or one that may not be
+// run), the support button says so in a box that gives the address, as the
+// user guide's box does; the about box stays.
+TEST(Journey, J6_ASupportSiteThatCannotBeOpenedIsSaidInABox)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    const std::filesystem::path empty = home.home / "bin-empty";
+    const std::filesystem::path broken = home.home / "bin-broken";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(broken);
+    // An opener that is there but may not be run.
+    std::ofstream(broken / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(broken / "xdg-open", std::filesystem::perms::owner_read);
+    const char* const pathWas = std::getenv("PATH");
+    const std::string savedPath = pathWas != nullptr ? pathWas : "";
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    for (const std::filesystem::path& folder : {empty, broken})
+    {
+        SCOPED_TRACE(folder.filename().string());
+        InProcessEditor editor(home);
+        // The real opener, looked for on this PATH.
+        Platform::SetShellSpawnFunction(nullptr);
+        BoxText support;
+        bool aboutStayed = false;
+        const Steps steps = Join({
+            StartSteps(),
+            OpenAbout(),
+            {{nullptr,
+              [&] {
+                  g_setenv("PATH", folder.c_str(), TRUE);
+                  ClickInAbout(u"buttonSupport");
+              }}},
+            CloseMessageBoxByKey(support, XK_Return),
+            {{AboutShown,
+              [&] {
+                  g_setenv("PATH", savedPath.c_str(), TRUE);
+                  aboutStayed = true;
+                  ClickInAbout(u"buttonOK");
+              }}},
+            {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}},
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        g_setenv("PATH", savedPath.c_str(), TRUE);
+        EXPECT_EQ("Support web site", support.title);
+        EXPECT_EQ("The support web site could not be opened.\nPlease visit it in your web browser:\n"
+                  "https://velunar.com/support",
+                  support.text);
+        EXPECT_TRUE(aboutStayed);
+    }
 }
 
 TEST(Journey, J7_TheUserGuideGoesToTheOpenerAndAMissingGuideGivesItsBox)

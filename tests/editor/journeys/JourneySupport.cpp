@@ -25,6 +25,7 @@
 
 #include <gdk/gdkx.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -126,7 +127,7 @@ InProcessEditor::~InProcessEditor()
 
 int InProcessEditor::Run(Steps steps, int limitMs)
 {
-    // SIGTERM and SIGINT end the run as they end the program's.
+    // SIGTERM, SIGINT and SIGHUP end the run as they end the program's.
     const bool signals = setup.handleTerminationSignals;
     ProgramHost host(std::move(setup));
     int exitCode = -1;
@@ -754,6 +755,20 @@ Steps CloseMessageBox(BoxText& out, int response)
             {[] { return MessageBox() == nullptr; }, nullptr}};
 }
 
+Steps CloseMessageBoxByKey(BoxText& out, unsigned long keysym)
+{
+    return {{[] {
+                 GtkWidget* shown = MessageBox();
+                 return shown != nullptr && gdk_window_is_viewable(gtk_widget_get_window(shown)) &&
+                        HasToplevelFocus(shown);
+             },
+             [&out, keysym] {
+                 out = ReadBox(MessageBox());
+                 Tap(keysym);
+             }},
+            {[] { return MessageBox() == nullptr; }, nullptr}};
+}
+
 Steps AnswerReplaceQuestion(std::string& text, bool replace)
 {
     const int response = replace ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL;
@@ -833,6 +848,47 @@ std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt)
             shifted[id][k] = uint8_t((shifted[id][k] + salt + int(id % 7) + int(k)) & 0x7F);
     }
     return shifted;
+}
+
+// ---------------------------------------------------------------------------
+// A window manager
+
+WindowManager::WindowManager(const TempHome& home)
+{
+    std::vector<std::string> environment = home.Environment();
+    pid = ::fork();
+    if (pid == 0)
+    {
+        for (std::string& entry : environment)
+            ::putenv(entry.data());
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid > 0)
+    {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+bool WindowManager::Running()
+{
+    const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       data != nullptr && items == 1;
+    if (data != nullptr)
+        XFree(data);
+    return found;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 //     of steps (a condition, then an act) that runs inside every loop the
 //     program runs, modal dialogs and GTK's choosers included.
 //   - EditorProcess: the built program as a child process.
+//   - WindowManager: openbox on the test's display, which frames the
+//     windows and gives a new one the keyboard focus as a desktop does.
 //   - Input: clicks on the program's controls and on GTK widgets, keys and
 //     chords through XTest.
 //   - GTK's dialogs: the file chooser answered by typing a name and pressing
@@ -27,6 +29,8 @@
 #include "platform/midi/LoopbackMidiBackend.h"
 
 #include <gtk/gtk.h>
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -202,6 +206,10 @@ Steps CancelChooser();
 // A message box shows: its texts go to out, and its button of that answer
 // (1 OK) is pressed; the box goes.
 Steps CloseMessageBox(BoxText& out, int response = 1);
+// A message box shows with the keyboard (a window manager gives it the focus,
+// on its button): its texts go to out and the key is pressed (Return takes
+// the button, Escape closes the box); the box goes.
+Steps CloseMessageBoxByKey(BoxText& out, unsigned long keysym);
 // The chooser's own replace question: its texts to out, answered with
 // Replace (accept) or not.
 Steps AnswerReplaceQuestion(std::string& text, bool replace);
@@ -217,6 +225,25 @@ Bytes EncodePresetFile(const std::vector<Bytes>& values, uint32_t version = 2, u
 // The values of the model's parameters with every byte moved by salt (each
 // stays a 7-bit byte of the value's own length).
 std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt);
+
+// --- A window manager ------------------------------------------------------------
+
+// A window manager of the test's own on its display (openbox), running
+// until the end of the scope.
+class WindowManager
+{
+public:
+    explicit WindowManager(const TempHome& home);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // The window manager has taken the screen (it names itself on the root
+    // window).
+    static bool Running();
+
+    pid_t pid = -1;
+};
 
 // --- The built program as a child process --------------------------------------
 

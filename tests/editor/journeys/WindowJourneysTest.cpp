@@ -1,8 +1,8 @@
 // The program's window as a user meets it: the first start and each way
-// out (File > Exit, Alt+F4, the close box, SIGTERM) with the placement
-// taken up again by the next start, also under a window manager (openbox)
-// that frames the window; files dragged from another window; a second start
-// handing over to the running program.
+// out (File > Exit, Alt+F4, the close box, SIGTERM, the terminal's hang-up)
+// with the placement taken up again by the next start, also under a window
+// manager (openbox) that frames the window; files dragged from another
+// window; a second start handing over to the running program.
 #include "JourneySupport.h"
 #include "SanitizerBuild.h"
 
@@ -201,55 +201,6 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
     EXPECT_EQ(0, last.Wait()) << last.output;
 }
 
-// A window manager of the test's own on its display (openbox), running
-// until the end of the scope.
-class WindowManager
-{
-public:
-    explicit WindowManager(const TempHome& home)
-    {
-        std::vector<std::string> environment = home.Environment();
-        pid = ::fork();
-        if (pid == 0)
-        {
-            for (std::string& entry : environment)
-                ::putenv(entry.data());
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~WindowManager()
-    {
-        if (pid > 0)
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    // The window manager has taken the screen (it names itself on the root
-    // window).
-    static bool Running()
-    {
-        const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                           data != nullptr && items == 1;
-        if (data != nullptr)
-            XFree(data);
-        return found;
-    }
-
-    pid_t pid = -1;
-};
-
 // X errors ignored while it lives: windows of other programs may go while
 // they are read.
 struct IgnoreXErrors
@@ -426,6 +377,68 @@ TEST(Journey, J1_TheHotKeysWorkFromTheStartAndAfterADialog)
     EXPECT_EQ(0, editor.Wait()) << editor.output;
 }
 
+// The terminal or the session going away (SIGHUP) ends the run as SIGTERM
+// does, also while a dialog is up: exit code 0, the placement and the
+// settings written.  A program started by nohup (SIGHUP ignored) outlives
+// the hang-up.
+TEST(Journey, J1_AHangUpEndsTheRunAsSigtermDoesUnlessStartedByNohup)
+{
+    SV_REQUIRE_DISPLAY();
+    struct Case
+    {
+        const char* name;
+        bool chooser;
+        bool nohup;
+    };
+    const Case cases[] = {
+        {"no dialog", false, false},
+        {"the Ctrl+O chooser up", true, false},
+        {"started by nohup", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        WindowManager manager(home);
+        ASSERT_GT(manager.pid, 0);
+        ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+        // An ignored signal stays ignored in the started program, as nohup
+        // leaves it.
+        struct sigaction before{};
+        if (c.nohup)
+        {
+            struct sigaction ignore{};
+            ignore.sa_handler = SIG_IGN;
+            ::sigaction(SIGHUP, &ignore, &before);
+        }
+        EditorProcess editor(home, {"-DEBUG_CONSOLE"});
+        if (c.nohup)
+            ::sigaction(SIGHUP, &before, nullptr);
+        ASSERT_TRUE(editor.WaitFor(kMainWindowShownLine)) << editor.output;
+        ::Window client = 0;
+        ASSERT_TRUE(
+            PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0 && FocusWithin(client); }, kWaitLimitMs))
+            << "the window manager gives the window the keyboard";
+        if (c.chooser)
+        {
+            Chord({XK_Control_L}, XK_o);
+            ASSERT_TRUE(PumpUntil([&] { return ClientsOf(editor.pid).size() == 2; }, kWaitLimitMs))
+                << "the chooser opens";
+        }
+        ASSERT_EQ(0, ::kill(editor.pid, SIGHUP));
+        if (c.nohup)
+        {
+            EXPECT_FALSE(PumpUntil([&] { return editor.Ended(); }, 2000)) << "the hang-up ended the run";
+            ASSERT_EQ(0, ::kill(editor.pid, SIGTERM));
+        }
+        EXPECT_EQ(0, editor.Wait()) << editor.output;
+        EXPECT_NE(std::string::npos, FileText(home.UserSettings()).find("<key>CurrentSkinIndex</key>"))
+            << "the settings are written";
+        EXPECT_NE(std::string::npos, FileText(home.SettingsFolder() / "Profile.ini").find("WP=hex:2c000000"))
+            << "the placement is saved";
+    }
+}
+
 #endif
 
 TEST(Journey, J1_FileExitEndsTheRun)
@@ -521,9 +534,9 @@ private:
     bool mOn = false;
 };
 
-// SIGTERM while a dialog a hot key opened is up (its loop runs inside the
-// delivery of the key's command): every dialog goes and the run ends as
-// cleanly as without one, the settings written.
+// SIGTERM (or SIGHUP) while a dialog a hot key or a menu opened is up (its
+// loop runs inside the delivery of the command): every dialog goes and the
+// run ends as cleanly as without one, the settings written.
 TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
 {
     SV_REQUIRE_DISPLAY();
@@ -531,6 +544,7 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
     {
         const char* name;
         std::function<Steps(const fs::path& documents)> open;
+        int signal = SIGTERM;
     };
     const Case cases[] = {
         {"the Ctrl+O chooser",
@@ -556,6 +570,18 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
                           AnswerChooser("broken.velunarpro49userpreset"),
                           {{[] { return Chooser() == nullptr && MessageBox() != nullptr; }, nullptr}}});
          }},
+        {"the about box, SIGHUP",
+         [](const fs::path&) -> Steps {
+             return Join({ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
+                          {{[] { return WindowShowing(LDeviceView::kAboutDialogName) != nullptr; }, nullptr}}});
+         },
+         SIGHUP},
+        {"the send dialog, SIGHUP",
+         [](const fs::path&) -> Steps {
+             return {{nullptr, [] { Chord({XK_Control_L, XK_Shift_L}, XK_s); }},
+                     {[] { return WindowShowing(LDeviceView::kSendDialogName) != nullptr; }, nullptr}};
+         },
+         SIGHUP},
     };
     for (const Case& c : cases)
     {
@@ -569,10 +595,10 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
             StartSteps(),
             c.open(home.documents),
             {{nullptr,
-              [&guard, &teardown] {
+              [&guard, &teardown, signal = c.signal] {
                   guard.Start(kWaitLimitMs);
                   teardown.Begin();
-                  ::raise(SIGTERM);
+                  ::raise(signal);
               }}},
         });
         EXPECT_EQ(0, editor.Run(steps));
@@ -582,9 +608,9 @@ TEST(Journey, J1_ATerminationRequestEndsTheRunWhateverDialogIsUp)
     }
 }
 
-// File > Exit and SIGTERM take the window off the screen at once: it is
-// unmapped before its teardown begins (while it is still the program's
-// main window, not yet destroyed).
+// File > Exit, SIGTERM and SIGHUP take the window off the screen at once:
+// it is unmapped before its teardown begins (while it is still the
+// program's main window, not yet destroyed).
 TEST(Journey, J1_TheWindowLeavesTheScreenBeforeTheTeardown)
 {
     SV_REQUIRE_DISPLAY();
@@ -596,6 +622,7 @@ TEST(Journey, J1_TheWindowLeavesTheScreenBeforeTheTeardown)
     const Case cases[] = {
         {"File > Exit", ChooseMenuItem(0, NID_MENU_FILE_EXIT_REQ)},
         {"SIGTERM", {{nullptr, [] { ::raise(SIGTERM); }}}},
+        {"SIGHUP", {{nullptr, [] { ::raise(SIGHUP); }}}},
     };
     for (const Case& c : cases)
     {

@@ -310,7 +310,9 @@ TEST(ButtonClickTest, OnlyANumberOfStatesFromOneTo65536SetsTheRange)
 // Auto-repeat
 
 // A script of steps after a press at 0 ms: "I300" an idle pass at 300 ms,
-// "O300" / "B300" the pointer off / back over the button, "R300" the release.
+// "O300" / "B300" the pointer off / back over the button, "R300" the release;
+// keys to the focus: "E300" Enter, "S300" Shift+Enter, "_300" Space,
+// "^300" Shift+Space.
 void RunScript(Scene& s, const std::string& script)
 {
     std::istringstream steps(script);
@@ -340,6 +342,12 @@ void RunScript(Scene& s, const std::string& script)
             break;
         case 'S':
             s.Key(0x0D, KeyCode::kModShift);
+            break;
+        case '_':
+            s.Key(0x20);
+            break;
+        case '^':
+            s.Key(0x20, KeyCode::kModShift);
             break;
         case 'N':
             Scene::SimulateClickNotification(s.Find(u"b"));
@@ -419,6 +427,9 @@ TEST(ButtonSimulatedClickTest, ClicksTheFirstPassAtLeastOneAndAHalfTenthsLater)
          {"b click 0@100", "b click 0@250"}},
         {"NID_SIMULATE_CLICK", "N0 I100 I160", {"b click 0@160"}},
         {"Shift+Enter is another key", "S0 I200 I400", {}},
+        {"Space", "_0 I100 I150", {"b click 0@150"}},
+        {"Space during Enter's click", "E0 _50 I100 I200", {"b click 0@50", "b click 0@200"}},
+        {"Shift+Space is another key", "^0 I200 I400", {}},
     };
     for (const TimingCase& c : cases)
     {

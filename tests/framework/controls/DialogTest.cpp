@@ -1,7 +1,7 @@
 // LDialog: the standard buttons, the focus step of OK and Close, the closing
 // and closed notifications, requests that take effect on the next pump pass,
-// the window's close box, the application's exit and the modal run's
-// failures.
+// the window's close box, the Escape key, the application's exit and the
+// modal run's failures.
 //
 // The dialogs are the "Dialogs" scenes of the standard controls' test skin
 // (data/Controls.xml).  The test application runs a dialog the way the
@@ -534,6 +534,66 @@ TEST(DialogTest, TheWindowsCloseBoxActsAsCancel)
                          }
                      }));
     EXPECT_EQ((Lines{"closing", "closing", "closed", "OnClosed 2", "EndModal 2", "returned 2"}), Journal());
+}
+
+// Escape pressed in the dialog's window (Escape alone: with Shift it is
+// another key).
+void PressEscape(DialogScene& scene, uint32_t modifiers = 0)
+{
+    scene.app->dialogWindow->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, modifiers), 1));
+}
+
+TEST(DialogTest, EscapeClicksCancelElseTheOnlyWayOutElseActsAsTheCloseBox)
+{
+    struct Case
+    {
+        const char16_t* scene;
+        int32_t result;
+        Lines journal;
+    };
+    const Case cases[] = {
+        // Cancel: the text box holding the focus is not asked.
+        {u"dialogScene", 2, {"closing", "closed", "OnClosed 2", "EndModal 2", "returned 2"}},
+        {u"dialogOkOnlyScene", 1, {"closing", "closed", "OnClosed 1", "EndModal 1", "returned 1"}},
+        {u"dialogBareScene", 2, {"closing", "closed", "OnClosed 2", "EndModal 2", "returned 2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(ScrollViewTest::Narrow(c.scene));
+        DialogScene scene(c.scene);
+        const RCPtr<Listener> listener = scene.Listen(true);
+        EXPECT_EQ(c.result, scene.Run(
+                                [&](int32_t pass)
+                                {
+                                    if (pass == 0)
+                                        PressEscape(scene, KeyCode::kModShift);
+                                    else if (pass == 2)
+                                    {
+                                        EXPECT_EQ(Lines{}, Journal()) << "Shift+Escape is another key";
+                                        PressEscape(scene);
+                                    }
+                                }));
+        EXPECT_EQ(c.journal, Journal());
+    }
+
+    // A greyed Cancel button: the dialog may not be cancelled, and Escape
+    // does nothing; once it is enabled again, Escape cancels.
+    DialogScene scene;
+    const RCPtr<Listener> listener = scene.Listen();
+    scene.Find(u"buttonCancel")->SetEnabled(false);
+    EXPECT_EQ(2, scene.Run(
+                     [&](int32_t pass)
+                     {
+                         if (pass == 0)
+                             PressEscape(scene);
+                         else if (pass == 2)
+                         {
+                             EXPECT_FALSE(scene.app->dialogWindow->IsCloseRequested());
+                             scene.Find(u"buttonCancel")->SetEnabled(true);
+                             PressEscape(scene);
+                         }
+                     }));
+    EXPECT_EQ((Lines{"closing", "closed", "OnClosed 2", "EndModal 2", "returned 2"}), Journal());
 }
 
 TEST(DialogTest, AnApplicationExitEndsARunningDialogWith0)
