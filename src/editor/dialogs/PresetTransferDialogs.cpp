@@ -13,7 +13,7 @@ namespace
 
 constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
 // An OK button without icon.
-constexpr uint32_t kMessageBoxOk = 0;
+constexpr uint32_t kTransferMessageBoxOk = 0;
 
 // The three boxes of a transfer's result.
 struct TransferTexts
@@ -64,7 +64,7 @@ SVRESULT RunTransfer(SVRESULT (LMidiManager::*transfer)(int32_t), const Transfer
     const PresetTransferMessage message = ResultMessage(texts, result);
     const WideString text = GetAppString(message.text);
     if (!text.IsEmpty())
-        ShowAppMessageBox(text, GetAppString(message.caption), kMessageBoxOk);
+        ShowAppMessageBox(text, GetAppString(message.caption), kTransferMessageBoxOk);
     return result;
 }
 
