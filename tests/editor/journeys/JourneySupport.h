@@ -13,6 +13,8 @@
 //     chords through XTest.
 //   - GTK's dialogs: the file chooser answered by typing a name and pressing
 //     its button; message boxes read (title, text) and closed by a click.
+//   - A window manager (openbox) on the test's display, and where it puts
+//     a file chooser over the main window.
 //
 // Acts never pump the loop themselves (the script would run again inside
 // them); whatever must be waited for is the next step's condition.
@@ -27,6 +29,8 @@
 #include "platform/midi/LoopbackMidiBackend.h"
 
 #include <gtk/gtk.h>
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -205,6 +209,42 @@ Steps CloseMessageBox(BoxText& out, int response = 1);
 // The chooser's own replace question: its texts to out, answered with
 // Replace (accept) or not.
 Steps AnswerReplaceQuestion(std::string& text, bool replace);
+
+// --- A window manager ------------------------------------------------------------
+
+// A window manager of the test's own on its display (openbox), running
+// until the end of the scope.
+class WindowManager
+{
+public:
+    explicit WindowManager(const TempHome& home);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // The window manager has taken the screen (it names itself on the root
+    // window).
+    static bool Running();
+
+    pid_t pid = -1;
+};
+
+// Where a file chooser opened: its frame and the main window's on the
+// screen, and whether it belongs to the main window.
+struct ChooserPlacement
+{
+    GdkRectangle main{};
+    GdkRectangle chooser{};
+    bool overMain = false;
+};
+
+// Ctrl+key opens a file chooser; once the window manager has framed it and
+// it has kept its place for a moment, out receives where it is; then it is
+// cancelled.
+Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out);
+// The chooser's frame lies within the main window's and is centred over it
+// (to a pixel or two).
+::testing::AssertionResult WithinAndCentred(const ChooserPlacement& placement);
 
 // --- Files ---------------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 // The program's window as a user meets it: the first start and each way
 // out (File > Exit, Alt+F4, the close box, SIGTERM) with the placement
 // taken up again by the next start, also under a window manager (openbox)
-// that frames the window; files dragged from another window; a second start
-// handing over to the running program.
+// that frames the window, which also centres the file choosers over it;
+// files dragged from another window; a second start handing over to the
+// running program.
 #include "JourneySupport.h"
 #include "SanitizerBuild.h"
 
@@ -201,55 +202,6 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
     EXPECT_EQ(0, last.Wait()) << last.output;
 }
 
-// A window manager of the test's own on its display (openbox), running
-// until the end of the scope.
-class WindowManager
-{
-public:
-    explicit WindowManager(const TempHome& home)
-    {
-        std::vector<std::string> environment = home.Environment();
-        pid = ::fork();
-        if (pid == 0)
-        {
-            for (std::string& entry : environment)
-                ::putenv(entry.data());
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~WindowManager()
-    {
-        if (pid > 0)
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    // The window manager has taken the screen (it names itself on the root
-    // window).
-    static bool Running()
-    {
-        const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                           data != nullptr && items == 1;
-        if (data != nullptr)
-            XFree(data);
-        return found;
-    }
-
-    pid_t pid = -1;
-};
-
 // X errors ignored while it lives: windows of other programs may go while
 // they are read.
 struct IgnoreXErrors
@@ -427,6 +379,41 @@ TEST(Journey, J1_TheHotKeysWorkFromTheStartAndAfterADialog)
 }
 
 #endif
+
+// Under a window manager each file chooser opens within the main window and
+// centred over it; the first Save of a run (its dialog object made before
+// the window showed) belongs to the window and opens where the later ones do.
+TEST(Journey, J1_UnderAWindowManagerTheFileChoosersOpenCentredOverTheWindow)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    InProcessEditor editor(home);
+    ChooserPlacement firstSave;
+    ChooserPlacement load;
+    ChooserPlacement secondSave;
+    const Steps steps = Join({
+        StartSteps(),
+        ReadChooserPlacement(XK_s, firstSave),
+        ReadChooserPlacement(XK_o, load),
+        ReadChooserPlacement(XK_s, secondSave),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
+                                          std::pair{"second save", &secondSave}})
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(placement->overMain);
+        EXPECT_TRUE(WithinAndCentred(*placement));
+    }
+    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
+    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
+    EXPECT_EQ(firstSave.chooser.width, secondSave.chooser.width);
+    EXPECT_EQ(firstSave.chooser.height, secondSave.chooser.height);
+}
 
 TEST(Journey, J1_FileExitEndsTheRun)
 {
