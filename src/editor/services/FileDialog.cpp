@@ -62,6 +62,20 @@ std::string Native(const WideString& text)
     return NativePathFromWide(text);
 }
 
+// The platform window of the active root window, or null.
+void* ActiveWindowHandle()
+{
+    if (LFrameworkApp* app = GetFrameworkApp())
+    {
+        if (const RCPtr<LRootWindow> active = app->GetActiveRootWindow())
+        {
+            if (IWindowOSServices* services = active->GetOSServices())
+                return services->GetHWND();
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<Platform::FileTypeFilter> ParseFileDialogFilter(const WideString& filter)
@@ -106,16 +120,8 @@ RCPtr<LFileDialog> LFileDialog::Create(const WideString& initialFolder)
 }
 
 LFileDialog::LFileDialog(const WideString& initialFolder)
-    : mFolder(initialFolder), mNativeFolder(Native(initialFolder))
+    : mFolder(initialFolder), mNativeFolder(Native(initialFolder)), mOwner(ActiveWindowHandle())
 {
-    if (LFrameworkApp* app = GetFrameworkApp())
-    {
-        if (const RCPtr<LRootWindow> active = app->GetActiveRootWindow())
-        {
-            if (IWindowOSServices* services = active->GetOSServices())
-                mOwner = services->GetHWND();
-        }
-    }
 }
 
 void LFileDialog::SetChooser(Platform::IFileChooser* chooser) noexcept
@@ -140,7 +146,10 @@ Platform::FileChooserRequest LFileDialog::MakeRequest(const WideString& filter, 
     request.title = Platform::Utf8FromWide(title);
     request.folder = mNativeFolder;
     request.filters = ParseFileDialogFilter(filter);
-    request.owner = mOwner;
+    // An object made while no window was active (the device view's, made
+    // before the main window shows) belongs to the window active when the
+    // dialog runs: never an unowned dialog behind the program's window.
+    request.owner = mOwner != nullptr ? mOwner : ActiveWindowHandle();
     return request;
 }
 

@@ -77,7 +77,8 @@ class LFileDialog : public virtual LRefCountedObject
 {
 public:
     // A dialog object opening in initialFolder, owned by the active root
-    // window's platform window at this moment (none without one).
+    // window's platform window at this moment; made while none is active,
+    // each dialog belongs to the window active when it runs.
     static RCPtr<LFileDialog> Create(const WideString& initialFolder);
 
     // Runs the open dialog: the files must exist; multiSelect lets several
@@ -118,7 +119,8 @@ public:
     const StringArray& GetChosenPaths() const noexcept { return mChosenPaths; }
     // The flags the next dialog starts from.
     uint32_t GetFlags() const noexcept { return mFlags; }
-    // The platform window the dialogs belong to (null for none).
+    // The platform window taken when the object was made (null for none:
+    // the dialogs then belong to the window active when they run).
     void* GetOwnerWindow() const noexcept { return mOwner; }
 
     // The chooser every dialog object runs; null: the platform's.  The

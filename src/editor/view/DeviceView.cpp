@@ -250,10 +250,6 @@ const char16_t* LDeviceView::LoadResultMessageKey(int32_t result) noexcept
 SVRESULT LDeviceView::LoadPresetFromFile()
 {
     const RCPtr<LControl> keep(this);
-    // The Load item is disabled on the global page; its hot key follows it
-    // (a load there would replace the user preset out of sight).
-    if (GetShownPresetKind() == PresetKind::kGlobal)
-        return E_FAIL;
     std::string path;
     const SVRESULT shown = ShowOpenDialog(path);
     if (IsFailedResult(shown))

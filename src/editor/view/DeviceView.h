@@ -23,16 +23,15 @@
 // Two preset managers apply a loaded file: the user page's excludes the DAW
 // preset and the global settings (3880-9021), the DAW page's the user
 // preset and the global settings (0-3879, 9010-9021).  Every other page
-// loads and saves through the user page's manager, with its extension.
+// loads and saves through the user page's manager, with its extension: on
+// the global page, whose Load and Save items are greyed, Ctrl+O and Ctrl+S
+// load and save as on the user page.
 //
 // Where the program's behaviour is mended:
 //   - a save that fails after a file was chosen tells the user (the
 //     application strings "SETTINGS_FILE_SAVE_CAPTION" and
 //     "SETTINGS_FILE_SAVE_FAILED_MESSAGE"); the preset manager leaves the
 //     old file whole; a cancelled dialog shows nothing;
-//   - loading is refused on the global page, as its menu item is disabled
-//     there, so Ctrl+O cannot replace the user preset out of sight (Ctrl+S
-//     still saves there, under the user-preset extension);
 //   - a command that names a dialog the skin does not hold (the global
 //     settings command's "globalEditorControl") does nothing: only a dialog
 //     is ever run modally.
@@ -122,8 +121,7 @@ public:
     virtual SV::WideString GetPresetFilePattern();
     // The open dialog, then the page's preset manager loads the file and a
     // failure shows its box (see LoadResultMessageKey).  E_FAIL without a
-    // dialog (cancelled) and on the global page (nothing shown, no dialog);
-    // else the load's result.
+    // dialog (cancelled); else the load's result.
     virtual SV::SVRESULT LoadPresetFromFile();
     // The save dialog, then the page's preset manager writes the file; a
     // failed write shows the save-failure box.  E_FAIL without a dialog

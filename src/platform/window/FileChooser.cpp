@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -53,7 +54,113 @@ struct ChooserRun
 {
     GtkWidget* dialog = nullptr;
     const FileChooserRequest* request = nullptr;
+    // The size the dialog keeps (0: its own).
+    gint width = 0;
+    gint height = 0;
 };
+
+// The chooser's share of its owner's client area, in each direction.
+constexpr double kShareOfOwner = 0.9;
+
+// What the chooser is fitted into and centred over: its owner's client area
+// and frame on the screen, or, without a shown owner, the work area of the
+// monitor; and that monitor's work area, which the whole frame stays on.
+struct ChooserBounds
+{
+    GdkRectangle inside{};
+    GdkRectangle over{};
+    GdkRectangle screen{};
+};
+
+bool BoundsFor(GtkWindow* owner, ChooserBounds& bounds)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr)
+        return false;
+    GdkWindow* window = owner != nullptr ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    if (window != nullptr && !gdk_window_is_visible(window))
+        window = nullptr;
+    GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (monitor == nullptr)
+        monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr)
+        return false;
+    gdk_monitor_get_workarea(monitor, &bounds.screen);
+    if (window != nullptr)
+    {
+        gdk_window_get_origin(window, &bounds.inside.x, &bounds.inside.y);
+        bounds.inside.width = gdk_window_get_width(window);
+        bounds.inside.height = gdk_window_get_height(window);
+        gdk_window_get_frame_extents(window, &bounds.over);
+    }
+    else
+    {
+        bounds.inside = bounds.screen;
+        bounds.over = bounds.screen;
+    }
+    return bounds.inside.width > 0 && bounds.inside.height > 0;
+}
+
+// The start of a side of length size centred over [start, start + length),
+// moved onto the screen's [first, first + room) where it fits there.
+gint CentredOnScreen(gint start, gint length, gint size, gint first, gint room)
+{
+    const gint centred = start + (length - size) / 2;
+    if (size >= room)
+        return first;
+    return std::clamp(centred, first, first + room - size);
+}
+
+// Sizes the dialog within its owner (GTK's own size follows the font and
+// may exceed the screen at a high resolution) and centres its frame over the
+// owner's, before the window manager sees it: it opens at the same place
+// every time, whatever size GTK would have given it first.
+void FitToOwner(ChooserRun& run, GtkWindow* owner)
+{
+    ChooserBounds bounds;
+    if (!BoundsFor(owner, bounds))
+        return;
+    GtkRequisition least{};
+    gtk_widget_get_preferred_size(run.dialog, &least, nullptr);
+    run.width = std::max(least.width, gint(bounds.inside.width * kShareOfOwner));
+    run.height = std::max(least.height, gint(bounds.inside.height * kShareOfOwner));
+    GtkWindow* window = GTK_WINDOW(run.dialog);
+    gtk_window_resize(window, run.width, run.height);
+    // A move places the top-left corner of the frame; the chooser's
+    // decorations are taken to be its owner's.
+    const gint frameWidth = run.width + (bounds.over.width - bounds.inside.width);
+    const gint frameHeight = run.height + (bounds.over.height - bounds.inside.height);
+    gtk_window_move(
+        window,
+        CentredOnScreen(bounds.over.x, bounds.over.width, frameWidth, bounds.screen.x, bounds.screen.width),
+        CentredOnScreen(bounds.over.y, bounds.over.height, frameHeight, bounds.screen.y, bounds.screen.height));
+}
+
+// GTK's chooser asks for its font-based size again when it is shown (and
+// when its parts change): it keeps the size given.
+void OnDefaultSizeChanged(GtkWidget*, gpointer data)
+{
+    const auto* run = static_cast<const ChooserRun*>(data);
+    if (run->width > 0 && run->height > 0)
+        gtk_window_resize(GTK_WINDOW(run->dialog), run->width, run->height);
+}
+
+// The file chooser widget inside the dialog, or null.
+GtkWidget* FindChooserWidget(GtkWidget* widget)
+{
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+        return widget;
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+        found = FindChooserWidget(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return found;
+}
 
 // Save: the suffix the caller wants goes onto the typed name before GTK
 // looks at the name (and asks about replacing the file).
@@ -137,8 +244,9 @@ bool FileChooserDialog::Run(const FileChooserRequest& request, std::vector<std::
         return false;
 
     const std::string title = !request.title.empty() ? request.title : request.save ? "Save As" : "Open";
+    GtkWindow* const owner = LiveOwner(request.owner);
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
-        title.c_str(), LiveOwner(request.owner),
+        title.c_str(), owner,
         request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
         request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     g_object_ref_sink(dialog);
@@ -164,6 +272,18 @@ bool FileChooserDialog::Run(const FileChooserRequest& request, std::vector<std::
     const gulong destroyHandler = g_signal_connect(dialog, "destroy", G_CALLBACK(&OnChooserDestroy), &run);
     g_signal_connect(dialog, "delete-event", G_CALLBACK(&OnChooserDelete), nullptr);
 
+    // Before the window is made: it is made at that size.
+    FitToOwner(run, owner);
+    // Held: a dialog destroyed with its owner takes the widget with it.
+    GtkWidget* const chooserWidget = FindChooserWidget(gtk_dialog_get_content_area(GTK_DIALOG(dialog)));
+    gulong sizeHandler = 0;
+    if (chooserWidget != nullptr && g_signal_lookup("default-size-changed", G_OBJECT_TYPE(chooserWidget)) != 0)
+    {
+        g_object_ref(chooserWidget);
+        sizeHandler =
+            g_signal_connect_after(chooserWidget, "default-size-changed", G_CALLBACK(&OnDefaultSizeChanged), &run);
+    }
+
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
     const int answer = EventLoop::Get().RunModal(dialog);
@@ -174,6 +294,12 @@ bool FileChooserDialog::Run(const FileChooserRequest& request, std::vector<std::
     {
         if (g_signal_handler_is_connected(dialog, handler))
             g_signal_handler_disconnect(dialog, handler);
+    }
+    if (sizeHandler != 0)
+    {
+        if (g_signal_handler_is_connected(chooserWidget, sizeHandler))
+            g_signal_handler_disconnect(chooserWidget, sizeHandler);
+        g_object_unref(chooserWidget);
     }
     if (answer == 1)
     {

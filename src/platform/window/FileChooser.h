@@ -67,9 +67,12 @@ public:
 };
 
 // GtkFileChooserDialog, modal over its owner on the event loop (the
-// program's windows take no input while it runs).  Each type-list entry is
-// a GtkFileFilter that matches without regard to case.  User-interface
-// thread only; false without a display.
+// program's windows take no input while it runs).  It opens at nine tenths
+// of its owner's client area in each direction (at least its own least
+// size), its frame centred over the owner's and kept on the owner's
+// monitor; without an owner, over that monitor's work area.  Each type-list
+// entry is a GtkFileFilter that matches without regard to case.
+// User-interface thread only; false without a display.
 class FileChooserDialog final : public IFileChooser
 {
 public:

@@ -427,4 +427,25 @@ TEST_F(FileDialogTest, TheOwnerIsTheActiveWindowWhenTheDialogIsMade)
     EXPECT_EQ(static_cast<void*>(&fake), chooser.requests.back().owner);
 }
 
+// The device view makes its dialog object before the main window shows: its
+// dialogs still belong to the window active when they run, never to none.
+TEST_F(FileDialogTest, AnObjectMadeWithoutAnActiveWindowRunsOverTheWindowActiveThen)
+{
+    RCPtr<LFileDialog> early = LFileDialog::Create(WideString(u"/start"));
+    ASSERT_EQ(nullptr, early->GetOwnerWindow());
+    chooser.accept = false;
+
+    window = LRootWindow::Create(nullptr, &fake);
+    app->AddRootWindow(window);
+    fake.active = true;
+    early->Save(WideString(u"P|*.svp"), WideString(u"svp"), WideString(), -1);
+    EXPECT_EQ(static_cast<void*>(&fake), chooser.requests.back().owner);
+    early->Open(WideString(u"P|*.svp"), WideString(), WideString(), false);
+    EXPECT_EQ(static_cast<void*>(&fake), chooser.requests.back().owner);
+
+    fake.active = false;
+    early->Save(WideString(u"P|*.svp"), WideString(u"svp"), WideString(), -1);
+    EXPECT_EQ(nullptr, chooser.requests.back().owner) << "none active";
+}
+
 } // namespace

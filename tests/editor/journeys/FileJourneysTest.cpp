@@ -2,8 +2,9 @@
 // DAW pages (the chooser's proposal, the extension added, every value at
 // its record, the replace question, a save that cannot be written), opening
 // with Ctrl+O (each page takes only its own values, the folder is
-// remembered, bad files are refused with their box, cancel and the global
-// page change nothing) and the binary export behind its switch.
+// remembered, bad files are refused with their box, cancel changes nothing,
+// the global page opens as the user page does) and the binary export behind
+// its switch.
 #include "JourneySupport.h"
 
 #include "framework/runtime/NotificationId.h"
@@ -243,14 +244,10 @@ TEST(Journey, J3_OpenChangesOnlyThePagesValuesRemembersTheFolderAndRefusesBadFil
         CancelChooser(),
         RefocusMain(),
         {{nullptr, [&] { cancelShowedNothing = MessageBox() == nullptr && Snapshot() == before; }}},
-        // On the global page Ctrl+O does nothing: the next chooser is
-        // Ctrl+S's.
+        // On the global page, whose Load item is greyed, Ctrl+O still opens
+        // the chooser.
         ShowPage(LDeviceView::kGlobalPageName),
-        {{nullptr,
-          [] {
-              Chord({XK_Control_L}, XK_o);
-              Chord({XK_Control_L}, XK_s);
-          }}},
+        {{nullptr, [] { Chord({XK_Control_L}, XK_o); }}},
         {{[] { return Chooser() != nullptr; },
           [&] { globalOpenAction = int(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(Chooser()))); }}},
         CancelChooser(),
@@ -272,7 +269,7 @@ TEST(Journey, J3_OpenChangesOnlyThePagesValuesRemembersTheFolderAndRefusesBadFil
         EXPECT_EQ(1, unchanged[i]);
     }
     EXPECT_TRUE(cancelShowedNothing);
-    EXPECT_EQ(int(GTK_FILE_CHOOSER_ACTION_SAVE), globalOpenAction);
+    EXPECT_EQ(int(GTK_FILE_CHOOSER_ACTION_OPEN), globalOpenAction);
     // The folder is stored with the user's settings.
     std::ifstream settings(home.UserSettings());
     const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());

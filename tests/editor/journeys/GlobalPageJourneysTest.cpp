@@ -1,8 +1,11 @@
 // The global-settings page in the real program, edited as a user does: the
 // tab clicked, "Channel 16" picked in MIDI CHANNEL, -3 typed into OCTAVE.
 // The engine then holds 0x10 at 9010 and 0x00 at 9014, and the page shows
-// what it holds.
+// what it holds.  Its File items load and save are greyed, yet Ctrl+O and
+// Ctrl+S load and save there as on the user page.
 #include "JourneySupport.h"
+
+#include "framework/runtime/NotificationId.h"
 
 #include "editor/panels/user/GlobalPresetEditPanel.h"
 #include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
@@ -12,6 +15,8 @@
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/TextBox.h"
+
+#include <algorithm>
 
 #include <X11/keysym.h>
 
@@ -100,6 +105,145 @@ TEST(Journey, GlobalPageEndToEnd)
     EXPECT_EQ(Bytes{0x03}, defaultOctave);
     EXPECT_EQ("Channel 16", shownChannel);
     EXPECT_EQ(-3.0, shownOctave);
+}
+
+namespace fs = std::filesystem;
+
+// How many ids of [first, end) do not hold the expected value.
+int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end)
+{
+    int mismatches = 0;
+    for (int32_t id = first; id < end; ++id)
+        mismatches += ValueOf(id) == expected[size_t(id)] ? 0 : 1;
+    return mismatches;
+}
+
+// The values of a preset file's records by id (empty where it has none).
+std::vector<Bytes> DecodeValues(const Bytes& file)
+{
+    std::vector<Bytes> values(9022);
+    for (size_t offset = 12; offset + 24 <= file.size();)
+    {
+        const uint32_t length = Get32(file, offset);
+        const uint32_t id = Get32(file, offset + 8);
+        if (length < 24 || offset + length > file.size())
+            break;
+        if (id < values.size())
+            values[id] = Bytes(file.begin() + long(offset + 24), file.begin() + long(offset + length));
+        offset += length;
+    }
+    return values;
+}
+
+struct ChooserSeen
+{
+    int action = -1;
+    std::string title;
+    std::string filter;
+};
+
+ChooserSeen See(GtkWidget* chooser)
+{
+    ChooserSeen seen;
+    seen.action = int(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)));
+    seen.title = gtk_window_get_title(GTK_WINDOW(chooser));
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+    const gchar* name = filter != nullptr ? gtk_file_filter_get_name(filter) : nullptr;
+    seen.filter = name != nullptr ? name : "";
+    return seen;
+}
+
+TEST(Journey, OnTheGlobalPageCtrlOAndCtrlSLoadAndSaveAsOnTheUserPage)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    // Typed in lower case (the extension matches in either case).
+    const fs::path file = home.documents / "shifted.velunarpro49userpreset";
+    const fs::path saved = home.documents / (std::string("g") + kUserExtension);
+
+    std::vector<Bytes> defaults;
+    std::vector<Bytes> shifted;
+    std::vector<std::string> menuIds;
+    std::vector<bool> menuEnabled;
+    std::vector<ChooserSeen> choosers;
+    int userMismatches = -1;
+    int othersChanged = -1;
+    std::vector<Bytes> atSave;
+    Bytes written;
+
+    const Steps steps = Join({
+        StartSteps(),
+        {{nullptr,
+          [&] {
+              defaults = Snapshot();
+              shifted = Shifted(defaults, 5);
+              WriteFile(file, EncodePresetFile(shifted));
+          }}},
+        ShowPage(LDeviceView::kGlobalPageName),
+        InspectMenu(0,
+                    [&](const std::vector<std::string>& ids, const std::vector<bool>& enabled) {
+                        menuIds = ids;
+                        menuEnabled = enabled;
+                    }),
+        // Ctrl+O at once: the chooser opens (and is cancelled).
+        RefocusMain(),
+        {{nullptr, [] { Chord({XK_Control_L}, XK_o); }}},
+        {{[] { return Chooser() != nullptr; }, [&] { choosers.push_back(See(Chooser())); }}},
+        CancelChooser(),
+        // After a click into the page, Ctrl+O loads the file: only the
+        // user-preset values change.
+        RefocusMain(),
+        {{nullptr,
+          [] {
+              ClickControl(*MainWindow(), GlobalPanel());
+              Chord({XK_Control_L}, XK_o);
+          }}},
+        AnswerChooser(file.filename().string(), [&](GtkWidget* chooser) { choosers.push_back(See(chooser)); }),
+        {{[&] { return Chooser() == nullptr && ValueOf(0) == shifted[0]; },
+          [&] {
+              userMismatches = Mismatches(shifted, 0, 3880);
+              othersChanged = Mismatches(defaults, 3880, 9022);
+          }}},
+        // Ctrl+S saves every value under the user-preset extension.
+        RefocusMain(),
+        {{nullptr,
+          [&] {
+              atSave = Snapshot();
+              Chord({XK_Control_L}, XK_s);
+          }}},
+        AnswerChooser("g", [&](GtkWidget* chooser) { choosers.push_back(See(chooser)); }),
+        {{[&] { return Chooser() == nullptr && fs::exists(saved); }, [&] { written = ReadFile(saved); }}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    // The menu greys load and save on this page.
+    for (const char* id : {"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", "NID_MENU_FILE_SAVE_PRESET_TO_FILE"})
+    {
+        const auto at = std::find(menuIds.begin(), menuIds.end(), id);
+        ASSERT_NE(menuIds.end(), at) << id;
+        EXPECT_FALSE(menuEnabled[size_t(at - menuIds.begin())]) << id;
+    }
+
+    const std::string filter = std::string("Control Panel Settings (*") + kUserExtension + ")";
+    ASSERT_EQ(3u, choosers.size());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int(GTK_FILE_CHOOSER_ACTION_OPEN), choosers[i].action);
+        EXPECT_EQ("Load Preset", choosers[i].title);
+        EXPECT_EQ(filter, choosers[i].filter);
+    }
+    EXPECT_EQ(int(GTK_FILE_CHOOSER_ACTION_SAVE), choosers[2].action);
+    EXPECT_EQ("Save Preset", choosers[2].title);
+    EXPECT_EQ(filter, choosers[2].filter);
+
+    EXPECT_EQ(0, userMismatches) << "the load takes every user-preset value";
+    EXPECT_EQ(0, othersChanged) << "and no DAW or global value";
+
+    ASSERT_EQ(225576u, written.size());
+    EXPECT_EQ(atSave, DecodeValues(written)) << "the save writes all 9,022 values";
 }
 
 } // namespace

@@ -786,6 +786,127 @@ Steps AnswerReplaceQuestion(std::string& text, bool replace)
 }
 
 // ---------------------------------------------------------------------------
+// A window manager
+
+WindowManager::WindowManager(const TempHome& home)
+{
+    std::vector<std::string> environment = home.Environment();
+    pid = ::fork();
+    if (pid == 0)
+    {
+        for (std::string& entry : environment)
+            ::putenv(entry.data());
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid > 0)
+    {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+bool WindowManager::Running()
+{
+    const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       data != nullptr && items == 1;
+    if (data != nullptr)
+        XFree(data);
+    return found;
+}
+
+namespace
+{
+
+GdkRectangle FrameOnScreen(GtkWidget* window)
+{
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
+    return frame;
+}
+
+bool SameRectangle(const GdkRectangle& a, const GdkRectangle& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::string Describe(const GdkRectangle& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+} // namespace
+
+Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out)
+{
+    struct Watch
+    {
+        GdkRectangle last{};
+        gint64 since = 0;
+    };
+    auto watch = std::make_shared<Watch>();
+    return Join({
+        RefocusMain(),
+        {{nullptr,
+          [keysym, watch] {
+              *watch = Watch();
+              Chord({XK_Control_L}, keysym);
+          }},
+         // Framed (the frame is taller than the window), then half a second
+         // in the same place.
+         {[watch] {
+              if (!ChooserReady())
+                  return false;
+              GtkWidget* chooser = Chooser();
+              const GdkRectangle frame = FrameOnScreen(chooser);
+              const gint64 now = g_get_monotonic_time();
+              if (frame.height <= gtk_widget_get_allocated_height(chooser) || !SameRectangle(frame, watch->last))
+              {
+                  watch->last = frame;
+                  watch->since = now;
+                  return false;
+              }
+              return now - watch->since >= 500000;
+          },
+          [&out] {
+              out.main = FrameOnScreen(MainWindow()->GetGtkWindow());
+              out.chooser = FrameOnScreen(Chooser());
+              out.overMain = gtk_window_get_transient_for(GTK_WINDOW(Chooser())) ==
+                             GTK_WINDOW(MainWindow()->GetGtkWindow());
+          }}},
+        CancelChooser(),
+    });
+}
+
+::testing::AssertionResult WithinAndCentred(const ChooserPlacement& placement)
+{
+    const GdkRectangle& inner = placement.chooser;
+    const GdkRectangle& outer = placement.main;
+    const bool within = inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+                        inner.y + inner.height <= outer.y + outer.height;
+    // Twice the centres, to stay in whole pixels.
+    const int dx = (2 * inner.x + inner.width) - (2 * outer.x + outer.width);
+    const int dy = (2 * inner.y + inner.height) - (2 * outer.y + outer.height);
+    if (within && std::abs(dx) <= 4 && std::abs(dy) <= 4)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the chooser's frame " << Describe(inner) << " over the main window's "
+                                         << Describe(outer) << (within ? "" : " reaches outside it")
+                                         << "; its centre is off by " << dx / 2.0 << "," << dy / 2.0;
+}
+
+// ---------------------------------------------------------------------------
 // Files
 
 Bytes ReadFile(const std::filesystem::path& path)
@@ -848,47 +969,6 @@ std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt)
             shifted[id][k] = uint8_t((shifted[id][k] + salt + int(id % 7) + int(k)) & 0x7F);
     }
     return shifted;
-}
-
-// ---------------------------------------------------------------------------
-// A window manager
-
-WindowManager::WindowManager(const TempHome& home)
-{
-    std::vector<std::string> environment = home.Environment();
-    pid = ::fork();
-    if (pid == 0)
-    {
-        for (std::string& entry : environment)
-            ::putenv(entry.data());
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-}
-
-WindowManager::~WindowManager()
-{
-    if (pid > 0)
-    {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-}
-
-bool WindowManager::Running()
-{
-    const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &items, &after, &data) == Success &&
-                       data != nullptr && items == 1;
-    if (data != nullptr)
-        XFree(data);
-    return found;
 }
 
 // ---------------------------------------------------------------------------

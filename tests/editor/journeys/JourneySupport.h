@@ -15,6 +15,8 @@
 //     chords through XTest.
 //   - GTK's dialogs: the file chooser answered by typing a name and pressing
 //     its button; message boxes read (title, text) and closed by a click.
+//   - Where a file chooser opens over the main window under the window
+//     manager.
 //
 // Acts never pump the loop themselves (the script would run again inside
 // them); whatever must be waited for is the next step's condition.
@@ -214,18 +216,6 @@ Steps CloseMessageBoxByKey(BoxText& out, unsigned long keysym);
 // Replace (accept) or not.
 Steps AnswerReplaceQuestion(std::string& text, bool replace);
 
-// --- Files ---------------------------------------------------------------------
-
-Bytes ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
-uint32_t Get32(const Bytes& bytes, size_t offset);
-// A preset file of the values (ids 0 on, in order), as the format lays it
-// out (header version 2, device ids 0).
-Bytes EncodePresetFile(const std::vector<Bytes>& values, uint32_t version = 2, uint32_t device1 = 0);
-// The values of the model's parameters with every byte moved by salt (each
-// stays a 7-bit byte of the value's own length).
-std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt);
-
 // --- A window manager ------------------------------------------------------------
 
 // A window manager of the test's own on its display (openbox), running
@@ -244,6 +234,35 @@ public:
 
     pid_t pid = -1;
 };
+
+// Where a file chooser opened: its frame and the main window's on the
+// screen, and whether it belongs to the main window.
+struct ChooserPlacement
+{
+    GdkRectangle main{};
+    GdkRectangle chooser{};
+    bool overMain = false;
+};
+
+// Ctrl+key opens a file chooser; once the window manager has framed it and
+// it has kept its place for a moment, out receives where it is; then it is
+// cancelled.
+Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out);
+// The chooser's frame lies within the main window's and is centred over it
+// (to a pixel or two).
+::testing::AssertionResult WithinAndCentred(const ChooserPlacement& placement);
+
+// --- Files ---------------------------------------------------------------------
+
+Bytes ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+uint32_t Get32(const Bytes& bytes, size_t offset);
+// A preset file of the values (ids 0 on, in order), as the format lays it
+// out (header version 2, device ids 0).
+Bytes EncodePresetFile(const std::vector<Bytes>& values, uint32_t version = 2, uint32_t device1 = 0);
+// The values of the model's parameters with every byte moved by salt (each
+// stays a 7-bit byte of the value's own length).
+std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt);
 
 // --- The built program as a child process --------------------------------------
 

@@ -1,8 +1,9 @@
 // The program's window as a user meets it: the first start and each way
 // out (File > Exit, Alt+F4, the close box, SIGTERM, the terminal's hang-up)
 // with the placement taken up again by the next start, also under a window
-// manager (openbox) that frames the window; files dragged from another
-// window; a second start handing over to the running program.
+// manager (openbox) that frames the window, which also centres the file
+// choosers over it; files dragged from another window; a second start
+// handing over to the running program.
 #include "JourneySupport.h"
 #include "SanitizerBuild.h"
 
@@ -440,6 +441,41 @@ TEST(Journey, J1_AHangUpEndsTheRunAsSigtermDoesUnlessStartedByNohup)
 }
 
 #endif
+
+// Under a window manager each file chooser opens within the main window and
+// centred over it; the first Save of a run (its dialog object made before
+// the window showed) belongs to the window and opens where the later ones do.
+TEST(Journey, J1_UnderAWindowManagerTheFileChoosersOpenCentredOverTheWindow)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    InProcessEditor editor(home);
+    ChooserPlacement firstSave;
+    ChooserPlacement load;
+    ChooserPlacement secondSave;
+    const Steps steps = Join({
+        StartSteps(),
+        ReadChooserPlacement(XK_s, firstSave),
+        ReadChooserPlacement(XK_o, load),
+        ReadChooserPlacement(XK_s, secondSave),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
+                                          std::pair{"second save", &secondSave}})
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(placement->overMain);
+        EXPECT_TRUE(WithinAndCentred(*placement));
+    }
+    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
+    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
+    EXPECT_EQ(firstSave.chooser.width, secondSave.chooser.width);
+    EXPECT_EQ(firstSave.chooser.height, secondSave.chooser.height);
+}
 
 TEST(Journey, J1_FileExitEndsTheRun)
 {

@@ -1,6 +1,7 @@
 // Preset files through the device view on the program's own skin: each page
-// loads only its own values and the global page loads nothing (its Ctrl+O
-// does nothing, its Ctrl+S saves under the user-preset name); the chooser's
+// loads only its own values (the global page, whose Load and Save items are
+// greyed, loads and saves through Ctrl+O and Ctrl+S as the user page does,
+// under the user-preset name); the chooser's
 // title, type list, proposed name and folders; the folder remembered after a
 // load, also in the next run; one box per refused file and none for a good
 // one or a cancel; a save that fails after the file was chosen reports it
@@ -25,17 +26,26 @@ constexpr uint32_t kKeyO = 0x4F;
 constexpr uint32_t kKeyS = 0x53;
 constexpr uint32_t kCtrl = KeyCode::kModCtrl | KeyCode::kModLeftCtrl;
 
-// One id of each page, with a value for the file and one for the model.
+// One id of each page and the ids at the pages' edges, with a value for
+// the file and one for the model.
 struct ProbeId
 {
     int32_t id;
     uint8_t inFile;
     uint8_t inModel;
+    // The value's length: its byte that many times.
+    size_t length = 1;
+
+    Bytes File() const { return Bytes(length, inFile); }
+    Bytes Model() const { return Bytes(length, inModel); }
 };
 constexpr ProbeId kUserProbe{5, 0x11, 0x44};
 constexpr ProbeId kDawProbe{4000, 0x22, 0x55};
 constexpr ProbeId kGlobalProbe{9015, 0x33, 0x66};
-constexpr ProbeId kProbes[] = {kUserProbe, kDawProbe, kGlobalProbe};
+// 3880 is the DAW preset's name.
+constexpr ProbeId kProbes[] = {kUserProbe,   {3879, 0x12, 0x45}, {3880, 0x23, 0x56, 7},
+                               kDawProbe,    {9009, 0x24, 0x57}, {9010, 0x34, 0x67},
+                               kGlobalProbe, {9021, 0x35, 0x68}};
 
 // Lets no file grow beyond a limit for its lifetime: a write past it fails
 // with EFBIG (the signal it would raise is ignored meanwhile).
@@ -73,7 +83,7 @@ protected:
     std::filesystem::path WriteProbeFile(const std::string& name)
     {
         for (const ProbeId& probe : kProbes)
-            EXPECT_EQ(SetValue(probe.id, {probe.inFile}), S_OK);
+            EXPECT_EQ(SetValue(probe.id, probe.File()), S_OK);
         ShowPage(LDeviceView::kUserPageName);
         chooser.typed = (Documents() / name).string();
         EXPECT_EQ(view->SavePresetToFile(), S_OK);
@@ -86,7 +96,7 @@ protected:
     void SetModelValues()
     {
         for (const ProbeId& probe : kProbes)
-            EXPECT_EQ(SetValue(probe.id, {probe.inModel}), S_OK);
+            EXPECT_EQ(SetValue(probe.id, probe.Model()), S_OK);
         Pump();
     }
 
@@ -117,20 +127,20 @@ protected:
     }
 };
 
-TEST_F(DeviceViewFiles, CtrlOLoadsOnlyThePagesOwnValuesAndNothingOnTheGlobalPage)
+TEST_F(DeviceViewFiles, CtrlOLoadsOnlyThePagesOwnValuesTheGlobalPageAsTheUserPage)
 {
     const std::filesystem::path file = WriteProbeFile("probes");
     struct Case
     {
         const char16_t* page;
-        bool asksForAFile;
-        // Which probe takes the file's value.
-        const ProbeId* loaded;
+        // The ids [first, end) take the file's values.
+        int32_t first;
+        int32_t end;
     };
     const Case cases[] = {
-        {LDeviceView::kUserPageName, true, &kUserProbe},
-        {LDeviceView::kDawPageName, true, &kDawProbe},
-        {LDeviceView::kGlobalPageName, false, nullptr},
+        {LDeviceView::kUserPageName, 0, 3880},
+        {LDeviceView::kDawPageName, 3880, 9010},
+        {LDeviceView::kGlobalPageName, 0, 3880},
     };
     for (const Case& c : cases)
     {
@@ -140,12 +150,13 @@ TEST_F(DeviceViewFiles, CtrlOLoadsOnlyThePagesOwnValuesAndNothingOnTheGlobalPage
         chooser.requests.clear();
         chooser.typed = file.string();
         Key(kKeyO, kCtrl);
-        EXPECT_EQ(chooser.requests.size(), c.asksForAFile ? 1u : 0u);
+        ASSERT_EQ(chooser.requests.size(), 1u);
+        EXPECT_FALSE(chooser.requests[0].save);
+        EXPECT_EQ(chooser.requests[0].title, "Load Preset");
         for (const ProbeId& probe : kProbes)
         {
-            const uint8_t expected =
-                c.loaded != nullptr && probe.id == c.loaded->id ? probe.inFile : probe.inModel;
-            EXPECT_EQ(ValueOf(probe.id), Bytes{expected}) << probe.id;
+            const Bytes expected = probe.id >= c.first && probe.id < c.end ? probe.File() : probe.Model();
+            EXPECT_EQ(ValueOf(probe.id), expected) << probe.id;
         }
         EXPECT_TRUE(boxes.empty());
     }
@@ -319,7 +330,7 @@ TEST_F(DeviceViewFiles, ARefusedFileShowsItsBoxAndChangesNothing)
         EXPECT_EQ(boxes[0].caption, AppText(u"SETTINGS_FILE_LOAD_CAPTION"));
         EXPECT_EQ(boxes[0].type, 0x10u);
         for (const ProbeId& probe : kProbes)
-            EXPECT_EQ(ValueOf(probe.id), Bytes{probe.inModel}) << probe.id;
+            EXPECT_EQ(ValueOf(probe.id), probe.Model()) << probe.id;
     }
 }
 

@@ -1,11 +1,13 @@
 // The first start on a large screen of 192 dots per inch: the large skin,
 // its window of twice the size at the origin, and the skin's index kept in
-// the settings. This test runs on an X screen of its own, large enough for
-// the window.
+// the settings; the file choosers within that window. These tests run on an
+// X screen of their own, large enough for the window.
 #include "editor/journeys/JourneySupport.h"
 
 #include <fstream>
 #include <iterator>
+
+#include <X11/keysym.h>
 
 namespace Journey
 {
@@ -46,6 +48,63 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheLargeSkinOpensAtTheOrigin)
     std::ifstream in(home.UserSettings());
     const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, settings.find("<key>CurrentSkinIndex</key><integer>0</integer>")) << settings;
+}
+
+// GTK at 192 dots per inch, as a desktop scaled twice (GDK_DPI_SCALE=2)
+// runs it, while it lives.
+class GtkAt192Dpi
+{
+public:
+    GtkAt192Dpi()
+    {
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &saved, nullptr);
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 192 * 1024, nullptr);
+    }
+    ~GtkAt192Dpi() { g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", saved, nullptr); }
+    GtkAt192Dpi(const GtkAt192Dpi&) = delete;
+    GtkAt192Dpi& operator=(const GtkAt192Dpi&) = delete;
+
+private:
+    gint saved = -1;
+};
+
+// GTK sizes its file chooser by the font: at 192 dots per inch it asked for
+// more than the screen.  Under a window manager the Load and Save choosers
+// open within the large skin's window and centred over it, each Save where
+// the first one opened.
+TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheFileChoosersOpenWithinTheWindow)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_GT(manager.pid, 0);
+    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    const GtkAt192Dpi resolution;
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 192.0; };
+    ChooserPlacement firstSave;
+    ChooserPlacement load;
+    ChooserPlacement secondSave;
+    int32_t skin = -1;
+    const Steps steps = Join({
+        StartSteps(),
+        {{nullptr, [&] { skin = App()->GetControlFactory()->GetCurrentSkinIndex(); }}},
+        ReadChooserPlacement(XK_s, firstSave),
+        ReadChooserPlacement(XK_o, load),
+        ReadChooserPlacement(XK_s, secondSave),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    EXPECT_EQ(0, skin) << "\"HighDPI\"";
+    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
+                                          std::pair{"second save", &secondSave}})
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(placement->overMain);
+        EXPECT_TRUE(WithinAndCentred(*placement));
+    }
+    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
+    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
 }
 
 } // namespace
