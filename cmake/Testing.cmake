@@ -26,20 +26,20 @@ include(GoogleTest)
 # per GoogleTest test.
 option(SV_TEST_GROUPS "Run each non-GUI test program as a few shards, not one process per test" OFF)
 
-# SV_UNITY_TESTS: the test programs without a display compile their test
-# files a few at a time, as one unit each: a test file's time goes mostly
-# into the headers it shares with its neighbours, which a unit reads once.
-# A file takes part by keeping its helpers and tests in "namespace
-# SV_TEST_LOCAL", which the unit names after the file; files without it
-# (shared helpers, tests that read their own types' names, C functions
-# standing in for the library's) and files without tests compile on their
-# own.
 # SV_TEST_ONLY: a regular expression; when set, a test program compiles only
 # its helpers and the test files whose text matches it.  The ThreadSanitizer
 # build runs only the cross-thread stress tests (and the ALSA backend's
 # glue), and compiles no other test file.
 set(SV_TEST_ONLY "" CACHE STRING "Compile only the test files whose text matches this expression")
 
+# SV_UNITY_TESTS: the test programs, with a display or without, compile their test
+# files a few at a time, as one unit each: a test file's time goes mostly
+# into the headers it shares with its neighbours, which a unit reads once.
+# A file takes part by keeping its helpers and tests in "namespace
+# SV_TEST_LOCAL", which the unit names after the file; files without it
+# (shared helpers, tests that read their own types' names, C functions
+# standing in for the library's), files without tests and files that
+# include Xlib's own headers compile on their own.
 option(SV_UNITY_TESTS "Compile the test files in units of a few files each" ON)
 set(SV_UNITY_BATCH 6 CACHE STRING "Test files per unity source")
 
@@ -54,7 +54,11 @@ function(sv_unity_sources name out_var)
   set(_batch "")
   foreach(_src IN LISTS ARGN)
     file(READ "${_src}" _text)
-    if(_text MATCHES "namespace SV_TEST_LOCAL" AND _text MATCHES "(^|[^A-Za-z_])(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    if(_text MATCHES "#include [<\"](X11/(Xlib|X|Xatom|Xutil)\\.h|X11/extensions/|gdk/gdkx\\.h|([^>\"]*/)?KeysGuiSupport\\.h)")
+      # Xlib's macros and types (None, Success, KeyCode ...) would reach
+      # the files after it in a unit, before their own headers.
+      list(APPEND _alone "${_src}")
+    elseif(_text MATCHES "namespace SV_TEST_LOCAL" AND _text MATCHES "(^|[^A-Za-z_])(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
       list(APPEND _batch "${_src}")
     else()
       list(APPEND _alone "${_src}")
@@ -118,7 +122,7 @@ function(sv_add_test name dir)
   if(NOT _srcs)
     return()
   endif()
-  if(SV_UNITY_TESTS AND NOT ARG_XVFB)
+  if(SV_UNITY_TESTS)
     sv_unity_sources(${name} _build_srcs ${_srcs})
   else()
     set(_build_srcs ${_srcs})
@@ -133,7 +137,7 @@ function(sv_add_test name dir)
   # The tests' own sources compile without optimisation: the test macros
   # expand to much code that costs twice as long to optimise as to compile,
   # and what the tests exercise (the libraries) keeps its build's level.
-  target_compile_options(${name} PRIVATE -O0 ${SV_NO_FUZZ_COVERAGE})
+  target_compile_options(${name} PRIVATE -O0 ${SV_TEST_DEBUG_INFO} ${SV_NO_FUZZ_COVERAGE})
   set(_props "")
   if(ARG_LABELS)
     set(_props PROPERTIES LABELS "${ARG_LABELS}")
