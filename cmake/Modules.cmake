@@ -21,25 +21,37 @@ if(SV_UNITY_SOURCES)
   endif()
 endif()
 
-# sv_unity_library_sources(name out_var sources...)
-# Writes the unity sources of library <name> under the build folder and sets
-# out_var to them.
-function(sv_unity_library_sources name out_var)
-  set(_srcs ${ARGN})
+# sv_write_units(name out_var batch [TEST_LOCAL] sources...)
+# Writes the sources, sorted, into units of <batch> files each under the
+# build folder (<name>_unity_<n>.cpp) and sets out_var to the units.  A unit
+# names its files by paths relative to itself, so that it reads the same in
+# every clone (and the compiler cache sees the same source), and is written
+# only when its text changes.  With TEST_LOCAL each file's SV_TEST_LOCAL
+# names a namespace of the file's own (cmake/Testing.cmake).
+function(sv_write_units name out_var batch)
+  cmake_parse_arguments(ARG "TEST_LOCAL" "" "" ${ARGN})
+  set(_srcs ${ARG_UNPARSED_ARGUMENTS})
   list(SORT _srcs)
+  # Beside the build's other sources, so that a file's name in messages
+  # (__FILE__) reads as when it compiles on its own.
   set(_dir "${CMAKE_BINARY_DIR}")
   set(_units "")
   list(LENGTH _srcs _total)
   set(_unit 0)
-  foreach(_first RANGE 0 ${_total} ${SV_UNITY_SOURCES_BATCH})
+  foreach(_first RANGE 0 ${_total} ${batch})
     if(_first EQUAL _total)
       break()
     endif()
-    list(SUBLIST _srcs ${_first} ${SV_UNITY_SOURCES_BATCH} _files)
-    set(_text "// Made by the build: these sources compile as one unit.\n")
+    list(SUBLIST _srcs ${_first} ${batch} _files)
+    set(_text "// Made by the build: these files compile as one unit.\n")
+    set(_count 0)
     foreach(_src IN LISTS _files)
       file(RELATIVE_PATH _rel "${_dir}" "${_src}")
+      if(ARG_TEST_LOCAL)
+        string(APPEND _text "#undef SV_TEST_LOCAL\n#define SV_TEST_LOCAL sv_local_${_unit}_${_count}\n")
+      endif()
       string(APPEND _text "#include \"${_rel}\"\n")
+      math(EXPR _count "${_count} + 1")
     endforeach()
     set(_file "${_dir}/${name}_unity_${_unit}.cpp")
     sv_write_if_changed("${_file}" "${_text}")
@@ -62,7 +74,7 @@ function(sv_add_library name dir)
   endforeach()
   if(_srcs)
     if(SV_UNITY_SOURCES)
-      sv_unity_library_sources(${name} _srcs ${_srcs})
+      sv_write_units(${name} _srcs ${SV_UNITY_SOURCES_BATCH} ${_srcs})
     endif()
     add_library(${name} STATIC ${_srcs})
     # The folder, for the layering check's link test (LibraryLayers.cmake).
