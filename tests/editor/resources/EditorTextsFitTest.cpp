@@ -87,6 +87,23 @@ void Click(LRootWindow& window, ControlTest::FakeWindow& fake, LFrameworkApp& ap
     app.ProcessNotifications(true);
 }
 
+// The titles shown on each "mainMenu" bar below root, bar by bar, left to right.
+std::vector<const LControl*> MenuTitles(const LControl* root)
+{
+    RCPtrArray<LControl> bars;
+    root->FindDescendantsByName(WideString(u"mainMenu"), bars);
+    std::vector<const LControl*> titles;
+    for (int32_t b = 0; b < bars.GetCount(); ++b)
+    {
+        const LControl* bar = bars.GetItem(unsigned(b)).Get();
+        for (int32_t i = 0; i < bar->GetChildCount(); ++i)
+            if (const LControl* title = bar->GetChildren().GetItems().GetItem(unsigned(i)).Get();
+                title->IsVisible() && !title->GetLabelText().IsEmpty())
+                titles.push_back(title);
+    }
+    return titles;
+}
+
 // The editor's skins and texts, with every class the skins name and the
 // program's hot keys (the menus show them beside their items).
 RCPtr<ControlTest::TestApp> MakeEditorApp()
@@ -137,37 +154,26 @@ TEST(EditorTextsFitTest, EveryLabelFitsItsControlInBothSkins)
             // Each top-level control is a window's: its label is the title.
             CollectTruncated(root, truncated, true);
             // Each menu of the menu bar, opened (its rows are made when it opens).
-            RCPtrArray<LControl> bars;
-            root->FindDescendantsByName(WideString(u"mainMenu"), bars);
             int menusOpened = 0;
             int hotKeysShown = 0;
-            for (int32_t b = 0; b < bars.GetCount(); ++b)
+            for (const LControl* title : MenuTitles(root))
             {
-                const LControl* bar = bars.GetItem(unsigned(b)).Get();
-                std::vector<const LControl*> titles;
-                for (int32_t i = 0; i < bar->GetChildCount(); ++i)
-                    if (const LControl* title = bar->GetChildren().GetItems().GetItem(unsigned(i)).Get();
-                        title->IsVisible() && !title->GetLabelText().IsEmpty())
-                        titles.push_back(title);
-                for (const LControl* title : titles)
+                const PointT<int32_t> centre = CentreInWindow(title);
+                Click(*window, fake, *app, centre);
+                RCPtrArray<LControl> popups;
+                root->FindDescendantsByName(WideString(u"popupMenu"), popups);
+                for (int32_t p = 0; p < popups.GetCount(); ++p)
                 {
-                    const PointT<int32_t> centre = CentreInWindow(title);
-                    Click(*window, fake, *app, centre);
-                    RCPtrArray<LControl> popups;
-                    root->FindDescendantsByName(WideString(u"popupMenu"), popups);
-                    for (int32_t p = 0; p < popups.GetCount(); ++p)
-                    {
-                        if (!popups.GetItem(unsigned(p))->IsVisible())
-                            continue;
-                        ++menusOpened;
-                        CollectTruncated(popups.GetItem(unsigned(p)).Get(), truncated);
-                        RCPtrArray<LControl> keys;
-                        popups.GetItem(unsigned(p))->FindDescendantsByName(WideString(u"hotKeyLabel"), keys);
-                        for (int32_t k = 0; k < keys.GetCount(); ++k)
-                            hotKeysShown += keys.GetItem(unsigned(k))->GetLabelText().IsEmpty() ? 0 : 1;
-                    }
-                    Click(*window, fake, *app, centre);
+                    if (!popups.GetItem(unsigned(p))->IsVisible())
+                        continue;
+                    ++menusOpened;
+                    CollectTruncated(popups.GetItem(unsigned(p)).Get(), truncated);
+                    RCPtrArray<LControl> keys;
+                    popups.GetItem(unsigned(p))->FindDescendantsByName(WideString(u"hotKeyLabel"), keys);
+                    for (int32_t k = 0; k < keys.GetCount(); ++k)
+                        hotKeysShown += keys.GetItem(unsigned(k))->GetLabelText().IsEmpty() ? 0 : 1;
                 }
+                Click(*window, fake, *app, centre);
             }
             if (std::u16string(top.name) == u"mainControl")
             {
@@ -553,23 +559,12 @@ TEST(EditorTextsFitTest, EveryTextIsDrawnWholeInBothSkins)
             };
             check("");
             // Each menu of the menu bar, open.
-            RCPtrArray<LControl> bars;
-            painted.root->FindDescendantsByName(WideString(u"mainMenu"), bars);
-            for (int32_t b = 0; b < bars.GetCount(); ++b)
+            for (const LControl* title : MenuTitles(painted.root))
             {
-                const LControl* bar = bars.GetItem(unsigned(b)).Get();
-                std::vector<const LControl*> titles;
-                for (int32_t i = 0; i < bar->GetChildCount(); ++i)
-                    if (const LControl* title = bar->GetChildren().GetItems().GetItem(unsigned(i)).Get();
-                        title->IsVisible() && !title->GetLabelText().IsEmpty())
-                        titles.push_back(title);
-                for (const LControl* title : titles)
-                {
-                    const PointT<int32_t> centre = CentreInWindow(title);
-                    Click(*painted.window, painted.fake, *app, centre);
-                    check(", menu " + Narrow(title->GetLabelText()));
-                    Click(*painted.window, painted.fake, *app, centre);
-                }
+                const PointT<int32_t> centre = CentreInWindow(title);
+                Click(*painted.window, painted.fake, *app, centre);
+                check(", menu " + Narrow(title->GetLabelText()));
+                Click(*painted.window, painted.fake, *app, centre);
             }
             // Each page of the tab control, and on a preset page each kind of
             // edit panel, shown by choosing one control of each group of the
