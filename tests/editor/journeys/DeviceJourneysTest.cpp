@@ -114,6 +114,22 @@ Steps TabTo(const char16_t* dialog, std::string name)
              nullptr}};
 }
 
+// From now on the emulated keyboard answers no request.
+void AnswerNoRequest(InProcessEditor& editor)
+{
+    Platform::EmulatedKeyboardFaults faults;
+    faults.noReply = true;
+    editor.keyboard->SetFaults(faults);
+}
+
+// Once the dialog has the keyboard, Tab to its button and press it by key.
+Steps PressByKey(const char16_t* dialog, const std::string& button, unsigned long keysym)
+{
+    return Join({{{DialogWithKeyboard(dialog), nullptr}},
+                 TabTo(dialog, button),
+                 {{nullptr, [keysym] { Tap(keysym); }}}});
+}
+
 // Lets the program run for a moment (a close it was wrongly asked for
 // would take effect meanwhile).
 Steps Pause(int ms)
@@ -178,16 +194,12 @@ TEST(Journey, J4_TheTransferDialogsAnswerEscapeReturnAndSpace)
         // Space on Cancel.
         RefocusMain(),
         {{nullptr, sendDialog}},
-        {{DialogWithKeyboard(send), nullptr}},
-        TabTo(send, "buttonCancel"),
-        {{nullptr, [] { Tap(XK_space); }}},
+        PressByKey(send, "buttonCancel", XK_space),
         Gone(send),
         // Return on GET retrieves.
         RefocusMain(),
         {{nullptr, retrieveDialog}},
-        {{DialogWithKeyboard(retrieve), nullptr}},
-        TabTo(retrieve, "getButton"),
-        {{nullptr, [] { Tap(XK_Return); }}},
+        PressByKey(retrieve, "getButton", XK_Return),
         CloseMessageBoxByKey(retrieved, XK_Return),
         Gone(retrieve),
         // Space on GET with a keyboard that does not answer: Escape closes
@@ -195,14 +207,10 @@ TEST(Journey, J4_TheTransferDialogsAnswerEscapeReturnAndSpace)
         RefocusMain(),
         {{nullptr,
           [&] {
-              Platform::EmulatedKeyboardFaults faults;
-              faults.noReply = true;
-              editor.keyboard->SetFaults(faults);
+              AnswerNoRequest(editor);
               retrieveDialog();
           }}},
-        {{DialogWithKeyboard(retrieve), nullptr}},
-        TabTo(retrieve, "getButton"),
-        {{nullptr, [] { Tap(XK_space); }}},
+        PressByKey(retrieve, "getButton", XK_space),
         CloseMessageBoxByKey(failed, XK_Escape),
         Pause(500),
         {{DialogWithKeyboard(retrieve),
@@ -355,9 +363,7 @@ TEST(Journey, J5_RetrieveTakesTheSlotsBytesIntoTheEngineAndANoReplyChangesNothin
         RefocusMain(),
         {{nullptr,
           [&] {
-              Platform::EmulatedKeyboardFaults faults;
-              faults.noReply = true;
-              editor.keyboard->SetFaults(faults);
+              AnswerNoRequest(editor);
               before = Snapshot();
               Chord({XK_Control_L, XK_Shift_L}, XK_r);
           }}},
