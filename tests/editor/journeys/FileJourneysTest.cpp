@@ -21,15 +21,6 @@ namespace SV_TEST_LOCAL
 
 namespace fs = std::filesystem;
 
-// Whether every id of [first, end) holds the expected value.
-int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end)
-{
-    int mismatches = 0;
-    for (int32_t id = first; id < end; ++id)
-        mismatches += ValueOf(id) == expected[size_t(id)] ? 0 : 1;
-    return mismatches;
-}
-
 // Answers the chooser's replace question when it asks one.
 Steps ReplaceIfAsked()
 {

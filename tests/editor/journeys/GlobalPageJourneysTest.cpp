@@ -109,15 +109,6 @@ TEST(Journey, GlobalPageEndToEnd)
 
 namespace fs = std::filesystem;
 
-// How many ids of [first, end) do not hold the expected value.
-int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end)
-{
-    int mismatches = 0;
-    for (int32_t id = first; id < end; ++id)
-        mismatches += ValueOf(id) == expected[size_t(id)] ? 0 : 1;
-    return mismatches;
-}
-
 // The values of a preset file's records by id (empty where it has none).
 std::vector<Bytes> DecodeValues(const Bytes& file)
 {

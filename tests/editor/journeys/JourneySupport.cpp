@@ -269,6 +269,14 @@ std::vector<Bytes> Snapshot()
     return values;
 }
 
+int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end)
+{
+    int mismatches = 0;
+    for (int32_t id = first; id < end; ++id)
+        mismatches += ValueOf(id) == expected[size_t(id)] ? 0 : 1;
+    return mismatches;
+}
+
 std::string Narrow(const WideString& text)
 {
     const NarrowString narrow = NarrowFromWide(text);
@@ -280,6 +288,13 @@ bool MainWindowReady()
     Platform::OSWindow* window = MainWindow();
     return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending() &&
            DeviceView() != nullptr;
+}
+
+std::string MainClientPlacement()
+{
+    const RectL client = MainWindow()->GetPlacement().normalClientRect;
+    return std::to_string(client.x) + "," + std::to_string(client.y) + " " + std::to_string(client.width) + "x" +
+           std::to_string(client.height);
 }
 
 Steps StartSteps()
@@ -904,6 +919,20 @@ Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out)
     return ::testing::AssertionFailure() << "the chooser's frame " << Describe(inner) << " over the main window's "
                                          << Describe(outer) << (within ? "" : " reaches outside it")
                                          << "; its centre is off by " << dx / 2.0 << "," << dy / 2.0;
+}
+
+void ExpectChoosersCentredOverMain(const ChooserPlacement& firstSave, const ChooserPlacement& load,
+                                   const ChooserPlacement& secondSave)
+{
+    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
+                                          std::pair{"second save", &secondSave}})
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(placement->overMain);
+        EXPECT_TRUE(WithinAndCentred(*placement));
+    }
+    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
+    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
 }
 
 // ---------------------------------------------------------------------------

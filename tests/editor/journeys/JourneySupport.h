@@ -140,10 +140,15 @@ bool ListShowsStoredValue(const RCPtr<LControl>& comboBox, int32_t id);
 Bytes JoinedValues(int32_t first, int32_t end);
 // Every value of the model, by id.
 std::vector<Bytes> Snapshot();
+// How many ids of [first, end) do not hold the expected value (expected is
+// indexed by id).
+int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end);
 std::string Narrow(const WideString& text);
 
 // The main window is shown and painted.
 bool MainWindowReady();
+// "x,y wxh" of the main window's client area in its normal placement.
+std::string MainClientPlacement();
 // Waits for the main window and gives it the keyboard focus.
 Steps StartSteps();
 // Gives a window the focus again (after a dialog closed).
@@ -251,6 +256,11 @@ Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out);
 // The chooser's frame lies within the main window's and is centred over it
 // (to a pixel or two).
 ::testing::AssertionResult WithinAndCentred(const ChooserPlacement& placement);
+// A run's first Save, Load and second Save choosers each belong to the main
+// window and open within it, centred over it; the second Save opens where
+// the first did.
+void ExpectChoosersCentredOverMain(const ChooserPlacement& firstSave, const ChooserPlacement& load,
+                                   const ChooserPlacement& secondSave);
 
 // --- Files ---------------------------------------------------------------------
 

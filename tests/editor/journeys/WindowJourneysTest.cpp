@@ -464,15 +464,7 @@ TEST(Journey, J1_UnderAWindowManagerTheFileChoosersOpenCentredOverTheWindow)
         ExitSteps(),
     });
     EXPECT_EQ(0, editor.Run(steps));
-    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
-                                          std::pair{"second save", &secondSave}})
-    {
-        SCOPED_TRACE(what);
-        EXPECT_TRUE(placement->overMain);
-        EXPECT_TRUE(WithinAndCentred(*placement));
-    }
-    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
-    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
+    ExpectChoosersCentredOverMain(firstSave, load, secondSave);
     EXPECT_EQ(firstSave.chooser.width, secondSave.chooser.width);
     EXPECT_EQ(firstSave.chooser.height, secondSave.chooser.height);
 }
@@ -485,12 +477,7 @@ TEST(Journey, J1_FileExitEndsTheRun)
     std::string placement;
     const Steps steps = Join({
         StartSteps(),
-        {{nullptr,
-          [&] {
-              const RectL client = MainWindow()->GetPlacement().normalClientRect;
-              placement = std::to_string(client.x) + "," + std::to_string(client.y) + " " +
-                          std::to_string(client.width) + "x" + std::to_string(client.height);
-          }}},
+        {{nullptr, [&] { placement = MainClientPlacement(); }}},
         ChooseMenuItem(0, NID_MENU_FILE_EXIT_REQ),
     });
     EXPECT_EQ(0, editor.Run(steps));

@@ -35,9 +35,7 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheLargeSkinOpensAtTheOrigin)
         StartSteps(),
         {{nullptr,
           [&] {
-              const RectL client = MainWindow()->GetPlacement().normalClientRect;
-              placement = std::to_string(client.x) + "," + std::to_string(client.y) + " " +
-                          std::to_string(client.width) + "x" + std::to_string(client.height);
+              placement = MainClientPlacement();
               skin = App()->GetControlFactory()->GetCurrentSkinIndex();
           }}},
         ExitSteps(),
@@ -96,15 +94,7 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheFileChoosersOpenWithinTheWindo
     });
     EXPECT_EQ(0, editor.Run(steps));
     EXPECT_EQ(0, skin) << "\"HighDPI\"";
-    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
-                                          std::pair{"second save", &secondSave}})
-    {
-        SCOPED_TRACE(what);
-        EXPECT_TRUE(placement->overMain);
-        EXPECT_TRUE(WithinAndCentred(*placement));
-    }
-    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
-    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
+    ExpectChoosersCentredOverMain(firstSave, load, secondSave);
 }
 
 } // namespace
