@@ -6,6 +6,8 @@
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,7 +53,8 @@ TEST(EditorFrameWindowTest, BothSkinsShowTheFrameInAWindow)
     for (const Case c : {Case{1, 1}, Case{0, 2}})
     {
         const std::filesystem::path snapshot =
-            std::filesystem::temp_directory_path() / ("editor-frame-" + std::to_string(c.skin) + ".png");
+            std::filesystem::temp_directory_path() /
+            ("editor-frame-" + std::to_string(::getpid()) + "-" + std::to_string(c.skin) + ".png");
         std::filesystem::remove(snapshot);
         const int w = 1200 * c.scale, h = 850 * c.scale;
         ASSERT_TRUE(RunSkinview({"--folder", SV_EDITOR_RESOURCE_DIR, "--control", "mainControl", "--skin",
@@ -60,6 +63,7 @@ TEST(EditorFrameWindowTest, BothSkinsShowTheFrameInAWindow)
             << "skin " << c.skin;
         SV::Platform::PixelImage picture;
         ASSERT_TRUE(SV::Platform::DecodePngFile(snapshot, picture)) << "skin " << c.skin;
+        std::filesystem::remove(snapshot);
         ASSERT_EQ(w, picture.width);
         ASSERT_EQ(h, picture.height);
         auto at = [&](int x, int y) { return picture.At(x * c.scale, y * c.scale) & 0xFFFFFFu; };
