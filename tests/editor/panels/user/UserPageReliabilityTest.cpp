@@ -13,6 +13,8 @@
 #include "editor/presets/PresetManager.h"
 #include "framework/controls/ComboBox.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +96,8 @@ protected:
             for (int n = 0; n < 400; ++n)
                 SetEngineBytes(int32_t(random() % 3880), {uint8_t(random() % 128)});
             const std::string file = (std::filesystem::temp_directory_path() /
-                                      ("userpage-fuzz-" + std::to_string(GetParam()) + "-" + std::to_string(f)))
+                                      ("userpage-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()) +
+                                       "-" + std::to_string(f)))
                                          .string();
             ASSERT_TRUE(bench.Save(file));
             files.push_back(file);
