@@ -4,17 +4,10 @@
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/BusyCursor.h"
 #include "framework/controlbase/Button.h"
+#include "framework/render/RenderServices.h"
 #include "platform/Shell.h"
 
 using namespace SV;
-
-namespace
-{
-
-// An OK button without icon.
-constexpr uint32_t kMessageBoxOk = 0;
-
-} // namespace
 
 LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WideString& name) : TDialogWithHandlers(parent, name) {}
 
@@ -59,7 +52,7 @@ int LAboutDlg::OnSupportClicked(const RCPtr<LNotificationDistributor>& sender, c
     // guide, and given the address.
     if (IsFailedResult(ShellOpen(GetAppString(u"URL_SUPPORT"))))
         ShowAppMessageBox(GetAppString(u"LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT"),
-                          GetAppString(u"LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION"), kMessageBoxOk);
+                          GetAppString(u"LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION"), RenderServices::kMessageBoxOk);
     return 1;
 }
 

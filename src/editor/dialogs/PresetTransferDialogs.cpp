@@ -4,6 +4,7 @@
 #include "editor/services/EditorServices.h"
 #include "framework/controlbase/AppHelpers.h"
 #include "framework/controlbase/Button.h"
+#include "framework/render/RenderServices.h"
 #include "framework/controls/ComboBox.h"
 
 using namespace SV;
@@ -12,8 +13,6 @@ namespace
 {
 
 constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
-// An OK button without icon.
-constexpr uint32_t kTransferMessageBoxOk = 0;
 
 // The three boxes of a transfer's result.
 struct TransferTexts
@@ -64,7 +63,7 @@ SVRESULT RunTransfer(SVRESULT (LMidiManager::*transfer)(int32_t), const Transfer
     const PresetTransferMessage message = ResultMessage(texts, result);
     const WideString text = GetAppString(message.text);
     if (!text.IsEmpty())
-        ShowAppMessageBox(text, GetAppString(message.caption), kTransferMessageBoxOk);
+        ShowAppMessageBox(text, GetAppString(message.caption), RenderServices::kMessageBoxOk);
     return result;
 }
 
