@@ -23,6 +23,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PanelTest
@@ -274,9 +275,11 @@ protected:
             ASSERT_EQ(SV::S_OK, bench.deviceView->GetDawPresetManager()->SaveFile(SV::WideString(files.back().c_str())));
         }
         Pump();
+        // Each step's values before it are the last step's after it: the
+        // checks between them only read.
+        std::vector<int> before = Snapshot();
         for (int step = 0; step < steps; ++step)
         {
-            const std::vector<int> before = Snapshot();
             const size_t action = pick(10);
             std::vector<int32_t> allowed; // ids the step may change
             bool edit = false;
@@ -321,7 +324,7 @@ protected:
                 load = true;
             }
             Pump();
-            const std::vector<int> after = Snapshot();
+            std::vector<int> after = Snapshot();
             for (int32_t k = 0; k < kCount && !load; ++k)
             {
                 if (before[size_t(k)] == after[size_t(k)])
@@ -338,6 +341,7 @@ protected:
             CheckMarks(step, bankStep);
             if (HasFatalFailure() || HasFailure())
                 return;
+            before = std::move(after);
         }
     }
 
