@@ -348,16 +348,7 @@ TEST(Journey, J5_RetrieveTakesTheSlotsBytesIntoTheEngineAndANoReplyChangesNothin
         AnswerChooser("r"),
         {{[&] { return Chooser() == nullptr && std::filesystem::exists(savedFile); },
           [&] {
-              const Bytes file = ReadFile(savedFile);
-              for (size_t offset = 12; offset + 24 <= file.size();)
-              {
-                  const uint32_t length = Get32(file, offset);
-                  if (length < 24)
-                      break;
-                  if (Get32(file, offset + 8) < 3880u)
-                      saved.insert(saved.end(), file.begin() + long(offset + 24), file.begin() + long(offset + length));
-                  offset += length;
-              }
+              saved = JoinedRecordValues(ReadFile(savedFile), 0, 3880);
           }}},
         // No reply: the error box, the dialog stays, nothing changes.
         RefocusMain(),

@@ -106,15 +106,7 @@ TEST(Journey, J2_SaveWritesEveryValueAtItsRecordAsksBeforeReplacingAndKeepsTheOl
     EXPECT_EQ(1218u, Get32(firstSave, 30468 + 8));
     EXPECT_EQ(0x4A, firstSave[30492]);
     // Every user value as the engine held it, at its record.
-    Bytes saved;
-    for (size_t offset = 12; offset + 24 <= firstSave.size();)
-    {
-        const uint32_t length = Get32(firstSave, offset);
-        if (Get32(firstSave, offset + 8) < 3880u)
-            saved.insert(saved.end(), firstSave.begin() + long(offset + 24), firstSave.begin() + long(offset + length));
-        offset += length;
-    }
-    EXPECT_EQ(userValues, saved);
+    EXPECT_EQ(userValues, JoinedRecordValues(firstSave, 0, 3880));
     EXPECT_NE(std::string::npos, replaceQuestion.find(std::string("a") + kUserExtension)) << replaceQuestion;
 
     EXPECT_EQ("Save Preset", failure.title);

@@ -17,6 +17,7 @@
 #include "framework/controls/TextBox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <X11/keysym.h>
 
@@ -113,16 +114,9 @@ namespace fs = std::filesystem;
 std::vector<Bytes> DecodeValues(const Bytes& file)
 {
     std::vector<Bytes> values(9022);
-    for (size_t offset = 12; offset + 24 <= file.size();)
-    {
-        const uint32_t length = Get32(file, offset);
-        const uint32_t id = Get32(file, offset + 8);
-        if (length < 24 || offset + length > file.size())
-            break;
-        if (id < values.size())
-            values[id] = Bytes(file.begin() + long(offset + 24), file.begin() + long(offset + length));
-        offset += length;
-    }
+    for (FileRecord& record : ReadRecords(file))
+        if (record.id < values.size())
+            values[record.id] = std::move(record.value);
     return values;
 }
 

@@ -958,6 +958,32 @@ uint32_t Get32(const Bytes& bytes, size_t offset)
            uint32_t(bytes[offset + 3]) << 24;
 }
 
+std::vector<FileRecord> ReadRecords(const Bytes& file)
+{
+    // A 12-byte file header, then records of a 24-byte header (length,
+    // two words, id, ...) and the value.
+    std::vector<FileRecord> records;
+    for (size_t offset = 12; offset + 24 <= file.size();)
+    {
+        const uint32_t length = Get32(file, offset);
+        if (length < 24 || length > file.size() - offset)
+            break;
+        records.push_back({Get32(file, offset + 8),
+                           Bytes(file.begin() + std::ptrdiff_t(offset + 24), file.begin() + std::ptrdiff_t(offset + length))});
+        offset += length;
+    }
+    return records;
+}
+
+Bytes JoinedRecordValues(const Bytes& file, uint32_t first, uint32_t end)
+{
+    Bytes joined;
+    for (const FileRecord& record : ReadRecords(file))
+        if (record.id >= first && record.id < end)
+            joined.insert(joined.end(), record.value.begin(), record.value.end());
+    return joined;
+}
+
 namespace
 {
 

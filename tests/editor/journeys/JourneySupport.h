@@ -267,6 +267,17 @@ void ExpectChoosersCentredOverMain(const ChooserPlacement& firstSave, const Choo
 Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 uint32_t Get32(const Bytes& bytes, size_t offset);
+// One record of a preset file: its id and its value's bytes.
+struct FileRecord
+{
+    uint32_t id;
+    Bytes value;
+};
+// A preset file's records in the file's order, up to the end or to the first
+// record whose length is shorter than its header or runs past the file.
+std::vector<FileRecord> ReadRecords(const Bytes& file);
+// The values of the records of ids [first, end), in the file's order, joined.
+Bytes JoinedRecordValues(const Bytes& file, uint32_t first, uint32_t end);
 // A preset file of the values (ids 0 on, in order), as the format lays it
 // out (header version 2, device ids 0).
 Bytes EncodePresetFile(const std::vector<Bytes>& values, uint32_t version = 2, uint32_t device1 = 0);

@@ -93,21 +93,17 @@ TEST(Journey, UserPageEndToEnd)
     // Every other value as it started: each user record's value bytes.
     ASSERT_GE(defaults.size(), 3880u);
     int32_t differing = 0;
-    for (size_t offset = 12; offset + 24 <= saved.size();)
+    int32_t userRecords = 0;
+    for (const FileRecord& record : ReadRecords(saved))
     {
-        const uint32_t length = Get32(saved, offset);
-        const uint32_t id = Get32(saved, offset + 8);
-        if (length < 24 || offset + length > saved.size())
-            break;
-        if (id < 3880u)
-        {
-            const Bytes value(saved.begin() + std::ptrdiff_t(offset + 24), saved.begin() + std::ptrdiff_t(offset + length));
-            const Bytes expected = id == 1217 ? Bytes{0x15} : id == 1218 ? Bytes{0x4A} : defaults[id];
-            if (value != expected)
-                ++differing;
-        }
-        offset += length;
+        if (record.id >= 3880u)
+            continue;
+        ++userRecords;
+        const Bytes expected = record.id == 1217 ? Bytes{0x15} : record.id == 1218 ? Bytes{0x4A} : defaults[record.id];
+        if (record.value != expected)
+            ++differing;
     }
+    EXPECT_EQ(userRecords, 3880);
     EXPECT_EQ(differing, 0);
 }
 
