@@ -156,8 +156,7 @@ TEST(Journey, J4_TheTransferDialogsAnswerEscapeReturnAndSpace)
     const char16_t* const retrieve = LDeviceView::kRetrieveDialogName;
     TempHome home;
     WindowManager manager(home);
-    ASSERT_GT(manager.pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    ASSERT_TRUE(manager.Started());
     InProcessEditor editor(home);
     auto combo = std::make_shared<RCPtr<LComboBox>>();
     bool listClosedAlone = false;

@@ -111,8 +111,7 @@ TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
         SCOPED_TRACE(skin.skin);
         TempHome home;
         WindowManager manager(home);
-        ASSERT_GT(manager.pid, 0);
-        ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+        ASSERT_TRUE(manager.Started());
         InProcessEditor editor(home);
         editor.setup.startup.screenResolution = [&skin] { return skin.resolution; };
         std::string focusAtStart;
@@ -164,8 +163,7 @@ TEST(Journey, J6_ASupportSiteThatCannotBeOpenedIsSaidInABox)
     const char* const pathWas = std::getenv("PATH");
     const std::string savedPath = pathWas != nullptr ? pathWas : "";
     WindowManager manager(home);
-    ASSERT_GT(manager.pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    ASSERT_TRUE(manager.Started());
     for (const std::filesystem::path& folder : {empty, broken})
     {
         SCOPED_TRACE(folder.filename().string());

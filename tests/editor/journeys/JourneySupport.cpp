@@ -825,20 +825,37 @@ WindowManager::~WindowManager()
     }
 }
 
-bool WindowManager::Running()
+bool WindowPropertyWord(unsigned long window, const char* property, unsigned long type, unsigned long& value)
 {
-    const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
+    const Atom atom = XInternAtom(XDisplay(), property, False);
+    Atom actualType = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &items, &after, &data) == Success &&
-                       data != nullptr && items == 1;
+    const bool found = XGetWindowProperty(XDisplay(), window, atom, 0, 1, False, type, &actualType, &format, &items,
+                                          &after, &data) == Success &&
+                       data != nullptr && items == 1 && format == 32;
+    if (found)
+        value = *reinterpret_cast<unsigned long*>(data);
     if (data != nullptr)
         XFree(data);
     return found;
+}
+
+bool WindowManager::Running()
+{
+    unsigned long check = 0;
+    return WindowPropertyWord(DefaultRootWindow(XDisplay()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check);
+}
+
+::testing::AssertionResult WindowManager::Started() const
+{
+    if (pid <= 0)
+        return ::testing::AssertionFailure() << "openbox could not be started";
+    if (!PumpUntil([] { return Running(); }, kWaitLimitMs))
+        return ::testing::AssertionFailure() << "openbox did not start";
+    return ::testing::AssertionSuccess();
 }
 
 namespace

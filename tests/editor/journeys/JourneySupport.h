@@ -236,9 +236,15 @@ public:
     // The window manager has taken the screen (it names itself on the root
     // window).
     static bool Running();
+    // It started and took the screen within the wait limit.
+    ::testing::AssertionResult Started() const;
 
     pid_t pid = -1;
 };
+
+// The first 32-bit item of an X window's property (a window, a cardinal),
+// when the property is set with that type.
+bool WindowPropertyWord(unsigned long window, const char* property, unsigned long type, unsigned long& value);
 
 // Where a file chooser opened: its frame and the main window's on the
 // screen, and whether it belongs to the main window.

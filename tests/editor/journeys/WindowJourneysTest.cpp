@@ -59,20 +59,8 @@ std::vector<::Window> TopLevels()
 
 long WindowPid(::Window window)
 {
-    const Atom pidAtom = XInternAtom(XDisplay(), "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(XDisplay(), window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data != nullptr && items == 1 && format == 32)
-        pid = long(*reinterpret_cast<unsigned long*>(data));
-    if (data != nullptr)
-        XFree(data);
-    return pid;
+    unsigned long pid = 0;
+    return WindowPropertyWord(window, "_NET_WM_PID", XA_CARDINAL, pid) ? long(pid) : -1;
 }
 
 // The viewable top-level window of a process, or 0.
@@ -274,8 +262,7 @@ TEST(Journey, J1_UnderAWindowManagerEachStartPutsTheFrameWhereTheLastRunLeftIt)
     SV_REQUIRE_DISPLAY();
     TempHome home;
     WindowManager manager(home);
-    ASSERT_GT(manager.pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    ASSERT_TRUE(manager.Started());
 
     // The whole window and the client area, as the last run left them.
     std::string frameWas;
@@ -357,8 +344,7 @@ TEST(Journey, J1_TheHotKeysWorkFromTheStartAndAfterADialog)
     SV_REQUIRE_DISPLAY();
     TempHome home;
     WindowManager manager(home);
-    ASSERT_GT(manager.pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    ASSERT_TRUE(manager.Started());
     EditorProcess editor(home, {"-DEBUG_CONSOLE"});
     ASSERT_TRUE(editor.WaitFor(kMainWindowShownLine)) << editor.output;
     ::Window client = 0;
@@ -401,8 +387,7 @@ TEST(Journey, J1_AHangUpEndsTheRunAsSigtermDoesUnlessStartedByNohup)
         SCOPED_TRACE(c.name);
         TempHome home;
         WindowManager manager(home);
-        ASSERT_GT(manager.pid, 0);
-        ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+        ASSERT_TRUE(manager.Started());
         // An ignored signal stays ignored in the started program, as nohup
         // leaves it.
         struct sigaction before{};
@@ -450,8 +435,7 @@ TEST(Journey, J1_UnderAWindowManagerTheFileChoosersOpenCentredOverTheWindow)
     SV_REQUIRE_DISPLAY();
     TempHome home;
     WindowManager manager(home);
-    ASSERT_GT(manager.pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    ASSERT_TRUE(manager.Started());
     InProcessEditor editor(home);
     ChooserPlacement firstSave;
     ChooserPlacement load;

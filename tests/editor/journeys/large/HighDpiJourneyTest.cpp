@@ -75,8 +75,7 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheFileChoosersOpenWithinTheWindo
     SV_REQUIRE_DISPLAY();
     TempHome home;
     WindowManager manager(home);
-    ASSERT_GT(manager.pid, 0);
-    ASSERT_TRUE(PumpUntil([] { return WindowManager::Running(); }, kWaitLimitMs)) << "openbox did not start";
+    ASSERT_TRUE(manager.Started());
     const GtkAt192Dpi resolution;
     InProcessEditor editor(home);
     editor.setup.startup.screenResolution = [] { return 192.0; };
