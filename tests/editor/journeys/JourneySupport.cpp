@@ -51,6 +51,12 @@ bool HasToplevelFocus(GtkWidget* window)
     return window != nullptr && gtk_window_has_toplevel_focus(GTK_WINDOW(window));
 }
 
+// "x,y wxh".
+std::string RectangleText(int x, int y, int width, int height)
+{
+    return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" + std::to_string(height);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -293,8 +299,7 @@ bool MainWindowReady()
 std::string MainClientPlacement()
 {
     const RectL client = MainWindow()->GetPlacement().normalClientRect;
-    return std::to_string(client.x) + "," + std::to_string(client.y) + " " + std::to_string(client.width) + "x" +
-           std::to_string(client.height);
+    return RectangleText(client.x, client.y, client.width, client.height);
 }
 
 Steps StartSteps()
@@ -875,11 +880,8 @@ bool SameRectangle(const GdkRectangle& a, const GdkRectangle& b)
 
 std::string Describe(const GdkRectangle& r)
 {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
+    return RectangleText(r.x, r.y, r.width, r.height);
 }
-
-} // namespace
 
 Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out)
 {
@@ -938,18 +940,30 @@ Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out)
                                          << "; its centre is off by " << dx / 2.0 << "," << dy / 2.0;
 }
 
-void ExpectChoosersCentredOverMain(const ChooserPlacement& firstSave, const ChooserPlacement& load,
-                                   const ChooserPlacement& secondSave)
+} // namespace
+
+Steps ReadRunChoosers(RunChoosers& out)
 {
-    for (const auto& [what, placement] : {std::pair{"first save", &firstSave}, std::pair{"load", &load},
-                                          std::pair{"second save", &secondSave}})
+    return Join({
+        ReadChooserPlacement(XK_s, out.firstSave),
+        ReadChooserPlacement(XK_o, out.load),
+        ReadChooserPlacement(XK_s, out.secondSave),
+    });
+}
+
+void ExpectChoosersCentredOverMain(const RunChoosers& choosers)
+{
+    for (const auto& [what, placement] : {std::pair{"first save", &choosers.firstSave},
+                                          std::pair{"load", &choosers.load},
+                                          std::pair{"second save", &choosers.secondSave}})
     {
         SCOPED_TRACE(what);
         EXPECT_TRUE(placement->overMain);
         EXPECT_TRUE(WithinAndCentred(*placement));
     }
-    EXPECT_EQ(firstSave.chooser.x, secondSave.chooser.x);
-    EXPECT_EQ(firstSave.chooser.y, secondSave.chooser.y);
+    const GdkRectangle& first = choosers.firstSave.chooser;
+    const GdkRectangle& second = choosers.secondSave.chooser;
+    EXPECT_EQ(Describe(first), Describe(second)) << "the second Save where the first opened, at its size";
 }
 
 // ---------------------------------------------------------------------------

@@ -255,18 +255,23 @@ struct ChooserPlacement
     bool overMain = false;
 };
 
-// Ctrl+key opens a file chooser; once the window manager has framed it and
-// it has kept its place for a moment, out receives where it is; then it is
+// Where a run's first Save chooser, a Load chooser and a second Save chooser
+// opened.
+struct RunChoosers
+{
+    ChooserPlacement firstSave;
+    ChooserPlacement load;
+    ChooserPlacement secondSave;
+};
+
+// Ctrl+S, Ctrl+O and Ctrl+S again: each chooser is read once the window
+// manager has framed it and it has kept its place for a moment, then
 // cancelled.
-Steps ReadChooserPlacement(unsigned long keysym, ChooserPlacement& out);
-// The chooser's frame lies within the main window's and is centred over it
-// (to a pixel or two).
-::testing::AssertionResult WithinAndCentred(const ChooserPlacement& placement);
-// A run's first Save, Load and second Save choosers each belong to the main
-// window and open within it, centred over it; the second Save opens where
-// the first did.
-void ExpectChoosersCentredOverMain(const ChooserPlacement& firstSave, const ChooserPlacement& load,
-                                   const ChooserPlacement& secondSave);
+Steps ReadRunChoosers(RunChoosers& out);
+// Each chooser belongs to the main window and opens within it, centred over
+// it (to a pixel or two); the second Save opens where the first did, at its
+// size.
+void ExpectChoosersCentredOverMain(const RunChoosers& choosers);
 
 // --- Files ---------------------------------------------------------------------
 

@@ -437,20 +437,14 @@ TEST(Journey, J1_UnderAWindowManagerTheFileChoosersOpenCentredOverTheWindow)
     WindowManager manager(home);
     ASSERT_TRUE(manager.Started());
     InProcessEditor editor(home);
-    ChooserPlacement firstSave;
-    ChooserPlacement load;
-    ChooserPlacement secondSave;
+    RunChoosers choosers;
     const Steps steps = Join({
         StartSteps(),
-        ReadChooserPlacement(XK_s, firstSave),
-        ReadChooserPlacement(XK_o, load),
-        ReadChooserPlacement(XK_s, secondSave),
+        ReadRunChoosers(choosers),
         ExitSteps(),
     });
     EXPECT_EQ(0, editor.Run(steps));
-    ExpectChoosersCentredOverMain(firstSave, load, secondSave);
-    EXPECT_EQ(firstSave.chooser.width, secondSave.chooser.width);
-    EXPECT_EQ(firstSave.chooser.height, secondSave.chooser.height);
+    ExpectChoosersCentredOverMain(choosers);
 }
 
 TEST(Journey, J1_FileExitEndsTheRun)

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <X11/keysym.h>
-
 namespace Journey
 {
 namespace SV_TEST_LOCAL
@@ -79,21 +77,17 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheFileChoosersOpenWithinTheWindo
     const GtkAt192Dpi resolution;
     InProcessEditor editor(home);
     editor.setup.startup.screenResolution = [] { return 192.0; };
-    ChooserPlacement firstSave;
-    ChooserPlacement load;
-    ChooserPlacement secondSave;
+    RunChoosers choosers;
     int32_t skin = -1;
     const Steps steps = Join({
         StartSteps(),
         {{nullptr, [&] { skin = App()->GetControlFactory()->GetCurrentSkinIndex(); }}},
-        ReadChooserPlacement(XK_s, firstSave),
-        ReadChooserPlacement(XK_o, load),
-        ReadChooserPlacement(XK_s, secondSave),
+        ReadRunChoosers(choosers),
         ExitSteps(),
     });
     EXPECT_EQ(0, editor.Run(steps));
     EXPECT_EQ(0, skin) << "\"HighDPI\"";
-    ExpectChoosersCentredOverMain(firstSave, load, secondSave);
+    ExpectChoosersCentredOverMain(choosers);
 }
 
 } // namespace
