@@ -46,9 +46,18 @@ void FocusToplevel(GtkWidget* window)
     XFlush(XDisplay());
 }
 
+// The window has the keyboard; under a window manager also in the manager's
+// view (it names the window active), so the manager, still handling a
+// dialog that closed, does not move the focus away again right after.
 bool HasToplevelFocus(GtkWidget* window)
 {
-    return window != nullptr && gtk_window_has_toplevel_focus(GTK_WINDOW(window));
+    if (window == nullptr || !gtk_window_has_toplevel_focus(GTK_WINDOW(window)))
+        return false;
+    if (!WindowManager::Running())
+        return true;
+    unsigned long active = 0;
+    return WindowPropertyWord(DefaultRootWindow(XDisplay()), "_NET_ACTIVE_WINDOW", XA_WINDOW, active) &&
+           active == GDK_WINDOW_XID(gtk_widget_get_window(window));
 }
 
 // "x,y wxh".
