@@ -19,8 +19,8 @@ constexpr char16_t kAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
 constexpr char16_t kSimulateClickId[] = u"NID_SIMULATE_CLICK";
 
 // The Enter and Space keys as virtual keys, no modifiers, no character.
-constexpr uint32_t kEnterCode = 0x200D0000u;
-constexpr uint32_t kSpaceCode = 0x20200000u;
+constexpr uint32_t kEnterCode = KeyCode::PressCode(VirtualKey::kReturn);
+constexpr uint32_t kSpaceCode = KeyCode::PressCode(VirtualKey::kSpace);
 
 // Times are differences of clock readings (whole milliseconds turned into
 // seconds); a due time within this much counts as reached.

@@ -30,7 +30,6 @@ namespace SV
 namespace
 {
 
-constexpr uint32_t kVirtualKeyTab = 0x09;
 constexpr char16_t kSiblingKeyId[] = u"NID_SIBLING_KEY";
 
 // Everything CanTakeFocus asks except IsFocusable.
@@ -46,7 +45,7 @@ bool IsTabKey(const KeyCode& key)
 {
     const uint32_t code = key.GetCode();
     return (code & KeyCode::kKeyMessage) != 0 && (code & KeyCode::kNoKeyPart) == 0 &&
-           key.GetVirtualKey() == kVirtualKeyTab;
+           key.GetVirtualKey() == VirtualKey::kTab;
 }
 
 // The window's hot keys, then (no match or no window) the application's.
@@ -66,12 +65,6 @@ SVRESULT OfferToHotKeys(const RCPtr<LRootWindow>& window, const KeyCode& key)
             return manager->HandleKey(key);
     }
     return 1;
-}
-
-LControl* LastSeen(const LKeyParam& key)
-{
-    const int32_t count = key.seenBy.GetCount();
-    return count > 0 ? key.seenBy.GetItem(unsigned(count - 1)).Get() : nullptr;
 }
 
 } // namespace
@@ -486,7 +479,7 @@ SVRESULT LControl::SendSiblingKey(const RCPtr<LKeyParam>& key)
         return 1;
 
     const RCPtr<LControl> keep(this);
-    LControl* origin = LastSeen(*key);
+    LControl* origin = key->GetLastSeenBy();
     std::vector<uint32_t> order;
     SortSiblingKeyReceivers(key, pool.Get(), order);
     // The receivers as they are now; one that unregisters before its turn is
@@ -561,7 +554,7 @@ SVRESULT LControl::SortSiblingKeyReceivers(const RCPtr<LKeyParam>& key,
     std::sort(records.begin(), records.end(),
               [](const Record& a, const Record& b) { return a.position < b.position; });
 
-    const LControl* origin = key ? LastSeen(*key) : nullptr;
+    const LControl* origin = key ? key->GetLastSeenBy() : nullptr;
     const int32_t originPosition = origin != nullptr ? positionOf(origin) : -1;
 
     size_t k = 0;
@@ -622,13 +615,13 @@ SVRESULT LControl::OnTabKey(const RCPtr<LKeyParam>& key)
     //    when it was held) goes up as a key passed on by a child container.
     if ((code & KeyCode::kCtrl) != 0)
     {
-        const uint32_t upCode = kVirtualKeyTab | (code & KeyCode::kShift);
+        const uint32_t upCode = uint32_t(u'\t') | (code & KeyCode::kShift);
         return passUp(LKeyParam::Create(KeyCode::FromWords(upCode, 0, 0), 0));
     }
 
     // 2.
     const bool backwards = (code & KeyCode::kShift) != 0;
-    RCPtr<LControl> last(LastSeen(*key));
+    RCPtr<LControl> last(key->GetLastSeenBy());
     RCPtr<LControl> candidate = GetNextFocusableChild(last, backwards);
 
     // 3.

@@ -34,11 +34,6 @@ uint32_t MouseTicks()
     return app != nullptr ? app->GetTickCount() : 0u;
 }
 
-bool IsMouseButton(int32_t button)
-{
-    return button == kMouseButtonLeft || button == kMouseButtonMiddle || button == kMouseButtonRight;
-}
-
 // The ids, interned once.
 struct MouseIds
 {

@@ -32,11 +32,6 @@ RCPtr<LMeasurementRenderer>& FallbackRenderer()
     return *renderer;
 }
 
-RCPtr<LRefCountedObject> MakeKeyParam(const KeyCode& code)
-{
-    return RCPtr<LRefCountedObject>(LKeyParam::Create(code, 1));
-}
-
 } // namespace
 
 SVRESULT RegisterControlTypes(LControlFactory& factory, std::span<const ControlTypeName> types)
@@ -75,7 +70,7 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory, const RCPtr<
     RCPtr<LNotificationReceiver> receiver;
     if (center)
         receiver = center->GetPostingReceiver();
-    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &MakeKeyParam);
+    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &LKeyParam::CreateHotKeyParam);
     clipboard = LClipboard::Create();
     if (controlFactory)
         applicationStrings = controlFactory->GetApplicationStringTable();

@@ -49,6 +49,17 @@ RCPtr<LKeyParam> LKeyParam::Create(const KeyCode& key, uint8_t origin)
     return RCPtr<LKeyParam>(new LKeyParam(key, origin));
 }
 
+RCPtr<LRefCountedObject> LKeyParam::CreateHotKeyParam(const KeyCode& key)
+{
+    return RCPtr<LRefCountedObject>(Create(key, 1));
+}
+
+LControl* LKeyParam::GetLastSeenBy() const
+{
+    const int32_t count = seenBy.GetCount();
+    return count > 0 ? seenBy.GetItem(unsigned(count - 1)).Get() : nullptr;
+}
+
 WideString LKeyParam::ToString() const
 {
     return key.ToString();

@@ -45,6 +45,12 @@ inline constexpr int32_t kMouseButtonLeft = 1;
 inline constexpr int32_t kMouseButtonMiddle = 2;
 inline constexpr int32_t kMouseButtonRight = 4;
 
+// One of the three buttons above.
+inline constexpr bool IsMouseButton(int32_t button) noexcept
+{
+    return button == kMouseButtonLeft || button == kMouseButtonMiddle || button == kMouseButtonRight;
+}
+
 // Wheel directions.
 inline constexpr int32_t kWheelTowardsUser = 0;
 inline constexpr int32_t kWheelAwayFromUser = 1;
@@ -156,6 +162,9 @@ public:
     // origin: 1 for keys from the operating system and keys passed on by
     // controls; 0 for the Tab key a control makes from Ctrl+Tab.
     static RCPtr<LKeyParam> Create(const KeyCode& key, uint8_t origin);
+    // The parameter of a hot key's notification (the hot-key manager's
+    // KeyParamMaker): the key with origin 1.
+    static RCPtr<LRefCountedObject> CreateHotKeyParam(const KeyCode& key);
 
     // The storage text of the key (KeyCode::ToString).
     WideString ToString() const override;
@@ -164,6 +173,9 @@ public:
     uint8_t origin = 1;
     // The controls that have seen the key, in the order they saw it.
     RCPtrArray<LControl> seenBy;
+
+    // The control that saw the key last; null when none has.
+    LControl* GetLastSeenBy() const;
 
 protected:
     ~LKeyParam() override;

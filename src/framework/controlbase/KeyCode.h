@@ -34,6 +34,7 @@
 #pragma once
 
 #include "framework/containers/Pair.h"
+#include "framework/controlbase/VirtualKey.h"
 #include "framework/objectbase/Array.h"
 #include "framework/objectbase/String.h"
 
@@ -102,6 +103,13 @@ public:
 
     // A code from its three words as they stand.
     static KeyCode FromWords(uint32_t code, uint32_t side = 0, uint32_t data = 0) noexcept;
+
+    // The code word of a press of the virtual key (a key-message code) with
+    // the given modifier bits of the code word (kCtrl, kShift, ...).
+    static constexpr uint32_t PressCode(uint32_t virtualKey, uint32_t modifierBits = 0) noexcept
+    {
+        return ((virtualKey & 0xFFu) << 16) | modifierBits | kKeyMessage;
+    }
 
     uint32_t GetCode() const noexcept { return mCode; }
     uint32_t GetSide() const noexcept { return mSide; }

@@ -13,14 +13,7 @@ namespace SV
 namespace
 {
 
-constexpr uint32_t kPanelVirtualKeyTab = 0x09;
 constexpr char16_t kPanelSiblingKeyId[] = u"NID_SIBLING_KEY";
-
-LControl* LastSeenControl(const LKeyParam& key)
-{
-    const int32_t count = key.seenBy.GetCount();
-    return count > 0 ? key.seenBy.GetItem(unsigned(count - 1)).Get() : nullptr;
-}
 
 } // namespace
 
@@ -88,7 +81,7 @@ int LPanel::OnSiblingKey(const RCPtr<LNotificationDistributor>& sender, const RC
 
 SVRESULT LPanel::OnKeyDown(const RCPtr<LKeyParam>& key)
 {
-    if (wrapsFocus && key && key->key.GetVirtualKey() == kPanelVirtualKeyTab && !key->key.IsCtrl())
+    if (wrapsFocus && key && key->key.GetVirtualKey() == VirtualKey::kTab && !key->key.IsCtrl())
         return S_OK;
     return 1;
 }
@@ -149,12 +142,12 @@ SVRESULT LPanel::OnTabKey(const RCPtr<LKeyParam>& key)
     {
         if (!parent)
             return 1;
-        const uint32_t upCode = kPanelVirtualKeyTab | (code & KeyCode::kShift);
+        const uint32_t upCode = uint32_t(u'\t') | (code & KeyCode::kShift);
         return climb(LKeyParam::Create(KeyCode::FromWords(upCode, 0, 0), 0));
     }
 
     const bool backwards = (code & KeyCode::kShift) != 0;
-    RCPtr<LControl> last(LastSeenControl(*key));
+    RCPtr<LControl> last(key->GetLastSeenBy());
     RCPtr<LControl> candidate = GetNextFocusableChild(last, backwards);
 
     // Every child is met at most once per round; the bound only guards

@@ -17,11 +17,6 @@ namespace SV
 namespace
 {
 
-RCPtr<LRefCountedObject> MakeRootKeyParam(const KeyCode& code)
-{
-    return RCPtr<LRefCountedObject>(LKeyParam::Create(code, 1));
-}
-
 bool IsInSubtree(const LControl* control, const LControl* subtreeRoot)
 {
     for (const LControl* c = control; c != nullptr; c = c->GetParent().Get())
@@ -50,7 +45,7 @@ LRootWindow::LRootWindow(const RCPtr<LRenderer>& windowRenderer, IWindowOSServic
     : renderer(windowRenderer), osServices(services)
 {
     RCPtr<LNotificationReceiver> receiver(GetPostingReceiver());
-    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &MakeRootKeyParam);
+    hotKeyManager = LGlobalHotKeyManager::Create(receiver, &LKeyParam::CreateHotKeyParam);
 }
 
 LRootWindow::~LRootWindow() = default;

@@ -16,12 +16,7 @@ namespace
 {
 
 // Escape pressed without modifiers (a key-message code word).
-constexpr uint32_t kEscapeCode = 0x201B0000u;
-
-bool IsKnownButton(int32_t button)
-{
-    return button == kMouseButtonLeft || button == kMouseButtonMiddle || button == kMouseButtonRight;
-}
+constexpr uint32_t kEscapeCode = KeyCode::PressCode(VirtualKey::kEscape);
 
 // A point in client coordinates seen from a control: minus the control's
 // origin in the window, rounded to whole pixels.
@@ -51,7 +46,7 @@ SVRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t mod
     if (const RCPtr<LControl> tooltip = tooltipControl)
         tooltip->ShowTooltip(false);
 
-    const uint32_t bit = IsKnownButton(button) ? uint32_t(button) : 0u;
+    const uint32_t bit = IsMouseButton(button) ? uint32_t(button) : 0u;
     RCPtr<LControl> target;
     PointT<int32_t> local(0, 0);
     bool doubleClick = false;

@@ -32,16 +32,6 @@ constexpr const char16_t* kSelectionChange = u"NID_SELECTION_CHANGE";
 constexpr const char16_t* kDropDownOpening = u"NID_DROPDOWN_OPENING";
 constexpr const char16_t* kComboItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
 
-constexpr uint32_t kVkReturn = 0x0D;
-constexpr uint32_t kVkEscape = 0x1B;
-constexpr uint32_t kVkDown = 0x28;
-
-// The whole code word of a plain key press.
-uint32_t PressCode(uint32_t virtualKey)
-{
-    return KeyCode(virtualKey, true, 0, 0).GetCode();
-}
-
 bool IsPress(const RCPtr<LConditionsParam>& param)
 {
     return param && (param->newMask & kConditionLeftDown) != 0 && (param->oldMask & kConditionLeftDown) == 0;
@@ -188,7 +178,7 @@ SVRESULT LDropDownControl::ShowStateLook(int32_t openLook, int32_t disabledLook)
 
 bool LDropDownControl::CloseOnEscape(const RCPtr<LKeyParam>& key)
 {
-    if (!key || key->key.GetCode() != PressCode(kVkEscape))
+    if (!key || key->key.GetCode() != KeyCode::PressCode(VirtualKey::kEscape))
         return false;
     const RCPtr<LControl> keep(this);
     SetOpen(false);
@@ -569,14 +559,14 @@ SVRESULT LComboBox::OnKeyDown(const RCPtr<LKeyParam>& key)
     const uint32_t code = key->key.GetCode();
     if (!IsOpen())
     {
-        if (code == PressCode(kVkDown) || code == PressCode(kVkReturn))
+        if (code == KeyCode::PressCode(VirtualKey::kDown) || code == KeyCode::PressCode(VirtualKey::kReturn))
         {
             SetOpen(true);
             return S_OK;
         }
         return 1;
     }
-    if (code == PressCode(kVkEscape))
+    if (code == KeyCode::PressCode(VirtualKey::kEscape))
     {
         SetOpen(false);
         return S_OK;

@@ -19,21 +19,11 @@ constexpr char16_t kPanelName[] = u"dropDownPanel";
 constexpr char16_t kSliderName[] = u"slider";
 constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
 
-constexpr uint32_t kComboSliderVkReturn = 0x0D;
-constexpr uint32_t kComboSliderVkEscape = 0x1B;
-constexpr uint32_t kComboSliderVkDown = 0x28;
-
 // The slider's range, which the control shows its value in too.
 constexpr double kRangeMinimum = 0.0;
 constexpr double kRangeMaximum = 127.0;
 
 constexpr int32_t kMaxDecimalPlaces = 15;
-
-// The whole code word of a plain key press.
-uint32_t SliderPressCode(uint32_t virtualKey)
-{
-    return KeyCode(virtualKey, true, 0, 0).GetCode();
-}
 
 } // namespace
 
@@ -221,11 +211,11 @@ SVRESULT LComboSlider::OnKeyDown(const RCPtr<LKeyParam>& key)
     const uint32_t code = key->key.GetCode();
     if (!IsOpen())
     {
-        if (code == SliderPressCode(kComboSliderVkDown) || code == SliderPressCode(kComboSliderVkReturn))
+        if (code == KeyCode::PressCode(VirtualKey::kDown) || code == KeyCode::PressCode(VirtualKey::kReturn))
             return IsFailedResult(SetOpen(true)) ? 1 : S_OK;
         return 1;
     }
-    if (code == SliderPressCode(kComboSliderVkEscape))
+    if (code == KeyCode::PressCode(VirtualKey::kEscape))
     {
         SetOpen(false);
         return S_OK;

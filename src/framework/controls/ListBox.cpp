@@ -1553,31 +1553,6 @@ SVRESULT LListBox::Initialize()
 // ---------------------------------------------------------------------------
 // Keyboard
 
-namespace
-{
-
-constexpr uint32_t kListVkReturn = 0x0D;
-constexpr uint32_t kVkPageUp = 0x21;
-constexpr uint32_t kVkPageDown = 0x22;
-constexpr uint32_t kVkEnd = 0x23;
-constexpr uint32_t kVkHome = 0x24;
-constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkUp = 0x26;
-constexpr uint32_t kVkRight = 0x27;
-constexpr uint32_t kListVkDown = 0x28;
-
-KeyCode Plain(uint32_t virtualKey)
-{
-    return KeyCode(virtualKey, true, 0, 0);
-}
-
-uint32_t CodeOf(uint32_t virtualKey, uint32_t modifiers)
-{
-    return KeyCode(virtualKey, true, 0, modifiers).GetCode();
-}
-
-} // namespace
-
 SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
 {
     if (!keyParam)
@@ -1585,8 +1560,10 @@ SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
     const RCPtr<LControl> keep(this);
     const KeyCode& key = keyParam->key;
     const uint32_t code = key.GetCode();
-    const bool up = code == CodeOf(kVkUp, 0) || code == CodeOf(kVkUp, KeyCode::kModShift);
-    const bool down = code == CodeOf(kListVkDown, 0) || code == CodeOf(kListVkDown, KeyCode::kModShift);
+    const bool up = code == KeyCode::PressCode(VirtualKey::kUp) ||
+                    code == KeyCode::PressCode(VirtualKey::kUp, KeyCode::kShift);
+    const bool down = code == KeyCode::PressCode(VirtualKey::kDown) ||
+                      code == KeyCode::PressCode(VirtualKey::kDown, KeyCode::kShift);
     if (up || down)
     {
         const int32_t count = GetItemCount();
@@ -1615,19 +1592,19 @@ SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
     const LScrollView* const outer = hBar || vBar ? nullptr : dynamic_cast<const LScrollView*>(GetParent().Get());
     const RCPtr<LScrollbarBase> horizontal = outer ? outer->GetHBar<LScrollbarBase>() : hBar;
     const RCPtr<LScrollbarBase> vertical = outer ? outer->GetVBar<LScrollbarBase>() : vBar;
-    if (key == Plain(kVkLeft) || key == Plain(kVkRight))
+    if (code == KeyCode::PressCode(VirtualKey::kLeft) || code == KeyCode::PressCode(VirtualKey::kRight))
     {
         if (horizontal)
             horizontal->OnKey(keyParam);
         return S_OK;
     }
-    if (key == Plain(kVkPageUp) || key == Plain(kVkPageDown))
+    if (code == KeyCode::PressCode(VirtualKey::kPrior) || code == KeyCode::PressCode(VirtualKey::kNext))
     {
         if (vertical)
             vertical->OnKey(keyParam);
         return S_OK;
     }
-    if (key == Plain(kVkHome) || key == Plain(kVkEnd))
+    if (code == KeyCode::PressCode(VirtualKey::kHome) || code == KeyCode::PressCode(VirtualKey::kEnd))
     {
         if (horizontal)
             horizontal->OnKey(keyParam);
@@ -1635,7 +1612,7 @@ SVRESULT LListBox::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
             vertical->OnKey(keyParam);
         return S_OK;
     }
-    if (key == Plain(kListVkReturn))
+    if (code == KeyCode::PressCode(VirtualKey::kReturn))
     {
         if (currentIndex >= 0)
             ActivateItem(currentIndex);

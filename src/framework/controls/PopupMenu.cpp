@@ -27,17 +27,6 @@ constexpr const char16_t kHotKeyLabelName[] = u"hotKeyLabel";
 constexpr const char16_t kPopupCheckBoxName[] = u"checkBox";
 constexpr const char16_t kSubmenuName[] = u"submenu";
 
-constexpr uint32_t kPopupVkReturn = 0x0D;
-constexpr uint32_t kPopupVkEscape = 0x1B;
-constexpr uint32_t kPopupVkLeft = 0x25;
-constexpr uint32_t kPopupVkRight = 0x27;
-
-// The code word of a plain key press.
-uint32_t PlainKey(uint32_t virtualKey)
-{
-    return KeyCode(virtualKey, true, 0, 0).GetCode();
-}
-
 int32_t Truncate(double v)
 {
     if (!std::isfinite(v))
@@ -891,7 +880,7 @@ SVRESULT LPopupMenu::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
         return 1;
     const RCPtr<LControl> keep(this);
     const uint32_t code = keyParam->key.GetCode();
-    if (code == PlainKey(kPopupVkLeft))
+    if (code == KeyCode::PressCode(VirtualKey::kLeft))
     {
         if (LPopupMenu* opener = GetParentPopup())
         {
@@ -900,18 +889,18 @@ SVRESULT LPopupMenu::OnKeyDown(const RCPtr<LKeyParam>& keyParam)
         }
         return S_OK;
     }
-    if (code == PlainKey(kPopupVkRight))
+    if (code == KeyCode::PressCode(VirtualKey::kRight))
     {
         EnterSubmenu();
         return S_OK;
     }
-    if (code == PlainKey(kPopupVkEscape))
+    if (code == KeyCode::PressCode(VirtualKey::kEscape))
     {
         if (closeable && !closing)
             Close();
         return S_OK;
     }
-    if (code == PlainKey(kPopupVkReturn))
+    if (code == KeyCode::PressCode(VirtualKey::kReturn))
     {
         const RCPtr<LMenuItemDescriptor> item = GetMenuItem(GetCurrentIndex());
         if (item && item->IsSubmenu())

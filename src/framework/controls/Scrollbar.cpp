@@ -57,9 +57,10 @@ struct SiblingKey
 };
 
 constexpr SiblingKey kSiblingKeys[8] = {
-    {0x26, 1, KeyStep::LineBack},    {0x28, 1, KeyStep::LineForward}, {0x25, 0, KeyStep::LineBack},
-    {0x27, 0, KeyStep::LineForward}, {0x21, 1, KeyStep::PageBack},    {0x22, 1, KeyStep::PageForward},
-    {0x24, -1, KeyStep::Start},      {0x23, -1, KeyStep::End},
+    {VirtualKey::kUp, 1, KeyStep::LineBack},    {VirtualKey::kDown, 1, KeyStep::LineForward},
+    {VirtualKey::kLeft, 0, KeyStep::LineBack},  {VirtualKey::kRight, 0, KeyStep::LineForward},
+    {VirtualKey::kPrior, 1, KeyStep::PageBack}, {VirtualKey::kNext, 1, KeyStep::PageForward},
+    {VirtualKey::kHome, -1, KeyStep::Start},    {VirtualKey::kEnd, -1, KeyStep::End},
 };
 
 } // namespace

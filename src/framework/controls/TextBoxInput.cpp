@@ -19,26 +19,8 @@ namespace SV
 namespace
 {
 
-// Virtual keys of the key rules.
-constexpr uint32_t kVkBack = 0x08;
-constexpr uint32_t kInputVkReturn = 0x0D;
-constexpr uint32_t kVkSpace = 0x20;
-constexpr uint32_t kInputVkEnd = 0x23;
-constexpr uint32_t kInputVkHome = 0x24;
-constexpr uint32_t kInputVkLeft = 0x25;
-constexpr uint32_t kInputVkUp = 0x26;
-constexpr uint32_t kInputVkRight = 0x27;
-constexpr uint32_t kInputVkDown = 0x28;
-constexpr uint32_t kVkDelete = 0x2E;
-
 constexpr uint32_t kCtrl = KeyCode::kCtrl;
 constexpr uint32_t kShift = KeyCode::kShift;
-
-// The code word of a key press with these modifier bits.
-constexpr uint32_t Press(uint32_t virtualKey, uint32_t modifiers = 0)
-{
-    return (virtualKey << 16) | modifiers | KeyCode::kKeyMessage;
-}
 
 bool IsHighSurrogate(char16_t c) noexcept
 {
@@ -124,70 +106,70 @@ SVRESULT LTextBox::HandleKey(const KeyCode& key)
         pendingHigh = 0;
 
     // 1. Ctrl+A selects everything and goes on.
-    if (code == Press('A', kCtrl))
+    if (code == KeyCode::PressCode('A', kCtrl))
         SetSelection(0, length, 0);
 
     switch (code)
     {
-    case Press(kInputVkLeft): // 2.
+    case KeyCode::PressCode(VirtualKey::kLeft): // 2.
         MoveCaretBy(false);
         return S_OK;
-    case Press(kInputVkRight): // 3.
+    case KeyCode::PressCode(VirtualKey::kRight): // 3.
         MoveCaretBy(true);
         return S_OK;
-    case Press(kInputVkUp): // 4.
-    case Press(kInputVkDown):
-    case Press(kInputVkUp, kShift):
-    case Press(kInputVkDown, kShift):
-    case Press(kInputVkUp, kCtrl):
-    case Press(kInputVkDown, kCtrl):
-    case Press(kInputVkUp, kCtrl | kShift):
-    case Press(kInputVkDown, kCtrl | kShift):
+    case KeyCode::PressCode(VirtualKey::kUp): // 4.
+    case KeyCode::PressCode(VirtualKey::kDown):
+    case KeyCode::PressCode(VirtualKey::kUp, kShift):
+    case KeyCode::PressCode(VirtualKey::kDown, kShift):
+    case KeyCode::PressCode(VirtualKey::kUp, kCtrl):
+    case KeyCode::PressCode(VirtualKey::kDown, kCtrl):
+    case KeyCode::PressCode(VirtualKey::kUp, kCtrl | kShift):
+    case KeyCode::PressCode(VirtualKey::kDown, kCtrl | kShift):
         return 1;
-    case Press(kInputVkLeft, kShift): // 5.
+    case KeyCode::PressCode(VirtualKey::kLeft, kShift): // 5.
         ShiftStep(false);
         return S_OK;
-    case Press(kInputVkRight, kShift): // 6.
+    case KeyCode::PressCode(VirtualKey::kRight, kShift): // 6.
         ShiftStep(true);
         return S_OK;
-    case Press(kInputVkLeft, kCtrl): // 7.
+    case KeyCode::PressCode(VirtualKey::kLeft, kCtrl): // 7.
         ClearSelection();
         SetCaretPosition(GetPreviousWordPosition(), false);
         return S_OK;
-    case Press(kInputVkRight, kCtrl): // 8.
+    case KeyCode::PressCode(VirtualKey::kRight, kCtrl): // 8.
         ClearSelection();
         SetCaretPosition(GetNextWordPosition(), false);
         return S_OK;
-    case Press(kInputVkLeft, kCtrl | kShift): // 9.
+    case KeyCode::PressCode(VirtualKey::kLeft, kCtrl | kShift): // 9.
         ExtendSelectionTo(GetPreviousWordPosition());
         return S_OK;
-    case Press(kInputVkRight, kCtrl | kShift): // 10.
+    case KeyCode::PressCode(VirtualKey::kRight, kCtrl | kShift): // 10.
         ExtendSelectionTo(GetNextWordPosition());
         return S_OK;
-    case Press(kInputVkHome): // 11.
+    case KeyCode::PressCode(VirtualKey::kHome): // 11.
         ClearSelection();
         SetCaretPosition(0, false);
         return S_OK;
-    case Press(kInputVkEnd): // 12.
+    case KeyCode::PressCode(VirtualKey::kEnd): // 12.
         ClearSelection();
         SetCaretPosition(length, false);
         return S_OK;
-    case Press(kInputVkHome, kShift): // 13.
+    case KeyCode::PressCode(VirtualKey::kHome, kShift): // 13.
         if (caretIndex > 0)
         {
             SetSelection(0, selectionAnchor, selectionAnchor);
             SetCaretPosition(0, false);
         }
         return S_OK;
-    case Press(kInputVkEnd, kShift): // 14.
+    case KeyCode::PressCode(VirtualKey::kEnd, kShift): // 14.
         if (caretIndex < length)
         {
             SetSelection(selectionAnchor, length - selectionAnchor, selectionAnchor);
             SetCaretPosition(length, false);
         }
         return S_OK;
-    case Press(kVkBack): // 15.
-    case Press(kVkDelete, kShift):
+    case KeyCode::PressCode(VirtualKey::kBack): // 15.
+    case KeyCode::PressCode(VirtualKey::kDelete, kShift):
         if (selectionLength > 0)
             DeleteRange(selectionStart, selectionLength);
         else if (caretIndex > 0)
@@ -196,19 +178,19 @@ SVRESULT LTextBox::HandleKey(const KeyCode& key)
             DeleteRange(from, caretIndex - from);
         }
         return S_OK;
-    case Press(kVkDelete): // 16.
+    case KeyCode::PressCode(VirtualKey::kDelete): // 16.
         if (selectionLength > 0)
             DeleteRange(selectionStart, selectionLength);
         else if (caretIndex < length)
             DeleteRange(caretIndex, NextCharacter(caretIndex) - caretIndex);
         return S_OK;
-    case Press(kVkDelete, kCtrl): // 17.
+    case KeyCode::PressCode(VirtualKey::kDelete, kCtrl): // 17.
         if (selectionLength > 0)
             DeleteRange(selectionStart, selectionLength);
         else
             DeleteRange(caretIndex, length - caretIndex);
         return S_OK;
-    case Press(kInputVkReturn): // 18.
+    case KeyCode::PressCode(VirtualKey::kReturn): // 18.
         return Validate()->accept ? 1 : S_OK;
     default:
         break;
@@ -222,7 +204,7 @@ SVRESULT LTextBox::HandleKey(const KeyCode& key)
     if (key.HasVirtualKey() && (code & KeyCode::kKeyMessage) != 0 && (code & KeyCode::kNoKeyPart) == 0)
     {
         const uint32_t vk = key.GetVirtualKey();
-        const bool typing = vk == kVkSpace || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z');
+        const bool typing = vk == VirtualKey::kSpace || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z');
         if (typing && (code & (KeyCode::kCtrl | KeyCode::kAlt | KeyCode::kWin)) == 0)
             return S_OK;
         return 1;

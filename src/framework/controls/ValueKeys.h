@@ -35,7 +35,8 @@ public:
             return false;
         const uint32_t code = key->key.GetCode();
         const uint32_t virtualKey = key->key.GetVirtualKey();
-        if (virtualKey < kVkLeft || virtualKey > kVkDown || (code & KeyCode::kNoKeyPart) != 0)
+        if (virtualKey < VirtualKey::kLeft || virtualKey > VirtualKey::kDown ||
+            (code & KeyCode::kNoKeyPart) != 0)
             return false;
         if ((code & KeyCode::kKeyMessage) == 0)
         {
@@ -51,7 +52,7 @@ public:
             held = true;
             sender.Send(LNotification::Create(kKeyDownId, key));
         }
-        step(virtualKey == kVkRight || virtualKey == kVkUp ? 1.0 : -1.0);
+        step(virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ? 1.0 : -1.0);
         return true;
     }
 
@@ -73,10 +74,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kVkLeft = 0x25;
-    static constexpr uint32_t kVkUp = 0x26;
-    static constexpr uint32_t kVkRight = 0x27;
-    static constexpr uint32_t kVkDown = 0x28;
     static constexpr uint32_t kModifierBits =
         KeyCode::kCtrl | KeyCode::kShift | KeyCode::kAlt | KeyCode::kWin | KeyCode::kFurtherModifier;
 

@@ -376,7 +376,7 @@ void LPlatformApp::SetClock(std::shared_ptr<IAppClock> newClock)
 
 void LPlatformApp::GetKeyState(int32_t virtualKey, bool& down, bool& toggled)
 {
-    namespace VK = Platform::VirtualKey;
+    namespace VK = VirtualKey;
     down = false;
     toggled = false;
     const uint32_t key = uint32_t(virtualKey);

@@ -484,6 +484,86 @@ TEST(KeyCodeTest, EachCodeHasItsFirstNameAndItsFirstDisplayName)
     EXPECT_EQ("", Narrow(back.ToDisplayString()));
 }
 
+TEST(KeyCodeTest, TheVirtualKeyValuesAreThoseOfTheirNames)
+{
+    const struct
+    {
+        uint32_t key;
+        const char16_t* name;
+    } cases[] = {
+        {VirtualKey::kBack, u"VKEY_BACK"},
+        {VirtualKey::kTab, u"VKEY_TAB"},
+        {VirtualKey::kClear, u"VKEY_CLEAR"},
+        {VirtualKey::kReturn, u"VKEY_RETURN"},
+        {VirtualKey::kShift, u"VKEY_SHIFT"},
+        {VirtualKey::kControl, u"VKEY_CONTROL"},
+        {VirtualKey::kMenu, u"VKEY_MENU"},
+        {VirtualKey::kPause, u"VKEY_PAUSE"},
+        {VirtualKey::kCapital, u"VKEY_CAPITAL"},
+        {VirtualKey::kEscape, u"VKEY_ESCAPE"},
+        {VirtualKey::kSpace, u"VKEY_SPACE"},
+        {VirtualKey::kPrior, u"VKEY_PAGEUP"},
+        {VirtualKey::kNext, u"VKEY_PAGEDN"},
+        {VirtualKey::kEnd, u"VKEY_END"},
+        {VirtualKey::kHome, u"VKEY_HOME"},
+        {VirtualKey::kLeft, u"VKEY_LEFT"},
+        {VirtualKey::kUp, u"VKEY_UP"},
+        {VirtualKey::kRight, u"VKEY_RIGHT"},
+        {VirtualKey::kDown, u"VKEY_DOWN"},
+        {VirtualKey::kSnapshot, u"VKEY_SNAPSHOT"},
+        {VirtualKey::kInsert, u"VKEY_INSERT"},
+        {VirtualKey::kDelete, u"VKEY_DELETE"},
+        {VirtualKey::kLeftWin, u"VKEY_LWIN"},
+        {VirtualKey::kRightWin, u"VKEY_RWIN"},
+        {VirtualKey::kApps, u"VKEY_APPS"},
+        {VirtualKey::kNumpad0, u"VKEY_NUMPAD0"},
+        {VirtualKey::kMultiply, u"VKEY_MULTIPLY"},
+        {VirtualKey::kAdd, u"VKEY_ADD"},
+        {VirtualKey::kSeparator, u"VKEY_SEPARATOR"},
+        {VirtualKey::kSubtract, u"VKEY_SUBTRACT"},
+        {VirtualKey::kDecimal, u"VKEY_DECIMAL"},
+        {VirtualKey::kDivide, u"VKEY_DIVIDE"},
+        {VirtualKey::kF1, u"VKEY_F1"},
+        {VirtualKey::kF24, u"VKEY_F24"},
+        {VirtualKey::kNumLock, u"VKEY_NUMLOCK"},
+        {VirtualKey::kScroll, u"VKEY_SCROLL"},
+        {VirtualKey::kLeftShift, u"VKEY_LSHIFT"},
+        {VirtualKey::kRightShift, u"VKEY_RSHIFT"},
+        {VirtualKey::kLeftControl, u"VKEY_LCONTROL"},
+        {VirtualKey::kRightControl, u"VKEY_RCONTROL"},
+        {VirtualKey::kLeftMenu, u"VKEY_LMENU"},
+        {VirtualKey::kRightMenu, u"VKEY_RMENU"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(c.key), Hex(LookupVirtualKey(WideString(c.name)))) << Narrow(c.name);
+}
+
+TEST(KeyCodeTest, PressCodesAreTheCodeWordsOfKeyPresses)
+{
+    // PressCode takes code-word modifier bits, the constructor the modifier
+    // word; both give the same code word for the same press.
+    const struct
+    {
+        uint32_t codeBits;
+        uint32_t modifiers;
+    } cases[] = {{0, 0},
+                 {KeyCode::kShift, KeyCode::kModShift},
+                 {KeyCode::kCtrl, KeyCode::kModCtrl},
+                 {KeyCode::kCtrl | KeyCode::kShift, KeyCode::kModCtrl | KeyCode::kModShift},
+                 {KeyCode::kAlt, KeyCode::kModAlt}};
+    for (uint32_t key : {VirtualKey::kReturn, VirtualKey::kEscape, VirtualKey::kDown, uint32_t('A'), 0x141u})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(Hex(key) + " " + Hex(c.codeBits));
+            EXPECT_EQ(Hex(KeyCode(key, true, 0, c.modifiers).GetCode()),
+                      Hex(KeyCode::PressCode(key, c.codeBits)));
+        }
+    }
+    EXPECT_EQ(Hex(0x200D0000), Hex(KeyCode::PressCode(VirtualKey::kReturn)));
+    static_assert(KeyCode::PressCode(VirtualKey::kEscape) == 0x201B0000u, "usable in case labels");
+}
+
 TEST(KeyCodeTest, KeyCodesLiveInArrays)
 {
     KeyCodeArray codes;

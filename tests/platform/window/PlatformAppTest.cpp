@@ -141,7 +141,7 @@ TEST(SystemAppClockTest, TicksAreMonotonicMillisecondsTruncatedTo32Bits)
 
 TEST_F(PlatformAppTest, KeyStateComesFromTheSharedTranslator)
 {
-    namespace VK = Platform::VirtualKey;
+    namespace VK = VirtualKey;
     Platform::KeyTranslator& keys = Platform::KeyTranslator::Shared();
     keys.Reset();
     std::vector<KeyCode> codes;
