@@ -26,20 +26,6 @@ constexpr uint32_t kSpaceCode = KeyCode::PressCode(VirtualKey::kSpace);
 // seconds); a due time within this much counts as reached.
 constexpr double kTimeTolerance = 1e-6;
 
-double Now()
-{
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTime() : 0.0;
-}
-
-bool GetCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WideString& text)
-{
-    if (!descriptor)
-        return false;
-    const RCPtr<LStringTable>& params = descriptor->GetCreateParams();
-    return params && params->GetString(id, text);
-}
-
 // Boolean button parameters: "true" in any case, not trimmed.
 bool IsTrueUntrimmed(const WideString& text)
 {
@@ -80,9 +66,9 @@ SVRESULT LButton::Initialize()
     if (IsFailedResult(buttonHandler->RegisterDirectHandler(&LButton::HandleSimulateClick, kSimulateClickId)))
         SV_THROW_FAILED_RESULT(E_FAIL, "SV::LButton::Initialize");
     WideString text;
-    if (GetCreateParam(descriptor, u"AUTO_VALUE_SET", text))
+    if (ReadCreateParam(descriptor, u"AUTO_VALUE_SET", text))
         SetAutoValueSet(IsTrueUntrimmed(text));
-    if (GetCreateParam(descriptor, u"IS_RADIO", text))
+    if (ReadCreateParam(descriptor, u"IS_RADIO", text))
         SetRadio(IsTrueUntrimmed(text));
     return S_OK;
 }
@@ -186,7 +172,7 @@ SVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
         if ((gained & kConditionHoverOrForced) != 0 && autoRepeat && repeatPressed)
         {
             // Back over the held button: the count goes on from here.
-            lastRepeatTime = Now();
+            lastRepeatTime = GetAppTime();
         }
         else if ((gained & kConditionLeftDown) != 0)
         {
@@ -195,7 +181,7 @@ SVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
                 repeatPressed = 1;
                 if (!repeatTicksHeld && !IsFailedResult(RequestIdleTicks()))
                     repeatTicksHeld = 1;
-                lastRepeatTime = Now();
+                lastRepeatTime = GetAppTime();
                 timeToNextRepeat = firstRepeatDelay;
                 SendAutoRepeat();
             }
@@ -228,7 +214,7 @@ SVRESULT LButton::OnIdle()
     const RCPtr<LButton> keep(this);
 
     // 1. A simulated click that is due.
-    if (simulatedClickActive && Now() - simulatedClickStart >= simulatedClickDuration - kTimeTolerance)
+    if (simulatedClickActive && GetAppTime() - simulatedClickStart >= simulatedClickDuration - kTimeTolerance)
     {
         EndSimulatedClick();
         UpdateLook();
@@ -245,7 +231,7 @@ SVRESULT LButton::OnIdle()
     // 2. The auto-repeat count, while the pointer is over the button.
     if (repeatPressed && hover && IsEnabled(true))
     {
-        const double now = Now();
+        const double now = GetAppTime();
         timeToNextRepeat -= now - lastRepeatTime;
         lastRepeatTime = now;
         if (timeToNextRepeat <= kTimeTolerance)
@@ -318,7 +304,7 @@ void LButton::StartSimulatedClick()
     // window then ends this click as it leaves.
     if (!clickTicksHeld && !IsFailedResult(RequestIdleTicks()))
         clickTicksHeld = 1;
-    simulatedClickStart = Now();
+    simulatedClickStart = GetAppTime();
     SetFocus(true);
 }
 
@@ -457,7 +443,7 @@ SVRESULT LMultiStateButton::Initialize()
         multiStateHandler = LNotificationHandler<LMultiStateButton>::Create(this);
     WideString text;
     int32_t count = 0;
-    if (multiStateHandler && GetCreateParam(descriptor, u"NUMBER_OF_STATES", text) &&
+    if (multiStateHandler && ReadCreateParam(descriptor, u"NUMBER_OF_STATES", text) &&
         ParseStateCount(text, count))
     {
         SetValueRange(0.0, double(count - 1), 0);

@@ -676,6 +676,13 @@ public:
     const WideString& GetName() const noexcept { return name; }
     const RCPtr<LControlDescriptor>& GetDescriptor() const noexcept { return descriptor; }
     const RCPtr<LLayoutDescriptor>& GetLayout() const noexcept { return layout; }
+    // Clipped to the parent: a control without a layout is.
+    bool ClipsToParent() const noexcept { return !layout || layout->GetClipToParent(); }
+    // The number of axes (0 to 2) the layout docks; 0 without a layout.
+    int32_t GetDockedAxes() const noexcept
+    {
+        return layout ? (layout->IsXDocked() ? 1 : 0) + (layout->IsYDocked() ? 1 : 0) : 0;
+    }
     const RectD& GetFrameRect() const noexcept { return frameRect; }
     const PointT<double>& GetScrollOffset() const noexcept { return scrollOffset; }
     int32_t GetUnclippedDescendants() const noexcept { return unclippedDescendants; }

@@ -51,32 +51,6 @@ double Clamp(double value, double low, double high)
     return value < low ? low : (value > high ? high : value);
 }
 
-double& Axis(PointT<double>& point, int32_t axis)
-{
-    return axis == 0 ? point.x : point.y;
-}
-
-double Axis(const PointT<double>& point, int32_t axis)
-{
-    return axis == 0 ? point.x : point.y;
-}
-
-double Start(const RectD& rect, int32_t axis)
-{
-    return axis == 0 ? rect.x : rect.y;
-}
-
-double Extent(const RectD& rect, int32_t axis)
-{
-    return axis == 0 ? rect.width : rect.height;
-}
-
-uint32_t AppTicks()
-{
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTickCount() : 0u;
-}
-
 // The part of a control's content its client area shows, in content
 // coordinates.
 RectD VisibleContent(LControl& control)
@@ -159,7 +133,7 @@ void MakeAxisAbsolute(LControl& control, int32_t axis)
     PositionSpec position = layout->GetPosition(axis);
     const SizeSpec size = layout->GetSize(axis);
     const RectD& frame = control.GetFrameRect();
-    const double at = Start(frame, axis) + double(position.anchor) * Extent(frame, axis);
+    const double at = frame.Start(axis) + double(position.anchor) * frame.Extent(axis);
     position.target = kPlaceToClient;
     position.controlName = WideString();
     position.rel = 0;
@@ -179,8 +153,8 @@ void MakeAxisRelative(LControl& control, int32_t axis)
     PositionSpec position = layout->GetPosition(axis);
     const SizeSpec size = layout->GetSize(axis);
     const RectD& frame = control.GetFrameRect();
-    const double at = Start(frame, axis) + double(position.anchor) * Extent(frame, axis);
-    const double client = Extent(parent->GetClientArea(-1), axis);
+    const double at = frame.Start(axis) + double(position.anchor) * frame.Extent(axis);
+    const double client = parent->GetClientArea(-1).Extent(axis);
     position.target = kPlaceToClient;
     position.controlName = WideString();
     position.rel = client > 0 ? float(at / client) : 0.0f;
@@ -415,8 +389,8 @@ SVRESULT LControl::DragMove(const RCPtr<LPointWithModifiersParam>& param)
         for (int32_t axis = 0; axis < 2; ++axis)
         {
             if (allowed[axis])
-                scroll[axis] = ZoneRule(Axis(raw, axis), minimum[axis], maximum[axis], Axis(pressPoint, axis),
-                                        Axis(pointer, axis), Start(visible, axis), Extent(visible, axis));
+                scroll[axis] = ZoneRule(raw.Along(axis), minimum[axis], maximum[axis], pressPoint.Along(axis),
+                                        pointer.Along(axis), visible.Start(axis), visible.Extent(axis));
         }
     }
 
@@ -433,10 +407,10 @@ SVRESULT LControl::DragMove(const RCPtr<LPointWithModifiersParam>& param)
         {
             for (int32_t axis = 0; axis < 2; ++axis)
             {
-                const double clamped = Clamp(Axis(offset, axis), minimum[axis], maximum[axis]);
-                if (clamped != Axis(offset, axis))
+                const double clamped = Clamp(offset.Along(axis), minimum[axis], maximum[axis]);
+                if (clamped != offset.Along(axis))
                     scroll[axis].on = false;
-                Axis(offset, axis) = clamped;
+                offset.Along(axis) = clamped;
             }
         }
         dragOffset = offset;
@@ -450,8 +424,8 @@ SVRESULT LControl::DragMove(const RCPtr<LPointWithModifiersParam>& param)
                 PositionSpec position = layout->GetPosition(axis);
                 SizeSpec size = layout->GetSize(axis);
                 const double scrolled =
-                    position.docked ? Axis(parentScroll, axis) - Axis(dragStartParentScroll, axis) : 0.0;
-                const double moved = Axis(offset, axis);
+                    position.docked ? parentScroll.Along(axis) - dragStartParentScroll.Along(axis) : 0.0;
+                const double moved = offset.Along(axis);
                 bool change = false;
                 if (mode <= 3)
                 {
@@ -538,8 +512,8 @@ SVRESULT LControl::DragMove(const RCPtr<LPointWithModifiersParam>& param)
         for (int32_t axis = 0; axis < 2; ++axis)
         {
             if (scroll[axis].on)
-                scroller->StartScroll(axis, scroll[axis].speed, Start(range, axis) + Extent(range, axis),
-                                      Start(range, axis), keep);
+                scroller->StartScroll(axis, scroll[axis].speed, range.Start(axis) + range.Extent(axis),
+                                      range.Start(axis), keep);
             else
                 scroller->StopFlickScroll(axis);
         }
@@ -563,17 +537,17 @@ void LControl::ScrollContentWithPointer(const PointT<double>& raw)
     const RectD range = GetScrollRange();
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        const double delta = Axis(dragOffset, axis) - Axis(raw, axis);
+        const double delta = dragOffset.Along(axis) - raw.Along(axis);
         double velocity = delta / dt;
-        const double previous = Axis(flickVelocity, axis);
+        const double previous = flickVelocity.Along(axis);
         if (previous != 0 && dt < 0.2)
             velocity = (velocity + previous) / 2;
-        Axis(flickVelocity, axis) = velocity;
+        flickVelocity.Along(axis) = velocity;
         if (enabled[axis] && delta != 0)
         {
             PointT<double> offset = scrollOffset;
-            Axis(offset, axis) = Clamp(Axis(offset, axis) + delta, Start(range, axis),
-                                       Start(range, axis) + Extent(range, axis));
+            offset.Along(axis) =
+                Clamp(offset.Along(axis) + delta, range.Start(axis), range.Start(axis) + range.Extent(axis));
             SetScrollOffset(offset);
         }
     }
@@ -584,17 +558,17 @@ void LControl::ScrollContentWithPointer(const PointT<double>& raw)
 
 void LControl::StartFlickOnRelease()
 {
-    releaseTick = AppTicks();
+    releaseTick = GetAppTickCount();
     if (releaseTick - lastMoveTick >= kFlickReleaseWindow)
         return;
     const bool enabled[2] = {dragFlags == 1 || dragFlags == 3, dragFlags == 2 || dragFlags == 3};
     const RectD range = GetScrollRange();
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        const double velocity = Axis(flickVelocity, axis);
+        const double velocity = flickVelocity.Along(axis);
         if (!enabled[axis] || !(std::fabs(velocity) >= kFlickMinimumSpeed))
             continue;
-        if (StartScroll(axis, velocity, Extent(range, axis), 0, RCPtr<LControl>()) == S_OK)
+        if (StartScroll(axis, velocity, range.Extent(axis), 0, RCPtr<LControl>()) == S_OK)
             flickDecelerating[axis] = 1;
     }
 }
@@ -657,8 +631,7 @@ RCPtr<LControl> LControl::FindAcceptingControl(const RCPtr<LControl>& request, c
     {
         if (current->AcceptsRequest(request))
             return current;
-        const RCPtr<LLayoutDescriptor>& layout = current->GetLayout();
-        if (!layout || layout->GetClipToParent())
+        if (current->ClipsToParent())
         {
             current = current->GetParent();
             continue;
@@ -777,7 +750,7 @@ SVRESULT LControl::StepAnimatedScroll(int32_t axis)
     if (step != 0 && std::isfinite(step))
     {
         PointT<double> offset = scrollOffset;
-        Axis(offset, axis) = Clamp(Axis(offset, axis) + step, flickMin[axis], flickMax[axis]);
+        offset.Along(axis) = Clamp(offset.Along(axis) + step, flickMin[axis], flickMax[axis]);
         SetScrollOffset(offset);
         if (const RCPtr<LControl> follower = flickFollower[axis])
         {

@@ -38,21 +38,6 @@ constexpr double kSizeEpsilon = 2.220446049250313e-15;
 // Text rectangles are held within the range of a float's whole numbers.
 constexpr double kTextLimit = 8388608.0;
 
-double LayoutAxis(const PointT<double>& p, int32_t axis)
-{
-    return axis == 0 ? p.x : p.y;
-}
-
-double Position(const RectD& r, int32_t axis)
-{
-    return axis == 0 ? r.x : r.y;
-}
-
-double LayoutExtent(const RectD& r, int32_t axis)
-{
-    return axis == 0 ? r.width : r.height;
-}
-
 bool IsDocked(const LLayoutDescriptor* layout, int32_t axis)
 {
     return layout != nullptr && layout->GetPosition(axis).docked;
@@ -104,7 +89,7 @@ SVRESULT LControl::MeasureMinimumSize(double& width, double& height)
         measuring.controlName = WideString();
         layout->SetAxisSpecs(axis, position, measuring);
         UpdateLayout();
-        (axis == 0 ? width : height) = LayoutExtent(frameRect, axis);
+        (axis == 0 ? width : height) = frameRect.Extent(axis);
         // The layout may have been replaced while it was measured.
         if (layout)
         {
@@ -155,7 +140,7 @@ SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
             if (docked)
                 child->parentScrollDocked = 0;
         }
-        Invalidate(RectD(0, 0, frameRect.width, frameRect.height), !layout || layout->GetClipToParent());
+        Invalidate(RectD(0, 0, frameRect.width, frameRect.height), ClipsToParent());
         OnScrollOffsetChanged(old, rounded);
         Send(LNotification::Create(u"NID_SCROLL_OFFSET_CHANGE"));
 
@@ -322,8 +307,8 @@ double LControl::GetChildrenExtent(int32_t first, int32_t last, int32_t axis)
         return 0;
     last = std::min(last, children.GetCount() - 1);
     const RectD client = GetClientArea(-1);
-    const double scroll = LayoutAxis(scrollOffset, axis);
-    const double origin = Position(client, axis);
+    const double scroll = scrollOffset.Along(axis);
+    const double origin = client.Start(axis);
     double extent = 0;
     const RCPtrArray<LControl>& items = children.GetItems();
     for (int32_t i = first; i <= last; ++i)
@@ -333,7 +318,7 @@ double LControl::GetChildrenExtent(int32_t first, int32_t last, int32_t axis)
             continue;
         if (first != last && !child->layout->GetClipToParent())
             continue;
-        double edge = Position(child->frameRect, axis) - scroll + origin + LayoutExtent(child->frameRect, axis);
+        double edge = child->frameRect.Start(axis) - scroll + origin + child->frameRect.Extent(axis);
         if (child->layout->GetPosition(axis).docked)
             edge -= scroll;
         if (edge > extent)
@@ -412,15 +397,15 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
             siblingSize = 0;
             if (!parent)
             {
-                siblingPosition = LayoutAxis(reference.pointer, axis);
+                siblingPosition = reference.pointer.Along(axis);
                 return;
             }
             if (const LControl* other = parent->children.FindByName(name))
             {
-                siblingPosition = Position(other->frameRect, axis);
-                siblingSize = LayoutExtent(other->frameRect, axis);
+                siblingPosition = other->frameRect.Start(axis);
+                siblingSize = other->frameRect.Extent(axis);
                 if (IsDocked(other->layout.Get(), axis))
-                    siblingPosition -= LayoutAxis(reference.scroll, axis);
+                    siblingPosition -= reference.scroll.Along(axis);
             }
         };
 
@@ -429,10 +414,11 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         switch (p.target)
         {
         case kPlaceToParent:
-            pos = NearestCoordinate(p.rel * LayoutAxis(reference.parentSize, axis)) + p.abs + LayoutAxis(reference.parentOrigin, axis);
+            pos = NearestCoordinate(p.rel * reference.parentSize.Along(axis)) + p.abs +
+                  reference.parentOrigin.Along(axis);
             break;
         case kPlaceToClient:
-            pos = NearestCoordinate(p.rel * LayoutAxis(reference.clientSize, axis)) + p.abs;
+            pos = NearestCoordinate(p.rel * reference.clientSize.Along(axis)) + p.abs;
             break;
         default: {
             double at = 0, extent = 0;
@@ -450,9 +436,10 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         {
             double edge = 0;
             if (s.target == kPlaceToParent)
-                edge = NearestCoordinate(s.rel * LayoutAxis(reference.parentSize, axis)) + s.abs + LayoutAxis(reference.parentOrigin, axis);
+                edge = NearestCoordinate(s.rel * reference.parentSize.Along(axis)) + s.abs +
+                       reference.parentOrigin.Along(axis);
             else if (s.target == kPlaceToClient)
-                edge = NearestCoordinate(s.rel * LayoutAxis(reference.clientSize, axis)) + s.abs;
+                edge = NearestCoordinate(s.rel * reference.clientSize.Along(axis)) + s.abs;
             else
             {
                 double at = 0, extent = 0;
@@ -471,7 +458,7 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
         // 3. Anchor; 4. docking.
         pos -= a * sz;
         if (p.docked)
-            pos += LayoutAxis(reference.scroll, axis);
+            pos += reference.scroll.Along(axis);
         position[axis] = pos;
         size[axis] = sz;
     }
@@ -723,7 +710,7 @@ SVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
 
     // 2, 3.
     BeginClientChange();
-    const bool clip = !layout || layout->GetClipToParent();
+    const bool clip = ClipsToParent();
     Invalidate(RectD(0, 0, frameRect.width, frameRect.height), clip);
     if (unclippedDescendants > 0)
         InvalidateWithUnclipped();

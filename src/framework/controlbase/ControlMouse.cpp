@@ -28,12 +28,6 @@ namespace SV
 namespace
 {
 
-uint32_t MouseTicks()
-{
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTickCount() : 0u;
-}
-
 // The ids, interned once.
 struct MouseIds
 {
@@ -167,7 +161,7 @@ SVRESULT LControl::BeginMouseCapture(int32_t button, int32_t x, int32_t y)
     if (window->GetCaptureControl().Get() == this)
         window->ReleaseCapture(keep);
     captured = 1;
-    pressTick = MouseTicks();
+    pressTick = GetAppTickCount();
     lastMoveTick = pressTick;
     flickVelocity = PointT<double>(0, 0);
     window->SetCapture(keep);
@@ -235,7 +229,7 @@ SVRESULT LControl::HandleMouseMove(const RCPtr<LPointWithModifiersParam>& param,
     const RCPtr<LControl> keep(this);
 
     // 1.
-    moveTick = MouseTicks();
+    moveTick = GetAppTickCount();
 
     // 2. A press becomes a drag once the pointer has moved by the threshold.
     if (mayStartDrag && (leftDown || middleDown || rightDown))

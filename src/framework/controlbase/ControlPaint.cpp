@@ -56,20 +56,6 @@ constexpr double kTinyExtent = 2.220446049250313e-16;
 // Set while a debug build walks a subtree without the reach, to check it.
 thread_local bool gWalkingWholeSubtree = false;
 
-bool ClipsToParent(const LControl* control)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
-    return !layout || layout->GetClipToParent();
-}
-
-int DockedAxes(const LControl* control)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
-    if (!layout)
-        return 0;
-    return (layout->GetPosition(0).docked ? 1 : 0) + (layout->GetPosition(1).docked ? 1 : 0);
-}
-
 bool HasExtent(const RectD& rect)
 {
     return rect.width > kTinyExtent && rect.height > kTinyExtent;
@@ -283,7 +269,7 @@ void LControl::CollectUnclippedBelow(RCPtrArray<LControl>& out) const
         if (child == nullptr || !child->IsVisible(false))
             continue;
         // An unclipped control draws its own subtree when its turn comes.
-        if (!ClipsToParent(child))
+        if (!child->ClipsToParent())
             out.AddItem(RCPtr<LControl>(child));
         else if (child->unclippedDescendants > 0)
             child->CollectUnclippedBelow(out);
@@ -295,7 +281,7 @@ SVRESULT LControl::Paint(LRenderer* renderer, const RectRegion& region, RCPtrArr
 {
     // 1. Clipped controls paint in the normal pass, unclipped ones in the
     //    second.
-    if (ClipsToParent(this) == unclippedPass || renderer == nullptr)
+    if (ClipsToParent() == unclippedPass || renderer == nullptr)
         return E_INVALIDARG;
     // 2. Hidden or empty: nothing.
     if (!IsVisible(false))
@@ -378,7 +364,7 @@ SVRESULT LControl::Paint(LRenderer* renderer, const RectRegion& region, RCPtrArr
     for (int32_t i = 0; i < count; ++i)
     {
         const RCPtr<LControl>& child = children.GetAt(i, kChildOrderDrawing);
-        if (child && !ClipsToParent(child.Get()) && child->IsVisible(false))
+        if (child && !child->ClipsToParent() && child->IsVisible(false))
             deferred.AddItem(child);
     }
     return S_OK;
@@ -408,7 +394,7 @@ void LControl::PaintChildren(LRenderer* renderer, const RectRegion& region, RCPt
                 LControl* child = children.GetAt(i, kChildOrderDrawing).Get();
                 if (child == nullptr)
                     continue;
-                if (!ClipsToParent(child) || DockedAxes(child) != run)
+                if (!child->ClipsToParent() || child->GetDockedAxes() != run)
                     break;
                 if (open)
                     child->Paint(renderer, region, deferred, false);
@@ -427,7 +413,7 @@ void LControl::PaintChildren(LRenderer* renderer, const RectRegion& region, RCPt
             LControl* child = children.GetAt(i, kChildOrderDrawing).Get();
             if (child == nullptr)
                 continue;
-            if (!ClipsToParent(child) || DockedAxes(child) != 2)
+            if (!child->ClipsToParent() || child->GetDockedAxes() != 2)
                 break;
             child->Paint(renderer, region, deferred, false);
         }
@@ -459,7 +445,7 @@ SVRESULT LControl::PropagateInvalidRect(const RectD& rootRect, uint32_t flags, c
         return 1;
 
     RectD local = localRect;
-    bool clip = (flags & 0xFFu) != 0 && ClipsToParent(this);
+    bool clip = (flags & 0xFFu) != 0 && ClipsToParent();
     if (clip)
     {
         RectD limit(0, 0, frameRect.width, frameRect.height);
@@ -511,7 +497,7 @@ void LControl::CollectUnclippedForInvalidation(RCPtrArray<LControl>& out) const
         LControl* child = children.GetAt(i, kChildOrderDrawing).Get();
         if (child == nullptr || !child->IsVisible(false))
             continue;
-        if (!ClipsToParent(child))
+        if (!child->ClipsToParent())
             out.AddItem(RCPtr<LControl>(child));
         if (child->unclippedDescendants > 0)
             child->CollectUnclippedForInvalidation(out);
@@ -522,12 +508,12 @@ SVRESULT LControl::InvalidateWithUnclipped()
 {
     if (unclippedDescendants < 1)
     {
-        if (!ClipsToParent(this))
+        if (!ClipsToParent())
             Invalidate(RectD(0, 0, frameRect.width, frameRect.height), false);
         return S_OK;
     }
     RCPtrArray<LControl> collected;
-    if (!ClipsToParent(this) && IsVisible(false))
+    if (!ClipsToParent() && IsVisible(false))
         collected.AddItem(RCPtr<LControl>(this));
     CollectUnclippedForInvalidation(collected);
     for (int32_t i = collected.GetCount() - 1; i >= 0; --i)
@@ -540,7 +526,7 @@ SVRESULT LControl::InvalidateWithUnclipped()
 
 void LControl::InvalidateFrame()
 {
-    Invalidate(RectD(0, 0, frameRect.width, frameRect.height), ClipsToParent(this));
+    Invalidate(RectD(0, 0, frameRect.width, frameRect.height), ClipsToParent());
 }
 
 bool LControl::SetClipToParent(bool clip)
@@ -689,7 +675,7 @@ RCPtr<LControl> LControl::FindControlAtPoint(const PointT<int32_t>& point, bool 
                     continue;
                 const int32_t childUnclipped = CountUnclipped(child);
                 unclippedLeft -= childUnclipped;
-                const bool eligible = childInClip && (inClient || DockedAxes(child) == 2);
+                const bool eligible = childInClip && (inClient || child->GetDockedAxes() == 2);
                 const bool search = (!best && (eligible || ownPriority != INT_MIN)) || childUnclipped > 0;
                 if (!search)
                     continue;
@@ -724,7 +710,7 @@ RCPtr<LControl> LControl::FindControlAtPoint(const PointT<int32_t>& point, bool 
     // The control itself.
     if (hitTestExcluded || !hit)
         return RCPtr<LControl>();
-    if (parent && DockedAxes(this) != 2 && ClipsToParent(this))
+    if (parent && GetDockedAxes() != 2 && ClipsToParent())
     {
         const RectL parentClient = RectD::Round(parent->GetClientArea(-1));
         const PointT<int32_t> origin = PointT<int32_t>::Round(PointT<double>(frameRect.x, frameRect.y));
@@ -1040,12 +1026,6 @@ namespace
 // saturates out there).
 constexpr int64_t kReachLimit = int64_t(1) << 29;
 
-bool Unclipped(const LControl* control)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
-    return layout && !layout->GetClipToParent();
-}
-
 } // namespace
 
 void LControl::InvalidateHitReach()
@@ -1142,7 +1122,7 @@ void LControl::ComputeHitReach()
                     from.bottom + origin.y + maxY);
         };
         add(all, child->reachAll);
-        add(unclipped, Unclipped(child) ? child->reachAll : child->reachUnclipped);
+        add(unclipped, !child->ClipsToParent() ? child->reachAll : child->reachUnclipped);
     }
     reachAll = all;
     reachUnclipped = unclipped;
@@ -1193,7 +1173,7 @@ bool LControl::MayHitBelow(const PointT<int32_t>& point)
     // they hold.
     bool anyUnclipped = false;
     for (const LControl* c = this; c != nullptr && !anyUnclipped; c = c->parent.Get())
-        anyUnclipped = Unclipped(c);
+        anyUnclipped = !c->ClipsToParent();
     const HitReach& reach = anyUnclipped ? reachAll : reachUnclipped;
     if (reach.unbounded)
         return true;

@@ -23,36 +23,7 @@ namespace SV
 namespace
 {
 
-// Boolean create parameters are true only for "true" in any case with
-// surrounding blanks, tabs and line ends.
-bool IsTrueText(const WideString& text)
-{
-    return text.ToLower().Trim() == u"true";
-}
-
-bool ReadCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WideString& text)
-{
-    if (!descriptor)
-        return false;
-    const RCPtr<LStringTable>& params = descriptor->GetCreateParams();
-    return params && params->GetString(id, text);
-}
-
 // Drawing-order and tab-order keys of a child.
-bool TreeClipsToParent(const LControl* control)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
-    return !layout || layout->GetClipToParent();
-}
-
-int32_t TreeDockedAxes(const LControl* control)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
-    if (!layout)
-        return 0;
-    return (layout->IsXDocked() ? 1 : 0) + (layout->IsYDocked() ? 1 : 0);
-}
-
 int32_t ZOrder(const LControl* control)
 {
     const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
@@ -205,12 +176,12 @@ void LControl::ChildControlList::SortIfNeeded() const
         const LControl* cb = list.GetItem(b).Get();
         if (ca == nullptr || cb == nullptr)
             return false;
-        const bool clipA = TreeClipsToParent(ca);
-        const bool clipB = TreeClipsToParent(cb);
+        const bool clipA = ca->ClipsToParent();
+        const bool clipB = cb->ClipsToParent();
         if (clipA != clipB)
             return clipA;
-        const int32_t dockA = TreeDockedAxes(ca);
-        const int32_t dockB = TreeDockedAxes(cb);
+        const int32_t dockA = ca->GetDockedAxes();
+        const int32_t dockB = cb->GetDockedAxes();
         if (dockA != dockB)
             return dockA < dockB;
         return ZOrder(ca) < ZOrder(cb);
@@ -308,7 +279,7 @@ int32_t LControl::CountUnclipped(const LControl* control)
 {
     if (control == nullptr)
         return 0;
-    return control->unclippedDescendants + (TreeClipsToParent(control) ? 0 : 1);
+    return control->unclippedDescendants + (control->ClipsToParent() ? 0 : 1);
 }
 
 void LControl::AdjustUnclippedCounts(int32_t delta)
@@ -328,7 +299,7 @@ SVRESULT LControl::SetParent(const RCPtr<LControl>& newParent)
         // The old parent's list may hold the last reference.
         const RCPtr<LControl> keep(this);
         const RCPtr<LControl> oldParent = parent;
-        Invalidate(RectD(0, 0, frameRect.width, frameRect.height), TreeClipsToParent(this));
+        Invalidate(RectD(0, 0, frameRect.width, frameRect.height), ClipsToParent());
         oldParent->children.Remove(this);
     }
     else

@@ -50,6 +50,16 @@ LFrameworkApp* GetFrameworkApp() noexcept
     return gApplication;
 }
 
+double GetAppTime()
+{
+    return gApplication != nullptr ? gApplication->GetTime() : 0.0;
+}
+
+uint32_t GetAppTickCount()
+{
+    return gApplication != nullptr ? gApplication->GetTickCount() : 0u;
+}
+
 LControlFactory* GetAppControlFactory() noexcept
 {
     return gApplication != nullptr ? gApplication->GetControlFactory().Get() : nullptr;

@@ -227,6 +227,11 @@ private:
 // The process-wide application; null when there is none.
 LFrameworkApp* GetFrameworkApp() noexcept;
 
+// The application's clock: GetTime in seconds, GetTickCount in
+// milliseconds; 0 without an application.
+double GetAppTime();
+uint32_t GetAppTickCount();
+
 // The application's control factory; null without an application.
 LControlFactory* GetAppControlFactory() noexcept;
 

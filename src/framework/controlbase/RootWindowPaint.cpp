@@ -32,22 +32,6 @@
 namespace SV
 {
 
-namespace
-{
-
-int32_t RoundedInt(double value)
-{
-    return RoundToInt32(value);
-}
-
-bool PaintClipsToParent(const LControl* control)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control->GetLayout();
-    return !layout || layout->GetClipToParent();
-}
-
-} // namespace
-
 RectL LRootWindow::GetClientRectOnScreen()
 {
     if (osServices != nullptr)
@@ -96,8 +80,8 @@ bool LRootWindow::ConstrainClientSize(int32_t& width, int32_t& height)
             root->ComputeMinSize(rect);
             root->ComputeMaxSize(rect);
             Normalize(rect);
-            w = RoundedInt(rect.width);
-            h = RoundedInt(rect.height);
+            w = RoundToInt32(rect.width);
+            h = RoundToInt32(rect.height);
         }
     }
     w = std::max(w, 1);
@@ -116,7 +100,7 @@ SVRESULT LRootWindow::SetClientRect(const RectL& rect)
     if (const RCPtr<LControl> root = rootControl)
     {
         const RectD& frame = root->GetFrameRect();
-        root->Invalidate(RectD(0, 0, frame.width, frame.height), PaintClipsToParent(root.Get()));
+        root->Invalidate(RectD(0, 0, frame.width, frame.height), root->ClipsToParent());
     }
     return result;
 }
@@ -243,7 +227,7 @@ SVRESULT LRootWindow::PaintRegion(const RectRegion& region)
     CAutoClip rootClip(renderer.Get(), CAutoClip::kPushClip, RectD(0, 0, width, height), clip, nullptr, false);
     // A root control that does not clip to a parent it does not have paints
     // in the pass of the unclipped controls.
-    PaintTree(root, region, !PaintClipsToParent(root.Get()));
+    PaintTree(root, region, !root->ClipsToParent());
     return S_OK;
 }
 
@@ -279,8 +263,10 @@ void LRootWindow::PaintTree(const RCPtr<LControl>& control, const RectRegion& re
         {
             const PointT<double> rootPosition = p->GetRootRect();
             const RectD client = p->GetClientArea(-1);
-            origin.x = double(RoundedInt(rootPosition.x)) + double(RoundedInt(client.x)) - p->GetScrollOffset().x;
-            origin.y = double(RoundedInt(rootPosition.y)) + double(RoundedInt(client.y)) - p->GetScrollOffset().y;
+            origin.x = double(RoundToInt32(rootPosition.x)) + double(RoundToInt32(client.x)) -
+                       p->GetScrollOffset().x;
+            origin.y = double(RoundToInt32(rootPosition.y)) + double(RoundToInt32(client.y)) -
+                       p->GetScrollOffset().y;
         }
         if (LRenderContextInfo* context = r != nullptr ? r->GetCurrentContext() : nullptr)
         {

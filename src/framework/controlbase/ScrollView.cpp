@@ -19,19 +19,9 @@ constexpr double kExtentEpsilon = 2.220446049250313e-15;
 constexpr double kStepTolerance = 1e-7;
 
 constexpr char16_t kValueChange[] = u"NID_VALUE_CHANGE";
-double ScrollAxis(const PointT<double>& p, int32_t axis)
-{
-    return axis == 0 ? p.x : p.y;
-}
-
 PointT<double> WithAxis(const PointT<double>& p, int32_t axis, double v)
 {
     return axis == 0 ? PointT<double>(v, p.y) : PointT<double>(p.x, v);
-}
-
-bool IsTrueSetting(const WideString& text)
-{
-    return text.ToLower().Trim() == u"true";
 }
 
 bool IsChildDocked(const LControl& control, int32_t axis)
@@ -101,10 +91,10 @@ SVRESULT LScrollView::ReadCreateParams()
     {
         WideString text;
         int32_t mode = 0;
-        if (params->GetString(u"AUTO_CLIENT_EXTENT_X", text) && IsTrueSetting(text))
+        if (params->GetString(u"AUTO_CLIENT_EXTENT_X", text) && IsTrueText(text))
             mode |= 1;
         text = WideString();
-        if (params->GetString(u"AUTO_CLIENT_EXTENT_Y", text) && IsTrueSetting(text))
+        if (params->GetString(u"AUTO_CLIENT_EXTENT_Y", text) && IsTrueText(text))
             mode |= 2;
         autoExtentMode = mode;
         autoExtentDeltaX = 0;
@@ -407,7 +397,7 @@ void LScrollView::LayoutScrollBars()
             continue;
         const RectD client = GetClientRect();
         const double view = axis == 0 ? client.width : client.height;
-        const double extent = ScrollAxis(clientExtent, axis);
+        const double extent = clientExtent.Along(axis);
 
         if (!IsStepScrolling(axis))
         {
@@ -425,7 +415,7 @@ void LScrollView::LayoutScrollBars()
             bar->SetPageStep(page);
             bar->SetLineStep(double(page) / 10.0);
             const double position = std::max(0.0, NearestCoordinate(range * bar->GetValue()));
-            if (position != ScrollAxis(scrollOffset, axis))
+            if (position != scrollOffset.Along(axis))
                 SetScrollOffset(WithAxis(scrollOffset, axis, position));
             continue;
         }
@@ -480,8 +470,9 @@ SVRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset, con
         const RCPtr<LScrollbarBase> bar = GetBar(axis);
         if (!bar)
             continue;
-        const double range = std::max(0.0, ScrollAxis(clientExtent, axis) - (axis == 0 ? client.width : client.height));
-        const double value = range > 0 ? ScrollAxis(newOffset, axis) / range : 0.0;
+        const double range =
+            std::max(0.0, clientExtent.Along(axis) - (axis == 0 ? client.width : client.height));
+        const double value = range > 0 ? newOffset.Along(axis) / range : 0.0;
         const RCPtr<LNotificationDistributor> sender(bar.Get());
         if (scrollHandler && scrollHandler->HasHandler(sender, kValueChange))
         {

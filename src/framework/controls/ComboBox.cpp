@@ -210,9 +210,7 @@ SVRESULT LComboBox::ReadCreateParams()
     const SVRESULT result = LControl::ReadCreateParams();
     initialSelectedIndex = 0;
     WideString text;
-    const RCPtr<LControlDescriptor>& descriptor = GetDescriptor();
-    if (descriptor && descriptor->GetCreateParams() &&
-        descriptor->GetCreateParams()->GetString(u"INITIAL_SELECTED_INDEX", text))
+    if (ReadCreateParam(GetDescriptor(), u"INITIAL_SELECTED_INDEX", text))
         initialSelectedIndex = ParseLeadingInt32(text.GetData());
     return result;
 }

@@ -44,8 +44,7 @@ LProgressBar::~LProgressBar()
 
 double LProgressBar::Now()
 {
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTime() : 0.0;
+    return GetAppTime();
 }
 
 // ---------------------------------------------------------------------------

@@ -22,21 +22,6 @@ constexpr char16_t kMouseMoveId[] = u"NID_MOUSE_MOVE";
 constexpr char16_t kScrollbarAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
 constexpr char16_t kSiblingKeyId[] = u"NID_SIBLING_KEY";
 
-double Along(const RectD& r, int32_t axis)
-{
-    return axis == 0 ? r.x : r.y;
-}
-
-double Extent(const RectD& r, int32_t axis)
-{
-    return axis == 0 ? r.width : r.height;
-}
-
-double Along(const PointT<double>& p, int32_t axis)
-{
-    return axis == 0 ? p.x : p.y;
-}
-
 // The sibling keys in mask order: virtual key, orientation it works in
 // (1 vertical, 0 horizontal, -1 both), and what it does.
 enum class KeyStep
@@ -78,8 +63,7 @@ LScrollbar::~LScrollbar()
 
 double LScrollbar::Now() const
 {
-    LFrameworkApp* app = GetFrameworkApp();
-    return app ? app->GetTime() : 0.0;
+    return GetAppTime();
 }
 
 SVRESULT LScrollbar::Initialize()
@@ -133,7 +117,7 @@ SVRESULT LScrollbar::PostInitialize()
     if (thumb)
     {
         thumb->SetNotFocusable(true);
-        minThumbLength = Extent(thumb->GetFrameRect(), 1 - ScrollAxis());
+        minThumbLength = thumb->GetFrameRect().Extent(1 - ScrollAxis());
     }
     EndClientChange();
     return S_OK;
@@ -172,7 +156,7 @@ void LScrollbar::ReadOrientation()
     if (const RCPtr<LLayoutDescriptor> skin =
             thumbDescriptor ? thumbDescriptor->GetLayoutDescriptor() : RCPtr<LLayoutDescriptor>())
         thumb->SetAxisPlacement(formerAxis, skin->GetPosition(formerAxis), skin->GetSize(formerAxis));
-    minThumbLength = Extent(thumb->GetFrameRect(), 1 - ScrollAxis());
+    minThumbLength = thumb->GetFrameRect().Extent(1 - ScrollAxis());
 }
 
 SVRESULT LScrollbar::EndClientChange()
@@ -185,8 +169,8 @@ SVRESULT LScrollbar::EndClientChange()
     {
         const RectD client = channel->GetClientArea(-1);
         trackStart = 0;
-        trackEnd = Extent(client, axis);
-        channelOffset = Along(channel->GetFrameRect(), axis) + Along(client, axis);
+        trackEnd = client.Extent(axis);
+        channelOffset = channel->GetFrameRect().Start(axis) + client.Start(axis);
     }
     UpdateThumbSize();
     return S_OK;
@@ -217,7 +201,7 @@ void LScrollbar::UpdateThumbPosition()
         return;
     const int32_t axis = ScrollAxis();
     const double position = NearestCoordinate((trackEnd - trackStart - thumbLength) * GetValue() + trackStart);
-    if (position == Along(thumb->GetFrameRect(), axis))
+    if (position == thumb->GetFrameRect().Start(axis))
         return;
     PositionSpec place = thumb->GetLayout()->GetPosition(axis);
     place.abs = position;
@@ -254,7 +238,7 @@ void LScrollbar::SetValueFromThumb()
     // A thumb that fills the track has nowhere to go: the value stays.
     if (!(room > 0))
         return;
-    const double value = (Along(thumb->GetFrameRect(), ScrollAxis()) - trackStart) / room;
+    const double value = (thumb->GetFrameRect().Start(ScrollAxis()) - trackStart) / room;
     if (!std::isfinite(value))
         return;
     const RCPtr<LControl> keep(this);
@@ -294,9 +278,9 @@ int32_t LScrollbar::GetPagingZone(const PointT<double>& point) const
     if (!thumb)
         return 0;
     const int32_t axis = ScrollAxis();
-    const double c = Along(point, axis);
-    const double t = Along(thumb->GetFrameRect(), axis);
-    const double length = Extent(thumb->GetFrameRect(), axis);
+    const double c = point.Along(axis);
+    const double t = thumb->GetFrameRect().Start(axis);
+    const double length = thumb->GetFrameRect().Extent(axis);
     if (trackStart <= c && c <= t)
         return 1;
     if (t + length <= c && c <= trackEnd)
@@ -329,14 +313,14 @@ void LScrollbar::UpdatePagingHighlight()
     const int32_t axis = ScrollAxis();
     const RectD frame = channel->GetFrameRect();
     const RectD client = channel->GetClientArea(-1);
-    const double origin = Along(client, axis);
-    const double thumbStart = Along(thumb->GetFrameRect(), axis) + origin;
-    const double thumbEnd = thumbStart + Extent(thumb->GetFrameRect(), axis);
+    const double origin = client.Start(axis);
+    const double thumbStart = thumb->GetFrameRect().Start(axis) + origin;
+    const double thumbEnd = thumbStart + thumb->GetFrameRect().Extent(axis);
     const double from = pagingDirection == 1 ? 0 : thumbEnd;
-    const double to = pagingDirection == 1 ? thumbStart : Extent(frame, axis);
+    const double to = pagingDirection == 1 ? thumbStart : frame.Extent(axis);
     const int32_t near = RoundToInt32(from);
     const int32_t far = RoundToInt32(to);
-    const int32_t across = RoundToInt32(Extent(frame, 1 - axis));
+    const int32_t across = RoundToInt32(frame.Extent(1 - axis));
     RectRegion region;
     if (axis == 1)
         region.AddRect(0, near, across, far);
@@ -564,17 +548,17 @@ int LScrollbar::OnThumbMouseMove(const RCPtr<LNotificationDistributor>& sender,
     const RectD barClient = GetClientArea(-1);
     const double pointer = axis == 0 ? param->GetPoint().x : param->GetPoint().y;
     const double inChannel =
-        NearestCoordinate(pointer + Along(thumb->GetFrameRect(), axis) + Along(channelClient, axis) -
-                          Along(channel->GetScrollOffset(), axis));
-    const double inBar = NearestCoordinate(inChannel + Along(channel->GetFrameRect(), axis) +
-                                           Along(barClient, axis) - Along(GetScrollOffset(), axis));
-    double p = inBar - NearestCoordinate(channelOffset) - NearestCoordinate(Along(barClient, axis)) -
+        NearestCoordinate(pointer + thumb->GetFrameRect().Start(axis) + channelClient.Start(axis) -
+                          channel->GetScrollOffset().Along(axis));
+    const double inBar = NearestCoordinate(inChannel + channel->GetFrameRect().Start(axis) +
+                                           barClient.Start(axis) - GetScrollOffset().Along(axis));
+    double p = inBar - NearestCoordinate(channelOffset) - NearestCoordinate(barClient.Start(axis)) -
                (axis == 0 ? grabOffset.x : grabOffset.y);
     if (p < trackStart)
         p = std::trunc(trackStart);
     else if (p > trackEnd - thumbLength)
         p = std::trunc(trackEnd - thumbLength);
-    if (p == NearestCoordinate(Along(thumb->GetFrameRect(), axis)))
+    if (p == NearestCoordinate(thumb->GetFrameRect().Start(axis)))
         return 0;
     PositionSpec place = thumb->GetLayout()->GetPosition(axis);
     place.abs = p;

@@ -77,8 +77,7 @@ LSlider::~LSlider()
 
 double LSlider::Now() const
 {
-    LFrameworkApp* app = GetFrameworkApp();
-    return app ? app->GetTime() : 0.0;
+    return GetAppTime();
 }
 
 SVRESULT LSlider::Initialize()

@@ -20,16 +20,6 @@ namespace
 // The smallest change of a size that counts as one (the layout's own).
 constexpr double kSizeEpsilon = 2.220446049250313e-15;
 
-double Start(const RectD& r, int32_t axis)
-{
-    return axis == 0 ? r.x : r.y;
-}
-
-double SplitterExtent(const RectD& r, int32_t axis)
-{
-    return axis == 0 ? r.width : r.height;
-}
-
 // Keeps the word-wrap flag of a control's current label, which measuring
 // the control's minimum size may change, and puts it back.
 class LabelWrapKeeper
@@ -153,7 +143,7 @@ double LSplitterBase::MinimumExtent(LControl& control, int32_t axis)
         control.ComputeMaxSize(rect);
         Normalize(rect);
     }
-    const double extent = SplitterExtent(rect, axis);
+    const double extent = rect.Extent(axis);
     return std::isfinite(extent) ? extent : 0;
 }
 
@@ -170,7 +160,7 @@ void LSplitterBase::CollectLimits(LControl* attached, double attachedSize, bool 
                                   double& high)
 {
     const int32_t axis = GetMovingAxis();
-    const double p = Start(frameRect, axis);
+    const double p = frameRect.Start(axis);
 
     // The attached sibling keeps its size between its minimum and maximum.
     if (attached != nullptr)
@@ -195,7 +185,7 @@ void LSplitterBase::CollectLimits(LControl* attached, double attachedSize, bool 
         double r = 0;
         if (!MeasuredAgainst(*c, axis, name, r))
             continue;
-        double u = SplitterExtent(c->GetFrameRect(), axis);
+        double u = c->GetFrameRect().Extent(axis);
         if (solved)
         {
             // Only a sibling that the layout holds at a limit pushes.
@@ -209,9 +199,9 @@ void LSplitterBase::CollectLimits(LControl* attached, double attachedSize, bool 
                 c->ComputeMinSize(held);
                 c->ComputeMaxSize(held);
             }
-            if (!(std::fabs(SplitterExtent(held, axis) - SplitterExtent(rect, axis)) >= kSizeEpsilon))
+            if (!(std::fabs(held.Extent(axis) - rect.Extent(axis)) >= kSizeEpsilon))
                 continue;
-            u = SplitterExtent(rect, axis);
+            u = rect.Extent(axis);
         }
         const double n = MinimumExtent(*c, axis);
         const double x = MaximumExtent(*c, axis);
@@ -266,7 +256,7 @@ SVRESULT LSplitterBase::BeginDrag()
             PositionSpec absolute = position;
             absolute.target = kPlaceToClient;
             absolute.rel = 0;
-            absolute.abs = Start(frameRect, axis) + double(position.anchor) * SplitterExtent(frameRect, axis);
+            absolute.abs = frameRect.Start(axis) + double(position.anchor) * frameRect.Extent(axis);
             SetAxisPlacement(axis, absolute, size);
             // 3.3 to 3.5.
             savedAttachedSize = attachedSibling->GetLayout()->GetSize(axis).abs;
@@ -278,7 +268,7 @@ SVRESULT LSplitterBase::BeginDrag()
 
     // 5. The limits bound the pointer, which grabbed the bar press - p
     //    pixels after its leading edge.
-    const double shift = (axis == 0 ? pressPoint.x : pressPoint.y) - Start(frameRect, axis);
+    const double shift = (axis == 0 ? pressPoint.x : pressPoint.y) - frameRect.Start(axis);
     lowLimit += shift;
     highLimit += shift;
 
@@ -395,7 +385,7 @@ SVRESULT LSplitterBase::OnRectChanged(int32_t width, int32_t height)
     // 4, 5.
     if (low > high)
         std::swap(low, high);
-    const double at = Start(frameRect, axis);
+    const double at = frameRect.Start(axis);
     double d = 0;
     if (at < low)
         d = low - at;

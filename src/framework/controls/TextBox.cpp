@@ -97,8 +97,7 @@ void CreateTextBox(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
 
 double LTextBox::Now() const
 {
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTime() : 0.0;
+    return GetAppTime();
 }
 
 // ---------------------------------------------------------------------------

@@ -32,12 +32,6 @@ bool IsLowSurrogate(char16_t c) noexcept
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Whole pixels, halves away from zero, as every control rounds.
-int32_t RoundUp(double v)
-{
-    return RoundToInt32(v);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -643,10 +637,10 @@ void LTextBox::UpdateLook()
             width = double(after.width);
         }
         RectRegion hintRegion;
-        const int32_t left = RoundUp(area.x);
-        const int32_t top = RoundUp(area.y);
-        const int32_t w = RoundUp(area.x + width) - left;
-        const int32_t h = RoundUp(area.y + area.height) - top;
+        const int32_t left = RoundToInt32(area.x);
+        const int32_t top = RoundToInt32(area.y);
+        const int32_t w = RoundToInt32(area.x + width) - left;
+        const int32_t h = RoundToInt32(area.y + area.height) - top;
         if (w > 0 && h > 0)
             hintRegion.AddRect(left, top, left + w, top + h);
         SetLookRegion(kLookHint, hintRegion);
@@ -670,10 +664,10 @@ void LTextBox::UpdateLook()
         const double r = std::min(range.x + range.width, area.x + area.width);
         const double b = std::min(range.y + range.height, area.y + area.height);
         RectRegion region;
-        const int32_t left = RoundUp(l);
-        const int32_t top = RoundUp(t);
-        const int32_t w = RoundUp(r) - left;
-        const int32_t h = RoundUp(b) - top;
+        const int32_t left = RoundToInt32(l);
+        const int32_t top = RoundToInt32(t);
+        const int32_t w = RoundToInt32(r) - left;
+        const int32_t h = RoundToInt32(b) - top;
         if (w > 0 && h > 0)
             region.AddRect(left, top, left + w, top + h);
         ClearLookRegions();

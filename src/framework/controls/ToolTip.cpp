@@ -12,12 +12,6 @@ namespace
 
 uint32_t gLastHideTime = 0;
 
-uint32_t Now()
-{
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTickCount() : 0;
-}
-
 } // namespace
 
 LToolTip::LToolTip(const RCPtr<LControl>& parent, const WideString& name) : LControl(parent, name) {}
@@ -47,7 +41,7 @@ SVRESULT LToolTip::Start()
         maximum.abs = double(client.width) - kWindowMargin;
         SetAxisSizeLimits(0, minimum, maximum);
     }
-    const uint32_t now = Now();
+    const uint32_t now = GetAppTickCount();
     stateTime = now;
     state = uint32_t(now - gLastHideTime) < kReshowWindow ? kShown : kWaiting;
     if (state == kShown)
@@ -61,7 +55,7 @@ SVRESULT LToolTip::Start()
 
 SVRESULT LToolTip::OnIdle()
 {
-    const uint32_t now = Now();
+    const uint32_t now = GetAppTickCount();
     if (state == kWaiting)
     {
         if (uint32_t(now - stateTime) > kShowDelay)
@@ -90,7 +84,7 @@ SVRESULT LToolTip::Hide()
         ReleaseIdleTicks();
     }
     if (IsVisible())
-        gLastHideTime = Now();
+        gLastHideTime = GetAppTickCount();
     if (const RCPtr<LControl> owner = GetParent())
         owner->DeferRemoveChild(keep);
     return S_OK;

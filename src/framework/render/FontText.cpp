@@ -26,18 +26,6 @@ bool IsBreakSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// trunc(value), saturated to the signed 32-bit range; not a number gives 0.
-int32_t TruncToInt32(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
-
 // Width of a measured rectangle counted from the left edge.
 double WidthFromLeft(const RectF& box)
 {

@@ -33,18 +33,6 @@ int64_t ClampTo(int64_t value, int64_t lo, int64_t hi)
     return std::max(lo, std::min(value, hi));
 }
 
-// trunc(value), saturated to the signed 32-bit range; not a number gives 0.
-int32_t LookTruncToInt32(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
-
 // The rectangles a drawing operation draws in, in the renderer's current
 // coordinates, and the clip of the state they were taken in.  Kept inline
 // for the usual handful of rectangles.
@@ -68,7 +56,7 @@ public:
         }
         // The look's own region in target coordinates, limited to the update.
         RectRegion limited(lookClip);
-        limited.Offset(LookTruncToInt32(offsetX), LookTruncToInt32(offsetY));
+        limited.Offset(TruncToInt32(offsetX), TruncToInt32(offsetY));
         limited.IntersectWith(update);
         limited.Normalize();
         Add(limited, offsetX, offsetY);
@@ -302,8 +290,8 @@ SVRESULT LLook::SetSize(int32_t width, int32_t height)
             static_cast<float>(mDescriptor->GetTextBottomAbs()) + mDescriptor->GetTextBottomRel() * fh;
         mLabel->SetAreaSize(RoundToInt32(static_cast<double>(labelRight - labelLeft)),
                             RoundToInt32(static_cast<double>(labelBottom - labelTop)));
-        mLabelX = LookTruncToInt32(labelLeft);
-        mLabelY = LookTruncToInt32(labelTop);
+        mLabelX = TruncToInt32(labelLeft);
+        mLabelY = TruncToInt32(labelTop);
     }
     return 1;
 }

@@ -23,25 +23,13 @@ std::atomic<int32_t> gLiveParts{0};
 // Natural size and drawn size count as equal below this difference.
 constexpr float kSizeTolerance = 1.1920929e-6f;
 
-// trunc(value), saturated to the signed 32-bit range; NaN gives 0.
-int32_t PartTruncToInt32(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
-
 // A float rounded half away from zero, saturated to the signed 32-bit range
 // (PointT::Round's rule); NaN gives 0.  A float plus or minus one half is
 // exact in double, so truncating it rounds exactly.
 inline int32_t RoundFloat(float value)
 {
     const double v = value;
-    return PartTruncToInt32(v < 0 ? v - 0.5 : v + 0.5);
+    return TruncToInt32(v < 0 ? v - 0.5 : v + 0.5);
 }
 
 } // namespace
@@ -195,12 +183,12 @@ uint32_t LVisualPart::GetColorAtPoint(const PointT<float>& point, const PointT<f
     case kResizeTile:
     {
         // A part of no width or height has no tile to repeat.
-        const int32_t tileWidth = PartTruncToInt32(double(mWidth) + 0.5);
-        const int32_t tileHeight = PartTruncToInt32(double(mHeight) + 0.5);
+        const int32_t tileWidth = TruncToInt32(double(mWidth) + 0.5);
+        const int32_t tileHeight = TruncToInt32(double(mHeight) + 0.5);
         if (tileWidth <= 0 || tileHeight <= 0)
             return kTransparentWhite;
-        return ColorAt(PartTruncToInt32(double(px) + 0.5) % tileWidth,
-                       PartTruncToInt32(double(py) + 0.5) % tileHeight);
+        return ColorAt(TruncToInt32(double(px) + 0.5) % tileWidth,
+                       TruncToInt32(double(py) + 0.5) % tileHeight);
     }
     case kResizeCenter:
     {
@@ -214,7 +202,7 @@ uint32_t LVisualPart::GetColorAtPoint(const PointT<float>& point, const PointT<f
         if (w >= float(mWidth) && h >= float(mHeight))
         {
             // Enlarged: one image pixel under the point.
-            return ColorAt(PartTruncToInt32(double(sx * px)), PartTruncToInt32(double(sy * py)));
+            return ColorAt(TruncToInt32(double(sx * px)), TruncToInt32(double(sy * py)));
         }
 
         // Reduced: the point covers an area of the image; scan it column by
@@ -223,10 +211,10 @@ uint32_t LVisualPart::GetColorAtPoint(const PointT<float>& point, const PointT<f
         // its corner is whole and its size positive already, so only the far
         // edges are snapped here.
         const PointT<float> corner = PointT<float>::Floor(PointT<float>(sx * px, sy * py));
-        const int64_t left = PartTruncToInt32(double(corner.x));
-        const int64_t top = PartTruncToInt32(double(corner.y));
-        const int64_t right = PartTruncToInt32(double(FloorFloat(corner.x + std::max(sx, 1.0f))));
-        const int64_t bottom = PartTruncToInt32(double(FloorFloat(corner.y + std::max(sy, 1.0f))));
+        const int64_t left = TruncToInt32(double(corner.x));
+        const int64_t top = TruncToInt32(double(corner.y));
+        const int64_t right = TruncToInt32(double(FloorFloat(corner.x + std::max(sx, 1.0f))));
+        const int64_t bottom = TruncToInt32(double(FloorFloat(corner.y + std::max(sy, 1.0f))));
         if (right <= left || bottom <= top)
             return kTransparentWhite;
 

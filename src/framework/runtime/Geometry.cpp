@@ -31,6 +31,17 @@ int32_t RoundToInt32(double value)
     return int32_t(rounded);
 }
 
+int32_t TruncToInt32(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
 namespace
 {
 double Snap(double s)

@@ -15,6 +15,9 @@ namespace SV
 // Rounds half away from zero and saturates to the signed 32-bit range; a
 // value that is not a number gives 0.
 int32_t RoundToInt32(double value);
+// Rounds toward zero, saturated the same way; a value that is not a number
+// gives 0.
+int32_t TruncToInt32(double value);
 
 // Rounds down, a value less than a relative 2^-23 below a whole number
 // counting as that number (single precision's tolerance); a value that is not
@@ -52,6 +55,10 @@ template <typename T> struct PointT
     // Each coordinate rounded down with FloorFloat's tolerance.
     static PointT<float> Floor(const PointT<float>& p) { return {FloorFloat(p.x), FloorFloat(p.y)}; }
 
+    // The coordinate along an axis: x for axis 0, y for any other.
+    T Along(int32_t axis) const { return axis == 0 ? x : y; }
+    T& Along(int32_t axis) { return axis == 0 ? x : y; }
+
     bool operator==(const PointT& other) const { return x == other.x && y == other.y; }
 };
 
@@ -67,6 +74,10 @@ template <typename T> struct RectT
 
     T Right() const { return x + width; }
     T Bottom() const { return y + height; }
+    // Along an axis (0 horizontal, any other vertical): the start, x or y,
+    // and the extent, width or height.
+    T Start(int32_t axis) const { return axis == 0 ? x : y; }
+    T Extent(int32_t axis) const { return axis == 0 ? width : height; }
 
     static RectT<int32_t> Round(const RectT<double>& r)
     {

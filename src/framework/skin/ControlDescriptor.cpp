@@ -313,4 +313,17 @@ void LControlDescriptor::SortChildren()
         std::stable_sort(first, first + count, less);
 }
 
+bool ReadCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WideString& text)
+{
+    if (!descriptor)
+        return false;
+    const RCPtr<LStringTable>& params = descriptor->GetCreateParams();
+    return params && params->GetString(id, text);
+}
+
+bool IsTrueText(const WideString& text)
+{
+    return text.ToLower().Trim() == u"true";
+}
+
 } // namespace SV

@@ -304,4 +304,12 @@ private:
     ControlCreateFunction mCreateFunction = nullptr;
 };
 
+// The text of the create parameter id; false when there is no descriptor,
+// it has no create parameters or none of that id.
+bool ReadCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WideString& text);
+
+// A boolean create parameter is true only for "true" in any case, with
+// surrounding blanks, tabs and line ends.
+bool IsTrueText(const WideString& text);
+
 } // namespace SV

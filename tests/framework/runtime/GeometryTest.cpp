@@ -67,6 +67,56 @@ TEST(GeometryConversions, RoundingAndSaturation)
     EXPECT_EQ(RectD(1, 2, 3, 4), RectD::ToDouble(RectL(1, 2, 3, 4)));
 }
 
+TEST(GeometryConversions, TruncationTowardZeroAndSaturation)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct
+    {
+        double in;
+        int32_t out;
+    } cases[] = {{0.0, 0},
+                 {-0.0, 0},
+                 {0.5, 0},
+                 {-0.5, 0},
+                 {1.99, 1},
+                 {-1.99, -1},
+                 {2.5, 2},
+                 {-2.5, -2},
+                 // Close to the limits of the 32-bit range: the limits themselves saturate.
+                 {2147483646.9, 2147483646},
+                 {2147483647.0, INT32_MAX},
+                 {-2147483647.9, -2147483647},
+                 {-2147483648.0, INT32_MIN},
+                 // Far outside it, and values that are no finite number.
+                 {3e9, INT32_MAX},
+                 {-3e9, INT32_MIN},
+                 {inf, INT32_MAX},
+                 {-inf, INT32_MIN},
+                 {std::nan(""), 0},
+                 {-std::nan(""), 0}};
+    for (auto& c : cases)
+        EXPECT_EQ(c.out, TruncToInt32(c.in)) << std::hexfloat << c.in;
+}
+
+TEST(GeometryConversions, AxisZeroIsHorizontalAndAnyOtherVertical)
+{
+    const RectD rect(1, 2, 30, 40);
+    EXPECT_EQ(1, rect.Start(0));
+    EXPECT_EQ(30, rect.Extent(0));
+    PointT<double> point(5, 6);
+    EXPECT_EQ(5, point.Along(0));
+    for (int32_t axis : {1, 2, -1})
+    {
+        EXPECT_EQ(2, rect.Start(axis));
+        EXPECT_EQ(40, rect.Extent(axis));
+        EXPECT_EQ(6, point.Along(axis));
+    }
+    // The writable coordinate of a point.
+    point.Along(0) = 7;
+    point.Along(1) = 8;
+    EXPECT_EQ(PointT<double>(7, 8), point);
+}
+
 TEST(GeometryRects, NormalizeFlipsAndSnaps)
 {
     RectD r(0.5, 0, -2, 1.5);

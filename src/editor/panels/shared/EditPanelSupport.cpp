@@ -60,9 +60,7 @@ WideString BankHeaderText(const LLabel& label, uint32_t index, uint32_t perBank)
 
 bool ReadCreateParameter(const LControl& panel, const char16_t* name, WideString& text)
 {
-    const RCPtr<LControlDescriptor>& descriptor = panel.GetDescriptor();
-    return descriptor && descriptor->GetCreateParams() &&
-           descriptor->GetCreateParams()->GetString(name, text);
+    return ReadCreateParam(panel.GetDescriptor(), name, text);
 }
 
 // ---------------------------------------------------------------------------

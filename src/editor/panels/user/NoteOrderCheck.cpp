@@ -41,8 +41,7 @@ bool CanShow(const LVariantBufferSetterParameterPanel& note, uint8_t byte)
 
 uint32_t NoteOrderCheck::Now()
 {
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr ? app->GetTickCount() : 0u;
+    return GetAppTickCount();
 }
 
 void NoteOrderCheck::Arm(LControl& owner)
