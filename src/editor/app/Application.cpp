@@ -30,11 +30,6 @@ constexpr std::u16string_view kHiddenCursors[] = {
     u"UI_CURSOR_MAG",     u"UI_CURSOR_MAG_PLUS", u"UI_CURSOR_MAG_MINUS",
 };
 
-std::u16string_view View(const WideString& text)
-{
-    return std::u16string_view(text.GetData(), text.GetLength());
-}
-
 // The editor's cursors by name and size, made once and kept for the life of
 // the process (never destroyed with the statics).
 std::map<std::u16string, CursorHandle>& EditorCursorCache()

@@ -15,24 +15,13 @@ namespace SV
 namespace
 {
 
-std::string Utf8(const WideString& text)
-{
-    return std::string(NarrowString(text).GetData());
-}
-
-// A folder's native path as a wide path that keeps every byte.
-WideString Wide(const std::string& text)
-{
-    return WidePathFromNative(text);
-}
-
 // The folder of the company and product below base: each name made a valid
 // file name first, the levels made when create is set.
 std::string CompanyProductFolder(const std::string& base, const WideString& company, const WideString& product,
                                  bool create)
 {
-    return Platform::ApplicationFolder(base, Utf8(MakeValidFileName(company)), Utf8(MakeValidFileName(product)),
-                                       create);
+    return Platform::ApplicationFolder(base, NarrowStdString(MakeValidFileName(company)),
+                                       NarrowStdString(MakeValidFileName(product)), create);
 }
 
 } // namespace
@@ -90,7 +79,7 @@ WideString LApplicationBase::GetFolder(int32_t folderId)
     switch (folderId)
     {
     case FolderId::kProgram:
-        return Wide(folders.program.empty() ? Platform::ProgramFolder() : folders.program);
+        return WidePathFromNative(folders.program.empty() ? Platform::ProgramFolder() : folders.program);
     case FolderId::kResources:
         return GetResourceFolderName();
     case FolderId::kAllUsersData:
@@ -98,15 +87,16 @@ WideString LApplicationBase::GetFolder(int32_t folderId)
         // Read only: never made here.
         const std::string base =
             folders.allUsersConfigBase.empty() ? Platform::AllUsersConfigFolder() : folders.allUsersConfigBase;
-        return Wide(CompanyProductFolder(base, GetCompanyName(), GetProductName(), false));
+        return WidePathFromNative(CompanyProductFolder(base, GetCompanyName(), GetProductName(), false));
     }
     case FolderId::kUserData:
     {
         const std::string base = folders.userConfigBase.empty() ? Platform::UserConfigFolder() : folders.userConfigBase;
-        return Wide(CompanyProductFolder(base, GetCompanyName(), GetProductName(), true));
+        return WidePathFromNative(CompanyProductFolder(base, GetCompanyName(), GetProductName(), true));
     }
     case FolderId::kDocuments:
-        return Wide(folders.documents.empty() ? Platform::DocumentsFolder() : folders.documents);
+        return WidePathFromNative(folders.documents.empty() ? Platform::DocumentsFolder()
+                                                            : folders.documents);
     default:
         SV_THROW_OUT_OF_RANGE("Unknown Path ID.", "SV::MFCFrameworkApp<class LApplication>::GetFolder");
     }

@@ -22,11 +22,6 @@ constexpr std::string_view kHexPrefix = "hex:";
 // A profile larger than this is not ours.
 constexpr std::size_t kMaxProfileSize = 1u << 20;
 
-std::string ProfileUtf8(const WideString& text)
-{
-    return std::string(NarrowString(text).GetData());
-}
-
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -115,17 +110,6 @@ std::string Unescape(std::string_view text)
         }
     }
     return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -227,10 +211,10 @@ std::string LProfile::Format() const
 const std::string* LProfile::Find(const WideString& section, const WideString& entry)
 {
     Load();
-    const auto s = values.find(ProfileUtf8(section));
+    const auto s = values.find(NarrowStdString(section));
     if (s == values.end())
         return nullptr;
-    const auto e = s->second.find(ProfileUtf8(entry));
+    const auto e = s->second.find(NarrowStdString(entry));
     return e == s->second.end() ? nullptr : &e->second;
 }
 
@@ -281,8 +265,8 @@ bool LProfile::GetProfileBinary(const WideString& section, const WideString& ent
     bytes.reserve(digits.size() / 2);
     for (size_t i = 0; i < digits.size(); i += 2)
     {
-        const int high = HexDigit(digits[i]);
-        const int low = HexDigit(digits[i + 1]);
+        const int high = HexDigitValue(digits[i]);
+        const int low = HexDigitValue(digits[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(uint8_t(high * 16 + low));
@@ -303,7 +287,7 @@ bool LProfile::WriteProfileBinary(const WideString& section, const WideString& e
         raw += kDigits[bytes[i] >> 4];
         raw += kDigits[bytes[i] & 0xF];
     }
-    return Store(ProfileUtf8(section), ProfileUtf8(entry), std::move(raw));
+    return Store(NarrowStdString(section), NarrowStdString(entry), std::move(raw));
 }
 
 WideString LProfile::GetProfileString(const WideString& section, const WideString& entry,
@@ -317,7 +301,7 @@ WideString LProfile::GetProfileString(const WideString& section, const WideStrin
 
 bool LProfile::WriteProfileString(const WideString& section, const WideString& entry, const WideString& value)
 {
-    return Store(ProfileUtf8(section), ProfileUtf8(entry), Escape(ProfileUtf8(value)));
+    return Store(NarrowStdString(section), NarrowStdString(entry), Escape(NarrowStdString(value)));
 }
 
 int32_t LProfile::GetProfileInt(const WideString& section, const WideString& entry, int32_t defaultValue)
@@ -336,7 +320,7 @@ int32_t LProfile::GetProfileInt(const WideString& section, const WideString& ent
 
 bool LProfile::WriteProfileInt(const WideString& section, const WideString& entry, int32_t value)
 {
-    return Store(ProfileUtf8(section), ProfileUtf8(entry), std::to_string(value));
+    return Store(NarrowStdString(section), NarrowStdString(entry), std::to_string(value));
 }
 
 } // namespace SV

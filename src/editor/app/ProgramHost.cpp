@@ -41,11 +41,6 @@ constexpr SVRESULT kStartupQuietCodes[] = {
     static_cast<SVRESULT>(0x8000A003u), static_cast<SVRESULT>(0x8000A010u), static_cast<SVRESULT>(0x8000A020u),
 };
 
-std::string ToUtf8(const WideString& text)
-{
-    return std::string(NarrowString(text).GetData());
-}
-
 bool NeedsQuotes(const std::string& argument)
 {
     return argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
@@ -343,8 +338,8 @@ bool ProgramHost::ClaimInstance()
         return true;
     try
     {
-        instance = std::make_unique<Platform::SingleInstance>(ToUtf8(LApplicationBase::GetWindowClassName()),
-                                                              setup.instanceOptions);
+        instance = std::make_unique<Platform::SingleInstance>(
+            NarrowStdString(LApplicationBase::GetWindowClassName()), setup.instanceOptions);
         instanceStart = instance->Start(commandLine);
         if (instanceStart == Platform::InstanceStart::kHandedOff)
         {

@@ -124,30 +124,19 @@ int LPresetManager::SetIdList(const IArray<int32_t>& ids, bool replace)
     return mExcludedIds.AppendArray(ids);
 }
 
-namespace
-{
-
-// The bytes the file system takes for a wide path.
-std::string NativeFromWide(const WideString& path)
-{
-    return NativePathFromWide(path);
-}
-
-} // namespace
-
 int32_t LPresetManager::LoadFile(const WideString& path)
 {
-    return LoadNativeFile(NativeFromWide(path));
+    return LoadNativeFile(NativePathFromWide(path));
 }
 
 int32_t LPresetManager::ReadFile(const WideString& path)
 {
-    return ReadNativeFile(NativeFromWide(path));
+    return ReadNativeFile(NativePathFromWide(path));
 }
 
 SVRESULT LPresetManager::SaveFile(const WideString& path)
 {
-    return SaveNativeFile(NativeFromWide(path));
+    return SaveNativeFile(NativePathFromWide(path));
 }
 
 int32_t LPresetManager::LoadNativeFile(const std::string& path)

@@ -25,11 +25,6 @@ Platform::IFileChooser& Chooser()
     return chooser != nullptr ? *chooser : Platform::GetSystemFileChooser();
 }
 
-std::u16string_view View(const WideString& text)
-{
-    return std::u16string_view(text.GetData(), text.GetLength());
-}
-
 WideString Wide(const std::string& native)
 {
     return WidePathFromNative(native);

@@ -225,17 +225,12 @@ bool CheckChildren(std::span<const uint8_t> block, const NodeView& node, int dep
     return true;
 }
 
-char16_t FoldAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
-}
-
 bool KeyEquals(std::span<const uint8_t> block, const NodeView& node, std::u16string_view key)
 {
     if (node.keyUnits != key.size())
         return false;
     for (std::size_t i = 0; i < key.size(); ++i)
-        if (FoldAscii(char16_t(Read16(block, node.keyBegin + 2 * i))) != FoldAscii(key[i]))
+        if (ToLowerAscii(char16_t(Read16(block, node.keyBegin + 2 * i))) != ToLowerAscii(key[i]))
             return false;
     return true;
 }

@@ -30,11 +30,6 @@ namespace
 
 constexpr const char* kInitializeFunction = "LDeviceView::Initialize";
 
-std::u16string_view View(const WideString& text)
-{
-    return std::u16string_view(text.GetData(), text.GetLength());
-}
-
 // One command: its id, the handler, and whether the application's hot keys
 // (which post into the default centre) reach it too.
 struct Command

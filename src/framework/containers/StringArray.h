@@ -23,12 +23,6 @@ namespace SV
 
 namespace Detail
 {
-template <typename CharT>
-constexpr CharT FoldAscii(CharT c)
-{
-    return (c >= CharT('A') && c <= CharT('Z')) ? CharT(c - CharT('A') + CharT('a')) : c;
-}
-
 // True when the two NUL-terminated texts are equal with the ASCII letters
 // folded.
 template <typename CharT>
@@ -36,7 +30,7 @@ bool EqualNoCaseAscii(const CharT* a, const CharT* b)
 {
     for (;; ++a, ++b)
     {
-        if (FoldAscii(*a) != FoldAscii(*b))
+        if (ToLowerAscii(*a) != ToLowerAscii(*b))
             return false;
         if (*a == CharT(0))
             return true;
@@ -129,7 +123,7 @@ private:
     static void FoldInPlace(std::basic_string<CharT>& text)
     {
         for (CharT& c : text)
-            c = Detail::FoldAscii(c);
+            c = ToLowerAscii(c);
     }
 };
 

@@ -440,11 +440,6 @@ namespace
 
 constexpr std::u16string_view kGroupPrefix = u"CONTEXT_MENU";
 
-std::u16string_view View(const WideString& text)
-{
-    return std::u16string_view(text.GetData(), text.GetLength());
-}
-
 // By key, then by text, both in code-unit order.
 bool EntryLess(const StringTableEntry* a, const StringTableEntry* b)
 {

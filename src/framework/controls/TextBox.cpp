@@ -7,6 +7,7 @@
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/MenuDescriptor.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/objectbase/TextConversion.h"
 #include "framework/objectbase/WrapperStringable.h"
 #include "framework/render/Font.h"
 #include "framework/render/Look.h"
@@ -37,21 +38,6 @@ const TextBoxIds& TextIds()
 {
     static const TextBoxIds ids;
     return ids;
-}
-
-bool IsHigh(char16_t c) noexcept
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLow(char16_t c) noexcept
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-std::u16string ToU16(const WideString& text)
-{
-    return std::u16string(text.GetData(), text.GetLength());
 }
 
 WideString ToWide(const std::u16string& text)
@@ -145,9 +131,9 @@ std::u16string LTextBox::CleanPastedText(const std::u16string& text)
             out.push_back(u' ');
             continue;
         }
-        if (IsHigh(c))
+        if (IsHighSurrogate(c))
         {
-            if (i + 1 < n && IsLow(text[i + 1]))
+            if (i + 1 < n && IsLowSurrogate(text[i + 1]))
             {
                 const char32_t cp =
                     0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
@@ -160,7 +146,7 @@ std::u16string LTextBox::CleanPastedText(const std::u16string& text)
             }
             continue;
         }
-        if (IsLow(c))
+        if (IsLowSurrogate(c))
             continue;
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
             (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF)
@@ -177,7 +163,8 @@ bool LTextBox::IsInsidePair(int32_t index) const
 {
     const WideString& text = GetLabelText();
     const int32_t length = int32_t(text.GetLength());
-    return index > 0 && index < length && IsHigh(text.GetData()[index - 1]) && IsLow(text.GetData()[index]);
+    return index > 0 && index < length && IsHighSurrogate(text.GetData()[index - 1]) &&
+           IsLowSurrogate(text.GetData()[index]);
 }
 
 int32_t LTextBox::OutOfPair(int32_t index) const
@@ -207,7 +194,7 @@ char32_t LTextBox::CodePointAt(int32_t index) const
     if (index < 0 || index >= length)
         return 0;
     const char16_t c = text.GetData()[index];
-    if (IsHigh(c) && index + 1 < length && IsLow(text.GetData()[index + 1]))
+    if (IsHighSurrogate(c) && index + 1 < length && IsLowSurrogate(text.GetData()[index + 1]))
         return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text.GetData()[index + 1]) - 0xDC00);
     return c;
 }

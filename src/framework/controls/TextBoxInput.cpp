@@ -4,6 +4,7 @@
 
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/objectbase/TextConversion.h"
 #include "framework/render/Font.h"
 #include "framework/render/Look.h"
 #include "framework/render/MeasuringRenderer.h"
@@ -21,16 +22,6 @@ namespace
 
 constexpr uint32_t kCtrl = KeyCode::kCtrl;
 constexpr uint32_t kShift = KeyCode::kShift;
-
-bool IsHighSurrogate(char16_t c) noexcept
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c) noexcept
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 } // namespace
 

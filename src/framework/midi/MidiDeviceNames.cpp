@@ -19,10 +19,6 @@ std::u16string FoldedText(const WideString& text)
     return folded;
 }
 
-std::u16string_view View(const WideString& text)
-{
-    return std::u16string_view(text.GetData(), text.GetLength());
-}
 } // namespace
 
 void MakeDeviceNamesUnique(const StringArray& in, StringArray& out)

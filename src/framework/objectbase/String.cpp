@@ -420,6 +420,11 @@ WideString WideFromNarrow(const NarrowString& text)
     return WideString(text);
 }
 
+std::string NarrowStdString(const WideString& text)
+{
+    return std::string(NarrowString(text).GetData());
+}
+
 template class StringT<char16_t, char>;
 template class StringT<char, char16_t>;
 

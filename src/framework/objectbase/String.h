@@ -49,6 +49,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace SV
@@ -204,6 +206,18 @@ SVRESULT WideFromNarrow(RCPtr<LIBuffer>& out, const char* text, int count);
 // The same conversions from string to string.
 NarrowString NarrowFromWide(const WideString& text);
 WideString WideFromNarrow(const NarrowString& text);
+// The narrow form of text up to its first NUL, as a standard string.
+std::string NarrowStdString(const WideString& text);
+
+// The characters of text (its whole length) as a standard view or string.
+inline std::u16string_view View(const WideString& text)
+{
+    return std::u16string_view(text.GetData(), text.GetLength());
+}
+inline std::u16string ToU16(const WideString& text)
+{
+    return std::u16string(text.GetData(), text.GetLength());
+}
 
 // The text of a string (a copy sharing its buffer).
 inline WideString StringToString(const WideString& text)

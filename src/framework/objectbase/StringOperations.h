@@ -234,6 +234,19 @@ constexpr CharT ToLowerAscii(CharT c)
     return (c >= CharT('A') && c <= CharT('Z')) ? CharT(c - CharT('A') + CharT('a')) : c;
 }
 
+// The value of an ASCII hexadecimal digit (either case); -1 for any other
+// character.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Compares two NUL-terminated texts with the ASCII letters folded to lower
 // case (the program's _wcsicmp): < 0, 0 or > 0.  Null reads as empty.
 int CompareNoCase(const char16_t* a, const char16_t* b);

@@ -9,20 +9,9 @@ namespace
 {
 
 constexpr uint32_t kHighSurrogateFirst = 0xD800;
-constexpr uint32_t kHighSurrogateLast = 0xDBFF;
 constexpr uint32_t kLowSurrogateFirst = 0xDC00;
 constexpr uint32_t kLowSurrogateLast = 0xDFFF;
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
-
-bool IsHighSurrogate(uint32_t c)
-{
-    return c >= kHighSurrogateFirst && c <= kHighSurrogateLast;
-}
-
-bool IsLowSurrogate(uint32_t c)
-{
-    return c >= kLowSurrogateFirst && c <= kLowSurrogateLast;
-}
 
 // Length of the sequence that a lead byte announces: 1 to 4 for bytes that
 // may start a well-formed sequence, 0 for the others (continuation bytes,

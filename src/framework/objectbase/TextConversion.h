@@ -30,6 +30,16 @@ enum TextConversionMode : int
 // The replacement character that stands for text that cannot be decoded.
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
+// The first and the second half of a surrogate pair.
+constexpr bool IsHighSurrogate(uint32_t c) noexcept
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(uint32_t c) noexcept
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 // UTF-16 to UTF-8.  A surrogate pair becomes one four-byte sequence.  A high
 // surrogate as the last unit gives kSourceTruncated in both modes.  An
 // unpaired surrogate stops strict conversion with kSourceIllFormed; lenient

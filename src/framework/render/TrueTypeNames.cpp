@@ -55,11 +55,6 @@ uint32_t U32(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-char16_t LowerAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
-}
-
 // The offset of the font's name table; false when the directory has none
 // (or cannot be read).  The records are searched one by one, up to the
 // first that cannot be read, but fetched in batches.
@@ -90,8 +85,8 @@ bool FindNameTable(ByteSource& source, uint64_t fontOffset, uint64_t& nameOffset
             const uint8_t* record = batch + i * kTableRecordSize;
             if (U32(record) == 0)
                 return false;
-            if (LowerAscii(record[0]) == u'n' && LowerAscii(record[1]) == u'a' &&
-                LowerAscii(record[2]) == u'm' && LowerAscii(record[3]) == u'e')
+            if (ToLowerAscii(record[0]) == u'n' && ToLowerAscii(record[1]) == u'a' &&
+                ToLowerAscii(record[2]) == u'm' && ToLowerAscii(record[3]) == u'e')
             {
                 nameOffset = U32(record + 8);
                 return true;
@@ -165,7 +160,7 @@ void ReadFont(ByteSource& source, uint64_t fontOffset, std::vector<FaceName>& ou
         }
         *slot = mac ? DecodeMacRoman(text, length) : DecodeUtf16BE(text, length);
         if (slot == &subfamily)
-            std::transform(subfamily.begin(), subfamily.end(), subfamily.begin(), LowerAscii);
+            std::transform(subfamily.begin(), subfamily.end(), subfamily.begin(), ToLowerAscii<char16_t>);
         if (!family.empty() && !subfamily.empty())
         {
             out.push_back({std::move(family), std::move(subfamily)});

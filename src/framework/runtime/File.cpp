@@ -14,11 +14,6 @@ namespace SV
 namespace
 {
 
-std::string ToNative(const WideString& text)
-{
-    return NativePathFromWide(text);
-}
-
 int OpenFlagsFor(uint32_t flags)
 {
     int mode = ((flags & FILE_FLAG_WRITE) != 0 ? O_RDWR : O_RDONLY);
@@ -70,17 +65,17 @@ SVRESULT File::Open(const WideString& path, const WideString& name, uint32_t fla
     std::string fullPath;
     if (!name.IsEmpty())
     {
-        fullPath = ToNative(path);
+        fullPath = NativePathFromWide(path);
         if (!fullPath.empty())
             fullPath += '/';
-        fullPath += ToNative(name);
+        fullPath += NativePathFromWide(name);
         mName = name;
     }
     else
     {
         if (path.IsEmpty())
             SV_THROW_RUNTIME_ERROR("invalid pathname", "SV::File::Open");
-        fullPath = ToNative(path);
+        fullPath = NativePathFromWide(path);
     }
     return OpenPath(fullPath, flags);
 }

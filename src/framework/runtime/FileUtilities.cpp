@@ -19,16 +19,6 @@ namespace SV
 namespace
 {
 
-std::string ToNativePath(const WideString& text)
-{
-    return NativePathFromWide(text);
-}
-
-WideString FromNative(const std::string& text)
-{
-    return WidePathFromNative(text);
-}
-
 // The length of the UTF-8 sequence a lead byte begins (0: none).
 int SequenceLength(unsigned char lead)
 {
@@ -58,11 +48,6 @@ size_t CharacterLength(std::string_view text, size_t at)
     return end - at;
 }
 
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Wildcard match without the ".*" rule; iterative, with one saved star
 // (linear backtracking, no recursion).
 bool MatchWildcards(std::string_view pattern, std::string_view name)
@@ -85,7 +70,7 @@ bool MatchWildcards(std::string_view pattern, std::string_view name)
             n += CharacterLength(name, n);
             continue;
         }
-        if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n]))
+        if (p < pattern.size() && ToLowerAscii(pattern[p]) == ToLowerAscii(name[n]))
         {
             ++p;
             ++n;
@@ -327,27 +312,27 @@ SVRESULT WriteWholeFile(const std::string& path, const void* data, uint32_t size
 
 bool FileExists(const WideString& path)
 {
-    return NativePath::FileExists(ToNativePath(path));
+    return NativePath::FileExists(NativePathFromWide(path));
 }
 
 bool FolderExists(const WideString& path)
 {
-    return NativePath::FolderExists(ToNativePath(path));
+    return NativePath::FolderExists(NativePathFromWide(path));
 }
 
 SVRESULT CreateFolder(const WideString& path)
 {
-    return NativePath::CreateFolder(ToNativePath(path));
+    return NativePath::CreateFolder(NativePathFromWide(path));
 }
 
 bool CreateFolderTree(const WideString& path, bool lastPartIsFile)
 {
-    return NativePath::CreateFolderTree(ToNativePath(path), lastPartIsFile);
+    return NativePath::CreateFolderTree(NativePathFromWide(path), lastPartIsFile);
 }
 
 SVRESULT RemoveFile(const WideString& path)
 {
-    return NativePath::RemoveFile(ToNativePath(path));
+    return NativePath::RemoveFile(NativePathFromWide(path));
 }
 
 WideString GetLongPath(const WideString& path)
@@ -359,11 +344,12 @@ int32_t ListFiles(const WideString& folder, const WideString& pattern, IIterable
 {
     out.RemoveAll();
     std::vector<std::string> paths;
-    const int32_t result = NativePath::ListFiles(ToNativePath(folder), ToNativePath(pattern), paths);
+    const int32_t result =
+        NativePath::ListFiles(NativePathFromWide(folder), NativePathFromWide(pattern), paths);
     if (result < 0)
         return result;
     for (const std::string& path : paths)
-        out.AddItem(FromNative(path));
+        out.AddItem(WidePathFromNative(path));
     return out.GetCount();
 }
 
@@ -394,7 +380,7 @@ WideString MakeValidFileName(const WideString& text)
 
 SVRESULT WriteWholeFile(const WideString& path, const void* data, uint32_t size)
 {
-    return NativePath::WriteWholeFile(ToNativePath(path), data, size);
+    return NativePath::WriteWholeFile(NativePathFromWide(path), data, size);
 }
 
 } // namespace SV

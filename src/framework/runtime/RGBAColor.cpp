@@ -26,17 +26,6 @@ uint32_t ByteFromChannel(float channel)
     return static_cast<uint32_t>(scaled);
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // At most eight hexadecimal digits from the start of text; the first
 // character that is not a digit ends the number (none at all gives 0).
 uint32_t ParseHex(const char* text)

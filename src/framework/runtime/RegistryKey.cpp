@@ -24,11 +24,6 @@ std::u16string Fold(const std::u16string& text)
     return folded;
 }
 
-std::u16string ToU16(const WideString& text)
-{
-    return std::u16string(text.GetData(), text.GetLength());
-}
-
 // The process-wide store; never destroyed, so that keys may be made and
 // released at any time of the process's life.
 struct StoreSlot

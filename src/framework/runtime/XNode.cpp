@@ -28,16 +28,11 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-char FoldAsciiChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool EqualsNoCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
     {
-        if (FoldAsciiChar(*a) != FoldAsciiChar(*b))
+        if (ToLowerAscii(*a) != ToLowerAscii(*b))
             return false;
     }
     return *a == *b;
@@ -319,17 +314,6 @@ std::string Escape(std::string_view text, bool byteEscape)
     return out;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Undoes the escape of our own: "\\" is a backslash, "\xHH" the byte HH; a
 // backslash followed by anything else stays as it is.
 std::string Unescape(std::string_view text)
@@ -346,10 +330,10 @@ std::string Unescape(std::string_view text)
                 ++i;
                 continue;
             }
-            if (text[i + 1] == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 &&
-                HexValue(text[i + 3]) >= 0)
+            if (text[i + 1] == 'x' && i + 3 < text.size() && HexDigitValue(text[i + 2]) >= 0 &&
+                HexDigitValue(text[i + 3]) >= 0)
             {
-                out += static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]));
+                out += static_cast<char>(HexDigitValue(text[i + 2]) * 16 + HexDigitValue(text[i + 3]));
                 i += 3;
                 continue;
             }
@@ -561,7 +545,7 @@ void XNode::SetTextBytes(const char* text, size_t length)
     {
         bool isTrue = view.size() >= 4;
         for (size_t i = 0; isTrue && i < 4; ++i)
-            isTrue = FoldAsciiChar(view[i]) == "true"[i];
+            isTrue = ToLowerAscii(view[i]) == "true"[i];
         m_bool = isTrue;
         break;
     }

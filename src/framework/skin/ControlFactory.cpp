@@ -30,17 +30,6 @@ namespace SV
 namespace
 {
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A double as a 32-bit float the way the hardware converts it: values beyond
 // the float range become infinities.
 float ToFloat(double value)

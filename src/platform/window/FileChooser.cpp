@@ -208,11 +208,6 @@ void OnChooserResponse(GtkDialog*, gint response, gpointer data)
     EventLoop::Get().EndModal(run->dialog, response == GTK_RESPONSE_ACCEPT ? 1 : 0);
 }
 
-gboolean OnChooserDelete(GtkWidget*, GdkEvent*, gpointer)
-{
-    return TRUE;
-}
-
 // The dialog went with its owner.
 void OnChooserDestroy(GtkWidget*, gpointer data)
 {
@@ -270,7 +265,7 @@ bool FileChooserDialog::Run(const FileChooserRequest& request, std::vector<std::
     const gulong hook = g_signal_add_emission_hook(responseSignal, 0, &OnResponseEmission, &run, nullptr);
     const gulong responseHandler = g_signal_connect(dialog, "response", G_CALLBACK(&OnChooserResponse), &run);
     const gulong destroyHandler = g_signal_connect(dialog, "destroy", G_CALLBACK(&OnChooserDestroy), &run);
-    g_signal_connect(dialog, "delete-event", G_CALLBACK(&OnChooserDelete), nullptr);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_true), nullptr);
 
     // Before the window is made: it is made at that size.
     FitToOwner(run, owner);

@@ -464,13 +464,6 @@ void OnDialogResponse(GtkDialog*, gint response, gpointer data)
     Platform::EventLoop::Get().EndModal(run->dialog, answer);
 }
 
-// The close box and Escape: GtkDialog answers them with a response and then
-// destroys the box; the box stays until its loop has ended.
-gboolean OnDialogDelete(GtkWidget*, GdkEvent*, gpointer)
-{
-    return TRUE;
-}
-
 // The box went with its owner: end its loop (with the fallback answer).
 void OnDialogDestroy(GtkWidget*, gpointer data)
 {
@@ -537,7 +530,9 @@ int32_t RunMessageDialog(GtkWindow* owner, const WideString& text, const WideStr
     g_object_ref_sink(dialog);
     const gulong responseHandler = g_signal_connect(dialog, "response", G_CALLBACK(&OnDialogResponse), &run);
     const gulong destroyHandler = g_signal_connect(dialog, "destroy", G_CALLBACK(&OnDialogDestroy), &run);
-    g_signal_connect(dialog, "delete-event", G_CALLBACK(&OnDialogDelete), nullptr);
+    // The close box and Escape: GtkDialog answers them with a response and
+    // then destroys the box; the box stays until its loop has ended.
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(&gtk_true), nullptr);
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
     int32_t answer = Platform::EventLoop::Get().RunModal(dialog);

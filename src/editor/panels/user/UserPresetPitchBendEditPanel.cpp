@@ -1,6 +1,7 @@
 #include "editor/panels/user/UserPresetPitchBendEditPanel.h"
 
 #include "editor/panels/shared/VariantBufferSetterParameterPanel.h"
+#include "editor/panels/user/KeyboardPageSupport.h"
 
 namespace SV
 {
@@ -9,12 +10,6 @@ namespace
 {
 
 constexpr const char* kPitchBendEditInitialize = "LUserPresetPitchBendEditPanel::Initialize";
-
-void SetNumberRange(LVariantBufferSetterParameterPanel& control, double lowest, double highest)
-{
-    if (const RCPtr<LControl>& number = control.GetParameterControl())
-        number->SetValueRange(lowest, highest, 0);
-}
 
 } // namespace
 
@@ -32,8 +27,8 @@ SVRESULT LUserPresetPitchBendEditPanel::Initialize()
         midiChannel = RequireChild<LVariantBufferSetterParameterPanel>(*this, kChannelName, kPitchBendEditInitialize);
         min = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMinName, kPitchBendEditInitialize);
         max = RequireChild<LVariantBufferSetterParameterPanel>(*this, kMaxName, kPitchBendEditInitialize);
-        SetNumberRange(*min, kMinLowest, kMinHighest);
-        SetNumberRange(*max, kMaxLowest, kMaxHighest);
+        SetParameterRange(*min, kMinLowest, kMinHighest);
+        SetParameterRange(*max, kMaxLowest, kMaxHighest);
     });
 }
 
