@@ -678,6 +678,9 @@ public:
     const RCPtr<LLayoutDescriptor>& GetLayout() const noexcept { return layout; }
     // Clipped to the parent: a control without a layout is.
     bool ClipsToParent() const noexcept { return !layout || layout->GetClipToParent(); }
+    // The layout docks the axis (0 horizontal, any other vertical); false
+    // without a layout.
+    bool IsDocked(int32_t axis) const noexcept { return layout && layout->GetPosition(axis).docked; }
     // The number of axes (0 to 2) the layout docks; 0 without a layout.
     int32_t GetDockedAxes() const noexcept
     {

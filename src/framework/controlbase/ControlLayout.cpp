@@ -38,11 +38,6 @@ constexpr double kSizeEpsilon = 2.220446049250313e-15;
 // Text rectangles are held within the range of a float's whole numbers.
 constexpr double kTextLimit = 8388608.0;
 
-bool IsDocked(const LLayoutDescriptor* layout, int32_t axis)
-{
-    return layout != nullptr && layout->GetPosition(axis).docked;
-}
-
 bool SpecsEqual(const LLayoutDescriptor& layout, int32_t axis, const PositionSpec& position, const SizeSpec& size)
 {
     return layout.GetPosition(axis) == position && layout.GetSize(axis) == size;
@@ -133,7 +128,7 @@ SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
             const RCPtr<LControl> child = children.GetItems().GetItem(unsigned(i));
             if (!child)
                 continue;
-            const bool docked = IsDocked(child->layout.Get(), 0) || IsDocked(child->layout.Get(), 1);
+            const bool docked = child->IsDocked(0) || child->IsDocked(1);
             if (docked)
                 child->parentScrollDocked = 1;
             child->OnParentScrolled(old, rounded);
@@ -165,7 +160,7 @@ SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
 
 SVRESULT LControl::OnParentScrolled(const PointT<double>&, const PointT<double>&)
 {
-    if (IsDocked(layout.Get(), 0) || IsDocked(layout.Get(), 1))
+    if (IsDocked(0) || IsDocked(1))
         UpdateLayout();
     return S_OK;
 }
@@ -275,7 +270,7 @@ RectD LControl::GetChildrenBounds()
     for (int32_t i = 0; i < items.GetCount(); ++i)
     {
         const LControl* child = items.GetItem(unsigned(i)).Get();
-        if (child == nullptr || IsDocked(child->layout.Get(), 0) || IsDocked(child->layout.Get(), 1))
+        if (child == nullptr || child->IsDocked(0) || child->IsDocked(1))
             continue;
         const RectD& r = child->frameRect;
         const double l = NearestCoordinate(r.x);
@@ -404,7 +399,7 @@ SVRESULT LControl::ComputeLayoutRect(const LayoutReference& reference, RectD& re
             {
                 siblingPosition = other->frameRect.Start(axis);
                 siblingSize = other->frameRect.Extent(axis);
-                if (IsDocked(other->layout.Get(), axis))
+                if (other->IsDocked(axis))
                     siblingPosition -= reference.scroll.Along(axis);
             }
         };

@@ -24,12 +24,6 @@ PointT<double> WithAxis(const PointT<double>& p, int32_t axis, double v)
     return axis == 0 ? PointT<double>(v, p.y) : PointT<double>(p.x, v);
 }
 
-bool IsChildDocked(const LControl& control, int32_t axis)
-{
-    const RCPtr<LLayoutDescriptor>& layout = control.GetLayout();
-    return layout && layout->GetPosition(axis).docked;
-}
-
 // Shown: the layout is visible and the frame has an area.
 bool IsShown(const LControl* control)
 {
@@ -237,9 +231,9 @@ PointT<int32_t> LScrollView::GetContentSize() const
         if (child == nullptr)
             continue;
         const RectL r = RectD::Round(child->GetFrameRect());
-        if (!IsChildDocked(*child, 0))
+        if (!child->IsDocked(0))
             width = std::max(width, int64_t(r.x) + r.width);
-        if (!IsChildDocked(*child, 1))
+        if (!child->IsDocked(1))
             height = std::max(height, int64_t(r.y) + r.height);
     }
     return PointT<int32_t>(int32_t(std::min<int64_t>(width, INT32_MAX)), int32_t(std::min<int64_t>(height, INT32_MAX)));
@@ -509,7 +503,7 @@ SVRESULT LScrollView::InvalidateChildArea(const RCPtr<LControl>& child)
 {
     if (!updatingScrollBars && !settingScrollOffset && !inClientChange && child)
     {
-        if (IsChildDocked(*child, 0) && IsChildDocked(*child, 1))
+        if (child->IsDocked(0) && child->IsDocked(1))
             UpdateScrollBarVisibility();
         else
             ApplyAutoClientExtent();
