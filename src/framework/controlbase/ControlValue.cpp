@@ -20,7 +20,7 @@ double LControl::SetValue(double newValue)
     value = clamped;
     OnValueChanged();
     const RCPtr<LValueParam> param = LValueParam::Create(value, GetMappedValue(value));
-    Send(LNotification::Create(u"NID_VALUE_CHANGE", param));
+    Send(LNotification::Create(NID_VALUE_CHANGE, param));
     return value;
 }
 

@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr uint32_t kPanelVirtualKeyTab = 0x09;
-constexpr char16_t kPanelSiblingKeyId[] = u"NID_SIBLING_KEY";
 
 LControl* LastSeenControl(const LKeyParam& key)
 {
@@ -43,7 +42,7 @@ SVRESULT LPanel::Initialize()
         if (!panelHandler)
             panelHandler = LNotificationHandler<LPanel>::Create(this);
         const SVRESULT registered =
-            panelHandler->RegisterHandler(&LPanel::OnSiblingKey, parent, kPanelSiblingKeyId);
+            panelHandler->RegisterHandler(&LPanel::OnSiblingKey, parent, NID_SIBLING_KEY);
         if (IsFailedResult(registered))
             SV_THROW_FAILED_RESULT(registered, "SV::LPanel::Initialize");
     }

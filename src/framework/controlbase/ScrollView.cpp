@@ -18,7 +18,6 @@ constexpr double kExtentEpsilon = 2.220446049250313e-15;
 // the normalised round trip; below this it still counts as that step.
 constexpr double kStepTolerance = 1e-7;
 
-constexpr char16_t kValueChange[] = u"NID_VALUE_CHANGE";
 double ScrollAxis(const PointT<double>& p, int32_t axis)
 {
     return axis == 0 ? p.x : p.y;
@@ -145,9 +144,9 @@ void LScrollView::ListenToBar(const RCPtr<LScrollbarBase>& bar)
     if (!scrollHandler || !bar)
         return;
     const RCPtr<LNotificationDistributor> sender(bar.Get());
-    if (scrollHandler->HasHandler(sender, kValueChange))
+    if (scrollHandler->HasHandler(sender, NID_VALUE_CHANGE))
         return;
-    scrollHandler->RegisterHandler(&LScrollView::OnScrollBarValueChanged, sender, kValueChange);
+    scrollHandler->RegisterHandler(&LScrollView::OnScrollBarValueChanged, sender, NID_VALUE_CHANGE);
 }
 
 SVRESULT LScrollView::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescriptor)
@@ -223,7 +222,7 @@ SVRESULT LScrollView::SetClientExtent(double width, double height)
     clientExtent = PointT<double>(width, height);
     const RCPtr<LControl> keep(this);
     OnClientExtentChanged();
-    Send(LNotification::Create(u"NID_CLIENT_EXTENT_CHANGE"));
+    Send(LNotification::Create(NID_CLIENT_EXTENT_CHANGE));
     return S_OK;
 }
 
@@ -483,10 +482,10 @@ SVRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset, con
         const double range = std::max(0.0, ScrollAxis(clientExtent, axis) - (axis == 0 ? client.width : client.height));
         const double value = range > 0 ? ScrollAxis(newOffset, axis) / range : 0.0;
         const RCPtr<LNotificationDistributor> sender(bar.Get());
-        if (scrollHandler && scrollHandler->HasHandler(sender, kValueChange))
+        if (scrollHandler && scrollHandler->HasHandler(sender, NID_VALUE_CHANGE))
         {
             // The view is moving the bar: it must not hear the bar back.
-            CAutoNotificationDisabler<LScrollView> silence(scrollHandler, sender, kValueChange);
+            CAutoNotificationDisabler<LScrollView> silence(scrollHandler, sender, NID_VALUE_CHANGE);
             bar->SetValue(value);
         }
         else
