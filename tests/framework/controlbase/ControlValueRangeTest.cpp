@@ -69,7 +69,7 @@ struct Probe
 
     Probe()
     {
-        listener->RegisterNotification(control, u"NID_VALUE_CHANGE");
+        listener->RegisterNotification(control, NID_VALUE_CHANGE);
         Events().clear();
     }
     ~Probe()

@@ -152,7 +152,7 @@ TEST(ScrollViewTest, SetClientExtentIgnoresChangesBelowTheSmallestDifferenceAndA
     Scene s({Root(View(500, 300, 16))});
     LScrollView* view = s.View();
     const RCPtr<Counter> counter = Counter::Create();
-    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), u"NID_CLIENT_EXTENT_CHANGE");
+    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), NID_CLIENT_EXTENT_CHANGE);
 
     EXPECT_EQ(S_OK, view->SetClientExtent(600, 400));
     EXPECT_EQ(1, counter->Count("NID_CLIENT_EXTENT_CHANGE"));
@@ -302,7 +302,7 @@ TEST(ScrollViewTest, TheBarsAndTheOffsetFollowEachOther)
     const RCPtr<LScrollbar> v = view->GetVBar();
     const RCPtr<LScrollbar> h = view->GetHBar();
     const RCPtr<Counter> counter = Counter::Create();
-    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), u"NID_SCROLL_OFFSET_CHANGE");
+    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), NID_SCROLL_OFFSET_CHANGE);
 
     // Bar to offset: the mapped value, rounded.
     v->SetValue(0.5);

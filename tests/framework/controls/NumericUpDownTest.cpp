@@ -53,7 +53,7 @@ public:
 
     void Listen(const RCPtr<LControl>& control)
     {
-        for (const char16_t* id : {u"NID_VALUE_CHANGE", u"NID_TEXTBOX_VALIDATING", u"NID_TEXTBOX_VALIDATED"})
+        for (const char16_t* id : {NID_VALUE_CHANGE, NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED})
             RegisterNotification(RCPtr<LNotificationDistributor>(control.Get()), id);
     }
 
@@ -65,7 +65,7 @@ public:
             lines.push_back("change " + Number(value->mapped));
         if (const RCPtr<LTextValidationParams> params = notification->GetParameterAs<LTextValidationParams>())
         {
-            const bool validating = id == u"NID_TEXTBOX_VALIDATING";
+            const bool validating = id == NID_TEXTBOX_VALIDATING;
             lines.push_back((validating ? "validating " : "validated ") +
                             Narrow(std::u16string_view(params->textToAccept.GetData())));
             if (validating && onValidating)
@@ -466,7 +466,7 @@ TEST(NumericUpDownTest, AValidationInsideAnotherSetsNoValue)
         for (const char* text : {"nan", "99"})
         {
             const RCPtr<LTextValidationParams> params = LTextValidationParams::Create(W(text));
-            s.Box()->Send(LNotification::Create(u"NID_TEXTBOX_VALIDATING", RCPtr<LRefCountedObject>(params)));
+            s.Box()->Send(LNotification::Create(NID_TEXTBOX_VALIDATING, RCPtr<LRefCountedObject>(params)));
             inner.push_back(Narrow(std::u16string_view(params->textToAccept.GetData())) + " at " +
                             Number(s.Mapped()));
         }
