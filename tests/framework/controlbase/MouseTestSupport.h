@@ -18,6 +18,7 @@ namespace MouseTest
 
 using namespace SV;
 using ControlTest::FakeWindow;
+using ControlTest::kConditionIds;
 using ControlTest::TestApp;
 using ControlTest::U;
 
@@ -247,16 +248,6 @@ protected:
 
 inline constexpr const char16_t* kMouseIds[] = {NID_MOUSE_DOWN, NID_MOUSE_MOVE,   NID_MOUSE_UP,
                                                 NID_LEFT_CLICK, NID_MIDDLE_CLICK, NID_RIGHT_CLICK};
-inline constexpr const char16_t* kConditionIds[] = {NID_CONDITION_CHANGE,
-                                                    NID_HAS_FOCUS_CONDITION_CHANGE,
-                                                    NID_CONTAINS_FOCUS_CONDITION_CHANGE,
-                                                    NID_HOVER_CONDITION_CHANGE,
-                                                    NID_CAPTURE_CONDITION_CHANGE,
-                                                    NID_LEFT_DRAG_CONDITION_CHANGE,
-                                                    NID_MIDDLE_DRAG_CONDITION_CHANGE,
-                                                    NID_RIGHT_DRAG_CONDITION_CHANGE,
-                                                    NID_ENABLED_CONDITION_CHANGE,
-                                                    NID_VISIBLITY_CONDITION_CHANGE};
 
 // Registers a listener with the control for the mouse notifications, and
 // with conditions also for the condition notifications.
