@@ -130,7 +130,7 @@ int32_t LMainControl::NotifyChange(const ParamDescriptor& descriptor, const Vari
     if (!engine)
         return E_FAIL;
     const int32_t result = engine->SetParamValue(descriptor, value);
-    if (result >= 0)
+    if (result >= 0 && !value.IsEmpty())
         pendingEdits.Sent(descriptor, value);
     return result;
 }

@@ -222,7 +222,8 @@ public:
         else
         {
             ++stored;
-            pendingEdits.Sent(descriptor, value);
+            if (!value.IsEmpty())
+                pendingEdits.Sent(descriptor, value);
         }
         return result;
     }
