@@ -377,9 +377,8 @@ void TypeFromOutside(const std::string& text, unsigned long delayMs, bool select
         ADD_FAILURE() << "no second connection to the display";
         return;
     }
-    const auto key = [](unsigned long keysym, bool press, unsigned long delay) {
-        XTestFakeKeyEvent(own, XKeysymToKeycode(own, KeySym(keysym)), press ? True : False, delay);
-    };
+    const auto key = [](unsigned long keysym, bool press, unsigned long delay)
+    { XTestFakeKeyEvent(own, XKeysymToKeycode(own, KeySym(keysym)), press ? True : False, delay); };
     if (selectAll)
     {
         key(XK_Control_L, true, 0);

@@ -126,7 +126,7 @@ TEST(Journey, PresetNameTypedFastStaysAsTyped)
         const char* name;
         unsigned long delayMs;
     } rounds[] = {
-        {"abcdefg", 1}, {"xyz", 1}, {"qwertyu", 0}, {"zyxwvut", 1}, {"mnbvcxz", 0},
+        {"abcdefg", 1}, {"xyz", 1},     {"qwertyu", 0}, {"zyxwvut", 1}, {"mnbvcxz", 0},
         {"a1b2c3d", 1}, {"abcdefg", 2}, {"gfedcba", 0}, {"lkjhgfd", 1}, {"poiuytr", 1},
     };
     struct Seen
@@ -146,21 +146,26 @@ TEST(Journey, PresetNameTypedFastStaysAsTyped)
     {
         const auto& round = rounds[i];
         steps.push_back({[=] { return OnPage(kNameBox)->HasFocus(); },
-                         [=] {
+                         [=]
+                         {
                              *typedAt = std::chrono::steady_clock::now();
                              TypeFromOutside(round.name, round.delayMs, true);
                          }});
         // Settled: the keys have long been taken and the model holds the
         // name the field shows.
-        steps.push_back({[=] {
+        steps.push_back({[=]
+                         {
                              const std::string field = TextOf(kNameBox);
                              Bytes name(7, 0);
                              for (size_t k = 0; k < field.size() && k < name.size(); ++k)
                                  name[k] = uint8_t(field[k]);
-                             return std::chrono::steady_clock::now() - *typedAt > std::chrono::milliseconds(400) &&
+                             return std::chrono::steady_clock::now() - *typedAt >
+                                        std::chrono::milliseconds(400) &&
                                     field.size() == std::string(round.name).size() && ValueOf(0) == name;
                          },
-                         [&seen, i] { seen[i] = {TextOf(kNameBox), ValueOf(0)}; }});
+                         [&seen, i] {
+                             seen[i] = {TextOf(kNameBox), ValueOf(0)};
+                         }});
     }
     steps.push_back(ExitSteps()[0]);
     EXPECT_EQ(0, editor.Run(steps));

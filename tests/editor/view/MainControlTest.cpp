@@ -467,7 +467,8 @@ TEST_F(MainControlFixture, TheChangeOfAnOvertakenEditIsNotApplied)
     ASSERT_TRUE(main);
     constexpr int32_t kEdited = kFirst + 1;
     constexpr int32_t kOther = kFirst + 3;
-    const auto post = [](int32_t paramID, const Bytes& bytes) {
+    const auto post = [](int32_t paramID, const Bytes& bytes)
+    {
         GetNotificationCenter()->PostNotification(
             NID_PARAM_MODULE_STATE_CHANGE,
             RCPtr<LRefCountedObject>(LParamValuePair::Create(ParamDescriptor(paramID), Value(bytes))));
@@ -479,7 +480,8 @@ TEST_F(MainControlFixture, TheChangeOfAnOvertakenEditIsNotApplied)
         std::vector<std::pair<int32_t, Bytes>> applied;
     } cases[] = {
         {"three quick edits, another id's change among them",
-         [&] {
+         [&]
+         {
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x10}), 0);
              post(kOther, {0x05});
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x11}), 0);
@@ -487,27 +489,31 @@ TEST_F(MainControlFixture, TheChangeOfAnOvertakenEditIsNotApplied)
          },
          {{kOther, {0x05}}, {kEdited, {0x12}}}},
         {"a change from elsewhere after two edits",
-         [&] {
+         [&]
+         {
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x20}), 0);
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x21}), 0);
              engine->SetParamValue(ParamDescriptor(kEdited), Value({0x30}));
          },
          {{kEdited, {0x21}}, {kEdited, {0x30}}}},
         {"a change from elsewhere before two edits",
-         [&] {
+         [&]
+         {
              post(kEdited, {0x44});
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x50}), 0);
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x51}), 0);
          },
          {{kEdited, {0x44}}, {kEdited, {0x50}}, {kEdited, {0x51}}}},
         {"a refused edit",
-         [&] {
+         [&]
+         {
              EXPECT_EQ(main->NotifyChange(ParamDescriptor(kEdited), Value({0x01, 0x02}), 0), E_INVALIDARG);
              post(kEdited, {0x60});
          },
          {{kEdited, {0x60}}}},
         {"an edit of the value the engine holds",
-         [&] {
+         [&]
+         {
              main->NotifyChange(ParamDescriptor(kEdited), Value({0x51}), 0);
              post(kEdited, {0x61});
          },

@@ -192,12 +192,9 @@ TEST_F(FastEditsTest, TempoStepsAndTypedTemposAreKeptWhereverTheEnginesChangesAr
         const char* shown;
         Bytes stored;
     } cases[] = {
-        {"^~^~^~", "123.0", {1, 23, 0}},
-        {"^~^~.^~..", "123.0", {1, 23, 0}},
-        {"^~.^~^~.^~^~", "125.0", {1, 25, 0}},
-        {"^~^~^~.*", "123.0", {1, 23, 0}},
-        {"^~^~#13.5=", "135.0", {1, 35, 0}},
-        {"^~#13.5=", "135.0", {1, 35, 0}},
+        {"^~^~^~", "123.0", {1, 23, 0}},       {"^~^~.^~..", "123.0", {1, 23, 0}},
+        {"^~.^~^~.^~^~", "125.0", {1, 25, 0}}, {"^~^~^~.*", "123.0", {1, 23, 0}},
+        {"^~^~#13.5=", "135.0", {1, 35, 0}},   {"^~#13.5=", "135.0", {1, 35, 0}},
     };
     const auto tempo = SV::DynamicCastRCPtr<SV::LNumericUpDown>(bench.Resolve(kTempo));
     ASSERT_TRUE(tempo && tempo->GetTextBox());
