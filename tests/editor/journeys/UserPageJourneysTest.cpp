@@ -111,6 +111,15 @@ TEST(Journey, UserPageEndToEnd)
     EXPECT_EQ(differing, 0);
 }
 
+// The seven bytes the model holds for a name of at most seven characters.
+Bytes NameBytes(const std::string& name)
+{
+    Bytes bytes(7, 0);
+    for (size_t k = 0; k < name.size() && k < bytes.size(); ++k)
+        bytes[k] = uint8_t(name[k]);
+    return bytes;
+}
+
 // Names typed into PRESET NAME as fast as another program types them (a
 // key every millisecond, or all at once) end in the field and in the model
 // exactly as typed, while the engine's changes of the earlier keys come
@@ -156,12 +165,10 @@ TEST(Journey, PresetNameTypedFastStaysAsTyped)
         steps.push_back({[=]
                          {
                              const std::string field = TextOf(kNameBox);
-                             Bytes name(7, 0);
-                             for (size_t k = 0; k < field.size() && k < name.size(); ++k)
-                                 name[k] = uint8_t(field[k]);
                              return std::chrono::steady_clock::now() - *typedAt >
                                         std::chrono::milliseconds(400) &&
-                                    field.size() == std::string(round.name).size() && ValueOf(0) == name;
+                                    field.size() == std::string(round.name).size() &&
+                                    ValueOf(0) == NameBytes(field);
                          },
                          [&seen, i] {
                              seen[i] = {TextOf(kNameBox), ValueOf(0)};
@@ -173,11 +180,8 @@ TEST(Journey, PresetNameTypedFastStaysAsTyped)
     for (size_t i = 0; i < std::size(rounds); ++i)
     {
         SCOPED_TRACE(std::string(rounds[i].name) + " " + std::to_string(rounds[i].delayMs) + " ms apart");
-        Bytes name(7, 0);
-        for (size_t k = 0; rounds[i].name[k] != 0; ++k)
-            name[k] = uint8_t(rounds[i].name[k]);
         EXPECT_EQ(seen[i].field, rounds[i].name);
-        EXPECT_EQ(seen[i].stored, name);
+        EXPECT_EQ(seen[i].stored, NameBytes(rounds[i].name));
     }
 }
 
