@@ -20,7 +20,10 @@ using PanelHarness::Narrow;
 
 constexpr const char* kNameBox = "controlNavigation/presetName/textBox";
 constexpr const char* kTempo = "controlNavigation/tempoGroup/tempo";
+// Knob 3 of bank 2: its controller number.
+constexpr const char* kKnobController = "editPanel/knob/cc/cc/parameterControl/numericUpDown";
 constexpr int32_t kNameId = 0;
+constexpr int32_t kKnobControllerId = 1218;
 constexpr int32_t kTempoId = 3774;
 constexpr uint32_t kKeyBackspace = 0x08;
 constexpr uint32_t kKeyReturn = 0x0D;
@@ -182,32 +185,43 @@ TEST_F(FastEditsTest, TheNameEndsAsTypedWhereverTheEnginesChangesArrive)
     }
 }
 
-// Every Up key steps the tempo once, and a typed tempo is taken whole,
-// wherever the changes of the earlier steps arrive.
-TEST_F(FastEditsTest, TempoStepsAndTypedTemposAreKeptWhereverTheEnginesChangesArrive)
+// Every Up key steps a number box once, and a typed number is taken whole,
+// wherever the changes of the earlier steps arrive: the tempo and a
+// one-parameter control's box (knob 3's controller number in bank 2).
+TEST_F(FastEditsTest, NumberBoxesTakeEveryStepAndTypedNumberWhereverTheEnginesChangesArrive)
 {
     const struct
     {
+        const char* box;
+        int32_t id;
+        Bytes start;
         const char* script;
         const char* shown;
         Bytes stored;
     } cases[] = {
-        {"^~^~^~", "123.0", {1, 23, 0}},       {"^~^~.^~..", "123.0", {1, 23, 0}},
-        {"^~.^~^~.^~^~", "125.0", {1, 25, 0}}, {"^~^~^~.*", "123.0", {1, 23, 0}},
-        {"^~^~#13.5=", "135.0", {1, 35, 0}},   {"^~#13.5=", "135.0", {1, 35, 0}},
+        {kTempo, kTempoId, {1, 20, 0}, "^~^~^~", "123.0", {1, 23, 0}},
+        {kTempo, kTempoId, {1, 20, 0}, "^~^~.^~..", "123.0", {1, 23, 0}},
+        {kTempo, kTempoId, {1, 20, 0}, "^~.^~^~.^~^~", "125.0", {1, 25, 0}},
+        {kTempo, kTempoId, {1, 20, 0}, "^~^~^~.*", "123.0", {1, 23, 0}},
+        {kTempo, kTempoId, {1, 20, 0}, "^~^~#13.5=", "135.0", {1, 35, 0}},
+        {kTempo, kTempoId, {1, 20, 0}, "^~#13.5=", "135.0", {1, 35, 0}},
+        {kKnobController, kKnobControllerId, {20}, "^~^~.^~..", "23", {23}},
+        {kKnobController, kKnobControllerId, {20}, "^~.^~^~.^~^~", "25", {25}},
+        {kKnobController, kKnobControllerId, {20}, "^~^~#64.=", "64", {64}},
     };
-    const auto tempo = SV::DynamicCastRCPtr<SV::LNumericUpDown>(bench.Resolve(kTempo));
-    ASSERT_TRUE(tempo && tempo->GetTextBox());
+    ASSERT_EQ(bench.Execute("click controlNavigation/bankButtons/bank2"), "");
+    ASSERT_EQ(bench.Execute("click controlNavigation/knobGroup/knob3"), "");
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.script);
-        ASSERT_GE(SetEngineBytes(kTempoId, {1, 20, 0}), 0);
+        SCOPED_TRACE(std::string(c.box) + " " + c.script);
+        const auto box = SV::DynamicCastRCPtr<SV::LNumericUpDown>(bench.Resolve(c.box));
+        ASSERT_TRUE(box && box->GetTextBox());
+        ASSERT_GE(SetEngineBytes(c.id, c.start), 0);
         DeliverAll();
-        ASSERT_EQ(Narrow(tempo->GetTextBox()->GetText()), "120.0");
-        FocusAndSelectAll(tempo->GetTextBox());
+        FocusAndSelectAll(box->GetTextBox());
         Run(c.script);
-        EXPECT_EQ(Narrow(tempo->GetTextBox()->GetText()), c.shown);
-        EXPECT_EQ(EngineBytes(kTempoId), c.stored);
+        EXPECT_EQ(Narrow(box->GetTextBox()->GetText()), c.shown);
+        EXPECT_EQ(EngineBytes(c.id), c.stored);
     }
 }
 
