@@ -27,6 +27,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace Journey
@@ -365,6 +366,32 @@ void Type(const std::string& text)
             Tap((unsigned long)(unsigned char)c);
         }
     }
+}
+
+void TypeFromOutside(const std::string& text, unsigned long delayMs, bool selectAll)
+{
+    // Kept open: closing it would wait for the delayed keys.
+    static ::Display* const own = XOpenDisplay(nullptr);
+    if (own == nullptr)
+    {
+        ADD_FAILURE() << "no second connection to the display";
+        return;
+    }
+    const auto key = [](unsigned long keysym, bool press, unsigned long delay)
+    { XTestFakeKeyEvent(own, XKeysymToKeycode(own, KeySym(keysym)), press ? True : False, delay); };
+    if (selectAll)
+    {
+        key(XK_Control_L, true, 0);
+        key(XK_a, true, 0);
+        key(XK_a, false, 0);
+        key(XK_Control_L, false, 0);
+    }
+    for (const char c : text)
+    {
+        key((unsigned long)(unsigned char)c, true, delayMs);
+        key((unsigned long)(unsigned char)c, false, 0);
+    }
+    XFlush(own);
 }
 
 void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control)

@@ -163,6 +163,11 @@ void Tap(unsigned long keysym);
 void Chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym);
 // Types lower-case letters, digits, ".", "/", "-".
 void Type(const std::string& text);
+// Types lower-case letters and digits as another program does (xdotool
+// type --delay): through a connection of its own, the server taking each
+// key delayMs after the one before (0: at once), while the program goes on
+// running; Control+A first when selectAll.  Returns at once.
+void TypeFromOutside(const std::string& text, unsigned long delayMs, bool selectAll);
 // Clicks the middle of a control of a window.
 void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control);
 // Clicks a GTK widget's middle.
