@@ -12,6 +12,7 @@
 #include "framework/controlbase/ServicesTestSupport.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/TextBox.h"
+#include "framework/objectbase/StringOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -445,6 +446,63 @@ TEST(NumericUpDownTest, APastedNanOrHugeNumberEndsOnAFiniteValue)
         s.SetMapped(3);
         EXPECT_EQ(0, s.upDown->SetText(W(c.text)));
         EXPECT_EQ(c.value, s.Mapped()) << c.text;
+    }
+}
+
+TEST(NumericUpDownTest, RangesUpToTheLargestDoubleKeepTheMappedValueFiniteAndInRange)
+{
+    const double big = std::numeric_limits<double>::max();
+    // Found by fuzzing: at the top of a range, the exponential range 3.3 to
+    // the largest double mapped the value to an infinity, shown as "inf".
+    {
+        UpDownScene s;
+        ASSERT_TRUE(s.upDown);
+        s.Setup(1, 0, 14, 0);
+        ASSERT_EQ(1.0, s.upDown->GetValue());
+        ASSERT_EQ(0, s.upDown->SetValueRange(3.3, big, 1));
+        EXPECT_EQ(big, s.Mapped());
+        EXPECT_EQ(std::string::npos, s.Text().find("inf")) << s.Text();
+        EXPECT_EQ(big, ParseLeadingDouble(s.Box()->GetText().GetData()));
+    }
+    // Every way to a value, on ranges at the ends of the double range
+    // (exponential ratios that overflow when multiplied back, or that lost
+    // digits, and linear spans as wide as the doubles allow).
+    struct Case
+    {
+        double minimum, maximum;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{3.3, big, 1}, Case{big, 3.3, 1}, Case{big, 1e-5, 1}, Case{0, big, 0},
+                          Case{-big, 0, 0}, Case{big, -1, 0}})
+    {
+        UpDownScene s;
+        ASSERT_TRUE(s.upDown);
+        s.Setup(c.minimum, c.maximum, 2, c.minimum, c.mode);
+        const double low = std::min(c.minimum, c.maximum);
+        const double high = std::max(c.minimum, c.maximum);
+        const std::string at =
+            Number(c.minimum) + ".." + Number(c.maximum) + " mode " + std::to_string(c.mode);
+        const auto check = [&](const std::string& step)
+        {
+            EXPECT_TRUE(std::isfinite(s.Mapped())) << at << " " << step;
+            EXPECT_GE(s.Mapped(), low) << at << " " << step;
+            EXPECT_LE(s.Mapped(), high) << at << " " << step;
+        };
+        for (const double v : {0.0, 0.5, std::nextafter(1.0, 0.0), 1.0})
+        {
+            s.upDown->SetValue(v);
+            check("value " + Number(v));
+        }
+        EXPECT_EQ(c.maximum, s.Mapped()) << at;
+        for (const char* text : {"1e999", "-1e999", "1e308", "3.3"})
+        {
+            s.Enter(text);
+            check(text);
+        }
+        s.Click(80, 14);
+        check("up");
+        s.Click(80, 24);
+        check("down");
     }
 }
 
