@@ -240,8 +240,8 @@ TEST(NumericUpDownTest, TheFilterLetsThroughDigitsAndPointAndMinusWhereTheyCanBe
         const char* typed;
     };
     const Case cases[] = {
-        {0, 127, 0, "0123456789", "15"},    {0, 10, 2, "0123456789.", "1.5"},
-        {-12, 12, 0, "0123456789-", "-15"}, {-12, 12, 1, "0123456789.-", "-1.5"},
+        {0, 127, 0, "0123456789", "15"},    {0, 10, 2, "0123456789.,", "1.5"},
+        {-12, 12, 0, "0123456789-", "-15"}, {-12, 12, 1, "0123456789.,-", "-1.5"},
         {12, -12, 0, "0123456789-", "-15"}, // a reversed range reaches below 0 too
     };
     for (const Case& c : cases)
@@ -331,6 +331,75 @@ TEST(NumericUpDownTest, ATypedNumberIsReadClampedAndWrittenBack)
     RunValidationTable("C");
 }
 
+// Decimal marks, typed (through the filter) and pasted (whole): with
+// decimal places a comma is a decimal mark and the text shows the point
+// once validated; without them a typed comma or point is refused, and a
+// pasted text's number ends at its first character that is not part of a
+// number.  Neither way joins the digits on both sides of a mark.
+struct DecimalMarkCase
+{
+    bool typed;
+    const char* input;
+    double minimum, maximum;
+    int32_t places;
+    double current;
+    const char* held; // the box's text before validation
+    double value;
+    const char* shown;
+};
+
+const DecimalMarkCase kDecimalMarkCases[] = {
+    {true, "125,5", 20, 240, 1, 120, "125,5", 125.5, "125.5"},  // the tempo field
+    {false, "125,5", 20, 240, 1, 120, "125,5", 125.5, "125.5"}, //
+    {true, "125.5", 20, 240, 1, 120, "125.5", 125.5, "125.5"},  //
+    {true, "-2,5", -12, 12, 1, 3, "-2,5", -2.5, "-2.5"},        //
+    {true, ",5", 0, 10, 2, 1, ",5", 0.5, "0.50"},               //
+    {true, "5,", 0, 10, 2, 1, "5,", 5, "5.00"},                 //
+    {false, " 7,25", 0, 10, 2, 1, " 7,25", 7.25, "7.25"},       //
+    {true, "5,0", 0, 10, 1, 5, "5,0", 5, "5.0"},                // the same value, shown with the point
+    {true, "1,2.3", 0, 10, 2, 1, "1,2.3", 1, "1.00"},           // one mark per number
+    {false, "1,2,3", 0, 10, 2, 1, "1,2,3", 1, "1.00"},          //
+    {true, ",", 0, 10, 2, 1, ",", 1, "1.00"},                   // a lone mark
+    {false, "12;5", 0, 127, 1, 1, "12;5", 12, "12.0"},          // a paste ends at what is no number
+    {true, "12,5", 0, 127, 0, 5, "125", 125, "125"},            // no decimal places: refused as typed
+    {true, "12.5", 0, 127, 0, 5, "125", 125, "125"},            //
+    {false, "12,5", 0, 127, 0, 5, "12,5", 12, "12"},            // ... and a paste ends at the mark
+    {false, "1,000", 0, 127, 0, 5, "1,000", 1, "1"},            //
+    {false, "12 5", 0, 127, 0, 5, "12 5", 12, "12"},            //
+};
+
+void RunDecimalMarkTable(const char* label)
+{
+    for (const DecimalMarkCase& c : kDecimalMarkCases)
+    {
+        UpDownScene s;
+        ASSERT_TRUE(s.upDown);
+        s.Setup(c.minimum, c.maximum, c.places, c.current);
+        s.upDown->SetFocus(true);
+        s.Box()->SetText(WideString());
+        if (c.typed)
+        {
+            s.Type(c.input);
+        }
+        else
+        {
+            s.clipboard.OtherProgramPuts(std::u16string(W(c.input).GetData()));
+            ASSERT_EQ(0, s.Box()->PerformEdit(kEditPaste));
+        }
+        const std::string at = std::string(label) + (c.typed ? " typed \"" : " pasted \"") + c.input + "\" " +
+                               std::to_string(c.places) + " places";
+        EXPECT_EQ(c.held, s.Text()) << at;
+        s.Key(kVkReturn);
+        EXPECT_NEAR(c.value, s.Mapped(), 1e-9 * std::max(1.0, std::fabs(c.value))) << at;
+        EXPECT_EQ(c.shown, s.Text()) << at;
+    }
+}
+
+TEST(NumericUpDownTest, ACommaIsADecimalMarkWhereTheNumberHasDecimalPlaces)
+{
+    RunDecimalMarkTable("C");
+}
+
 TEST(NumericUpDownTest, NumbersIgnoreTheProcessLocale)
 {
     struct Restore
@@ -343,6 +412,7 @@ TEST(NumericUpDownTest, NumbersIgnoreTheProcessLocale)
     if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     RunValidationTable("de_DE");
+    RunDecimalMarkTable("de_DE");
     {
         UpDownScene s;
         s.Setup(0, 10, 2, 2.5);
