@@ -108,7 +108,11 @@ void LNumericUpDown::UpdateTextFilter()
         return;
     WideString filter(u"0123456789");
     if (decimalPlaces > 0)
+    {
+        // The comma is a decimal mark too: many keyboards write it so.
         filter += char16_t(u'.');
+        filter += char16_t(u',');
+    }
     if (LowerBound() < 0.0)
         filter += char16_t(u'-');
     textBox->SetFilter(filter);
@@ -293,8 +297,14 @@ int LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>&,
     if (!params || !params->accept)
         return 1;
 
-    // 3. The candidate.
-    const WideString text = params->textToAccept;
+    // 3. The candidate.  With decimal places a comma is a decimal mark,
+    // written as the point the value text uses.
+    WideString text = params->textToAccept;
+    if (decimalPlaces > 0 && text.Find(',') >= 0)
+    {
+        text.ReplaceAny(u",", u'.');
+        params->textToAccept = text;
+    }
     const double current = GetMappedValue(GetValue());
     const bool reset = text.FindLast('-') > 0 || text == u"-" || text.Find('.') != text.FindLast('.') ||
                        text == u"." || text.IsEmpty();
