@@ -11,6 +11,7 @@
 //
 // Goal: a notch and its paint within a frame (16 ms) at scale 1, and no
 // more than a whole-window paint at either scale.
+#include "BenchScene.h"
 #include "editor/app/Application.h"
 #include "editor/view/DeviceView.h"
 #include "editor/view/DeviceViewPageHolder.h"
@@ -106,16 +107,7 @@ public:
         }
     }
 
-    // One paint as the platform window does it.
-    void Paint()
-    {
-        RectRegion region;
-        window->TakeUpdateRegion(region);
-        context->updateRegion = region;
-        renderer->RenderStart(context);
-        window->PaintRegion(region);
-        renderer->RenderFinish(context);
-    }
+    void Paint() { BenchScene::PaintPending(*window, *renderer, context); }
 
     const int32_t width;
     const int32_t height;
