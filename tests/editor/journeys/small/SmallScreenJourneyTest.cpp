@@ -108,36 +108,70 @@ Steps WheelUntil(PointT<int32_t> point, unsigned button, bool across, std::funct
 }
 
 // Drags a bar's thumb with the left button by (dx, dy) pixels, in steps
-// the program sees as moves; then done() must hold.
-Steps DragThumb(std::function<RCPtr<LControl>()> thumb, int32_t dx, int32_t dy, std::function<bool()> done)
+// the program sees as moves, until done() holds once the button is up.  On
+// a loaded display the press can miss (the window manager still placing the
+// window): the drag is given again, at most four times.
+Steps DragThumb(std::function<RCPtr<LControl>()> thumb, int32_t dx, int32_t dy, std::function<bool()> done,
+                std::string what)
 {
-    auto from = std::make_shared<PointT<int32_t>>(0, 0);
-    auto step = std::make_shared<int>(0);
+    struct Drag
+    {
+        int state = 0;
+        int step = 0;
+        int tries = 0;
+        int64_t since = 0;
+        PointT<int32_t> from{0, 0};
+    };
     constexpr int kSteps = 8;
-    return {{[=] {
-                 if (!Painted() || !thumb())
-                     return false;
-                 const RCPtr<LControl> t = thumb();
-                 const PointT<double> at = t->GetOriginInRoot();
-                 *from = OnScreen(*MainWindow(), int32_t(at.x + t->GetFrameRect().width / 2),
-                                  int32_t(at.y + t->GetFrameRect().height / 2));
-                 return true;
-             },
-             [=] {
-                 MovePointer(from->x, from->y);
-                 Button(1, true);
-             }},
-            {[=] {
+    auto drag = std::make_shared<Drag>();
+    return {{[=]
+             {
                  if (!Painted())
                      return false;
-                 ++*step;
-                 MovePointer(from->x + dx * *step / kSteps, from->y + dy * *step / kSteps);
-                 return *step >= kSteps;
+                 switch (drag->state)
+                 {
+                 case 0:
+                 { // press on the thumb's middle
+                     const RCPtr<LControl> t = thumb();
+                     if (!t)
+                         return false;
+                     if (++drag->tries > 4)
+                     {
+                         ADD_FAILURE() << "the drag " << what << " did not take";
+                         return true;
+                     }
+                     const PointT<double> at = t->GetOriginInRoot();
+                     drag->from = OnScreen(*MainWindow(), int32_t(at.x + t->GetFrameRect().width / 2),
+                                           int32_t(at.y + t->GetFrameRect().height / 2));
+                     MovePointer(drag->from.x, drag->from.y);
+                     Button(1, true);
+                     drag->step = 0;
+                     drag->state = 1;
+                     return false;
+                 }
+                 case 1: // move, a step a painted frame
+                     ++drag->step;
+                     MovePointer(drag->from.x + dx * drag->step / kSteps,
+                                 drag->from.y + dy * drag->step / kSteps);
+                     if (drag->step >= kSteps)
+                         drag->state = 2;
+                     return false;
+                 case 2: // let go
+                     Button(1, false);
+                     drag->state = 3;
+                     drag->since = g_get_monotonic_time();
+                     return false;
+                 default: // the release has arrived: nothing holds the mouse
+                     if (MainWindow()->GetRootWindow()->GetCaptureControl() &&
+                         g_get_monotonic_time() - drag->since < 20000000)
+                         return false;
+                     if (done())
+                         return true;
+                     drag->state = 0;
+                     return false;
+                 }
              },
-             nullptr},
-            {Painted, [] { Button(1, false); }},
-            // The release has arrived: nothing holds the mouse any more.
-            {[=] { return Painted() && !MainWindow()->GetRootWindow()->GetCaptureControl() && done(); }, nullptr}};
+             nullptr}};
 }
 
 RCPtr<LControl> Thumb(int32_t axis)
@@ -283,11 +317,13 @@ TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
         {{nullptr, [&] { skin = App()->GetControlFactory()->GetCurrentSkinIndex(); }}},
         // Made as small as the other skin's window opens on this screen.
         {{Painted,
-          [] {
+          []
+          {
               gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
               gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
           }},
-         {[] {
+         {[]
+          {
               RectL client;
               MainWindow()->GetClientRect(client);
               return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
@@ -297,12 +333,13 @@ TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
         ReadStart(seen),
         WritePicture("highdpi-1022x743-start"),
         // Each thumb dragged past its bar's end.
-        DragThumb([] { return Thumb(0); }, 1000, 0, atEnd(0)),
-        ClickUntil(fader9, [] { return PanelShown(LDeviceView::kUserPageName, u"slider"); }, "the ninth fader"),
+        DragThumb([] { return Thumb(0); }, 1000, 0, atEnd(0), "across"),
+        ClickUntil(
+            fader9, [] { return PanelShown(LDeviceView::kUserPageName, u"slider"); }, "the ninth fader"),
         {{[] { return Painted() && PanelShown(LDeviceView::kUserPageName, u"slider"); },
           [&] { seen.faderHeader = Header(LDeviceView::kUserPageName, u"slider"); }}},
         WritePicture("highdpi-1022x743-fader9"),
-        DragThumb([] { return Thumb(1); }, 0, 1000, atEnd(1)),
+        DragThumb([] { return Thumb(1); }, 0, 1000, atEnd(1), "down"),
         {{Painted, [&] { seen.bottomInView = BottomInView(LDeviceView::kUserPageName); }}},
         WritePicture("highdpi-1022x743-scrolled-fader9"),
         ExitSteps(),
