@@ -25,7 +25,8 @@ TEST(Journey, AtFullSizeThePageShowsNoScrollBarAndTheWheelLeavesItAlone)
         StartSteps(),
         ShowPage(LDeviceView::kUserPageName),
         {{[] { return PageHolder() != nullptr; },
-          [&] {
+          [&]
+          {
               MainWindow()->GetClientRect(client);
               vertical = PageHolder()->IsScrollBarShown(1);
               horizontal = PageHolder()->IsScrollBarShown(0);

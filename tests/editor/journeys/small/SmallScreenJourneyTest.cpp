@@ -82,10 +82,12 @@ bool PanelShown(const char16_t* page, const char16_t* panel)
 // Turns the wheel (X button 5 towards the user, 4 away), with Shift held
 // when across, over a point of the window, one notch a painted frame, until
 // done() holds (at most 200 notches).
-Steps WheelUntil(PointT<int32_t> point, unsigned button, bool across, std::function<bool()> done, std::string what)
+Steps WheelUntil(PointT<int32_t> point, unsigned button, bool across, std::function<bool()> done,
+                 std::string what)
 {
     auto notches = std::make_shared<int>(0);
-    return {{[=] {
+    return {{[=]
+             {
                  if (done())
                      return true;
                  if (!Painted())
@@ -177,7 +179,8 @@ Steps DragThumb(std::function<RCPtr<LControl>()> thumb, int32_t dx, int32_t dy, 
 RCPtr<LControl> Thumb(int32_t axis)
 {
     const RCPtr<LDeviceViewPageHolder> holder = PageHolder();
-    const RCPtr<LScrollbar> bar = holder ? (axis == 0 ? holder->GetHBar() : holder->GetVBar()) : RCPtr<LScrollbar>();
+    const RCPtr<LScrollbar> bar =
+        holder ? (axis == 0 ? holder->GetHBar() : holder->GetVBar()) : RCPtr<LScrollbar>();
     return bar ? bar->GetThumb() : RCPtr<LControl>();
 }
 
@@ -208,12 +211,15 @@ struct Seen
 Steps ReadStart(Seen& seen)
 {
     return {{[] { return Painted() && PageHolder(); },
-             [&seen] {
+             [&seen]
+             {
                  MainWindow()->GetClientRect(seen.client);
                  seen.vertical = PageHolder()->IsScrollBarShown(1);
                  seen.horizontal = PageHolder()->IsScrollBarShown(0);
-                 seen.faderOutside = !InView(ViewButton(LDeviceView::kUserPageName, u"sliderGroup", u"slider9"));
-                 const RCPtr<LControl> strip = DeviceView()->GetTabControl()->FindChildByName(WideString(u"buttonHolder"));
+                 seen.faderOutside =
+                     !InView(ViewButton(LDeviceView::kUserPageName, u"sliderGroup", u"slider9"));
+                 const RCPtr<LControl> strip =
+                     DeviceView()->GetTabControl()->FindChildByName(WideString(u"buttonHolder"));
                  const PointT<double> at = strip->GetOriginInRoot();
                  seen.tabs = RectD(at.x, at.y, strip->GetFrameRect().width, strip->GetFrameRect().height);
              }}};
@@ -242,29 +248,39 @@ TEST(Journey, OnA1024By768ScreenTheWheelReachesTheFadersAndTracksBeyondTheWindow
         ReadStart(seen),
         WritePicture("skin1-1022x743-start"),
         // Across with Shift and the wheel until the ninth fader shows whole.
-        WheelUntil(OverPicture(1), 5, true, [&] { return InView(fader9()); }, "the ninth fader"),
+        WheelUntil(
+            OverPicture(1), 5, true, [&] { return InView(fader9()); }, "the ninth fader"),
         {{Painted, [&] { seen.beforeClick = PageHolder()->GetScrollOffset(); }}},
-        ClickUntil(fader9, [] { return PanelShown(LDeviceView::kUserPageName, u"slider"); }, "the ninth fader"),
+        ClickUntil(
+            fader9, [] { return PanelShown(LDeviceView::kUserPageName, u"slider"); }, "the ninth fader"),
         {{[] { return Painted() && PanelShown(LDeviceView::kUserPageName, u"slider"); },
-          [&] {
+          [&]
+          {
               seen.afterClick = PageHolder()->GetScrollOffset();
               seen.faderHeader = Header(LDeviceView::kUserPageName, u"slider");
           }}},
         // Down to the end: the edit panel's bottom edge shows.
-        WheelUntil(OverPicture(1), 5, false,
-                   [] { return PageHolder()->GetScrollOffset().y == PageHolder()->GetScrollRange().height; },
-                   "the page's bottom"),
+        WheelUntil(
+            OverPicture(1), 5, false,
+            [] { return PageHolder()->GetScrollOffset().y == PageHolder()->GetScrollRange().height; },
+            "the page's bottom"),
         {{Painted, [&] { seen.bottomInView = BottomInView(LDeviceView::kUserPageName); }}},
         WritePicture("skin1-1022x743-scrolled-fader9"),
         // The DAW page, back at the page's start: the eighth track's SOLO
         // button lies beyond the right edge until the wheel brings it.
         ShowPage(LDeviceView::kDawPageName),
-        WheelUntil(OverPicture(1), 4, false, [] { return PageHolder()->GetScrollOffset().y == 0; }, "the page's top"),
-        WheelUntil(OverPicture(1), 4, true, [] { return PageHolder()->GetScrollOffset().x == 0; }, "the page's left"),
+        WheelUntil(
+            OverPicture(1), 4, false, [] { return PageHolder()->GetScrollOffset().y == 0; },
+            "the page's top"),
+        WheelUntil(
+            OverPicture(1), 4, true, [] { return PageHolder()->GetScrollOffset().x == 0; },
+            "the page's left"),
         {{Painted, [&] { seen.soloOutside = !InView(solo8()); }}},
-        WheelUntil(OverPicture(1), 5, true, [&] { return InView(solo8()); }, "the eighth SOLO button"),
-        ClickUntil(solo8, [] { return PanelShown(LDeviceView::kDawPageName, u"buttonEditPanel"); },
-                   "the eighth SOLO button"),
+        WheelUntil(
+            OverPicture(1), 5, true, [&] { return InView(solo8()); }, "the eighth SOLO button"),
+        ClickUntil(
+            solo8, [] { return PanelShown(LDeviceView::kDawPageName, u"buttonEditPanel"); },
+            "the eighth SOLO button"),
         {{[] { return Painted() && PanelShown(LDeviceView::kDawPageName, u"buttonEditPanel"); },
           [&] { seen.soloHeader = Header(LDeviceView::kDawPageName, u"buttonEditPanel"); }}},
         WritePicture("skin1-1022x743-daw-solo8"),
@@ -304,8 +320,10 @@ TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
     Seen seen;
     int32_t skin = -1;
     const auto fader9 = [] { return ViewButton(LDeviceView::kUserPageName, u"sliderGroup", u"slider9"); };
-    const auto atEnd = [](int32_t axis) {
-        return [axis] {
+    const auto atEnd = [](int32_t axis)
+    {
+        return [axis]
+        {
             const RCPtr<LDeviceViewPageHolder> holder = PageHolder();
             const RectD range = holder->GetScrollRange();
             return axis == 0 ? holder->GetScrollOffset().x == range.width
