@@ -581,6 +581,57 @@ RectD LScrollView::GetViewRect()
 }
 
 // ---------------------------------------------------------------------------
+// Into view
+
+bool LScrollView::ScrollRectIntoView(const RectD& rect)
+{
+    const RCPtr<LControl> keep(this);
+    const RectD client = GetClientRect();
+    PointT<double> offset = scrollOffset;
+    for (int32_t axis = 0; axis < 2; ++axis)
+    {
+        if (!IsScrollBarShown(axis) || IsStepScrolling(axis))
+            continue;
+        const double view = axis == 0 ? client.width : client.height;
+        const double start = axis == 0 ? rect.x : rect.y;
+        const double end = start + (axis == 0 ? rect.width : rect.height);
+        double at = ScrollAxis(offset, axis);
+        if (end > at + view)
+            at = end - view;
+        if (start < at)
+            at = start;
+        const double range = std::max(0.0, ScrollAxis(clientExtent, axis) - view);
+        offset = WithAxis(offset, axis, std::clamp(NearestCoordinate(at), 0.0, range));
+    }
+    if (offset.x == scrollOffset.x && offset.y == scrollOffset.y)
+        return false;
+    SetScrollOffset(offset);
+    return true;
+}
+
+void LScrollView::BringIntoView(const RCPtr<LControl>& control)
+{
+    if (!control)
+        return;
+    const RCPtr<LControl> keep(control);
+    for (RCPtr<LControl> above = control->GetParent(); above; above = above->GetParent())
+    {
+        LScrollView* view = dynamic_cast<LScrollView*>(above.Get());
+        if (view == nullptr || (!view->IsScrollBarShown(0) && !view->IsScrollBarShown(1)))
+            continue;
+        // The control's frame in the view's content coordinates (each view
+        // scrolled so far has moved it).
+        const PointT<double> at = control->GetOriginInRoot();
+        const PointT<double> origin = view->GetOriginInRoot();
+        const RectD client = view->GetClientArea(-1);
+        const RectD& frame = control->GetFrameRect();
+        view->ScrollRectIntoView(RectD(at.x - origin.x - client.x + view->scrollOffset.x,
+                                       at.y - origin.y - client.y + view->scrollOffset.y, frame.width,
+                                       frame.height));
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The wheel
 
 void LScrollView::StepBar(const RCPtr<LScrollbarBase>& bar, bool add, bool page)

@@ -11,6 +11,7 @@
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
+#include "platform/graphics/PngDecoder.h"
 #include "platform/window/ProgramServices.h"
 
 #include <fcntl.h>
@@ -297,6 +298,28 @@ std::string Narrow(const WideString& text)
 {
     const NarrowString narrow = NarrowFromWide(text);
     return std::string(narrow.GetData(), size_t(narrow.GetLength()));
+}
+
+RCPtr<LDeviceViewPageHolder> PageHolder()
+{
+    const RCPtr<LTabControl> tabs = DeviceView() ? DeviceView()->GetTabControl() : RCPtr<LTabControl>();
+    return tabs ? DynamicCastRCPtr<LDeviceViewPageHolder>(tabs->FindChildByName(WideString(u"pageHolder")))
+                : RCPtr<LDeviceViewPageHolder>();
+}
+
+Steps WritePicture(const std::string& name)
+{
+    return {{[] { return MainWindow() != nullptr && !MainWindow()->IsPaintPending(); },
+             [name]
+             {
+                 const char* folder = getenv("SV_JOURNEY_PICTURES");
+                 if (folder == nullptr || *folder == '\0')
+                     return;
+                 Platform::PixelImage picture;
+                 MainWindow()->ReadBackBuffer(picture);
+                 EXPECT_TRUE(Platform::EncodePng(picture, std::filesystem::path(folder) / (name + ".png")))
+                     << name;
+             }}};
 }
 
 bool MainWindowReady()

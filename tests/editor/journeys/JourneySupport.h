@@ -27,6 +27,7 @@
 #include "editor/app/Application.h"
 #include "editor/app/ProgramHost.h"
 #include "editor/view/DeviceView.h"
+#include "editor/view/DeviceViewPageHolder.h"
 #include "platform/midi/EmulatedKeyboard.h"
 #include "platform/midi/LoopbackMidiBackend.h"
 
@@ -144,6 +145,13 @@ std::vector<Bytes> Snapshot();
 // indexed by id).
 int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end);
 std::string Narrow(const WideString& text);
+
+// The device view's page holder (the page's scroll bars), or null.
+RCPtr<LDeviceViewPageHolder> PageHolder();
+// Writes what the main window shows, once painted, as NAME.png into the
+// folder SV_JOURNEY_PICTURES names (to look at; nothing compares it);
+// nothing without that variable.
+Steps WritePicture(const std::string& name);
 
 // The main window is shown and painted.
 bool MainWindowReady();

@@ -218,13 +218,18 @@ TEST_F(EditorResourcesTest, TheFrameIsInPlaceInBothSkins)
         }
 
     // The tabs: each page's button has the page's name, in the same order,
-    // with its tab order equal to its layout order.
+    // with its tab order equal to its layout order.  The page holder's
+    // scroll parts come after the pages: the tab control finds a page by
+    // its tab's index.
     for (int skin : {kHighDpi, kSkin1})
     {
         const LControlDescriptor* buttons = Find(skin, "mainControl/viewDevice/tabControl/buttonHolder");
         const LControlDescriptor* pages = Find(skin, "mainControl/viewDevice/tabControl/pageHolder");
         ASSERT_EQ(3, buttons->GetChildren().GetCount());
-        ASSERT_EQ(3, pages->GetChildren().GetCount());
+        ASSERT_EQ(6, pages->GetChildren().GetCount());
+        const char* parts[] = {"corner", "vBar", "hBar"};
+        for (unsigned i = 0; i < 3; ++i)
+            EXPECT_EQ(parts[i], Narrow(pages->GetChildren().GetItem(3 + i)->GetName()));
         const char* names[] = {"userPresetEditor", "dawPresetEditor", "globalPresetEditor"};
         for (unsigned i = 0; i < 3; ++i)
         {
