@@ -285,6 +285,18 @@ public:
     uint32_t buttons = 0;
 };
 
+// One paint of what the window has pending, through the renderer into the
+// context's back buffer, as the platform window paints.
+inline void PaintPending(LRootWindow& window, LRenderer& renderer, const RCPtr<LRenderContextInfo>& context)
+{
+    RectRegion region;
+    window.TakeUpdateRegion(region);
+    context->updateRegion = region;
+    renderer.RenderStart(context);
+    window.PaintRegion(region);
+    renderer.RenderFinish(context);
+}
+
 // What paints a scene's window.
 enum class Painter
 {
@@ -361,15 +373,7 @@ template <class App = LHeadlessApp, class Platform = NullWindowServices> struct 
     }
 
     // One paint as the platform window does it (Painter::SoftwarePainted).
-    void Paint()
-    {
-        RectRegion region;
-        window->TakeUpdateRegion(region);
-        context->updateRegion = region;
-        renderer->RenderStart(context);
-        window->PaintRegion(region);
-        renderer->RenderFinish(context);
-    }
+    void Paint() { PaintPending(*window, *renderer, context); }
 };
 
 // ---------------------------------------------------------------------------

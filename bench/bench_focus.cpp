@@ -229,8 +229,8 @@ void BM_DisableContainer(benchmark::State& state)
     for (int32_t i = 0; i < descendants.GetCount(); ++i)
     {
         const RCPtr<LNotificationDistributor> control(descendants.GetItem(unsigned(i)));
-        listener->RegisterNotification(control, u"NID_CONDITION_CHANGE");
-        listener->RegisterNotification(control, u"NID_ENABLED_CONDITION_CHANGE");
+        listener->RegisterNotification(control, NID_CONDITION_CHANGE);
+        listener->RegisterNotification(control, NID_ENABLED_CONDITION_CHANGE);
     }
     for (auto _ : state)
     {

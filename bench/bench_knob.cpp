@@ -192,7 +192,7 @@ struct KnobInScene
         knob = DynamicCastRCPtr<LKnob>(scene.Create(name));
         listener = RCPtr<BenchScene::CountingListener>(new BenchScene::CountingListener());
         if (knob)
-            listener->RegisterNotification(RCPtr<LNotificationDistributor>(knob.Get()), u"NID_VALUE_CHANGE");
+            listener->RegisterNotification(RCPtr<LNotificationDistributor>(knob.Get()), NID_VALUE_CHANGE);
     }
     ~KnobInScene()
     {

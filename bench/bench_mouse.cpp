@@ -137,7 +137,7 @@ public:
         return d ? d->RemoveClient(this, id) : 1;
     }
 
-    NotificationId clickId = InternNotificationId(u"NID_LEFT_CLICK");
+    NotificationId clickId = InternNotificationId(NID_LEFT_CLICK);
     int64_t heard = 0;
     int64_t clicks = 0;
 
@@ -177,8 +177,8 @@ struct Scene
         for (RCPtr<Counter>& listener : listeners)
         {
             listener = RCPtr<Counter>(new Counter());
-            for (const char16_t* id : {u"NID_MOUSE_DOWN", u"NID_MOUSE_MOVE", u"NID_MOUSE_UP",
-                                       u"NID_LEFT_CLICK", u"NID_CONDITION_CHANGE"})
+            for (const char16_t* id :
+                 {NID_MOUSE_DOWN, NID_MOUSE_MOVE, NID_MOUSE_UP, NID_LEFT_CLICK, NID_CONDITION_CHANGE})
                 button->AddClient(RCPtr<LNotificationReceiver>(listener), id);
         }
     }

@@ -138,7 +138,7 @@ struct Scene : BenchScene::Scene<LHeadlessApp, BenchScene::ButtonWindow>
         listener = RCPtr<BenchScene::CountingListener>(new BenchScene::CountingListener());
         if (table)
             listener->RegisterNotification(RCPtr<LNotificationDistributor>(table.Get()),
-                                           u"NID_SELECTION_CHANGE");
+                                           NID_SELECTION_CHANGE);
     }
 
     ~Scene()

@@ -94,8 +94,7 @@ struct Scene : BenchScene::Scene<>
             upDown->SetDecimalPlaces(0);
             upDown->SetFocus(true);
             listener = RCPtr<BenchScene::CountingListener>(new BenchScene::CountingListener());
-            for (const char16_t* id :
-                 {u"NID_VALUE_CHANGE", u"NID_TEXTBOX_VALIDATING", u"NID_TEXTBOX_VALIDATED"})
+            for (const char16_t* id : {NID_VALUE_CHANGE, NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED})
                 listener->RegisterNotification(RCPtr<LNotificationDistributor>(upDown.Get()), id);
         }
     }

@@ -168,7 +168,7 @@ void BM_SwitchTab(benchmark::State& state)
     const RCPtr<LControl> buttons[2] = {tabs->GetTabButtonAt(0), tabs->GetTabButtonAt(1)};
     BenchScene::CountingListener* counter = new BenchScene::CountingListener();
     const RCPtr<BenchScene::CountingListener> listener(counter);
-    listener->RegisterNotification(RCPtr<LNotificationDistributor>(found), u"NID_TAB_SELECTED");
+    listener->RegisterNotification(RCPtr<LNotificationDistributor>(found), NID_TAB_SELECTED);
     const RCPtr<LMouseButtonParam> click = LMouseButtonParam::Create(kMouseButtonLeft, PointT<int32_t>(5, 5), 0,
                                                                      false, 0, 0);
     int64_t switches = 0;

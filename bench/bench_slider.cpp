@@ -108,8 +108,7 @@ struct SliderInScene
         slider = DynamicCastRCPtr<LSlider>(scene.Create(u"slider"));
         listener = RCPtr<BenchScene::CountingListener>(new BenchScene::CountingListener());
         if (slider)
-            listener->RegisterNotification(RCPtr<LNotificationDistributor>(slider.Get()),
-                                           u"NID_VALUE_CHANGE");
+            listener->RegisterNotification(RCPtr<LNotificationDistributor>(slider.Get()), NID_VALUE_CHANGE);
     }
     ~SliderInScene()
     {

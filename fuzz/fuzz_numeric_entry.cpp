@@ -64,7 +64,7 @@ public:
         const RCPtr<LTextValidationParams> params = notification->GetParameterAs<LTextValidationParams>();
         if (!params)
             return 0;
-        if (std::u16string(notification->GetId()) == u"NID_TEXTBOX_VALIDATED")
+        if (std::u16string(notification->GetId()) == NID_TEXTBOX_VALIDATED)
         {
             validated = true;
             accepted = params->textToAccept;
@@ -164,10 +164,8 @@ struct Scene
         other = DynamicCastRCPtr<LTextBox>(FindControl(window, u"other"));
         listener = RCPtr<Listener>(new Listener());
         listener->upDown = upDown.Get();
-        listener->RegisterNotification(RCPtr<LNotificationDistributor>(upDown.Get()),
-                                       u"NID_TEXTBOX_VALIDATING");
-        listener->RegisterNotification(RCPtr<LNotificationDistributor>(upDown.Get()),
-                                       u"NID_TEXTBOX_VALIDATED");
+        listener->RegisterNotification(RCPtr<LNotificationDistributor>(upDown.Get()), NID_TEXTBOX_VALIDATING);
+        listener->RegisterNotification(RCPtr<LNotificationDistributor>(upDown.Get()), NID_TEXTBOX_VALIDATED);
     }
 };
 

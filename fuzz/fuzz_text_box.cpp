@@ -160,8 +160,7 @@ struct Scene
         window->GetRootControl()->FindDescendantsByName(WideString(u"other"), found);
         other = DynamicCastRCPtr<LTextBox>(found.GetItem(0));
         validator = RCPtr<Validator>(new Validator());
-        validator->RegisterNotification(RCPtr<LNotificationDistributor>(box.Get()),
-                                        u"NID_TEXTBOX_VALIDATING");
+        validator->RegisterNotification(RCPtr<LNotificationDistributor>(box.Get()), NID_TEXTBOX_VALIDATING);
     }
 };
 

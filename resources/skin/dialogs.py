@@ -35,7 +35,8 @@ transfer_dialog("dialogRetrievePresetFromHardware", "PresetEditor.Dialog.Retriev
 
 # The about box: the product mark, the version and copyright (both set by
 # the program from its version texts), the maker's mark, and a button to
-# the support web site.
+# the support web site.  It opens with the focus on OK, its default button
+# (Return closes it); Tab moves on to the support button.
 ABOUT_W, ABOUT_H = 400, 264
 about = looks.dialog("dialogAbout", ABOUT_W, ABOUT_H, "PresetEditor.DialogAbout",
                      title="About Velunar Pro 49 Preset Editor", header=False, over=OVER)
@@ -44,5 +45,6 @@ looks.label(about, "labelVersion", 20, 108, 176, 20, text="Version", style="seco
 looks.label(about, "labelProduct", 204, 108, 176, 20, style="value")
 looks.label(about, "labelCopyright", 20, 132, 360, 20, style="secondary", align="center")
 looks.panel(about, "labelLogoMaker", 120, 164, 160, 40, cls="Framework.Label", look="L_aboutLogoMaker")
-looks.dialog_button(about, "buttonSupport", MARGIN, ABOUT_H - MARGIN - 22, w=136, text="Support web site")
+looks.dialog_button(about, "buttonSupport", MARGIN, ABOUT_H - MARGIN - 22, w=136, text="Support web site",
+                    TabStop=1)
 looks.dialog_button(about, "buttonOK", ABOUT_W - MARGIN - 88, ABOUT_H - MARGIN - 22, text="OK", default=True)

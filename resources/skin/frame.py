@@ -52,8 +52,10 @@ menu.strings({
     "CONTEXT_MENU1.01.NID_MENU_HELP_ABOUT_REQ": "About",
 })
 
-view = looks.panel(main, "viewDevice", 0, MENU_H, WINDOW_W, VIEW_H,
-                   cls="PresetEditor.MainControl.DeviceView", look="L_window")
+# The device view takes what the window leaves below the menu bar; a window
+# smaller than the page scrolls the page under the fixed menu bar and tabs.
+view = looks.follow_parent(looks.panel(main, "viewDevice", 0, MENU_H, WINDOW_W, VIEW_H,
+                                       cls="PresetEditor.MainControl.DeviceView", look="L_window"))
 
 TABS = [
     ("userPresetEditor", "User Preset", "PresetEditor.UserPresetEditorView"),
@@ -66,7 +68,7 @@ tab_control, pages = looks.tab_control(
     cls="PresetEditor.MainControl.DeviceView.TabControl",
     button_holder_cls="PresetEditor.MainControl.DeviceView.TabControl.ButtonHolder",
     page_holder_cls="PresetEditor.MainControl.DeviceView.TabControl.PageHolder",
-    tab_w=TAB_W, tab_h=TAB_H, tab_x=MARGIN,
+    tab_w=TAB_W, tab_h=TAB_H, tab_x=MARGIN, scrolling=True,
     page_classes={name: cls for name, _, cls in TABS})
 
 

@@ -702,16 +702,33 @@ def group(parent, name, x, y, w, h, title=None, cls="Framework.Panel", **attrs):
     return g
 
 
+def follow_parent(control) -> skinlib.Control:
+    """Makes a control reach from where it stands to the right and bottom
+    edges of its parent's client area, so that it grows and shrinks with its
+    parent (a window made smaller)."""
+    control.attributes.update(XSizeAbs=0, XSizeToControl="Client", XSizeRel=1,
+                              YSizeAbs=0, YSizeToControl="Client", YSizeRel=1)
+    return control
+
+
 def tab_control(parent, name, x, y, w, h, tabs, cls="Framework.TabControl",
                 button_holder_cls="Framework.Panel", page_holder_cls="Framework.Panel",
-                page_cls="Framework.Panel", tab_w=140, tab_h=24, page_classes=None, tab_x=0, **attrs):
+                page_cls="Framework.Panel", tab_w=140, tab_h=24, page_classes=None, tab_x=0,
+                scrolling=False, **attrs):
     """A tab control: a strip of tab buttons ("buttonHolder") over the pages
     ("pageHolder"); tabs: (name, text) pairs, each the name of its button and
     of its page.  The first tab starts chosen.  Returns the control and its
-    pages by name; tab_x: where the first tab starts in the strip."""
+    pages by name; tab_x: where the first tab starts in the strip.
+    scrolling: the control follows its parent's size and its pages keep
+    theirs (w x h less the strip); the page holder scrolls a page it cannot
+    show whole, with scroll bars below the fixed strip (the bars come after
+    the pages: a page's index is its tab's)."""
     tc = parent.add(cls, name, x, y, w, h, looks="L_clear", **attrs)
     holder = tc.add(button_holder_cls, "buttonHolder", 0, 0, w, tab_h, looks="L_tabstrip")
     pages = tc.add(page_holder_cls, "pageHolder", 0, tab_h, w, h - tab_h, looks="L_clear")
+    if scrolling:
+        follow_parent(tc)
+        follow_parent(pages)
     result = {}
     for i, (tab_name, text) in enumerate(tabs):
         params = {"INITIAL_VALUE": "1"} if i == 0 else None
@@ -720,6 +737,8 @@ def tab_control(parent, name, x, y, w, h, tabs, cls="Framework.TabControl",
         page_class = (page_classes or {}).get(tab_name, page_cls)
         extra = {} if i == 0 else {"IsVisible": False}
         result[tab_name] = pages.add(page_class, tab_name, 0, 0, w, h - tab_h, looks="L_page", **extra)
+    if scrolling:
+        scroll_bars(pages)
     return tc, result
 
 

@@ -51,6 +51,9 @@ app_strings({
     "SETTINGS_FILE_SAVE_FAILED_MESSAGE":
         "The preset could not be saved. Check that the folder exists and that you may write to it; "
         "any file that was there before is unchanged.",
+    "SETTINGS_FILE_SAVE_NAME_TOO_LONG_MESSAGE":
+        "The preset could not be saved: the file name is too long. Please save it under a shorter name; "
+        "any file that was there before is unchanged.",
 })
 
 # Sending to and retrieving from the keyboard.

@@ -201,8 +201,8 @@ public:
         if (!control)
             return;
         const RCPtr<LNotificationDistributor> distributor(control);
-        for (const char16_t* id : {u"NID_MOUSE_DOWN", u"NID_MOUSE_UP", u"NID_LEFT_CLICK",
-                                   u"NID_HAS_FOCUS_CONDITION_CHANGE", u"NID_VALUE_CHANGE"})
+        for (const char16_t* id :
+             {NID_MOUSE_DOWN, NID_MOUSE_UP, NID_LEFT_CLICK, NID_HAS_FOCUS_CONDITION_CHANGE, NID_VALUE_CHANGE})
             RegisterNotification(distributor, id);
         for (int32_t i = 0; i < control->GetChildCount(); ++i)
             Watch(control->GetChild(i));
@@ -211,11 +211,11 @@ public:
     int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                             const RCPtr<LNotification>& notification) override
     {
-        static const NotificationId down = InternNotificationId(u"NID_MOUSE_DOWN");
-        static const NotificationId up = InternNotificationId(u"NID_MOUSE_UP");
-        static const NotificationId click = InternNotificationId(u"NID_LEFT_CLICK");
-        static const NotificationId focus = InternNotificationId(u"NID_HAS_FOCUS_CONDITION_CHANGE");
-        static const NotificationId value = InternNotificationId(u"NID_VALUE_CHANGE");
+        static const NotificationId down = InternNotificationId(NID_MOUSE_DOWN);
+        static const NotificationId up = InternNotificationId(NID_MOUSE_UP);
+        static const NotificationId click = InternNotificationId(NID_LEFT_CLICK);
+        static const NotificationId focus = InternNotificationId(NID_HAS_FOCUS_CONDITION_CHANGE);
+        static const NotificationId value = InternNotificationId(NID_VALUE_CHANGE);
         const LControl* control = dynamic_cast<const LControl*>(sender.Get());
         if (control == nullptr || !notification)
             return 0;
@@ -389,7 +389,7 @@ bool WhenShown(ShownState& state)
 void RequestExit()
 {
     if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
-        center->PostNotification(u"NID_APP_EXIT_REQ");
+        center->PostNotification(NID_APP_EXIT_REQ);
 }
 
 int Run(const Options& options)

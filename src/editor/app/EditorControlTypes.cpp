@@ -57,6 +57,7 @@
 #include "editor/panels/daw/EncoderTurnEditPanel.h"
 #include "editor/panels/shared/EncoderViewPanel.h"
 #include "editor/view/DeviceView.h"
+#include "editor/view/DeviceViewPageHolder.h"
 #include "editor/view/MainControl.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Control.h"
@@ -99,8 +100,9 @@ constexpr EditorControlType kEditorControlTypes[] = {
     {u"PresetEditor.PadUserPresetEditPanel.TabControl", &CreateTabControl},
     {u"PresetEditor.EncoderPushEditPanel.TabControl", &CreateTabControl},
     {u"PresetEditor.DawEncoderEditPanel.TabControl", &CreateTabControl},
+    // LDeviceViewPageHolder.
+    {u"PresetEditor.MainControl.DeviceView.TabControl.PageHolder", &CreateDeviceViewPageHolder},
     // The framework's LScrollView itself.
-    {u"PresetEditor.MainControl.DeviceView.TabControl.PageHolder", &CreateScrollView},
     {u"PresetEditor.MainControl.DeviceView.TabControl.ButtonHolder", &CreateScrollView},
     {u"PresetEditor.EncoderEditPanel.TabControl.ButtonHolder", &CreateScrollView},
     {u"PresetEditor.DawEncoderEditPanel.TabControl.ButtonHolder", &CreateScrollView},

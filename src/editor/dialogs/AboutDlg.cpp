@@ -38,7 +38,8 @@ SVRESULT LAboutDlg::Initialize()
         SV_THROW_NULL_POINTER("LSupportPanel couldn't find buttonSupport", kFunction);
     supportButton = RCPtr<LButton>(button);
     SV_THROW_IF_FAILED(handler->RegisterHandler(&LAboutDlg::OnSupportClicked,
-                                                RCPtr<LNotificationDistributor>(supportButton), u"NID_LEFT_CLICK"),
+                                                RCPtr<LNotificationDistributor>(supportButton),
+                                                NID_LEFT_CLICK),
                        kFunction);
     supportButton->SetHoverCursor(GetCursorByName(WideString(u"UI_CURSOR_HAND")));
     return answer;

@@ -6,10 +6,13 @@
 // block, and opens the maker's support page (the application string
 // "URL_SUPPORT") in the user's browser when "buttonSupport" is clicked; the
 // pointer shows the hand over that button.  "buttonOK" closes it with 1
-// (LDialog), and so does Escape.  The address goes to the desktop's opener
-// as one argument, never through a shell; when the opener cannot be started
-// (none on the PATH), a message box says so and gives the address (the
-// application strings "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION" and
+// (LDialog), and so does Escape.  It opens with the focus on "buttonOK",
+// first in the skin's tab order, so that Return closes it as its default
+// button; Tab moves on to "buttonSupport".  The address goes to the
+// desktop's opener as one argument, never through a shell; when the opener
+// cannot be started (none on the PATH), a message box says so and gives
+// the address (the application strings
+// "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION" and
 // "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT"), as the user guide's does.
 //
 // The class carries no namespace, as the program names it.  User-interface

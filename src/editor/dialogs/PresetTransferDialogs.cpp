@@ -12,8 +12,6 @@ using namespace SV;
 namespace
 {
 
-constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
-
 // The three boxes of a transfer's result.
 struct TransferTexts
 {
@@ -109,7 +107,8 @@ SVRESULT LPresetTransferDlg::Initialize()
         SV_THROW_NULL_POINTER(kind.missingButtonText, function);
     actionButton = RCPtr<LButton>(button);
     SV_THROW_IF_FAILED(handler->RegisterHandler(&LPresetTransferDlg::OnActionClicked,
-                                                RCPtr<LNotificationDistributor>(actionButton), kLeftClick),
+                                                RCPtr<LNotificationDistributor>(actionButton),
+                                                NID_LEFT_CLICK),
                        function);
     return answer;
 }

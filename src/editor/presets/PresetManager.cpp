@@ -203,8 +203,9 @@ SVRESULT LPresetManager::SaveNativeFile(const std::string& path)
     std::vector<uint8_t> bytes;
     if (EncodeFile(bytes) != S_OK)
         return E_FAIL;
-    return NativePath::WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size())) == S_OK ? S_OK
-                                                                                                      : E_FAIL;
+    const SVRESULT written =
+        NativePath::WriteWholeFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return written == S_OK || written == kNameTooLongResult ? written : E_FAIL;
 }
 
 int LPresetManager::OnLoadControlPanelSettings(const RCPtr<LNotificationDistributor>&,

@@ -5,7 +5,8 @@
 // whole file in memory (EncodeFile) and replaces the target through WriteWholeFile: a
 // temporary file in the same folder, synced and renamed over it.  Any
 // failure (no folder, a full disk, a crash before the rename) leaves the old
-// file as it was, and gives E_FAIL.
+// file as it was, and gives E_FAIL (kNameTooLongResult for a name too long
+// for the file system).
 //
 // Loading reads the whole file (at most 16 MiB; larger files are refused
 // unread), checks all of it, and only then applies the values of the ids
@@ -80,9 +81,10 @@ public:
     // Reads, checks and applies (see above): 0, or a negative
     // PresetFileResult with nothing applied.  Without an engine: -3.
     int32_t ReadFile(const WideString& path);
-    // Every value of the engine into path: S_OK, or E_FAIL (no engine, a
-    // value that cannot be read, or the file could not be written) with the
-    // old file untouched.
+    // Every value of the engine into path: S_OK, or with the old file
+    // untouched kNameTooLongResult (FileUtilities.h) for a name longer than
+    // the file system takes, E_FAIL for anything else (no engine, a value
+    // that cannot be read, or the file could not be written).
     SVRESULT SaveFile(const WideString& path);
     // The same for a native byte path (as the file chooser and the command
     // line give it), kept byte for byte: a name that is no valid UTF-8 is

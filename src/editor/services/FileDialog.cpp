@@ -3,6 +3,7 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/RootWindow.h"
+#include "framework/objectbase/StringOperations.h"
 #include "framework/runtime/FileUtilities.h"
 #include "platform/window/PlatformApp.h"
 #include "platform/window/PlatformText.h"
@@ -103,10 +104,17 @@ std::string FileDialogExtensionSuffix(const std::string& path, const WideString&
         extension.remove_prefix(1);
     if (extension.empty())
         return std::string();
-    const std::string name = NativePath::GetFileNamePart(path);
-    if (name.empty() || name.find('.', 1) != std::string::npos || NativePath::FolderExists(path))
+    if (path.empty() || path.back() == '/' || NativePath::FolderExists(path))
         return std::string();
-    return "." + Platform::Utf8FromWide(extension.data(), extension.size());
+    const std::string name = NativePath::GetFileNamePart(path);
+    // A dot in the name ("Live 11.3") does not make it a preset file: only
+    // the extension itself does, in any case of its letters.
+    const std::string dotted = "." + Platform::Utf8FromWide(extension.data(), extension.size());
+    if (name.size() >= dotted.size() &&
+        CompareNoCase(name.c_str() + (name.size() - dotted.size()), dotted.c_str()) == 0)
+        return std::string();
+    // A name that ends in a dot takes the extension after that dot.
+    return name.back() == '.' ? dotted.substr(1) : dotted;
 }
 
 RCPtr<LFileDialog> LFileDialog::Create(const WideString& initialFolder)

@@ -68,9 +68,11 @@ inline constexpr uint32_t kFileDialogBufferLength = 2600;
 std::vector<Platform::FileTypeFilter> ParseFileDialogFilter(const WideString& filter);
 
 // Save: the suffix that makes a typed path the file written: "." and the
-// default extension (a leading "." of the extension ignored) when the name
-// has no "." after its first character and the path is not a folder; empty
-// otherwise, and for an empty extension.
+// default extension (a leading "." of the extension ignored), only the
+// extension when the name ends in "."; empty when the name already ends in
+// "." and the extension (ASCII letters in either case), when the path is a
+// folder or ends in "/", and for an empty extension.  Any other dot is part
+// of the name: "Live 11.3" becomes "Live 11.3.svp".
 std::string FileDialogExtensionSuffix(const std::string& path, const WideString& defaultExtension);
 
 class LFileDialog : public virtual LRefCountedObject

@@ -17,6 +17,7 @@
 #include "framework/controls/Dialog.h"
 #include "framework/controls/MainMenu.h"
 #include "framework/controls/PopupMenu.h"
+#include "framework/runtime/FileUtilities.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
@@ -267,8 +268,11 @@ SVRESULT LDeviceView::SavePresetToFile()
         return shown;
     const RCPtr<LPresetManager> manager = GetPageManager();
     const SVRESULT result = manager ? manager->SaveNativeFile(path) : E_FAIL;
+    // A name too long for the file system is no fault of the folder.
     if (IsFailedResult(result))
-        ShowAppMessageBox(GetAppString(u"SETTINGS_FILE_SAVE_FAILED_MESSAGE"),
+        ShowAppMessageBox(GetAppString(result == kNameTooLongResult
+                                           ? u"SETTINGS_FILE_SAVE_NAME_TOO_LONG_MESSAGE"
+                                           : u"SETTINGS_FILE_SAVE_FAILED_MESSAGE"),
                           GetAppString(u"SETTINGS_FILE_SAVE_CAPTION"), kErrorBoxType);
     return result;
 }

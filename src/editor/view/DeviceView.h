@@ -30,8 +30,10 @@
 // Where the program's behaviour is mended:
 //   - a save that fails after a file was chosen tells the user (the
 //     application strings "SETTINGS_FILE_SAVE_CAPTION" and
-//     "SETTINGS_FILE_SAVE_FAILED_MESSAGE"); the preset manager leaves the
-//     old file whole; a cancelled dialog shows nothing;
+//     "SETTINGS_FILE_SAVE_FAILED_MESSAGE", or
+//     "SETTINGS_FILE_SAVE_NAME_TOO_LONG_MESSAGE" for a name longer than the
+//     file system takes); the preset manager leaves the old file whole; a
+//     cancelled dialog shows nothing;
 //   - a command that names a dialog the skin does not hold (the global
 //     settings command's "globalEditorControl") does nothing: only a dialog
 //     is ever run modally.

@@ -129,7 +129,10 @@ int32_t LMainControl::NotifyChange(const ParamDescriptor& descriptor, const Vari
     const RCPtr<LRootModuleEngine> engine = GetEngine();
     if (!engine)
         return E_FAIL;
-    return engine->SetParamValue(descriptor, value);
+    const int32_t result = engine->SetParamValue(descriptor, value);
+    if (result >= 0 && !value.IsEmpty())
+        pendingEdits.Sent(descriptor, value);
+    return result;
 }
 
 RCPtr<IDevice> LMainControl::GetDevice()
@@ -190,6 +193,10 @@ void LMainControl::ApplyValue(const ParamDescriptor& descriptor, const Variant& 
         break;
     }
     if (value.IsEmpty())
+        return;
+    // The return of an edit that newer edits have overtaken: the panel
+    // shows a newer value already.
+    if (!pendingEdits.ShouldShow(descriptor, value))
         return;
     if (const RCPtr<LParameterizedModule> module = FindModule(descriptor.paramID))
         module->SetParamValueLocal(appliedDescriptor, value, true);

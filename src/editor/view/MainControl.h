@@ -14,11 +14,14 @@
 //     pump; each value goes to the owning panel module's SetParamValueLocal
 //     with the from-device flag set.  Ids -4 (refresh), -2 (device event)
 //     and -8 (all values) are messages of the engine and change nothing; an
-//     empty value is not applied; an id no panel owns is skipped;
+//     empty value is not applied; an id no panel owns is skipped; the
+//     return of an edit that newer edits of the same descriptor have
+//     overtaken is not applied either (PendingEdits.h);
 //   - screen to engine: a panel's edit arrives at NotifyChange and goes to
 //     the engine's SetParamValue, unless its descriptor (id and qualifier,
 //     the value is not looked at) is the one being applied at that moment:
-//     that is the echo of the panel's own update and is dropped.
+//     that is the echo of the panel's own update and is dropped.  An edit
+//     the engine takes is remembered until its change comes back.
 //
 // The device view is any child named "viewDevice" that implements IDevice;
 // without one the main control reports "LMainControl couldn't find
@@ -31,6 +34,7 @@
 #pragma once
 
 #include "device/RootModuleInterface.h"
+#include "editor/view/PendingEdits.h"
 #include "framework/controlbase/Control.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/ParamRecords.h"
@@ -100,7 +104,7 @@ public:
     // A panel's edit.  The descriptor being applied from the engine: 0 at
     // once, nothing forwarded.  Otherwise the engine's SetParamValue
     // (descriptor, value) and its result unchanged (E_FAIL without an
-    // engine).  The flag is not used.
+    // engine); an edit it takes waits for its change.  The flag is not used.
     int32_t NotifyChange(const ParamDescriptor& descriptor, const Variant& value, int32_t flag) override;
     using IRootModule::GetDevice;
     // The device view's IDevice face; empty without a device view.
@@ -141,6 +145,7 @@ private:
 
     RCPtr<LNotificationHandler<LMainControl>> handler;
     ParamDescriptor appliedDescriptor;
+    PendingEdits pendingEdits;
     RCPtr<LControl> deviceView;
     RCPtr<IDevice> device;
     RCPtr<LPanel> statusPanel;

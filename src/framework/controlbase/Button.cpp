@@ -15,9 +15,6 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
-constexpr char16_t kSimulateClickId[] = u"NID_SIMULATE_CLICK";
-
 // The Enter and Space keys as virtual keys, no modifiers, no character.
 constexpr uint32_t kEnterCode = KeyCode::PressCode(VirtualKey::kReturn);
 constexpr uint32_t kSpaceCode = KeyCode::PressCode(VirtualKey::kSpace);
@@ -63,7 +60,8 @@ SVRESULT LButton::Initialize()
         buttonHandler = LNotificationHandler<LButton>::Create(this);
     if (!buttonHandler)
         return S_OK;
-    if (IsFailedResult(buttonHandler->RegisterDirectHandler(&LButton::HandleSimulateClick, kSimulateClickId)))
+    if (IsFailedResult(
+            buttonHandler->RegisterDirectHandler(&LButton::HandleSimulateClick, NID_SIMULATE_CLICK)))
         SV_THROW_FAILED_RESULT(E_FAIL, "SV::LButton::Initialize");
     WideString text;
     if (ReadCreateParam(descriptor, u"AUTO_VALUE_SET", text))
@@ -206,7 +204,7 @@ void LButton::EndRepeatPress()
 
 void LButton::SendAutoRepeat()
 {
-    Send(LNotification::Create(kAutoRepeatId));
+    Send(LNotification::Create(NID_BUTTON_AUTOREPEAT));
 }
 
 SVRESULT LButton::OnIdle()
@@ -362,7 +360,7 @@ int LButton::UnregisterNotification(const RCPtr<LNotificationDistributor>& distr
     // button is leaving its window (with an ancestor).  A running simulated
     // click ends there without clicking.
     if (simulatedClickActive && idleTickRequests > 0 && idText != nullptr &&
-        FindNotificationId(idText) == FindNotificationId(u"NID_IDLE") &&
+        FindNotificationId(idText) == FindNotificationId(NID_IDLE) &&
         dynamic_cast<LRootWindow*>(distributor.Get()) != nullptr)
     {
         const RCPtr<LButton> keep(this);

@@ -79,15 +79,17 @@ SVRESULT LClipboard::Initialize()
     {
         notificationHandler = LNotificationHandler<LClipboard>::Create(this);
         const RCPtr<LNotificationDistributor> center(GetNotificationCenter());
-        SV_THROW_IF_FAILED(notificationHandler->RegisterHandler(&LClipboard::OnEditCut, center, u"NID_EDIT_CUT_REQ"),
-                           "SV::LClipboard::Initialize");
-        SV_THROW_IF_FAILED(notificationHandler->RegisterHandler(&LClipboard::OnEditCopy, center, u"NID_EDIT_COPY_REQ"),
-                           "SV::LClipboard::Initialize");
         SV_THROW_IF_FAILED(
-            notificationHandler->RegisterHandler(&LClipboard::OnEditPaste, center, u"NID_EDIT_PASTE_REQ"),
+            notificationHandler->RegisterHandler(&LClipboard::OnEditCut, center, NID_EDIT_CUT_REQ),
             "SV::LClipboard::Initialize");
         SV_THROW_IF_FAILED(
-            notificationHandler->RegisterHandler(&LClipboard::OnEditDelete, center, u"NID_EDIT_DELETE_REQ"),
+            notificationHandler->RegisterHandler(&LClipboard::OnEditCopy, center, NID_EDIT_COPY_REQ),
+            "SV::LClipboard::Initialize");
+        SV_THROW_IF_FAILED(
+            notificationHandler->RegisterHandler(&LClipboard::OnEditPaste, center, NID_EDIT_PASTE_REQ),
+            "SV::LClipboard::Initialize");
+        SV_THROW_IF_FAILED(
+            notificationHandler->RegisterHandler(&LClipboard::OnEditDelete, center, NID_EDIT_DELETE_REQ),
             "SV::LClipboard::Initialize");
     }
     catch (const std::exception&)

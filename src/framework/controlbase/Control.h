@@ -619,7 +619,8 @@ public:
     const PointT<double>& GetFlickVelocity() const noexcept { return flickVelocity; }
     // The layout's enabled flag; with recursive, also every ancestor's.
     bool IsEnabled(bool recursive = false) const;
-    // Normalised value -> value in the range (linear or exponential).
+    // Normalised value -> value in the range (linear or exponential): 0
+    // and below the minimum, 1 and above the maximum, never beyond either.
     double GetMappedValue(double normalized) const;
     // Value in the range -> normalised value (0 when min equals max).
     double GetNormalizedValue(double mapped) const;

@@ -57,16 +57,16 @@ struct ConditionReport
 
 // The notifications of a change, in the order they are sent.
 constexpr ConditionReport kConditionReports[] = {
-    {~0u, u"NID_CONDITION_CHANGE"},
-    {kConditionHasFocus, u"NID_HAS_FOCUS_CONDITION_CHANGE"},
-    {kConditionContainsFocus, u"NID_CONTAINS_FOCUS_CONDITION_CHANGE"},
-    {kConditionHoverOrForced, u"NID_HOVER_CONDITION_CHANGE"},
-    {kConditionCapture, u"NID_CAPTURE_CONDITION_CHANGE"},
-    {kConditionLeftDown | kConditionLeftDrag, u"NID_LEFT_DRAG_CONDITION_CHANGE"},
-    {kConditionMiddleDown | kConditionMiddleDrag, u"NID_MIDDLE_DRAG_CONDITION_CHANGE"},
-    {kConditionRightDown | kConditionRightDrag, u"NID_RIGHT_DRAG_CONDITION_CHANGE"},
-    {kConditionEnabled, u"NID_ENABLED_CONDITION_CHANGE"},
-    {kConditionVisible, u"NID_VISIBLITY_CONDITION_CHANGE"},
+    {~0u, NID_CONDITION_CHANGE},
+    {kConditionHasFocus, NID_HAS_FOCUS_CONDITION_CHANGE},
+    {kConditionContainsFocus, NID_CONTAINS_FOCUS_CONDITION_CHANGE},
+    {kConditionHoverOrForced, NID_HOVER_CONDITION_CHANGE},
+    {kConditionCapture, NID_CAPTURE_CONDITION_CHANGE},
+    {kConditionLeftDown | kConditionLeftDrag, NID_LEFT_DRAG_CONDITION_CHANGE},
+    {kConditionMiddleDown | kConditionMiddleDrag, NID_MIDDLE_DRAG_CONDITION_CHANGE},
+    {kConditionRightDown | kConditionRightDrag, NID_RIGHT_DRAG_CONDITION_CHANGE},
+    {kConditionEnabled, NID_ENABLED_CONDITION_CHANGE},
+    {kConditionVisible, NID_VISIBLITY_CONDITION_CHANGE},
 };
 
 } // namespace

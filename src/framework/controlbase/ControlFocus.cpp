@@ -30,8 +30,6 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kSiblingKeyId[] = u"NID_SIBLING_KEY";
-
 // Everything CanTakeFocus asks except IsFocusable.
 bool CanTakeFocusItself(const LControl& control)
 {
@@ -420,7 +418,7 @@ SVRESULT LControl::OnKey(const RCPtr<LKeyParam>& key)
     // 2. The control's own local hot keys.
     {
         const RCPtr<LSiblingKeyParam> param = LSiblingKeyParam::Create(key->key, this);
-        ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(kSiblingKeyId, param));
+        ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(NID_SIBLING_KEY, param));
         if (param->unhandled == 0)
             return S_OK;
     }
@@ -470,7 +468,7 @@ SVRESULT LControl::SendSiblingKey(const RCPtr<LKeyParam>& key)
 {
     if (!key)
         return 1;
-    const NotificationId id = FindNotificationId(kSiblingKeyId);
+    const NotificationId id = FindNotificationId(NID_SIBLING_KEY);
     const RCPtr<LNotificationClientPool> pool = id != nullptr ? FindClientPool(id) : nullptr;
     if (!pool)
         return 1;

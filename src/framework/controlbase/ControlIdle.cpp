@@ -18,7 +18,7 @@ SVRESULT LControl::RequestIdleTicks()
     {
         if (const RCPtr<LRootWindow> window = GetRootWindow())
         {
-            const SVRESULT result = GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE");
+            const SVRESULT result = GetHandler().RegisterHandler(&LControl::HandleIdle, window, NID_IDLE);
             if (IsFailedResult(result))
             {
                 idleTickRequests = 0;
@@ -45,8 +45,8 @@ SVRESULT LControl::ReleaseIdleTicks()
         DropIdleRegistrations();
         return S_OK;
     }
-    const bool registered = notificationHandler && notificationHandler->HasHandler(window.Get(), u"NID_IDLE");
-    UnregisterNotification(window, u"NID_IDLE");
+    const bool registered = notificationHandler && notificationHandler->HasHandler(window.Get(), NID_IDLE);
+    UnregisterNotification(window, NID_IDLE);
     return registered ? S_OK : E_FAIL;
 }
 
@@ -71,7 +71,7 @@ void LControl::DropIdleRegistrations()
     for (int i = 0; i < int(distributors.GetCount()); ++i)
         targets.emplace_back(distributors.GetItem(unsigned(i)));
     for (const RCPtr<LNotificationDistributor>& distributor : targets)
-        UnregisterNotification(distributor, u"NID_IDLE");
+        UnregisterNotification(distributor, NID_IDLE);
 }
 
 SVRESULT LControl::DeferRemoveChild(const RCPtr<LControl>& child)

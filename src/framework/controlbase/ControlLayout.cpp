@@ -137,7 +137,7 @@ SVRESULT LControl::SetScrollOffset(const PointT<double>& offset)
         }
         Invalidate(RectD(0, 0, frameRect.width, frameRect.height), ClipsToParent());
         OnScrollOffsetChanged(old, rounded);
-        Send(LNotification::Create(u"NID_SCROLL_OFFSET_CHANGE"));
+        Send(LNotification::Create(NID_SCROLL_OFFSET_CHANGE));
 
         // Hover follows the moved content.
         const RCPtr<LRootWindow> window = GetRootWindow();

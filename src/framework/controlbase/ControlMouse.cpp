@@ -31,12 +31,12 @@ namespace
 // The ids, interned once.
 struct MouseIds
 {
-    NotificationId down = InternNotificationId(u"NID_MOUSE_DOWN");
-    NotificationId move = InternNotificationId(u"NID_MOUSE_MOVE");
-    NotificationId up = InternNotificationId(u"NID_MOUSE_UP");
-    NotificationId leftClick = InternNotificationId(u"NID_LEFT_CLICK");
-    NotificationId middleClick = InternNotificationId(u"NID_MIDDLE_CLICK");
-    NotificationId rightClick = InternNotificationId(u"NID_RIGHT_CLICK");
+    NotificationId down = InternNotificationId(NID_MOUSE_DOWN);
+    NotificationId move = InternNotificationId(NID_MOUSE_MOVE);
+    NotificationId up = InternNotificationId(NID_MOUSE_UP);
+    NotificationId leftClick = InternNotificationId(NID_LEFT_CLICK);
+    NotificationId middleClick = InternNotificationId(NID_MIDDLE_CLICK);
+    NotificationId rightClick = InternNotificationId(NID_RIGHT_CLICK);
 };
 
 const MouseIds& Ids()

@@ -324,9 +324,9 @@ SVRESULT LControl::SetParent(const RCPtr<LControl>& newParent)
             if (control->idleTickRequests > 0)
             {
                 const bool registered = control->notificationHandler &&
-                                        control->notificationHandler->HasHandler(window.Get(), u"NID_IDLE");
-                if (!registered &&
-                    IsFailedResult(control->GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE")))
+                                        control->notificationHandler->HasHandler(window.Get(), NID_IDLE);
+                if (!registered && IsFailedResult(control->GetHandler().RegisterHandler(&LControl::HandleIdle,
+                                                                                        window, NID_IDLE)))
                     control->idleTickRequests = 0;
             }
             const RCPtrArray<LControl>& items = control->children.GetItems();
@@ -826,8 +826,8 @@ SVRESULT LControl::Initialize()
     localHotKeys.Load(stringTable.Get(), u"LHK");
     if (parent && !localHotKeys.IsEmpty())
     {
-        notificationHandler->RegisterHandler(&LControl::HandleSiblingKey, parent, u"NID_SIBLING_KEY");
-        notificationHandler->RegisterDirectHandler(&LControl::HandleSiblingKey, u"NID_SIBLING_KEY");
+        notificationHandler->RegisterHandler(&LControl::HandleSiblingKey, parent, NID_SIBLING_KEY);
+        notificationHandler->RegisterDirectHandler(&LControl::HandleSiblingKey, NID_SIBLING_KEY);
     }
     return S_OK;
 }
@@ -872,7 +872,7 @@ SVRESULT LControl::OnAttachToRoot()
     {
         const RCPtr<LRootWindow> window = GetRootWindow();
         const SVRESULT registered =
-            window ? GetHandler().RegisterHandler(&LControl::HandleIdle, window, u"NID_IDLE") : E_FAIL;
+            window ? GetHandler().RegisterHandler(&LControl::HandleIdle, window, NID_IDLE) : E_FAIL;
         if (IsFailedResult(registered))
             idleTickRequests = 0;
     }

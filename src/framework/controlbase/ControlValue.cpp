@@ -20,7 +20,7 @@ double LControl::SetValue(double newValue)
     value = clamped;
     OnValueChanged();
     const RCPtr<LValueParam> param = LValueParam::Create(value, GetMappedValue(value));
-    Send(LNotification::Create(u"NID_VALUE_CHANGE", param));
+    Send(LNotification::Create(NID_VALUE_CHANGE, param));
     return value;
 }
 
@@ -61,9 +61,17 @@ SVRESULT LControl::SetValueRange(double minimum, double maximum, int32_t mode)
 
 double LControl::GetMappedValue(double normalized) const
 {
-    if (rangeMode == 1)
-        return rangeMin * std::pow(rangeMax / rangeMin, normalized);
-    return rangeMin + (rangeMax - rangeMin) * normalized;
+    // The ends are the bounds themselves, and what lies between stays
+    // within them: rounding would carry 3.3 * (DBL_MAX / 3.3) to an
+    // infinity, and a ratio that lost digits (DBL_MAX down to 1e-5) would
+    // miss the far bound.
+    if (normalized <= 0.0)
+        return rangeMin;
+    if (normalized >= 1.0)
+        return rangeMax;
+    const double mapped = rangeMode == 1 ? rangeMin * std::pow(rangeMax / rangeMin, normalized)
+                                         : rangeMin + (rangeMax - rangeMin) * normalized;
+    return std::clamp(mapped, std::min(rangeMin, rangeMax), std::max(rangeMin, rangeMax));
 }
 
 double LControl::GetNormalizedValue(double mapped) const

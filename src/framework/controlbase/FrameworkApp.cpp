@@ -146,7 +146,7 @@ LFrameworkApp::~LFrameworkApp()
 int LFrameworkApp::ReceiveNotification(const RCPtr<LNotificationDistributor>&,
                                        const RCPtr<LNotification>& notification)
 {
-    static const NotificationId exitRequest = InternNotificationId(u"NID_APP_EXIT_REQ");
+    static const NotificationId exitRequest = InternNotificationId(NID_APP_EXIT_REQ);
     if (!notification || notification->GetId() != exitRequest)
         return 0;
     exiting = 1;
@@ -203,7 +203,7 @@ bool LFrameworkApp::Startup()
         }
         MessageBox(text, caption, 0x10);
         if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
-            center->PostNotification(u"NID_APP_EXIT_REQ");
+            center->PostNotification(NID_APP_EXIT_REQ);
     }
     return ProcessNotifications(true);
 }

@@ -10,13 +10,6 @@
 namespace SV
 {
 
-namespace
-{
-
-constexpr char16_t kPanelSiblingKeyId[] = u"NID_SIBLING_KEY";
-
-} // namespace
-
 LPanel::LPanel(const RCPtr<LControl>& parent, const WideString& name) : LScrollView(parent, name)
 {
 }
@@ -36,7 +29,7 @@ SVRESULT LPanel::Initialize()
         if (!panelHandler)
             panelHandler = LNotificationHandler<LPanel>::Create(this);
         const SVRESULT registered =
-            panelHandler->RegisterHandler(&LPanel::OnSiblingKey, parent, kPanelSiblingKeyId);
+            panelHandler->RegisterHandler(&LPanel::OnSiblingKey, parent, NID_SIBLING_KEY);
         if (IsFailedResult(registered))
             SV_THROW_FAILED_RESULT(registered, "SV::LPanel::Initialize");
     }

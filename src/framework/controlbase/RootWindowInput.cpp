@@ -8,6 +8,7 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlRoles.h"
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/ScrollView.h"
 
 namespace SV
 {
@@ -167,8 +168,12 @@ SVRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key)
     if (const RCPtr<LControl> tooltip = tooltipControl)
         tooltip->ShowTooltip(false);
     SVRESULT result = 1;
+    const RCPtr<LControl> focusBefore = focusControl;
     if (const RCPtr<LControl> focus = focusControl)
         result = focus->OnKey(key);
+    // A control the key moved the focus to (Tab) is scrolled into view.
+    if (focusControl && focusControl.Get() != focusBefore.Get())
+        LScrollView::BringIntoView(focusControl);
     // Escape that no control took (an open list closes on it first) is the
     // dialog's to end it.
     if (result == 1 && key->key.GetCode() == kEscapeCode)

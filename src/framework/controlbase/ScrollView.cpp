@@ -18,7 +18,6 @@ constexpr double kExtentEpsilon = 2.220446049250313e-15;
 // the normalised round trip; below this it still counts as that step.
 constexpr double kStepTolerance = 1e-7;
 
-constexpr char16_t kValueChange[] = u"NID_VALUE_CHANGE";
 PointT<double> WithAxis(const PointT<double>& p, int32_t axis, double v)
 {
     return axis == 0 ? PointT<double>(v, p.y) : PointT<double>(p.x, v);
@@ -129,9 +128,9 @@ void LScrollView::ListenToBar(const RCPtr<LScrollbarBase>& bar)
     if (!scrollHandler || !bar)
         return;
     const RCPtr<LNotificationDistributor> sender(bar.Get());
-    if (scrollHandler->HasHandler(sender, kValueChange))
+    if (scrollHandler->HasHandler(sender, NID_VALUE_CHANGE))
         return;
-    scrollHandler->RegisterHandler(&LScrollView::OnScrollBarValueChanged, sender, kValueChange);
+    scrollHandler->RegisterHandler(&LScrollView::OnScrollBarValueChanged, sender, NID_VALUE_CHANGE);
 }
 
 SVRESULT LScrollView::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescriptor)
@@ -207,7 +206,7 @@ SVRESULT LScrollView::SetClientExtent(double width, double height)
     clientExtent = PointT<double>(width, height);
     const RCPtr<LControl> keep(this);
     OnClientExtentChanged();
-    Send(LNotification::Create(u"NID_CLIENT_EXTENT_CHANGE"));
+    Send(LNotification::Create(NID_CLIENT_EXTENT_CHANGE));
     return S_OK;
 }
 
@@ -468,10 +467,10 @@ SVRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset, con
             std::max(0.0, clientExtent.Along(axis) - (axis == 0 ? client.width : client.height));
         const double value = range > 0 ? newOffset.Along(axis) / range : 0.0;
         const RCPtr<LNotificationDistributor> sender(bar.Get());
-        if (scrollHandler && scrollHandler->HasHandler(sender, kValueChange))
+        if (scrollHandler && scrollHandler->HasHandler(sender, NID_VALUE_CHANGE))
         {
             // The view is moving the bar: it must not hear the bar back.
-            CAutoNotificationDisabler<LScrollView> silence(scrollHandler, sender, kValueChange);
+            CAutoNotificationDisabler<LScrollView> silence(scrollHandler, sender, NID_VALUE_CHANGE);
             bar->SetValue(value);
         }
         else
@@ -564,6 +563,57 @@ RectD LScrollView::GetViewRect()
     const double width = std::max(1.0, std::min(area.width, bounds.x + bounds.width - x));
     const double height = std::max(1.0, std::min(area.height, bounds.y + bounds.height - y));
     return RectD(x, y, width, height);
+}
+
+// ---------------------------------------------------------------------------
+// Into view
+
+bool LScrollView::ScrollRectIntoView(const RectD& rect)
+{
+    const RCPtr<LControl> keep(this);
+    const RectD client = GetClientRect();
+    PointT<double> offset = scrollOffset;
+    for (int32_t axis = 0; axis < 2; ++axis)
+    {
+        if (!IsScrollBarShown(axis) || IsStepScrolling(axis))
+            continue;
+        const double view = axis == 0 ? client.width : client.height;
+        const double start = axis == 0 ? rect.x : rect.y;
+        const double end = start + (axis == 0 ? rect.width : rect.height);
+        double at = offset.Along(axis);
+        if (end > at + view)
+            at = end - view;
+        if (start < at)
+            at = start;
+        const double range = std::max(0.0, clientExtent.Along(axis) - view);
+        offset = WithAxis(offset, axis, std::clamp(NearestCoordinate(at), 0.0, range));
+    }
+    if (offset.x == scrollOffset.x && offset.y == scrollOffset.y)
+        return false;
+    SetScrollOffset(offset);
+    return true;
+}
+
+void LScrollView::BringIntoView(const RCPtr<LControl>& control)
+{
+    if (!control)
+        return;
+    const RCPtr<LControl> keep(control);
+    for (RCPtr<LControl> above = control->GetParent(); above; above = above->GetParent())
+    {
+        LScrollView* view = dynamic_cast<LScrollView*>(above.Get());
+        if (view == nullptr || (!view->IsScrollBarShown(0) && !view->IsScrollBarShown(1)))
+            continue;
+        // The control's frame in the view's content coordinates (each view
+        // scrolled so far has moved it).
+        const PointT<double> at = control->GetOriginInRoot();
+        const PointT<double> origin = view->GetOriginInRoot();
+        const RectD client = view->GetClientArea(-1);
+        const RectD& frame = control->GetFrameRect();
+        view->ScrollRectIntoView(RectD(at.x - origin.x - client.x + view->scrollOffset.x,
+                                       at.y - origin.y - client.y + view->scrollOffset.y, frame.width,
+                                       frame.height));
+    }
 }
 
 // ---------------------------------------------------------------------------

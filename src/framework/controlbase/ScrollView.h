@@ -159,6 +159,15 @@ public:
     // Whether the bar of an axis (0 horizontal, 1 vertical) is present and
     // shown.
     bool IsScrollBarShown(int32_t axis) const;
+
+    // Scrolls the least distance that shows the rectangle (in the view's
+    // content coordinates) whole, or its left and top edges when it is
+    // larger than the client area.  Only an axis whose bar is shown and
+    // that scrolls by pixels moves.  Whether the offset changed.
+    bool ScrollRectIntoView(const RectD& rect);
+    // Brings a control into view in every scroll view it lies in, the
+    // innermost first (a control reached with the keyboard).
+    static void BringIntoView(const RCPtr<LControl>& control);
     // Whether the axis (0 x, 1 y) scrolls by whole steps: its flag is set and
     // its step size is at least 1.
     bool IsStepScrolling(int32_t axis) const noexcept;

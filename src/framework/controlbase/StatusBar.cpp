@@ -66,8 +66,9 @@ SVRESULT LStatusBar::Initialize()
     const SVRESULT result = LControl::Initialize();
     if (!notificationHandler)
         notificationHandler = LNotificationHandler<LStatusBar>::Create(this);
-    notificationHandler->RegisterHandler(&LStatusBar::HandleSetStatusText, RCPtr<LNotificationDistributor>(this),
-                                         u"NID_SET_STATUS_TEXT", LNotificationDistributor::kLatestOnly);
+    notificationHandler->RegisterHandler(&LStatusBar::HandleSetStatusText,
+                                         RCPtr<LNotificationDistributor>(this), NID_SET_STATUS_TEXT,
+                                         LNotificationDistributor::kLatestOnly);
     if (!queueCounted && queue->AttachDistributor(RCPtr<LNotificationDistributor>(this)) == S_OK)
     {
         AdjustSelfRefCount(+1);
@@ -108,7 +109,7 @@ SVRESULT LStatusBar::SetTextNow(const WideString& text)
 SVRESULT LStatusBar::PostText(const WideString& text)
 {
     const RCPtr<LRefCountedObject> parameter(LWrapperStringable::Create(text));
-    return queue->PostNotification(u"NID_SET_STATUS_TEXT", parameter);
+    return queue->PostNotification(NID_SET_STATUS_TEXT, parameter);
 }
 
 int LStatusBar::HandleSetStatusText(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>& notification)

@@ -63,7 +63,7 @@ SVRESULT LTabControl::Initialize()
             const RCPtr<LControl>& button = buttons.GetItem(unsigned(i));
             if (dynamic_cast<LButton*>(button.Get()) != nullptr)
                 tabHandler->RegisterHandler(&LTabControl::OnTabButtonClicked,
-                                            RCPtr<LNotificationDistributor>(button), u"NID_LEFT_CLICK");
+                                            RCPtr<LNotificationDistributor>(button), NID_LEFT_CLICK);
         }
     }
     return selected;
@@ -191,7 +191,7 @@ SVRESULT LTabControl::SelectTab(const WideString& name)
     if (oldIndex >= 0 && oldIndex != newIndex)
     {
         const RCPtr<LTabBecomingUnselectedParams> params = LTabBecomingUnselectedParams::Create(oldIndex, newIndex);
-        Send(LNotification::Create(u"NID_TAB_BECOMING_UNSELECTED", RCPtr<LRefCountedObject>(params)));
+        Send(LNotification::Create(NID_TAB_BECOMING_UNSELECTED, RCPtr<LRefCountedObject>(params)));
         const int32_t redirect = params->newTabIndex;
         if (redirect != newIndex && !followingRedirect)
         {
@@ -226,7 +226,7 @@ SVRESULT LTabControl::SelectTab(const WideString& name)
     if (const RCPtr<LControl> page = GetPageAt(newIndex))
         page->SetVisible(true);
     const RCPtr<LControl> selectedPage = GetSelectedPage();
-    Send(LNotification::Create(u"NID_TAB_SELECTED", RCPtr<LRefCountedObject>(selectedPage)));
+    Send(LNotification::Create(NID_TAB_SELECTED, RCPtr<LRefCountedObject>(selectedPage)));
     return S_OK;
 }
 
@@ -243,7 +243,7 @@ int LTabControl::OnTabButtonClicked(const RCPtr<LNotificationDistributor>& sende
     const WideString name(button->GetName());
     const int32_t clicked = FindTab(name);
     if (clicked >= 0)
-        Send(LNotification::Create(u"NID_TAB_BUTTON_CLICKED", RCPtr<LRefCountedObject>(button)));
+        Send(LNotification::Create(NID_TAB_BUTTON_CLICKED, RCPtr<LRefCountedObject>(button)));
     SelectTab(name);
     const int32_t selected = GetSelectedTabIndex();
     if (selected < 0)

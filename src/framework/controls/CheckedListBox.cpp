@@ -18,11 +18,6 @@ namespace
 {
 
 constexpr const char16_t* kCheckBoxName = u"checkBox";
-constexpr const char16_t* kValueChange = u"NID_VALUE_CHANGE";
-constexpr const char16_t* kLeftClick = u"NID_LEFT_CLICK";
-constexpr const char16_t* kHoverChange = u"NID_HOVER_CONDITION_CHANGE";
-constexpr const char16_t* kItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
-constexpr const char16_t* kItemCheckBoxClicked = u"NID_ITEM_CHECKBOX_CLICKED";
 // The look of a plain checked list box whose parts are its item bitmaps.
 constexpr int32_t kItemBitmapLook = 3;
 
@@ -145,7 +140,8 @@ SVRESULT LCheckedListBoxItem::Initialize()
     if (const RCPtr<LButton> checkBox = GetCheckBox())
     {
         rowHandler->RegisterHandler(&LCheckedListBoxItem::OnCheckBoxHoverChanged,
-                                    RCPtr<LNotificationDistributor>(checkBox.Get()), kHoverChange);
+                                    RCPtr<LNotificationDistributor>(checkBox.Get()),
+                                    NID_HOVER_CONDITION_CHANGE);
         checkBox->SetNotFocusable(true);
         TooltipFlagAccess::Set(*checkBox, true);
     }
@@ -317,9 +313,9 @@ void LCheckedListBox::WireCheckBox(const RCPtr<LButton>& checkBox)
         checkedHandler = LNotificationHandler<LCheckedListBox>::Create(this);
     const RCPtr<LNotificationDistributor> sender(checkBox.Get());
     if (autoCheck)
-        checkedHandler->RegisterHandler(&LCheckedListBox::OnCheckBoxValueChange, sender, kValueChange);
+        checkedHandler->RegisterHandler(&LCheckedListBox::OnCheckBoxValueChange, sender, NID_VALUE_CHANGE);
     else
-        checkedHandler->RegisterHandler(&LCheckedListBox::OnCheckBoxClick, sender, kLeftClick);
+        checkedHandler->RegisterHandler(&LCheckedListBox::OnCheckBoxClick, sender, NID_LEFT_CLICK);
 }
 
 void LCheckedListBox::SetAutoCheck(bool flag)
@@ -336,7 +332,7 @@ void LCheckedListBox::SetAutoCheck(bool flag)
             continue;
         checkBox->SetAutoValueSet(flag);
         UnregisterNotification(RCPtr<LNotificationDistributor>(checkBox.Get()),
-                               flag ? kLeftClick : kValueChange);
+                               flag ? NID_LEFT_CLICK : NID_VALUE_CHANGE);
         WireCheckBox(checkBox);
     }
 }
@@ -377,13 +373,13 @@ SVRESULT LCheckedListBox::RefreshItemRow(int32_t index, int32_t& row)
         // A refresh is no click: the list does not hear its own change.
         const RCPtr<LNotificationDistributor> sender(checkBox.Get());
         std::optional<CAutoNotificationDisabler<LCheckedListBox>> silence;
-        if (autoCheck && checkedHandler && checkedHandler->HasHandler(sender, kValueChange))
+        if (autoCheck && checkedHandler && checkedHandler->HasHandler(sender, NID_VALUE_CHANGE))
         {
             // Without a registration to silence, the change reaches no
             // handler anyway.
             try
             {
-                silence.emplace(checkedHandler, sender, kValueChange);
+                silence.emplace(checkedHandler, sender, NID_VALUE_CHANGE);
             }
             catch (const std::exception&)
             {
@@ -420,14 +416,14 @@ void LCheckedListBox::HandleCheckBox(const RCPtr<LNotificationDistributor>& send
 int LCheckedListBox::OnCheckBoxValueChange(const RCPtr<LNotificationDistributor>& sender,
                                            const RCPtr<LNotification>&)
 {
-    HandleCheckBox(sender, kItemCheckChange);
+    HandleCheckBox(sender, NID_ITEM_CHECK_CHANGE);
     return 1;
 }
 
 int LCheckedListBox::OnCheckBoxClick(const RCPtr<LNotificationDistributor>& sender,
                                      const RCPtr<LNotification>&)
 {
-    HandleCheckBox(sender, kItemCheckBoxClicked);
+    HandleCheckBox(sender, NID_ITEM_CHECKBOX_CLICKED);
     return 1;
 }
 

@@ -21,16 +21,6 @@ namespace
 constexpr const char16_t* kListBoxName = u"listBox";
 constexpr const char16_t* kTextBoxName = u"textBox";
 constexpr const char16_t* kComboCheckBoxName = u"checkBox";
-constexpr const char16_t* kMouseDown = u"NID_MOUSE_DOWN";
-constexpr const char16_t* kVisibilityChange = u"NID_VISIBLITY_CONDITION_CHANGE";
-constexpr const char16_t* kItemActivated = u"NID_ITEM_ACTIVATED";
-constexpr const char16_t* kTextChange = u"NID_TEXTBOX_TEXT_CHANGE";
-constexpr const char16_t* kValidating = u"NID_TEXTBOX_VALIDATING";
-constexpr const char16_t* kValidated = u"NID_TEXTBOX_VALIDATED";
-constexpr const char16_t* kHasFocusChange = u"NID_HAS_FOCUS_CONDITION_CHANGE";
-constexpr const char16_t* kSelectionChange = u"NID_SELECTION_CHANGE";
-constexpr const char16_t* kDropDownOpening = u"NID_DROPDOWN_OPENING";
-constexpr const char16_t* kComboItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
 
 bool IsPress(const RCPtr<LConditionsParam>& param)
 {
@@ -86,7 +76,7 @@ SVRESULT LDropDownControl::Initialize()
     const SVRESULT result = LControl::Initialize();
     dropDownHandler = LNotificationHandler<LDropDownControl>::Create(this);
     dropDownHandler->RegisterHandler(&LDropDownControl::OnOwnMouseDown, RCPtr<LNotificationDistributor>(this),
-                                     kMouseDown);
+                                     NID_MOUSE_DOWN);
     return result;
 }
 
@@ -226,15 +216,17 @@ SVRESULT LComboBox::Initialize()
     const RCPtr<LListBox> list = listBox;
     comboHandler = LNotificationHandler<LComboBox>::Create(this);
     const RCPtr<LNotificationDistributor> listSender(list.Get());
-    comboHandler->RegisterHandler(&LComboBox::OnListVisibilityChanged, listSender, kVisibilityChange);
-    comboHandler->RegisterHandler(&LComboBox::OnItemActivated, listSender, kItemActivated);
+    comboHandler->RegisterHandler(&LComboBox::OnListVisibilityChanged, listSender,
+                                  NID_VISIBLITY_CONDITION_CHANGE);
+    comboHandler->RegisterHandler(&LComboBox::OnItemActivated, listSender, NID_ITEM_ACTIVATED);
     if (const RCPtr<LTextBox> textBox = GetTextBox())
     {
         const RCPtr<LNotificationDistributor> boxSender(textBox.Get());
-        comboHandler->RegisterHandler(&LComboBox::Relay, boxSender, kValidating);
-        comboHandler->RegisterHandler(&LComboBox::OnTextBoxValidated, boxSender, kValidated);
-        comboHandler->RegisterHandler(&LComboBox::Relay, boxSender, kTextChange);
-        comboHandler->RegisterHandler(&LComboBox::OnTextBoxFocusChanged, boxSender, kHasFocusChange);
+        comboHandler->RegisterHandler(&LComboBox::Relay, boxSender, NID_TEXTBOX_VALIDATING);
+        comboHandler->RegisterHandler(&LComboBox::OnTextBoxValidated, boxSender, NID_TEXTBOX_VALIDATED);
+        comboHandler->RegisterHandler(&LComboBox::Relay, boxSender, NID_TEXTBOX_TEXT_CHANGE);
+        comboHandler->RegisterHandler(&LComboBox::OnTextBoxFocusChanged, boxSender,
+                                      NID_HAS_FOCUS_CONDITION_CHANGE);
     }
     list->SetPopupMode(true);
     // Most lists are never opened: their rows are made on the first opening.
@@ -344,7 +336,7 @@ int32_t LComboBox::SetSelectedIndex(int32_t index)
     if (const RCPtr<LTextBox> textBox = GetTextBox())
         textBox->SetText(text);
     if (changed)
-        Send(LNotification::Create(kSelectionChange));
+        Send(LNotification::Create(NID_SELECTION_CHANGE));
     return selectedIndex;
 }
 
@@ -506,7 +498,7 @@ SVRESULT LComboBox::SetOpen(bool open)
     const RCPtr<LControl> keep(this);
     if (open && GetParent())
     {
-        Send(LNotification::Create(kDropDownOpening));
+        Send(LNotification::Create(NID_DROPDOWN_OPENING));
         if (list.Get() != listBox.Get())
             return S_OK;
         PlaceList(*list);
@@ -695,7 +687,8 @@ SVRESULT LCheckedComboBox::Initialize()
         SetIconMode(true);
     checkedHandler = LNotificationHandler<LCheckedComboBox>::Create(this);
     checkedHandler->RegisterHandler(&LCheckedComboBox::OnItemCheckChange,
-                                    RCPtr<LNotificationDistributor>(checkedList.Get()), kComboItemCheckChange);
+                                    RCPtr<LNotificationDistributor>(checkedList.Get()),
+                                    NID_ITEM_CHECK_CHANGE);
     return S_OK;
 }
 

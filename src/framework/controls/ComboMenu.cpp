@@ -11,8 +11,6 @@ namespace SV
 namespace
 {
 
-constexpr const char16_t* kComboMenuVisibilityChange = u"NID_VISIBLITY_CONDITION_CHANGE";
-constexpr const char16_t* kComboMenuItemActivated = u"NID_ITEM_ACTIVATED";
 constexpr const char16_t kPopupMenuName[] = u"popupMenu";
 
 } // namespace
@@ -180,8 +178,9 @@ SVRESULT LComboMenu::Initialize()
         return E_FAIL;
     menuHandler = LNotificationHandler<LComboMenu>::Create(this);
     const RCPtr<LNotificationDistributor> from(dropDown.Get());
-    menuHandler->RegisterHandler(&LComboMenu::OnDropDownVisibilityChanged, from, kComboMenuVisibilityChange);
-    menuHandler->RegisterHandler(&LComboMenu::OnItemActivated, from, kComboMenuItemActivated);
+    menuHandler->RegisterHandler(&LComboMenu::OnDropDownVisibilityChanged, from,
+                                 NID_VISIBLITY_CONDITION_CHANGE);
+    menuHandler->RegisterHandler(&LComboMenu::OnItemActivated, from, NID_ITEM_ACTIVATED);
     dropDown->SetCloseable(false);
     return S_OK;
 }

@@ -17,7 +17,6 @@ namespace
 
 constexpr char16_t kPanelName[] = u"dropDownPanel";
 constexpr char16_t kSliderName[] = u"slider";
-constexpr char16_t kValueChangeId[] = u"NID_VALUE_CHANGE";
 
 // The slider's range, which the control shows its value in too.
 constexpr double kRangeMinimum = 0.0;
@@ -55,7 +54,7 @@ SVRESULT LComboSlider::Initialize()
     if (!slider)
         return E_FAIL;
     comboSliderHandler->RegisterHandler(&LComboSlider::OnSliderValueChange,
-                                        RCPtr<LNotificationDistributor>(slider.Get()), kValueChangeId);
+                                        RCPtr<LNotificationDistributor>(slider.Get()), NID_VALUE_CHANGE);
     slider->sendValueOnRelease = true;
     slider->SetValueRange(GetRangeMin(), GetRangeMax(), GetRangeMode());
     slider->SetValue(GetValue());
@@ -117,7 +116,7 @@ int LComboSlider::OnSliderValueChange(const RCPtr<LNotificationDistributor>&, co
     const RCPtr<LControl> keep(this);
     const double v = s->GetSliderValue();
     if (v == GetValue())
-        Send(LNotification::Create(kValueChangeId, LValueParam::Create(v, GetMappedValue(v))));
+        Send(LNotification::Create(NID_VALUE_CHANGE, LValueParam::Create(v, GetMappedValue(v))));
     else
         LControl::SetValue(v);
     return 1;

@@ -12,8 +12,8 @@ namespace
 
 struct DialogIds
 {
-    NotificationId closing = InternNotificationId(u"NID_DIALOG_CLOSING");
-    NotificationId closed = InternNotificationId(u"NID_DIALOG_CLOSED");
+    NotificationId closing = InternNotificationId(NID_DIALOG_CLOSING);
+    NotificationId closed = InternNotificationId(NID_DIALOG_CLOSED);
 };
 
 const DialogIds& Ids()
@@ -21,8 +21,6 @@ const DialogIds& Ids()
     static const DialogIds ids;
     return ids;
 }
-
-constexpr const char16_t* kDialogLeftClick = u"NID_LEFT_CLICK";
 
 struct StandardButton
 {
@@ -85,7 +83,7 @@ SVRESULT LDialog::Initialize()
         // own entry.
         if (const RCPtr<LControl> child = FindChildByName(WideString(button.name)))
             dialogHandler->RegisterHandler(&LDialog::OnStandardButtonClick,
-                                           RCPtr<LNotificationDistributor>(child), kDialogLeftClick);
+                                           RCPtr<LNotificationDistributor>(child), NID_LEFT_CLICK);
     }
     return answer;
 }

@@ -21,9 +21,6 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kKnobValueChangeId[] = u"NID_VALUE_CHANGE";
-constexpr char16_t kCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
-
 // Degrees per radian.
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
@@ -294,7 +291,7 @@ SVRESULT LKnob::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
             SetValueFromAngle(press);
         }
         deferredValue = -1.0;
-        Send(LNotification::Create(kCaptureId, LHolder<bool>::Create(true)));
+        Send(LNotification::Create(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(true)));
     }
     else if ((lost & kConditionLeftDrag) != 0)
     {
@@ -305,9 +302,9 @@ SVRESULT LKnob::OnConditionsChanged(const RCPtr<LConditionsParam>& param)
         deferredValue = -1.0;
         if (applyDeferredValue && deferred >= 0.0 && deferred <= 1.0)
             LControl::SetValue(deferred);
-        Send(LNotification::Create(kCaptureId, LHolder<bool>::Create(false)));
+        Send(LNotification::Create(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(false)));
         if (sendValueOnRelease)
-            Send(LNotification::Create(kKnobValueChangeId, LValueParam::Create(value, GetMappedValue(value))));
+            Send(LNotification::Create(NID_VALUE_CHANGE, LValueParam::Create(value, GetMappedValue(value))));
     }
 
     // The focus leaves while an arrow is held: the hold ends.

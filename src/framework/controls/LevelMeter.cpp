@@ -14,8 +14,6 @@ constexpr char16_t kPeakLoName[] = u"peakLo";
 constexpr char16_t kPeakHiName[] = u"peakHi";
 constexpr char16_t kActiveOverlayName[] = u"activeOverlay";
 constexpr char16_t kClipButtonName[] = u"clipButton";
-constexpr char16_t kLeftClickId[] = u"NID_LEFT_CLICK";
-constexpr char16_t kUnlatchedId[] = u"NID_CLIPLIGHT_UNLATCHED";
 
 // Sets a control's use-parent-tool-tip flag.  The flag is a protected member
 // of LControl: a pointer to it, formed through a class derived from LControl,
@@ -215,9 +213,9 @@ SVRESULT LLevelMeter::SetClipLatched(bool latched)
     if (!handler)
         handler = LNotificationHandler<LLevelMeter>::Create(this);
     if (latched)
-        handler->RegisterHandler(&LLevelMeter::OnClipButtonClick, light, kLeftClickId);
+        handler->RegisterHandler(&LLevelMeter::OnClipButtonClick, light, NID_LEFT_CLICK);
     else
-        UnregisterNotification(light, kLeftClickId);
+        UnregisterNotification(light, NID_LEFT_CLICK);
     return S_OK;
 }
 
@@ -243,7 +241,7 @@ int LLevelMeter::OnClipButtonClick(const RCPtr<LNotificationDistributor>&, const
     {
         const RCPtr<LControl> keep(this);
         light->SetValue(0.0);
-        Send(LNotification::Create(kUnlatchedId));
+        Send(LNotification::Create(NID_CLIPLIGHT_UNLATCHED));
     }
     return 1;
 }

@@ -25,8 +25,6 @@ namespace
 {
 
 constexpr const char16_t* kTemplateName = u"templateItem";
-constexpr const char16_t* kListSelectionChange = u"NID_SELECTION_CHANGE";
-constexpr const char16_t* kListItemActivated = u"NID_ITEM_ACTIVATED";
 // Item numbers of string-table keys above this are not items.
 constexpr int64_t kMaxTableItem = 65535;
 
@@ -795,7 +793,7 @@ void LListBox::NotifySelectionChanged()
     const RCPtr<LControl> keep(this);
     OnSelectionChanged();
     if (!popupMode)
-        Send(LNotification::Create(kListSelectionChange));
+        Send(LNotification::Create(NID_SELECTION_CHANGE));
 }
 
 void LListBox::ActivateItem(int32_t index)
@@ -807,7 +805,7 @@ void LListBox::ActivateItem(int32_t index)
     if (popupMode)
         SetVisible(false);
     if (GetParent())
-        Send(LNotification::Create(kListItemActivated));
+        Send(LNotification::Create(NID_ITEM_ACTIVATED));
 }
 
 SVRESULT LListBox::SetPopupMode(bool flag)
@@ -1772,14 +1770,6 @@ RCPtr<LItemConditionsParam> LItemConditionsParam::Create(ControlConditions oldMa
 namespace
 {
 
-constexpr const char16_t* kListMouseDown = u"NID_MOUSE_DOWN";
-constexpr const char16_t* kMouseUp = u"NID_MOUSE_UP";
-constexpr const char16_t* kLeftDragChange = u"NID_LEFT_DRAG_CONDITION_CHANGE";
-constexpr const char16_t* kListHoverChange = u"NID_HOVER_CONDITION_CHANGE";
-constexpr const char16_t* kItemHoverChange = u"NID_ITEM_HOVER_CONDITION_CHANGE";
-constexpr const char16_t* kItemLeftDragChange = u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE";
-constexpr const char16_t* kItemDoubleClicked = u"NID_ITEM_DOUBLE_CLICKED";
-constexpr const char16_t* kItemRightClick = u"NID_ITEM_RIGHT_CLICK";
 // The mouse modifier word's Ctrl and Shift.
 constexpr uint32_t kMouseCtrl = 0x1;
 constexpr uint32_t kMouseShift = 0x8;
@@ -1793,10 +1783,11 @@ void LListBox::WireRow(const RCPtr<LListBoxItem>& row)
     if (listHandler)
     {
         const RCPtr<LNotificationDistributor> distributor(row.Get());
-        listHandler->RegisterHandler(&LListBox::OnRowMouseDown, distributor, kListMouseDown);
-        listHandler->RegisterHandler(&LListBox::OnRowMouseUp, distributor, kMouseUp);
-        listHandler->RegisterHandler(&LListBox::OnRowLeftDragChanged, distributor, kLeftDragChange);
-        listHandler->RegisterHandler(&LListBox::OnRowHoverChanged, distributor, kListHoverChange);
+        listHandler->RegisterHandler(&LListBox::OnRowMouseDown, distributor, NID_MOUSE_DOWN);
+        listHandler->RegisterHandler(&LListBox::OnRowMouseUp, distributor, NID_MOUSE_UP);
+        listHandler->RegisterHandler(&LListBox::OnRowLeftDragChanged, distributor,
+                                     NID_LEFT_DRAG_CONDITION_CHANGE);
+        listHandler->RegisterHandler(&LListBox::OnRowHoverChanged, distributor, NID_HOVER_CONDITION_CHANGE);
     }
     row->SetPopup(popupMode);
     row->SetDragThreshold(rowDragThreshold);
@@ -1948,7 +1939,7 @@ void LListBox::HandleRowLeftPress(const RCPtr<LListBoxItem>& row, const RCPtr<LM
     }
     // 5.
     if (param->doubleClick != 0)
-        Send(LNotification::Create(kItemDoubleClicked));
+        Send(LNotification::Create(NID_ITEM_DOUBLE_CLICKED));
 }
 
 void LListBox::HandleRowRightPress(const RCPtr<LListBoxItem>& row, const RCPtr<LMouseButtonParam>& param)
@@ -1962,7 +1953,8 @@ void LListBox::HandleRowRightPress(const RCPtr<LListBoxItem>& row, const RCPtr<L
     if (item < 0 || item >= GetItemCount())
         return;
     if (param->doubleClick == 0)
-        Send(LNotification::Create(kItemRightClick, RCPtr<LRefCountedObject>(LHolder<int>::Create(item))));
+        Send(LNotification::Create(NID_ITEM_RIGHT_CLICK,
+                                   RCPtr<LRefCountedObject>(LHolder<int>::Create(item))));
     FollowItem(row, item, kMouseButtonRight, rowPoint);
 }
 
@@ -1985,9 +1977,10 @@ int LListBox::OnRowHoverChanged(const RCPtr<LNotificationDistributor>& sender,
             SelectItems(item, -1, true);
     }
     Send(LNotification::Create(
-        kItemHoverChange, RCPtr<LRefCountedObject>(LItemConditionsParam::Create(
-                              oldMask, newMask, point, GetItemIndexOfRow(RCPtr<LControl>(row)),
-                              row->GetCurrentLookIndex(), (row->GetConditions() & kConditionHover) != 0))));
+        NID_ITEM_HOVER_CONDITION_CHANGE,
+        RCPtr<LRefCountedObject>(LItemConditionsParam::Create(
+            oldMask, newMask, point, GetItemIndexOfRow(RCPtr<LControl>(row)), row->GetCurrentLookIndex(),
+            (row->GetConditions() & kConditionHover) != 0))));
     return 0;
 }
 
@@ -2001,7 +1994,7 @@ int LListBox::OnRowLeftDragChanged(const RCPtr<LNotificationDistributor>& sender
         return 0;
     const RCPtr<LControl> keep(this);
     Send(LNotification::Create(
-        kItemLeftDragChange,
+        NID_ITEM_LEFT_DRAG_CONDITION_CHANGE,
         RCPtr<LRefCountedObject>(LItemConditionsParam::Create(
             param->oldMask, param->newMask, param->point, GetItemIndexOfRow(RCPtr<LControl>(row)),
             row->GetCurrentLookIndex(), (row->GetConditions() & kConditionHover) != 0))));

@@ -14,15 +14,6 @@ namespace
 
 constexpr const char16_t* kColumnFormat = u"listboxNoScroll%d";
 constexpr const char16_t* kHeaderFormat = u"buttonColumnHeader%d";
-constexpr const char16_t* kColumnsItemHoverChange = u"NID_ITEM_HOVER_CONDITION_CHANGE";
-constexpr const char16_t* kColumnsItemLeftDragChange = u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE";
-constexpr const char16_t* kColumnsSelectionChange = u"NID_SELECTION_CHANGE";
-constexpr const char16_t* kColumnsItemActivated = u"NID_ITEM_ACTIVATED";
-constexpr const char16_t* kColumnsItemDoubleClicked = u"NID_ITEM_DOUBLE_CLICKED";
-constexpr const char16_t* kColumnsItemRightClick = u"NID_ITEM_RIGHT_CLICK";
-constexpr const char16_t* kScrollOffsetChange = u"NID_SCROLL_OFFSET_CHANGE";
-constexpr const char16_t* kClientExtentChange = u"NID_CLIENT_EXTENT_CHANGE";
-constexpr const char16_t* kColumnsLeftClick = u"NID_LEFT_CLICK";
 constexpr const char* kInitializeName = "SV::LMultiColumnListBox::Initialize";
 constexpr const char* kPerformSortName = "SV::LMultiColumnListBox::PerformSort";
 
@@ -149,17 +140,17 @@ SVRESULT LMultiColumnListBox::Initialize()
             break;
         columns.push_back(list);
         const RCPtr<LControl> sender(list.Get());
-        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, kColumnsItemHoverChange);
+        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, NID_ITEM_HOVER_CONDITION_CHANGE);
         // A press or release changes a row's look without a hover change.
-        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, kColumnsItemLeftDragChange);
-        Listen(&LMultiColumnListBox::OnColumnSelectionChange, sender, kColumnsSelectionChange);
-        Listen(&LMultiColumnListBox::OnItemActivated, sender, kColumnsItemActivated);
-        Listen(&LMultiColumnListBox::OnItemDoubleClicked, sender, kColumnsItemDoubleClicked);
-        Listen(&LMultiColumnListBox::OnItemRightClick, sender, kColumnsItemRightClick);
+        Listen(&LMultiColumnListBox::OnItemHoverChange, sender, NID_ITEM_LEFT_DRAG_CONDITION_CHANGE);
+        Listen(&LMultiColumnListBox::OnColumnSelectionChange, sender, NID_SELECTION_CHANGE);
+        Listen(&LMultiColumnListBox::OnItemActivated, sender, NID_ITEM_ACTIVATED);
+        Listen(&LMultiColumnListBox::OnItemDoubleClicked, sender, NID_ITEM_DOUBLE_CLICKED);
+        Listen(&LMultiColumnListBox::OnItemRightClick, sender, NID_ITEM_RIGHT_CLICK);
         if (n == 1)
         {
-            Listen(&LMultiColumnListBox::OnFirstListScrollOffsetChange, sender, kScrollOffsetChange);
-            Listen(&LMultiColumnListBox::OnFirstListClientExtentChange, sender, kClientExtentChange);
+            Listen(&LMultiColumnListBox::OnFirstListScrollOffsetChange, sender, NID_SCROLL_OFFSET_CHANGE);
+            Listen(&LMultiColumnListBox::OnFirstListClientExtentChange, sender, NID_CLIENT_EXTENT_CHANGE);
         }
         DockOnY(*list);
     }
@@ -171,7 +162,7 @@ SVRESULT LMultiColumnListBox::Initialize()
         if (!header)
             break;
         headers.push_back(header);
-        Listen(&LMultiColumnListBox::OnHeaderClick, RCPtr<LControl>(header.Get()), kColumnsLeftClick);
+        Listen(&LMultiColumnListBox::OnHeaderClick, RCPtr<LControl>(header.Get()), NID_LEFT_CLICK);
         DockOnY(*header);
     }
 
@@ -271,8 +262,8 @@ SVRESULT LMultiColumnListBox::OnScrollOffsetChanged(const PointT<double>& oldOff
         // back.
         const RCPtr<LNotificationDistributor> first(columns.front().Get());
         std::optional<CAutoNotificationDisabler<LMultiColumnListBox>> silence;
-        if (boxHandler && boxHandler->HasHandler(first, kScrollOffsetChange))
-            silence.emplace(boxHandler, first, kScrollOffsetChange);
+        if (boxHandler && boxHandler->HasHandler(first, NID_SCROLL_OFFSET_CHANGE))
+            silence.emplace(boxHandler, first, NID_SCROLL_OFFSET_CHANGE);
         for (const RCPtr<LListBox>& column : std::vector<RCPtr<LListBox>>(columns))
             column->SetScrollOffset(PointT<double>(column->GetScrollOffset().x, newOffset.y));
     }
@@ -346,8 +337,8 @@ int LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDistri
     {
         const RCPtr<LNotificationDistributor> distributor(&column);
         std::optional<CAutoNotificationDisabler<LMultiColumnListBox>> silence;
-        if (boxHandler && boxHandler->HasHandler(distributor, kColumnsSelectionChange))
-            silence.emplace(boxHandler, distributor, kColumnsSelectionChange);
+        if (boxHandler && boxHandler->HasHandler(distributor, NID_SELECTION_CHANGE))
+            silence.emplace(boxHandler, distributor, NID_SELECTION_CHANGE);
         change(column);
     };
     if (rowLinking != 0)
@@ -381,7 +372,7 @@ int LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDistri
                 quietly(*all[size_t(e)], [](LListBox& column) { column.ClearSelection(); });
         }
     }
-    Send(LNotification::Create(kColumnsSelectionChange));
+    Send(LNotification::Create(NID_SELECTION_CHANGE));
     return 1;
 }
 
@@ -391,7 +382,7 @@ int LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDistri
 int LMultiColumnListBox::OnItemActivated(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kColumnsItemActivated));
+    Send(LNotification::Create(NID_ITEM_ACTIVATED));
     return 1;
 }
 
@@ -399,14 +390,14 @@ int LMultiColumnListBox::OnItemDoubleClicked(const RCPtr<LNotificationDistributo
                                              const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kColumnsItemDoubleClicked));
+    Send(LNotification::Create(NID_ITEM_DOUBLE_CLICKED));
     return 1;
 }
 
 int LMultiColumnListBox::OnItemRightClick(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kColumnsItemRightClick));
+    Send(LNotification::Create(NID_ITEM_RIGHT_CLICK));
     return 1;
 }
 
@@ -439,7 +430,7 @@ SVRESULT LMultiColumnListBox::RelinkSelections()
             boxHandler
                 ? boxHandler->RegisterHandler(&LMultiColumnListBox::OnColumnSelectionChange,
                                               RCPtr<LNotificationDistributor>(columns[size_t(d)].Get()),
-                                              kColumnsSelectionChange)
+                                              NID_SELECTION_CHANGE)
                 : E_FAIL;
         if (IsFailedResult(result) && !IsFailedResult(first))
             first = result;
@@ -481,8 +472,8 @@ SVRESULT LMultiColumnListBox::PerformSort(int32_t column)
         {
             const RCPtr<LNotificationDistributor> distributor(all[size_t(d)].Get());
             const int unregistered =
-                LNotificationClient::UnregisterNotification(distributor, kColumnsSelectionChange);
-            const SVRESULT result = boxHandler && boxHandler->RemoveHandler(distributor, kColumnsSelectionChange)
+                LNotificationClient::UnregisterNotification(distributor, NID_SELECTION_CHANGE);
+            const SVRESULT result = boxHandler && boxHandler->RemoveHandler(distributor, NID_SELECTION_CHANGE)
                                         ? unregistered
                                         : E_FAIL;
             if (IsFailedResult(result))

@@ -19,11 +19,6 @@ constexpr char16_t kUpDownTextBoxName[] = u"textBox";
 constexpr char16_t kButtonUpName[] = u"buttonUp";
 constexpr char16_t kButtonDownName[] = u"buttonDown";
 
-constexpr char16_t kValidatingId[] = u"NID_TEXTBOX_VALIDATING";
-constexpr char16_t kValidatedId[] = u"NID_TEXTBOX_VALIDATED";
-constexpr char16_t kAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
-constexpr char16_t kSimulateClickId[] = u"NID_SIMULATE_CLICK";
-
 // Up and Down pressed without modifiers: the whole code word of the key.
 constexpr uint32_t kUpKeyCode = KeyCode::kKeyMessage | (0x26u << 16);
 constexpr uint32_t kDownKeyCode = KeyCode::kKeyMessage | (0x28u << 16);
@@ -113,7 +108,11 @@ void LNumericUpDown::UpdateTextFilter()
         return;
     WideString filter(u"0123456789");
     if (decimalPlaces > 0)
+    {
+        // The comma is a decimal mark too: many keyboards write it so.
         filter += char16_t(u'.');
+        filter += char16_t(u',');
+    }
     if (LowerBound() < 0.0)
         filter += char16_t(u'-');
     textBox->SetFilter(filter);
@@ -173,7 +172,7 @@ SVRESULT LNumericUpDown::OnChildKeyUnhandled(const RCPtr<LKeyParam>& key)
         {
             const RCPtr<LControl> keep(this);
             button->ReceiveNotification(RCPtr<LNotificationDistributor>(),
-                                        LNotification::Create(kSimulateClickId));
+                                        LNotification::Create(NID_SIMULATE_CLICK));
             return S_OK;
         }
     }
@@ -209,13 +208,13 @@ SVRESULT LNumericUpDown::Initialize()
     };
     if (textBox)
     {
-        registerOn(&LNumericUpDown::OnTextValidating, textBox.Get(), kValidatingId);
-        registerOn(&LNumericUpDown::OnTextValidated, textBox.Get(), kValidatedId);
+        registerOn(&LNumericUpDown::OnTextValidating, textBox.Get(), NID_TEXTBOX_VALIDATING);
+        registerOn(&LNumericUpDown::OnTextValidated, textBox.Get(), NID_TEXTBOX_VALIDATED);
     }
     for (const RCPtr<LButton>& button : {buttonUp, buttonDown})
     {
         if (button)
-            registerOn(&LNumericUpDown::OnAutoRepeat, button.Get(), kAutoRepeatId);
+            registerOn(&LNumericUpDown::OnAutoRepeat, button.Get(), NID_BUTTON_AUTOREPEAT);
     }
 
     if (!textBox || !buttonUp || !buttonDown)
@@ -280,7 +279,7 @@ int LNumericUpDown::OnTextValidated(const RCPtr<LNotificationDistributor>&,
                                     const RCPtr<LNotification>& notification)
 {
     const RCPtr<LControl> keep(this);
-    Send(LNotification::Create(kValidatedId, notification->GetParameter()));
+    Send(LNotification::Create(NID_TEXTBOX_VALIDATED, notification->GetParameter()));
     return 1;
 }
 
@@ -292,14 +291,20 @@ int LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>&,
 
     // 1. The up-down's own listeners see the text first.
     const RCPtr<LRefCountedObject> parameter = notification->GetParameter();
-    Send(LNotification::Create(kValidatingId, parameter));
+    Send(LNotification::Create(NID_TEXTBOX_VALIDATING, parameter));
     const RCPtr<LTextValidationParams> params = DynamicCastRCPtr<LTextValidationParams>(parameter);
     // 2. Refused: the text box keeps the typed text and the focus.
     if (!params || !params->accept)
         return 1;
 
-    // 3. The candidate.
-    const WideString text = params->textToAccept;
+    // 3. The candidate.  With decimal places a comma is a decimal mark,
+    // written as the point the value text uses.
+    WideString text = params->textToAccept;
+    if (decimalPlaces > 0 && text.Find(',') >= 0)
+    {
+        text.ReplaceAny(u",", u'.');
+        params->textToAccept = text;
+    }
     const double current = GetMappedValue(GetValue());
     const bool reset = text.FindLast('-') > 0 || text == u"-" || text.Find('.') != text.FindLast('.') ||
                        text == u"." || text.IsEmpty();

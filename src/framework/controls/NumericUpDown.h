@@ -8,14 +8,23 @@
 // text shows the mapped value with a fixed number of decimal places ("%.nf",
 // 0 places by default), written by our own locale-free formatter.
 //
-// Typed text: the text box lets through the digits, "." while decimal
-// places are set and "-" while the range's lower bound is below 0.  When
-// the text box validates (Enter, or the focus leaving it), the up-down first
-// passes "NID_TEXTBOX_VALIDATING" on to its own listeners with the same
-// parameter, then reads the text as a number (see OnTextValidating): text
-// that is no number by the rules becomes the current value text, a number
-// outside the range is clamped to the nearer bound, and a new number becomes
-// the value.  "NID_TEXTBOX_VALIDATED" is passed on as well.
+// Typed text: the text box lets through the digits, "." and "," while
+// decimal places are set and "-" while the range's lower bound is below 0;
+// any other typed character is refused as it is typed.  When the text box
+// validates (Enter, or the focus leaving it), the up-down first passes
+// "NID_TEXTBOX_VALIDATING" on to its own listeners with the same parameter,
+// then reads the text as a number (see OnTextValidating): text that is no
+// number by the rules becomes the current value text, a number outside the
+// range is clamped to the nearer bound, and a new number becomes the value.
+// "NID_TEXTBOX_VALIDATED" is passed on as well.
+//
+// Decimal marks: with decimal places a comma, typed or pasted, is a decimal
+// mark like the point, and the text shows it as the point once validated;
+// a text with more than one mark is no number.  Without decimal places a
+// comma cannot be typed, and a pasted text's number ends at its first
+// character that is not part of a number ("12,5" reads as 12): what
+// follows a character the number cannot hold never joins the digits before
+// it.  None of this depends on the process locale.
 //
 // Every value change writes the value text into the text box and runs the
 // text box's validation, so that listeners of the up-down see
@@ -69,9 +78,9 @@ public:
     int32_t GetDecimalPlaces() const noexcept { return decimalPlaces; }
     // What one step of a button adds to or takes from the mapped value.
     double GetStep() const noexcept { return step; }
-    // The text box's filter: "0123456789", then "." when decimal places are
-    // set and "-" when the range's lower bound is below 0; the filter lists
-    // what may be typed.
+    // The text box's filter: "0123456789", then "." and "," when decimal
+    // places are set and "-" when the range's lower bound is below 0; the
+    // filter lists what may be typed.
     void UpdateTextFilter();
 
     // =========================================================================
@@ -118,10 +127,11 @@ public:
     // The text box's "NID_TEXTBOX_VALIDATING":
     //   1. passed on from the up-down (same parameter); a listener that
     //      refuses the text ends it here (the text box keeps the text);
-    //   2. the text to accept is reset to the current value text (accepted)
-    //      when it holds a "-" after its first character, or is "-", ".",
-    //      empty, or holds more than one "."; otherwise its number (as
-    //      SetText reads it) is the candidate;
+    //   2. with decimal places, every "," of the text to accept becomes
+    //      ".".  The text to accept is reset to the current value text
+    //      (accepted) when it holds a "-" after its first character, or is
+    //      "-", ".", empty, or holds more than one "."; otherwise its number
+    //      (as SetText reads it) is the candidate;
     //   3. the candidate is clamped into the range;
     //   4. a candidate other than the current mapped value becomes the value
     //      (outermost validation only) and the text to accept the value text;

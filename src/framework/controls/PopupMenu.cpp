@@ -21,8 +21,6 @@ namespace SV
 namespace
 {
 
-constexpr const char16_t* kPopupItemActivated = u"NID_ITEM_ACTIVATED";
-constexpr const char16_t* kPopupHoverChange = u"NID_HOVER_CONDITION_CHANGE";
 constexpr const char16_t kHotKeyLabelName[] = u"hotKeyLabel";
 constexpr const char16_t kPopupCheckBoxName[] = u"checkBox";
 constexpr const char16_t kSubmenuName[] = u"submenu";
@@ -320,7 +318,8 @@ SVRESULT LPopupMenu::CreateRowControl()
     {
         if (const RCPtr<LListBoxItem> row = GetRowControl(GetRowCount() - 1))
             popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged,
-                                          RCPtr<LNotificationDistributor>(row.Get()), kPopupHoverChange);
+                                          RCPtr<LNotificationDistributor>(row.Get()),
+                                          NID_HOVER_CONDITION_CHANGE);
     }
     return result;
 }
@@ -558,8 +557,9 @@ SVRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& newDescrip
             if (const RCPtr<LListBoxItem> row = GetRowControl(r))
             {
                 const RCPtr<LNotificationDistributor> from(row.Get());
-                popupHandler->RemoveHandler(from, kPopupHoverChange);
-                popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged, from, kPopupHoverChange);
+                popupHandler->RemoveHandler(from, NID_HOVER_CONDITION_CHANGE);
+                popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged, from,
+                                              NID_HOVER_CONDITION_CHANGE);
             }
         }
     }
@@ -623,7 +623,7 @@ SVRESULT LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item)
     }
     if (receiver)
     {
-        Send(LNotification::Create(kPopupItemActivated));
+        Send(LNotification::Create(NID_ITEM_ACTIVATED));
         const RCPtr<LNotification> notification =
             item->GetNotificationId().IsEmpty()
                 ? RCPtr<LNotification>()
@@ -1025,7 +1025,8 @@ SVRESULT LPopupMenu::Initialize()
     {
         if (const RCPtr<LListBoxItem> row = GetRowControl(r))
             popupHandler->RegisterHandler(&LPopupMenu::OnRowHoverChanged,
-                                          RCPtr<LNotificationDistributor>(row.Get()), kPopupHoverChange);
+                                          RCPtr<LNotificationDistributor>(row.Get()),
+                                          NID_HOVER_CONDITION_CHANGE);
     }
     ApplySizeLimits();
     focusBoundary = 1;

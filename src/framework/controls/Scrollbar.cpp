@@ -16,12 +16,6 @@ namespace SV
 namespace
 {
 
-constexpr char16_t kLeftDragChangeId[] = u"NID_LEFT_DRAG_CONDITION_CHANGE";
-constexpr char16_t kHoverChangeId[] = u"NID_HOVER_CONDITION_CHANGE";
-constexpr char16_t kMouseMoveId[] = u"NID_MOUSE_MOVE";
-constexpr char16_t kScrollbarAutoRepeatId[] = u"NID_BUTTON_AUTOREPEAT";
-constexpr char16_t kSiblingKeyId[] = u"NID_SIBLING_KEY";
-
 // The sibling keys in mask order: virtual key, orientation it works in
 // (1 vertical, 0 horizontal, -1 both), and what it does.
 enum class KeyStep
@@ -74,13 +68,14 @@ SVRESULT LScrollbar::Initialize()
     thumb = nullptr;
     if (const RCPtr<LControl> channel = FindChildByName(WideString(u"channel")))
     {
-        handlers->RegisterHandler(&LScrollbar::OnChannelButtonChange, channel, kLeftDragChangeId);
-        handlers->RegisterHandler(&LScrollbar::OnChannelHoverChange, channel, kHoverChangeId);
+        handlers->RegisterHandler(&LScrollbar::OnChannelButtonChange, channel,
+                                  NID_LEFT_DRAG_CONDITION_CHANGE);
+        handlers->RegisterHandler(&LScrollbar::OnChannelHoverChange, channel, NID_HOVER_CONDITION_CHANGE);
         thumb = channel->FindChildByName(WideString(u"thumb"));
         if (thumb)
         {
-            handlers->RegisterHandler(&LScrollbar::OnThumbMouseMove, thumb, kMouseMoveId);
-            handlers->RegisterHandler(&LScrollbar::OnThumbDragChange, thumb, kLeftDragChangeId);
+            handlers->RegisterHandler(&LScrollbar::OnThumbMouseMove, thumb, NID_MOUSE_MOVE);
+            handlers->RegisterHandler(&LScrollbar::OnThumbDragChange, thumb, NID_LEFT_DRAG_CONDITION_CHANGE);
             // A button thumb keeps its pressed look while held, wherever the
             // pointer goes.
             if (LButton* button = dynamic_cast<LButton*>(thumb.Get()))
@@ -96,7 +91,7 @@ SVRESULT LScrollbar::Initialize()
         LButton* arrow = dynamic_cast<LButton*>(part.Get());
         if (!arrow)
             continue;
-        handlers->RegisterHandler(&LScrollbar::OnArrowRepeat, part, kScrollbarAutoRepeatId);
+        handlers->RegisterHandler(&LScrollbar::OnArrowRepeat, part, NID_BUTTON_AUTOREPEAT);
         arrow->autoRepeat = 1;
     }
     orientationKnown = !(dec && inc);
@@ -266,8 +261,8 @@ SVRESULT LScrollbar::SetSiblingKeyMask(int32_t mask)
     if ((mask & 0xFF) != 0 && siblingKeyMask == 0 && handlers)
     {
         if (parent)
-            handlers->RegisterHandler(&LScrollbar::OnSiblingKey, parent, kSiblingKeyId);
-        handlers->RegisterDirectHandler(&LScrollbar::OnSiblingKey, kSiblingKeyId);
+            handlers->RegisterHandler(&LScrollbar::OnSiblingKey, parent, NID_SIBLING_KEY);
+        handlers->RegisterDirectHandler(&LScrollbar::OnSiblingKey, NID_SIBLING_KEY);
     }
     siblingKeyMask = mask & 0xFF;
     return result;

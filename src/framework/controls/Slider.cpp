@@ -24,11 +24,6 @@ namespace
 constexpr char16_t kThumbName[] = u"thumb";
 constexpr char16_t kThumbStartName[] = u"thumbStart";
 constexpr char16_t kThumbEndName[] = u"thumbEnd";
-constexpr char16_t kSliderMouseMoveId[] = u"NID_MOUSE_MOVE";
-constexpr char16_t kSliderLeftClickId[] = u"NID_LEFT_CLICK";
-constexpr char16_t kSliderLeftDragChangeId[] = u"NID_LEFT_DRAG_CONDITION_CHANGE";
-constexpr char16_t kSliderValueChangeId[] = u"NID_VALUE_CHANGE";
-constexpr char16_t kSliderCaptureId[] = u"NID_VALUE_CHANGE_CAPTURE";
 
 // The first auto-repeat step waits this long after the press, the later ones
 // come this often (seconds).
@@ -145,9 +140,10 @@ void LSlider::WireThumb()
     if (!thumb || !sliderHandler)
         return;
     const RCPtr<LNotificationDistributor> sender(thumb.Get());
-    sliderHandler->RegisterHandler(&LSlider::OnThumbMouseMove, sender, kSliderMouseMoveId);
-    sliderHandler->RegisterHandler(&LSlider::OnThumbLeftClick, sender, kSliderLeftClickId);
-    sliderHandler->RegisterHandler(&LSlider::OnThumbDragConditionChange, sender, kSliderLeftDragChangeId);
+    sliderHandler->RegisterHandler(&LSlider::OnThumbMouseMove, sender, NID_MOUSE_MOVE);
+    sliderHandler->RegisterHandler(&LSlider::OnThumbLeftClick, sender, NID_LEFT_CLICK);
+    sliderHandler->RegisterHandler(&LSlider::OnThumbDragConditionChange, sender,
+                                   NID_LEFT_DRAG_CONDITION_CHANGE);
     // The thumb keeps its pressed look while it is held, wherever the
     // pointer goes.
     if (LButton* button = dynamic_cast<LButton*>(thumb.Get()))
@@ -159,7 +155,7 @@ void LSlider::UnwireThumb()
     if (!thumb)
         return;
     const RCPtr<LNotificationDistributor> sender(thumb.Get());
-    for (const char16_t* id : {kSliderMouseMoveId, kSliderLeftClickId, kSliderLeftDragChangeId})
+    for (const char16_t* id : {NID_MOUSE_MOVE, NID_LEFT_CLICK, NID_LEFT_DRAG_CONDITION_CHANGE})
         UnregisterNotification(sender, id);
 }
 
@@ -672,7 +668,7 @@ int LSlider::OnThumbDragConditionChange(const RCPtr<LNotificationDistributor>&,
         const RectD& frame = thumb->GetFrameRect();
         grabPoint = PointT<double>::Round(PointT<double>(param->point.x - frame.x, param->point.y - frame.y));
         deferredValue = -1.0;
-        Send(LNotification::Create(kSliderCaptureId, LHolder<bool>::Create(true)));
+        Send(LNotification::Create(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(true)));
     }
     else if ((lost & kConditionLeftDrag) != 0 && dragging)
     {
@@ -683,11 +679,11 @@ int LSlider::OnThumbDragConditionChange(const RCPtr<LNotificationDistributor>&,
             SetSliderValue(deferred);
         else
             UpdateThumbPosition();
-        Send(LNotification::Create(kSliderCaptureId, LHolder<bool>::Create(false)));
+        Send(LNotification::Create(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(false)));
         if (sendValueOnRelease)
         {
             const double v = GetSliderValue();
-            Send(LNotification::Create(kSliderValueChangeId, LValueParam::Create(v, GetMappedValue(v))));
+            Send(LNotification::Create(NID_VALUE_CHANGE, LValueParam::Create(v, GetMappedValue(v))));
         }
     }
     return 0;
@@ -752,7 +748,7 @@ SVRESULT LCenteredSlider::Initialize()
     }
     if (thumb)
         centeredHandler->RegisterHandler(&LCenteredSlider::OnThumbMoved,
-                                         RCPtr<LNotificationDistributor>(thumb.Get()), kSliderMouseMoveId);
+                                         RCPtr<LNotificationDistributor>(thumb.Get()), NID_MOUSE_MOVE);
     SetBoundsPosFromThumbPos();
     return S_OK;
 }

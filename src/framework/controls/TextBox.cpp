@@ -25,13 +25,13 @@ namespace
 
 struct TextBoxIds
 {
-    NotificationId textChange = InternNotificationId(u"NID_TEXTBOX_TEXT_CHANGE");
-    NotificationId validating = InternNotificationId(u"NID_TEXTBOX_VALIDATING");
-    NotificationId validated = InternNotificationId(u"NID_TEXTBOX_VALIDATED");
-    NotificationId copy = InternNotificationId(u"NID_EDIT_COPY_REQ");
-    NotificationId cut = InternNotificationId(u"NID_EDIT_CUT_REQ");
-    NotificationId del = InternNotificationId(u"NID_EDIT_DELETE_REQ");
-    NotificationId paste = InternNotificationId(u"NID_EDIT_PASTE_REQ");
+    NotificationId textChange = InternNotificationId(NID_TEXTBOX_TEXT_CHANGE);
+    NotificationId validating = InternNotificationId(NID_TEXTBOX_VALIDATING);
+    NotificationId validated = InternNotificationId(NID_TEXTBOX_VALIDATED);
+    NotificationId copy = InternNotificationId(NID_EDIT_COPY_REQ);
+    NotificationId cut = InternNotificationId(NID_EDIT_CUT_REQ);
+    NotificationId del = InternNotificationId(NID_EDIT_DELETE_REQ);
+    NotificationId paste = InternNotificationId(NID_EDIT_PASTE_REQ);
 };
 
 const TextBoxIds& TextIds()
@@ -589,10 +589,10 @@ SVRESULT LTextBox::OnAttachToRoot()
     {
         const char16_t* label;
         const char16_t* id;
-    } items[] = {{u"EDIT_CUT", u"NID_EDIT_CUT_REQ"},
-                 {u"EDIT_COPY", u"NID_EDIT_COPY_REQ"},
-                 {u"EDIT_PASTE", u"NID_EDIT_PASTE_REQ"},
-                 {u"EDIT_DELETE", u"NID_EDIT_DELETE_REQ"}};
+    } items[] = {{u"EDIT_CUT", NID_EDIT_CUT_REQ},
+                 {u"EDIT_COPY", NID_EDIT_COPY_REQ},
+                 {u"EDIT_PASTE", NID_EDIT_PASTE_REQ},
+                 {u"EDIT_DELETE", NID_EDIT_DELETE_REQ}};
     for (const auto& item : items)
     {
         WideString label;

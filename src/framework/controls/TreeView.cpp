@@ -9,16 +9,6 @@
 namespace SV
 {
 
-namespace
-{
-
-constexpr const char16_t* kTreeValueChange = u"NID_VALUE_CHANGE";
-constexpr const char16_t* kTreeLeftClick = u"NID_LEFT_CLICK";
-constexpr const char16_t* kTreeItemCheckChange = u"NID_ITEM_CHECK_CHANGE";
-constexpr const char16_t* kTreeItemCheckBoxClicked = u"NID_ITEM_CHECKBOX_CLICKED";
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // The row
 
@@ -416,9 +406,9 @@ void LTreeView::WireExpander(const RCPtr<LButton>& checkBox)
         treeHandler = LNotificationHandler<LTreeView>::Create(this);
     const RCPtr<LNotificationDistributor> sender(checkBox.Get());
     if (autoCheck)
-        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxValueChange, sender, kTreeValueChange);
+        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxValueChange, sender, NID_VALUE_CHANGE);
     else
-        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxClick, sender, kTreeLeftClick);
+        treeHandler->RegisterHandler(&LTreeView::OnCheckBoxClick, sender, NID_LEFT_CLICK);
 }
 
 SVRESULT LTreeView::CreateRowControl()
@@ -455,7 +445,7 @@ void LTreeView::SetAutoCheck(bool flag)
             continue;
         checkBox->SetAutoValueSet(flag);
         UnregisterNotification(RCPtr<LNotificationDistributor>(checkBox.Get()),
-                               flag ? kTreeLeftClick : kTreeValueChange);
+                               flag ? NID_LEFT_CLICK : NID_VALUE_CHANGE);
         WireExpander(checkBox);
     }
 }
@@ -520,13 +510,13 @@ void LTreeView::HandleExpander(const RCPtr<LNotificationDistributor>& sender, co
 int LTreeView::OnCheckBoxValueChange(const RCPtr<LNotificationDistributor>& sender,
                                      const RCPtr<LNotification>&)
 {
-    HandleExpander(sender, kTreeItemCheckChange);
+    HandleExpander(sender, NID_ITEM_CHECK_CHANGE);
     return 1;
 }
 
 int LTreeView::OnCheckBoxClick(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>&)
 {
-    HandleExpander(sender, kTreeItemCheckBoxClicked);
+    HandleExpander(sender, NID_ITEM_CHECKBOX_CLICKED);
     return 1;
 }
 

@@ -23,9 +23,6 @@ namespace SV
 class ValueStepKeys
 {
 public:
-    static constexpr const char16_t* kKeyDownId = u"NID_VALUE_CHANGE_KEY_DOWN";
-    static constexpr const char16_t* kKeyUpId = u"NID_VALUE_CHANGE_KEY_UP";
-
     // True when the key was an arrow this control takes; step(+1 or -1) is
     // called for a press.  The caller keeps sender alive for the call.
     template <class Step>
@@ -42,7 +39,7 @@ public:
         {
             // A release ends the hold, whatever the modifiers.
             held = false;
-            sender.Send(LNotification::Create(kKeyUpId, key));
+            sender.Send(LNotification::Create(NID_VALUE_CHANGE_KEY_UP, key));
             return true;
         }
         if ((code & kModifierBits) != 0)
@@ -50,7 +47,7 @@ public:
         if (!held)
         {
             held = true;
-            sender.Send(LNotification::Create(kKeyDownId, key));
+            sender.Send(LNotification::Create(NID_VALUE_CHANGE_KEY_DOWN, key));
         }
         step(virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ? 1.0 : -1.0);
         return true;
@@ -62,7 +59,7 @@ public:
         if (!held)
             return;
         held = false;
-        sender.Send(LNotification::Create(kKeyUpId));
+        sender.Send(LNotification::Create(NID_VALUE_CHANGE_KEY_UP));
     }
 
     bool IsHeld() const noexcept { return held; }

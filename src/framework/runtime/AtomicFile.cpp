@@ -1,7 +1,9 @@
 #include "framework/runtime/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -91,11 +93,34 @@ void IgnoreFileSizeSignal()
 
 constexpr std::string_view kTempMark = ".tmp-";
 
-// The temporary name of a save of target by this process.
-std::string TempNameFor(const std::string& target)
+// The longest file name the folder takes, in bytes.
+size_t LongestNameIn(const std::string& folder)
 {
-    return target + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
-           std::to_string(gTempCounter.fetch_add(1));
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? size_t(longest) : size_t(NAME_MAX);
+}
+
+// The temporary name of a save of target by this process:
+// "<file>.tmp-<pid>-<count>".  Where the whole would be longer than the
+// folder takes, the file's name is cut short (never inside a UTF-8
+// sequence, never to nothing), so that a temporary file can be made for
+// every name the folder takes; the process and count keep it unique.
+std::string TempNameFor(const std::string& target, size_t longestName)
+{
+    const std::string tail =
+        std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
+    const size_t slash = target.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t room = longestName > tail.size() ? longestName - tail.size() : 0;
+    size_t nameLength = target.size() - nameStart;
+    if (nameLength > room)
+    {
+        nameLength = std::max<size_t>(room, 1);
+        // Back to the start of a character: continuation bytes are 10xxxxxx.
+        while (nameLength > 1 && (static_cast<unsigned char>(target[nameStart + nameLength]) & 0xC0) == 0x80)
+            --nameLength;
+    }
+    return target.substr(0, nameStart + nameLength) + tail;
 }
 
 // Digits only, at least one, no sign, no leading zero before another digit:
@@ -367,10 +392,12 @@ int WriteFileAtomically(const std::string& path, const void* data, size_t size)
         std::string temp;
         int fd = -1;
         IgnoreFileSizeSignal();
-        SweepStaleTemporaries(FolderOf(target));
+        const std::string folder = FolderOf(target);
+        SweepStaleTemporaries(folder);
+        const size_t longestName = LongestNameIn(folder);
         for (int attempt = 0; fd < 0; ++attempt)
         {
-            temp = TempNameFor(target);
+            temp = TempNameFor(target, longestName);
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && ((errno != EEXIST && errno != EINTR) || attempt + 1 >= kMaxTempAttempts))
                 return LastError();

@@ -44,7 +44,10 @@ int KeepDamagedFile(const std::string& path);
 //  2. the bytes go to a new temporary file in that file's folder, created
 //     with mode 0666 less the process umask, so a new file gets the user's
 //     usual permissions; when the file exists, the temporary file takes its
-//     permission bits (and, best effort, its owner and group);
+//     permission bits (and, best effort, its owner and group).  It is named
+//     "<file>.tmp-<pid>-<count>", the file's name cut short where the whole
+//     would be longer than the folder's file system takes (pathconf's
+//     _PC_NAME_MAX), so that every name the folder takes can be saved;
 //  3. the temporary file is written whole, synced to disk and closed, then
 //     renamed over the file, and the folder is synced so that the rename
 //     itself lasts.
@@ -52,13 +55,14 @@ int KeepDamagedFile(const std::string& path);
 // ending the program: SIGXFSZ is ignored from the first save on, unless a
 // handler of its own was set.  Before the temporary file is made, the
 // temporary files that saves killed outright left in that folder are
-// removed: only names of exactly that form ("<file>.tmp-<pid>-<count>")
-// whose process has ended, plain files of this user with no other name.
-// 0 on success; otherwise an errno value (EIO when the system named none),
-// with the old file untouched and no temporary file left behind.  A path
-// that names a folder or anything else that is no regular file is refused
-// (EISDIR, EINVAL).  Only a failure of the final folder sync is reported
-// after the new file is already in place.
+// removed: only names of exactly that form ("<file>.tmp-<pid>-<count>",
+// the file's name whole or cut) whose process has ended, plain files of
+// this user with no other name.  0 on success; otherwise an errno value
+// (EIO when the system named none; ENAMETOOLONG for a name or path longer
+// than the file system takes), with the old file untouched and no
+// temporary file left behind.  A path that names a folder or anything else
+// that is no regular file is refused (EISDIR, EINVAL).  Only a failure of
+// the final folder sync is reported after the new file is already in place.
 int WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
 } // namespace SV

@@ -305,7 +305,10 @@ std::string GetFileNamePart(const std::string& path)
 
 SVRESULT WriteWholeFile(const std::string& path, const void* data, uint32_t size)
 {
-    return WriteFileAtomically(path, data, size) == 0 ? S_OK : E_FAIL;
+    const int error = WriteFileAtomically(path, data, size);
+    if (error == 0)
+        return S_OK;
+    return error == ENAMETOOLONG ? kNameTooLongResult : E_FAIL;
 }
 
 } // namespace NativePath

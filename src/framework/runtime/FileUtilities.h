@@ -86,8 +86,13 @@ WideString MakeValidFileName(const WideString& text);
 // file in the same folder, synced and renamed over the target, the folder
 // synced after; a link is followed to the file it names and stays; a new
 // file takes the umask, an existing one keeps its permission bits.  S_OK,
-// or E_FAIL with the old file untouched and no temporary file left behind.
+// or a failure with the old file untouched and no temporary file left
+// behind: kNameTooLongResult when the name (or the whole path) is longer
+// than the file system takes, E_FAIL for anything else.
 SVRESULT WriteWholeFile(const WideString& path, const void* data, uint32_t size);
+// WriteWholeFile's failure for a name the file system cannot hold: the
+// Windows code of a file name out of range (ERROR_FILENAME_EXCED_RANGE).
+inline constexpr SVRESULT kNameTooLongResult = static_cast<SVRESULT>(0x800700CEu);
 
 namespace NativePath
 {

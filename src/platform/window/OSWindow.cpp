@@ -1557,7 +1557,7 @@ bool OSWindow::HandleDelete()
     if (first)
     {
         if (const RCPtr<LNotificationCenter> center = GetNotificationCenter())
-            center->PostNotification(u"NID_APP_EXIT_REQ");
+            center->PostNotification(NID_APP_EXIT_REQ);
     }
     else
     {

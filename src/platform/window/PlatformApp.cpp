@@ -256,7 +256,7 @@ LPlatformApp::~LPlatformApp()
 int LPlatformApp::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>& notification)
 {
-    static const NotificationId exitRequest = InternNotificationId(u"NID_APP_EXIT_REQ");
+    static const NotificationId exitRequest = InternNotificationId(NID_APP_EXIT_REQ);
     if (!notification || notification->GetId() != exitRequest)
         return LFrameworkApp::ReceiveNotification(sender, notification);
     if (!CanExit())
@@ -641,12 +641,12 @@ SVRESULT LPlatformApp::RunApplicationStartup()
     if (IsFailedResult(LFrameworkApp::RunApplicationStartup()))
         return E_FAIL;
     // Exit requests posted from any thread reach ReceiveNotification.
-    RegisterNotification(GetNotificationCenter(), u"NID_APP_EXIT_REQ");
+    RegisterNotification(GetNotificationCenter(), NID_APP_EXIT_REQ);
     const KeyCode altF4 = KeyCode::FromString(WideString(u"Alt+VKEY_F4"));
     if (const RCPtr<LGlobalHotKeyManager>& hotKeys = GetHotKeyManager())
     {
         if (hotKeys->GetTable().FindNotification(altF4) == nullptr)
-            hotKeys->GetTable().Register(altF4, u"NID_APP_EXIT_REQ");
+            hotKeys->GetTable().Register(altF4, NID_APP_EXIT_REQ);
     }
     return S_OK;
 }

@@ -68,10 +68,11 @@ TEST_F(EditorApplication, StartupMakesEveryPartTheEditorNeeds)
     // The editor's hot keys ("GHK_WIN"), the framework's ("GHK"), Alt+F4 for
     // the exit request; the other platform's set and a key that does not
     // parse are not bound.
-    EXPECT_EQ(BoundTo(*app, u"Ctrl+VKEY_C"), InternNotificationId(u"NID_EDIT_COPY_REQ"));
-    EXPECT_EQ(BoundTo(*app, u"Ctrl+VKEY_S"), InternNotificationId(u"NID_MENU_FILE_SAVE_PRESET_TO_FILE"));
-    EXPECT_EQ(BoundTo(*app, u"Ctrl+Shift+VKEY_R"), InternNotificationId(u"NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE"));
-    EXPECT_EQ(BoundTo(*app, u"VKEY_DELETE"), InternNotificationId(u"NID_EDIT_DELETE_REQ"));
+    EXPECT_EQ(BoundTo(*app, u"Ctrl+VKEY_C"), InternNotificationId(NID_EDIT_COPY_REQ));
+    EXPECT_EQ(BoundTo(*app, u"Ctrl+VKEY_S"), InternNotificationId(NID_MENU_FILE_SAVE_PRESET_TO_FILE));
+    EXPECT_EQ(BoundTo(*app, u"Ctrl+Shift+VKEY_R"),
+              InternNotificationId(NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE));
+    EXPECT_EQ(BoundTo(*app, u"VKEY_DELETE"), InternNotificationId(NID_EDIT_DELETE_REQ));
     EXPECT_EQ(BoundTo(*app, u"Alt+VKEY_F4"), InternNotificationId(NID_APP_EXIT_REQ));
     EXPECT_EQ(BoundTo(*app, u"Ctrl+VKEY_V"), nullptr);
 

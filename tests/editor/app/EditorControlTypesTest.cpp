@@ -100,6 +100,7 @@ TEST(EditorControlTypesTest, EachNameBuildsItsFrameworkClass)
     const Case cases[] = {
         {u"PresetEditor.MainControl", "LControl"},
         {u"PresetEditor.MainControl.DeviceView", "LScrollView"},
+        {u"PresetEditor.MainControl.DeviceView.TabControl.PageHolder", "LScrollView"},
         {u"PresetEditor.UserPresetEditPanel", "LScrollView"},
         {u"PresetEditor.Dialog.SendPresetToHardware", "LDialog", button("send")},
         {u"PresetEditor.Dialog.RetrievePresetFromHardware", "LDialog", button("getButton")},

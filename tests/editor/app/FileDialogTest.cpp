@@ -296,39 +296,55 @@ TEST_F(FileDialogTest, SaveProposesUntitledEveryTime)
     EXPECT_EQ("Untitled", chooser.requests[1].proposedName);
 }
 
-TEST_F(FileDialogTest, TheDefaultExtensionCompletesABareName)
+TEST_F(FileDialogTest, TheDefaultExtensionIsAddedUnlessTheNameEndsWithIt)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("sv-filedialog-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Bank");
     const std::string existingFolder = (folder / "Bank").string();
 
+    // The typed path and the path written.
     struct Case
     {
         std::string typed;
         const char16_t* extension;
-        std::string expected;
+        std::string written;
     };
     const Case cases[] = {
-        {"/p/Lead", u"svp", ".svp"},
-        {"/p/Lead", u".svp", ".svp"}, // a leading dot is not doubled
-        {"/p/Lead.txt", u"svp", ""},
-        {"/p/Lead.tar.gz", u"svp", ""},
-        {"/p/Lead.", u"svp", ""},
-        {"/p/.Lead", u"svp", ".svp"}, // a dot in front is no extension
-        {"/p.d/Lead", u"svp", ".svp"}, // nor is one in the folder
-        {"/p/Lead", u"", ""},
-        {"/p/Lead", u".", ""},
-        {existingFolder, u"svp", ""}, // the dialog goes into a folder
+        {"/p/Lead", u"svp", "/p/Lead.svp"},
+        {"/p/Lead", u".svp", "/p/Lead.svp"}, // a leading dot is not doubled
+        {"/p/Lead.svp", u"svp", "/p/Lead.svp"},
+        {"/p/Lead.SvP", u"svp", "/p/Lead.SvP"}, // ASCII letters in either case
+        {"/p/LEAD.VELUNARPRO49USERPRESET", u"VelunarPro49UserPreset", "/p/LEAD.VELUNARPRO49USERPRESET"},
+        // Any other dot is part of the name.
+        {"/p/Live 11.3", u"VelunarPro49UserPreset", "/p/Live 11.3.VelunarPro49UserPreset"},
+        {"/p/Lead.txt", u"svp", "/p/Lead.txt.svp"},
+        {"/p/Lead.tar.gz", u"svp", "/p/Lead.tar.gz.svp"},
+        {"/p/a.VelunarPro49DawPreset", u"VelunarPro49UserPreset",
+         "/p/a.VelunarPro49DawPreset.VelunarPro49UserPreset"},
+        {"/p/Lead.svpx", u"svp", "/p/Lead.svpx.svp"},
+        {"/p/Leadsvp", u"svp", "/p/Leadsvp.svp"}, // no dot before it
+        {"/p/.Lead", u"svp", "/p/.Lead.svp"},
+        {"/p.d/Lead", u"svp", "/p.d/Lead.svp"},
+        {"/p/Caf\xC3\xA9 1.0", u"svp", "/p/Caf\xC3\xA9 1.0.svp"},
+        // A dot at the end joins the extension's.
+        {"/p/trailingdot.", u"svp", "/p/trailingdot.svp"},
+        {"/p/trailingdot.", u"VelunarPro49DawPreset", "/p/trailingdot.VelunarPro49DawPreset"},
+        // No extension, a folder, or no name: nothing added.
+        {"/p/Lead", u"", "/p/Lead"},
+        {"/p/Lead", u".", "/p/Lead"},
+        {existingFolder, u"svp", existingFolder},
+        {"/p/a.svp/", u"svp", "/p/a.svp/"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, FileDialogExtensionSuffix(c.typed, WideString(c.extension))) << c.typed;
+        EXPECT_EQ(c.written, c.typed + FileDialogExtensionSuffix(c.typed, WideString(c.extension)))
+            << c.typed;
 
     // Through the dialog: the path chosen is the completed one.
     RCPtr<LFileDialog> dialog = LFileDialog::Create(WideString(u"/p"));
-    chooser.typed = {"/p/Lead"};
+    chooser.typed = {"/p/Live 11.3"};
     ASSERT_EQ(S_OK, dialog->Save(WideString(u"P|*.svp"), WideString(u"svp"), WideString(), -1));
-    EXPECT_EQ(u"/p/Lead.svp", U(dialog->GetPathName()));
+    EXPECT_EQ(u"/p/Live 11.3.svp", U(dialog->GetPathName()));
     std::filesystem::remove_all(folder);
 }
 

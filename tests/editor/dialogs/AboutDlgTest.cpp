@@ -2,7 +2,7 @@
 // from the program's version block, the support button that hands exactly
 // the support address to the desktop's opener (one argument, no shell) once
 // per click with the hand cursor over it, or says in a box that it cannot,
-// and OK and Escape, which end it with 1.
+// and OK and Escape, which end it with 1; it opens with the focus on OK.
 #include "DialogsTestSupport.h"
 
 #include "editor/dialogs/AboutDlg.h"
@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace DialogsTest
@@ -104,6 +106,49 @@ TEST_F(AboutDialog, EscapeEndsItAsOkDoes)
     window->ProcessQueuedInput(false);
     EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
     EXPECT_EQ(Narrow(window->GetFocusControl() ? window->GetFocusControl()->GetName() : WideString()), "buttonOK");
+}
+
+// It opens on OK, its default button: Return closes it and opens nothing;
+// Tab moves on to the support button, whose Return opens the site, and Tab
+// comes back round to OK.
+TEST_F(AboutDialog, ItOpensWithTheFocusOnOkSoReturnClosesItAndTabReachesTheSupportButton)
+{
+    SpawnRecorder spawns;
+    // A key goes down; a button it presses shows pressed for a moment
+    // before it clicks, on an idle pass of the pump.
+    const auto press = [this](uint32_t virtualKey)
+    {
+        window->DispatchKey(LKeyParam::Create(KeyCode(virtualKey, true, 0, 0), 1));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            app->ProcessNotifications(true);
+            window->ProcessQueuedInput(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        app->ProcessNotifications(true);
+        window->ProcessQueuedInput(false);
+    };
+    const auto focus = [this]
+    { return Narrow(window->GetFocusControl() ? window->GetFocusControl()->GetName() : WideString()); };
+    constexpr uint32_t kReturn = 0x0D;
+    constexpr uint32_t kTab = 0x09;
+
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    EXPECT_EQ(focus(), "buttonOK");
+    press(kReturn);
+    EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
+    EXPECT_TRUE(spawns.calls.empty()) << "Return opened the support site";
+
+    ASSERT_TRUE(OpenDialog(u"dialogAbout"));
+    press(kTab);
+    EXPECT_EQ(focus(), "buttonSupport");
+    press(kReturn);
+    EXPECT_EQ(spawns.calls,
+              (std::vector<std::vector<std::string>>{{"xdg-open", "https://velunar.com/support"}}));
+    EXPECT_TRUE(services.endings.empty()) << "the about box stays open";
+    press(kTab);
+    EXPECT_EQ(focus(), "buttonOK");
 }
 
 TEST_F(AboutDialog, ThePointerShowsTheHandOverTheSupportButtonOnly)

@@ -199,7 +199,7 @@ protected:
     {
         const SV::RCPtr<SV::LControl> button = Child(name);
         ASSERT_TRUE(button) << Narrow(SV::WideString(name));
-        button->Send(SV::LNotification::Create(u"NID_LEFT_CLICK"));
+        button->Send(SV::LNotification::Create(SV::NID_LEFT_CLICK));
         window->ProcessQueuedInput(false);
     }
 

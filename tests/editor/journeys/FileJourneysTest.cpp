@@ -127,6 +127,63 @@ TEST(Journey, J2_SaveWritesEveryValueAtItsRecordAsksBeforeReplacingAndKeepsTheOl
     EXPECT_EQ(0x11, dawSave[30492]);
 }
 
+// Names as a user types them: dots of their own ("live 11.3") and a dot at
+// the end still get the page's extension, and the replace question names
+// the file written; a name that fills the file system's 255 bytes with the
+// extension is saved, and the chooser refuses one byte more as too long.
+TEST(Journey, J2_NamesWithDotsOrAsLongAsTheFileSystemTakesAreSavedWithTheExtension)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    const std::string dotted = std::string("live 11.3") + kUserExtension;
+    const std::string trailing = std::string("trailingdot") + kUserExtension;
+    const std::string longest = std::string(232, 'x') + kUserExtension;
+    ASSERT_EQ(255u, longest.size());
+    const auto saved = [&home](const std::string& name) {
+        return [&home, name] { return Chooser() == nullptr && fs::exists(home.documents / name); };
+    };
+    const auto save = [](const std::string& typed) {
+        return Join({RefocusMain(), {{nullptr, [] { Chord({XK_Control_L}, XK_s); }}}, AnswerChooser(typed)});
+    };
+    std::string replaceQuestion;
+    BoxText tooLong;
+    const Steps steps = Join({
+        StartSteps(),
+        save("live 11.3"),
+        {{saved(dotted), nullptr}},
+        save("live 11.3"),
+        AnswerReplaceQuestion(replaceQuestion, true),
+        {{[] { return Chooser() == nullptr; }, nullptr}},
+        save("trailingdot."),
+        {{saved(trailing), nullptr}},
+        save(std::string(232, 'x')),
+        {{saved(longest), nullptr}},
+        // One byte more: the chooser itself says so (the extension added
+        // before it looks) and keeps the dialog open for another name.
+        save(std::string(233, 'y')),
+        {{[] { return ReplaceQuestion() != nullptr; },
+          [&tooLong] {
+              GtkWidget* box = ReplaceQuestion();
+              tooLong = ReadBox(box);
+              ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK));
+          }},
+         {[] { return ReplaceQuestion() == nullptr; }, nullptr}},
+        CancelChooser(),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    EXPECT_NE(std::string::npos, replaceQuestion.find(dotted)) << replaceQuestion;
+    EXPECT_NE(std::string::npos, tooLong.text.find("too long")) << tooLong.text;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.documents))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{dotted, trailing, longest}), names);
+    EXPECT_EQ(225576u, fs::file_size(home.documents / longest));
+}
+
 // A bad file of the table: its name, bytes and the box text it gives.
 struct BadFile
 {

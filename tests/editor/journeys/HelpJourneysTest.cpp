@@ -94,10 +94,10 @@ TEST(Journey, J6_AboutShowsTheVersionAndLegalTextAndEachSupportClickOpensTheSite
     EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened);
 }
 
-// The about box has the keyboard, on its support button: Return and Space
-// press the focused button (the site opens, once each), Tab moves on to OK,
-// whose Space or Return closes the box, and Escape closes it as OK does; in
-// both skins, under a window manager.
+// The about box has the keyboard, on OK, its default button: Return or
+// Space closes the box and opens nothing; Tab moves on to the support
+// button, whose Return and Space open the site (once each), and Escape
+// closes the box as OK does; in both skins, under a window manager.
 TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
 {
     SV_REQUIRE_DISPLAY();
@@ -116,11 +116,7 @@ TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
         editor.setup.startup.screenResolution = [&skin] { return skin.resolution; };
         std::string focusAtStart;
         int32_t skinShown = -1;
-        const auto closedBy = [](unsigned long keysym) -> Steps {
-            return Join({RefocusMain(), OpenAbout(), {{nullptr, [] { Tap(XK_Tab); }}},
-                         {{[] { return AboutFocus() == "buttonOK"; }, [keysym] { Tap(keysym); }}},
-                         {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}}});
-        };
+        const auto closed = [] { return WindowShowing(kAbout) == nullptr; };
         const Steps steps = Join({
             StartSteps(),
             OpenAbout(),
@@ -130,16 +126,23 @@ TEST(Journey, J6_TheAboutBoxAnswersReturnSpaceAndEscapeInBothSkins)
                   focusAtStart = AboutFocus();
                   Tap(XK_Return);
               }}},
+            {{closed, nullptr}},
+            RefocusMain(),
+            OpenAbout(),
+            {{[] { return AboutFocus() == "buttonOK"; }, [] { Tap(XK_space); }}},
+            {{closed, nullptr}},
+            RefocusMain(),
+            OpenAbout(),
+            {{nullptr, [] { Tap(XK_Tab); }}},
+            {{[] { return AboutFocus() == "buttonSupport"; }, [] { Tap(XK_Return); }}},
             {{[&] { return editor.opened.size() == 1; }, [] { Tap(XK_space); }}},
             {{[&] { return editor.opened.size() == 2; }, [] { Tap(XK_Escape); }}},
-            {{[] { return WindowShowing(kAbout) == nullptr; }, nullptr}},
-            closedBy(XK_space),
-            closedBy(XK_Return),
+            {{closed, nullptr}},
             ExitSteps(),
         });
         EXPECT_EQ(0, editor.Run(steps));
         EXPECT_EQ(skin.resolution > 96.0 ? 0 : 1, skinShown);
-        EXPECT_EQ("buttonSupport", focusAtStart);
+        EXPECT_EQ("buttonOK", focusAtStart);
         const std::vector<std::string> site{"xdg-open", "https://velunar.com/support"};
         EXPECT_EQ((std::vector<std::vector<std::string>>{site, site}), editor.opened)
             << "OK's keys open nothing";

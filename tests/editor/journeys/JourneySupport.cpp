@@ -11,6 +11,7 @@
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
+#include "platform/graphics/PngDecoder.h"
 #include "platform/window/ProgramServices.h"
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace Journey
@@ -298,6 +300,28 @@ std::string Narrow(const WideString& text)
     return std::string(narrow.GetData(), size_t(narrow.GetLength()));
 }
 
+RCPtr<LDeviceViewPageHolder> PageHolder()
+{
+    const RCPtr<LTabControl> tabs = DeviceView() ? DeviceView()->GetTabControl() : RCPtr<LTabControl>();
+    return tabs ? DynamicCastRCPtr<LDeviceViewPageHolder>(tabs->FindChildByName(WideString(u"pageHolder")))
+                : RCPtr<LDeviceViewPageHolder>();
+}
+
+Steps WritePicture(const std::string& name)
+{
+    return {{[] { return MainWindow() != nullptr && !MainWindow()->IsPaintPending(); },
+             [name]
+             {
+                 const char* folder = getenv("SV_JOURNEY_PICTURES");
+                 if (folder == nullptr || *folder == '\0')
+                     return;
+                 Platform::PixelImage picture;
+                 MainWindow()->ReadBackBuffer(picture);
+                 EXPECT_TRUE(Platform::EncodePng(picture, std::filesystem::path(folder) / (name + ".png")))
+                     << name;
+             }}};
+}
+
 bool MainWindowReady()
 {
     Platform::OSWindow* window = MainWindow();
@@ -365,6 +389,32 @@ void Type(const std::string& text)
             Tap((unsigned long)(unsigned char)c);
         }
     }
+}
+
+void TypeFromOutside(const std::string& text, unsigned long delayMs, bool selectAll)
+{
+    // Kept open: closing it would wait for the delayed keys.
+    static ::Display* const own = XOpenDisplay(nullptr);
+    if (own == nullptr)
+    {
+        ADD_FAILURE() << "no second connection to the display";
+        return;
+    }
+    const auto key = [](unsigned long keysym, bool press, unsigned long delay)
+    { XTestFakeKeyEvent(own, XKeysymToKeycode(own, KeySym(keysym)), press ? True : False, delay); };
+    if (selectAll)
+    {
+        key(XK_Control_L, true, 0);
+        key(XK_a, true, 0);
+        key(XK_a, false, 0);
+        key(XK_Control_L, false, 0);
+    }
+    for (const char c : text)
+    {
+        key((unsigned long)(unsigned char)c, true, delayMs);
+        key((unsigned long)(unsigned char)c, false, 0);
+    }
+    XFlush(own);
 }
 
 void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control)

@@ -27,6 +27,7 @@
 #include "editor/app/Application.h"
 #include "editor/app/ProgramHost.h"
 #include "editor/view/DeviceView.h"
+#include "editor/view/DeviceViewPageHolder.h"
 #include "platform/midi/EmulatedKeyboard.h"
 #include "platform/midi/LoopbackMidiBackend.h"
 
@@ -145,6 +146,13 @@ std::vector<Bytes> Snapshot();
 int Mismatches(const std::vector<Bytes>& expected, int32_t first, int32_t end);
 std::string Narrow(const WideString& text);
 
+// The device view's page holder (the page's scroll bars), or null.
+RCPtr<LDeviceViewPageHolder> PageHolder();
+// Writes what the main window shows, once painted, as NAME.png into the
+// folder SV_JOURNEY_PICTURES names (to look at; nothing compares it);
+// nothing without that variable.
+Steps WritePicture(const std::string& name);
+
 // The main window is shown and painted.
 bool MainWindowReady();
 // "x,y wxh" of the main window's client area in its normal placement.
@@ -163,6 +171,11 @@ void Tap(unsigned long keysym);
 void Chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym);
 // Types lower-case letters, digits, ".", "/", "-".
 void Type(const std::string& text);
+// Types lower-case letters and digits as another program does (xdotool
+// type --delay): through a connection of its own, the server taking each
+// key delayMs after the one before (0: at once), while the program goes on
+// running; Control+A first when selectAll.  Returns at once.
+void TypeFromOutside(const std::string& text, unsigned long delayMs, bool selectAll);
 // Clicks the middle of a control of a window.
 void ClickControl(Platform::OSWindow& window, const RCPtr<LControl>& control);
 // Clicks a GTK widget's middle.

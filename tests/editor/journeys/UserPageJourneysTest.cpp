@@ -7,8 +7,12 @@
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/TextBox.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Journey
 {
@@ -105,6 +109,80 @@ TEST(Journey, UserPageEndToEnd)
     }
     EXPECT_EQ(userRecords, 3880);
     EXPECT_EQ(differing, 0);
+}
+
+// The seven bytes the model holds for a name of at most seven characters.
+Bytes NameBytes(const std::string& name)
+{
+    Bytes bytes(7, 0);
+    for (size_t k = 0; k < name.size() && k < bytes.size(); ++k)
+        bytes[k] = uint8_t(name[k]);
+    return bytes;
+}
+
+// Names typed into PRESET NAME as fast as another program types them (a
+// key every millisecond, or all at once) end in the field and in the model
+// exactly as typed, while the engine's changes of the earlier keys come
+// back between the keys.
+TEST(Journey, PresetNameTypedFastStaysAsTyped)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    InProcessEditor editor(home);
+    constexpr const char* kNameBox = "controlNavigation/presetName/textBox";
+    const struct
+    {
+        const char* name;
+        unsigned long delayMs;
+    } rounds[] = {
+        {"abcdefg", 1}, {"xyz", 1},     {"qwertyu", 0}, {"zyxwvut", 1}, {"mnbvcxz", 0},
+        {"a1b2c3d", 1}, {"abcdefg", 2}, {"gfedcba", 0}, {"lkjhgfd", 1}, {"poiuytr", 1},
+    };
+    struct Seen
+    {
+        std::string field;
+        Bytes stored;
+    };
+    std::vector<Seen> seen(std::size(rounds));
+    auto typedAt = std::make_shared<std::chrono::steady_clock::time_point>();
+
+    Steps steps = Join({
+        StartSteps(),
+        ShowPage(LDeviceView::kUserPageName),
+        ClickOnPageUntil(kNameBox, [=] { return OnPage(kNameBox)->HasFocus(); }),
+    });
+    for (size_t i = 0; i < std::size(rounds); ++i)
+    {
+        const auto& round = rounds[i];
+        steps.push_back({[=] { return OnPage(kNameBox)->HasFocus(); },
+                         [=]
+                         {
+                             *typedAt = std::chrono::steady_clock::now();
+                             TypeFromOutside(round.name, round.delayMs, true);
+                         }});
+        // Settled: the keys have long been taken and the model holds the
+        // name the field shows.
+        steps.push_back({[=]
+                         {
+                             const std::string field = TextOf(kNameBox);
+                             return std::chrono::steady_clock::now() - *typedAt >
+                                        std::chrono::milliseconds(400) &&
+                                    field.size() == std::string(round.name).size() &&
+                                    ValueOf(0) == NameBytes(field);
+                         },
+                         [&seen, i] {
+                             seen[i] = {TextOf(kNameBox), ValueOf(0)};
+                         }});
+    }
+    steps.push_back(ExitSteps()[0]);
+    EXPECT_EQ(0, editor.Run(steps));
+
+    for (size_t i = 0; i < std::size(rounds); ++i)
+    {
+        SCOPED_TRACE(std::string(rounds[i].name) + " " + std::to_string(rounds[i].delayMs) + " ms apart");
+        EXPECT_EQ(seen[i].field, rounds[i].name);
+        EXPECT_EQ(seen[i].stored, NameBytes(rounds[i].name));
+    }
 }
 
 } // namespace

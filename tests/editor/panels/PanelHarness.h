@@ -9,7 +9,8 @@
 //     real skin element; edits reaching it are recorded and passed to the
 //     engine, except the echo of the value being applied; engine changes
 //     are applied as the main control applies them (the descriptor
-//     remembered meanwhile), to every bound module that owns the id;
+//     remembered meanwhile, the overtaken returns of its own edits left
+//     out), to every bound module that owns the id;
 //   - a preset page on the real main control in a window of its own (the
 //     main control's class with counters added, the page chosen by a click
 //     on its tab button), whose idle work "wait" runs too;
@@ -29,6 +30,7 @@
 #include "editor/presets/PresetManager.h"
 #include "editor/view/DeviceView.h"
 #include "editor/view/MainControl.h"
+#include "editor/view/PendingEdits.h"
 #include "framework/controlbase/Button.h"
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/HeadlessApp.h"
@@ -218,7 +220,11 @@ public:
         if (result < 0)
             ++refused;
         else
+        {
             ++stored;
+            if (!value.IsEmpty())
+                pendingEdits.Sent(descriptor, value);
+        }
         return result;
     }
     SV::RCPtr<IDevice> GetDevice() override { return {}; }
@@ -309,7 +315,7 @@ private:
 
     void Apply(const SV::ParamDescriptor& descriptor, const SV::Variant& value)
     {
-        if (descriptor.paramID < 0 || value.IsEmpty())
+        if (descriptor.paramID < 0 || value.IsEmpty() || !pendingEdits.ShouldShow(descriptor, value))
             return;
         applied = descriptor;
         appliedValues.emplace_back(descriptor.paramID, BytesOf(value));
@@ -322,6 +328,7 @@ private:
     SV::RCPtr<SV::LNotificationHandler<LTestTopControl>> table;
     std::vector<SV::RCPtr<LParameterizedModule>> bound;
     SV::ParamDescriptor applied;
+    SV::PendingEdits pendingEdits;
 };
 
 // A module of one parameter around a parameter child: what a module panel

@@ -218,13 +218,18 @@ TEST_F(EditorResourcesTest, TheFrameIsInPlaceInBothSkins)
         }
 
     // The tabs: each page's button has the page's name, in the same order,
-    // with its tab order equal to its layout order.
+    // with its tab order equal to its layout order.  The page holder's
+    // scroll parts come after the pages: the tab control finds a page by
+    // its tab's index.
     for (int skin : {kHighDpi, kSkin1})
     {
         const LControlDescriptor* buttons = Find(skin, "mainControl/viewDevice/tabControl/buttonHolder");
         const LControlDescriptor* pages = Find(skin, "mainControl/viewDevice/tabControl/pageHolder");
         ASSERT_EQ(3, buttons->GetChildren().GetCount());
-        ASSERT_EQ(3, pages->GetChildren().GetCount());
+        ASSERT_EQ(6, pages->GetChildren().GetCount());
+        const char* parts[] = {"corner", "vBar", "hBar"};
+        for (unsigned i = 0; i < 3; ++i)
+            EXPECT_EQ(parts[i], Narrow(pages->GetChildren().GetItem(3 + i)->GetName()));
         const char* names[] = {"userPresetEditor", "dawPresetEditor", "globalPresetEditor"};
         for (unsigned i = 0; i < 3; ++i)
         {
@@ -404,11 +409,13 @@ TEST_F(EditorResourcesTest, TheTextsTheProgramReliesOnStandAsWritten)
     // Texts that must merely be there.
     for (const char* id :
          {"LOAD_PRESET_DIALOG_TITLE", "SAVE_PRESET_DIALOG_TITLE", "SETTINGS_FILE_LOAD_CAPTION",
-          "SETTINGS_FILE_LOAD_OLDER_MESSAGE", "SETTINGS_FILE_LOAD_NEWER_MESSAGE", "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE",
-          "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE", "SETTINGS_FILE_TRANSLATION_FAILURE_MESSAGE",
-          "SETTINGS_FILE_SAVE_CAPTION", "SETTINGS_FILE_SAVE_FAILED_MESSAGE", "USER_GUIDE_FILE_NAME",
-          "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_TEXT", "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION",
-          "URL_SUPPORT", "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION", "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT",
+          "SETTINGS_FILE_LOAD_OLDER_MESSAGE", "SETTINGS_FILE_LOAD_NEWER_MESSAGE",
+          "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE",
+          "SETTINGS_FILE_TRANSLATION_FAILURE_MESSAGE", "SETTINGS_FILE_SAVE_CAPTION",
+          "SETTINGS_FILE_SAVE_FAILED_MESSAGE", "SETTINGS_FILE_SAVE_NAME_TOO_LONG_MESSAGE",
+          "USER_GUIDE_FILE_NAME", "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_TEXT",
+          "LABEL_OPEN_USERGUIDE_FILE_FAILED_MSGBOX_CAPTION", "URL_SUPPORT",
+          "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_CAPTION", "LABEL_OPEN_SUPPORT_URL_FAILED_MSGBOX_TEXT",
           "LABEL_SEND_PRESET_FAILED_FW_COMPATIBILITY_ERROR_MSGBOX_TEXT",
           "LABEL_GET_PRESET_FAILED_FW_COMPATIBILITY_ERROR_MSGBOX_TEXT"})
     {

@@ -366,5 +366,72 @@ TEST_F(DeviceViewFiles, ASaveThatFailsAfterTheFileWasChosenReportsItAndKeepsTheO
     EXPECT_EQ(ReadBytes(file), old);
 }
 
+// A name with dots of its own gets the page's extension; every name the
+// file system takes is saved over the old file, and a longer one is said to
+// be too long (not blamed on the folder), with nothing written.  The limit
+// is 255 bytes with the extension, in bytes of UTF-8.
+TEST_F(DeviceViewFiles, EveryNameTheFileSystemTakesIsSavedAndALongerOneIsSaidToBeTooLong)
+{
+    const std::string ext = ".VelunarPro49UserPreset"; // 23 bytes
+    std::string accents;
+    for (int i = 0; i < 117; ++i)
+        accents += "\xC3\xA9";
+    struct Case
+    {
+        std::string typed;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"Live 11.3", true},
+        {"trailingdot.", true},
+        {"x", true},
+        {std::string(221, 'a'), true},  // 244 bytes
+        {std::string(232, 'b'), true},  // 255
+        {std::string(233, 'c'), false}, // 256
+        {accents.substr(0, 232), true}, // 255
+        {accents, false},               // 257
+    };
+    const Bytes old(1000, 0x5A);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed.substr(0, 12) + " " + std::to_string(c.typed.size()));
+        for (const auto& entry : std::filesystem::directory_iterator(Documents()))
+            std::filesystem::remove(entry.path());
+        std::string written = c.typed;
+        if (written.back() == '.')
+            written.pop_back();
+        written += ext;
+        // The old file, or one whose name is the first 255 bytes of the
+        // name: a save that cut the name would land there.
+        const std::filesystem::path kept = Documents() / (c.fits ? written : written.substr(0, 255));
+        WriteBytes(kept, old);
+        boxes.clear();
+        chooser.typed = (Documents() / c.typed).string();
+        const SVRESULT result = view->SavePresetToFile();
+        if (c.fits)
+        {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(ReadBytes(kept).size(), 225576u);
+        }
+        else
+        {
+            EXPECT_LT(result, 0);
+            ASSERT_EQ(boxes.size(), 1u);
+            const std::string tooLong = AppText(u"SETTINGS_FILE_SAVE_NAME_TOO_LONG_MESSAGE");
+            EXPECT_NE(tooLong.find("too long"), std::string::npos) << tooLong;
+            EXPECT_EQ(tooLong.find("folder"), std::string::npos) << tooLong;
+            EXPECT_EQ(boxes[0].text, tooLong);
+            EXPECT_EQ(boxes[0].caption, AppText(u"SETTINGS_FILE_SAVE_CAPTION"));
+            EXPECT_EQ(boxes[0].type, 0x10u);
+            EXPECT_EQ(ReadBytes(kept), old);
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Documents()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "nothing beside the file";
+    }
+}
+
 } // namespace
 } // namespace DeviceViewTest

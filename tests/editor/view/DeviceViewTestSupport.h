@@ -180,6 +180,16 @@ protected:
 
 using ScratchFolder = TestSupport::ScratchFolder;
 
+// A window without a platform window whose mouse buttons the test holds
+// down (a press takes the capture only while its button is down).
+class ViewWindowServices : public SV::NullWindowServices
+{
+public:
+    using SV::NullWindowServices::NullWindowServices;
+    uint32_t GetMouseButtons() override { return buttons; }
+    uint32_t buttons = 0;
+};
+
 class DeviceViewFixture : public ::testing::Test
 {
 protected:
@@ -222,7 +232,7 @@ protected:
         folders.documents = Documents().string();
         app->SetFolders(folders);
         SV::EditorStartupOptions options;
-        options.screenResolution = [] { return 96.0; };
+        options.screenResolution = [this] { return screenResolution; };
         options.midi.comm.backend = backend;
         options.midi.comm.sendTimeoutMs = 300;
         options.midi.pollIntervalMs = 5;
@@ -313,6 +323,18 @@ protected:
         Pump();
     }
 
+    // A left click at a point of the window, the pointer moved there first.
+    void LeftClick(const SV::PointT<int32_t>& point)
+    {
+        services.pointer = point;
+        window->OnMouseMove(point, 0);
+        services.buttons |= uint32_t(SV::kMouseButtonLeft);
+        window->OnMouseButton(0, SV::kMouseButtonLeft, 0, point);
+        services.buttons &= ~uint32_t(SV::kMouseButtonLeft);
+        window->OnMouseButton(1, SV::kMouseButtonLeft, 0, point);
+        Pump();
+    }
+
     // The texts of an application string.
     static std::string AppText(const char16_t* id) { return Narrow(SV::GetAppString(id)); }
 
@@ -337,7 +359,10 @@ protected:
     SV::RCPtr<SV::LControlFactory> factory;
     SV::RCPtr<ViewTestApp> app;
     std::vector<MessageBoxCall> boxes;
-    SV::NullWindowServices services{1200, 850};
+    // The screen's dots per inch at the start: 96 chooses "Skin1", 192
+    // "HighDPI".
+    double screenResolution = 96.0;
+    ViewWindowServices services{1200, 850};
     SV::RCPtr<SV::LRootWindow> window;
     SV::RCPtr<SV::LControl> mainControl;
     SV::RCPtr<LDeviceView> view;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,83 @@ TEST_F(MainControlFixture, EditsOutsideAnApplicationReachTheEngineWithItsAnswer)
     Variant stored;
     ASSERT_EQ(engine->GetParamValue(ParamDescriptor(kFirst + 5), stored), S_OK);
     EXPECT_EQ(BytesOf(stored), Bytes({0x11}));
+}
+
+// The engine's change of an edit that newer edits of the same descriptor
+// have overtaken is not applied (its panel shows the newer value already);
+// the newest edit's change, changes from elsewhere and changes of other ids
+// are.  A change from elsewhere that arrives before the edits' changes
+// shows, and so does each of them after it.  An edit the engine refused,
+// or one whose change never comes (the engine held the value), keeps no
+// later change from showing.
+TEST_F(MainControlFixture, TheChangeOfAnOvertakenEditIsNotApplied)
+{
+    const RCPtr<LMainControl> main = Build(u"mainControl");
+    ASSERT_TRUE(main);
+    constexpr int32_t kEdited = kFirst + 1;
+    constexpr int32_t kOther = kFirst + 3;
+    const auto post = [](int32_t paramID, const Bytes& bytes)
+    {
+        GetNotificationCenter()->PostNotification(
+            NID_PARAM_MODULE_STATE_CHANGE,
+            RCPtr<LRefCountedObject>(LParamValuePair::Create(ParamDescriptor(paramID), Value(bytes))));
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::pair<int32_t, Bytes>> applied;
+    } cases[] = {
+        {"three quick edits, another id's change among them",
+         [&]
+         {
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x10}), 0);
+             post(kOther, {0x05});
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x11}), 0);
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x12}), 0);
+         },
+         {{kOther, {0x05}}, {kEdited, {0x12}}}},
+        {"a change from elsewhere after two edits",
+         [&]
+         {
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x20}), 0);
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x21}), 0);
+             engine->SetParamValue(ParamDescriptor(kEdited), Value({0x30}));
+         },
+         {{kEdited, {0x21}}, {kEdited, {0x30}}}},
+        {"a change from elsewhere before two edits",
+         [&]
+         {
+             post(kEdited, {0x44});
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x50}), 0);
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x51}), 0);
+         },
+         {{kEdited, {0x44}}, {kEdited, {0x50}}, {kEdited, {0x51}}}},
+        {"a refused edit",
+         [&]
+         {
+             EXPECT_EQ(main->NotifyChange(ParamDescriptor(kEdited), Value({0x01, 0x02}), 0), E_INVALIDARG);
+             post(kEdited, {0x60});
+         },
+         {{kEdited, {0x60}}}},
+        {"an edit of the value the engine holds",
+         [&]
+         {
+             main->NotifyChange(ParamDescriptor(kEdited), Value({0x51}), 0);
+             post(kEdited, {0x61});
+         },
+         {{kEdited, {0x61}}}},
+    };
+    for (const auto& c : cases)
+    {
+        PanelBench::Get().log.clear();
+        c.act();
+        GetNotificationCenter()->Process(false);
+        std::vector<std::pair<int32_t, Bytes>> applied;
+        for (const Received& received : PanelBench::Get().log)
+            applied.emplace_back(received.paramID, received.bytes);
+        EXPECT_EQ(applied, c.applied) << c.what;
+    }
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST(BusyCursorTest, ShowsWaitAndTextThenRestoresTheCursorItReplaced)
         FakeWindow& fake = fixture.fakes[0];
         fake.cursor = c.before;
         const RCPtr<Recorder> idle = Recorder::Create();
-        idle->RegisterNotification(GetNotificationCenter(), u"NID_IDLE");
+        idle->RegisterNotification(GetNotificationCenter(), NID_IDLE);
         {
             BusyCursor busy(WideString(u"Loading"));
             EXPECT_EQ(window.Get(), busy.GetWindow().Get());
@@ -93,10 +93,10 @@ TEST(BusyCursorTest, ShowsWaitAndTextThenRestoresTheCursorItReplaced)
             // The text is painted at once, and one idle pass has run.
             EXPECT_EQ(u"Loading", LabelText(window));
             EXPECT_EQ(1, fake.Count("UpdateNow"));
-            EXPECT_EQ(1, idle->Count(u"NID_IDLE"));
+            EXPECT_EQ(1, idle->Count(NID_IDLE));
         }
         EXPECT_EQ(c.after, fake.cursor);
-        EXPECT_EQ(1, idle->Count(u"NID_IDLE"));
+        EXPECT_EQ(1, idle->Count(NID_IDLE));
         // The default text comes back posted, on the next idle pass.
         EXPECT_EQ(u"Loading", LabelText(window));
         fixture.app->ProcessNotifications(true);
@@ -138,15 +138,15 @@ TEST(BusyCursorTest, WithoutRootWindowsStillRunsThePumpAndChangesNoCursor)
     RCPtr<LRootWindow> unlisted = LRootWindow::Create(nullptr, &fixture.fakes[0]);
     fixture.fakes[0].cursor = CursorOf(UI_CURSOR_HAND);
     const RCPtr<Recorder> idle = Recorder::Create();
-    idle->RegisterNotification(GetNotificationCenter(), u"NID_IDLE");
+    idle->RegisterNotification(GetNotificationCenter(), NID_IDLE);
     {
         BusyCursor busy(WideString(u"Busy"));
         EXPECT_FALSE(busy.GetWindow());
-        EXPECT_EQ(1, idle->Count(u"NID_IDLE"));
+        EXPECT_EQ(1, idle->Count(NID_IDLE));
     }
     EXPECT_EQ(CursorOf(UI_CURSOR_HAND), fixture.fakes[0].cursor);
     EXPECT_TRUE(fixture.services->cursorsLoaded.empty());
-    EXPECT_EQ(1, idle->Count(u"NID_IDLE"));
+    EXPECT_EQ(1, idle->Count(NID_IDLE));
 }
 
 TEST(BusyCursorTest, AFailingPumpPassPutsTheCursorBack)

@@ -86,9 +86,9 @@ public:
     void Listen(const RCPtr<LControl>& control)
     {
         const RCPtr<LNotificationDistributor> distributor(control.Get());
-        RegisterNotification(distributor, u"NID_LEFT_CLICK");
-        RegisterNotification(distributor, u"NID_VALUE_CHANGE");
-        RegisterNotification(distributor, u"NID_BUTTON_AUTOREPEAT");
+        RegisterNotification(distributor, NID_LEFT_CLICK);
+        RegisterNotification(distributor, NID_VALUE_CHANGE);
+        RegisterNotification(distributor, NID_BUTTON_AUTOREPEAT);
     }
 
     int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
@@ -253,13 +253,13 @@ public:
     static void SimulateClickNotification(const RCPtr<LControl>& control)
     {
         control->ReceiveNotification(RCPtr<LNotificationDistributor>(),
-                                     LNotification::Create(u"NID_SIMULATE_CLICK"));
+                                     LNotification::Create(NID_SIMULATE_CLICK));
     }
 
     // Controls registered with the window for idle ticks.
     int32_t IdleClients() const
     {
-        const NotificationId id = FindNotificationId(u"NID_IDLE");
+        const NotificationId id = FindNotificationId(NID_IDLE);
         const RCPtr<LNotificationDistributor::LNotificationClientPool> clients =
             id != nullptr ? window->FindClientPool(id) : nullptr;
         return clients ? clients->GetCount() : 0;

@@ -233,8 +233,8 @@ TEST_F(EditCommandTest, CommandsReachTheFocusControlsEditTarget)
     ASSERT_TRUE(edit);
     ASSERT_EQ(S_OK, clipboard->Initialize());
     EXPECT_TRUE(clipboard->IsInitialized());
-    for (const char16_t* command : {u"NID_EDIT_CUT_REQ", u"NID_EDIT_COPY_REQ", u"NID_EDIT_PASTE_REQ",
-                                    u"NID_EDIT_DELETE_REQ"})
+    for (const char16_t* command :
+         {NID_EDIT_CUT_REQ, NID_EDIT_COPY_REQ, NID_EDIT_PASTE_REQ, NID_EDIT_DELETE_REQ})
         Post(command);
     EXPECT_EQ((std::vector<EditCode>{kEditCut, kEditCopy, kEditPaste, kEditDelete}), edit->edits);
     // Called directly, the target's own answer comes back.
@@ -270,7 +270,7 @@ TEST_F(EditCommandTest, CommandsWithoutATargetThatCanDoThemDoNothing)
             ASSERT_EQ(S_OK, clipboard->Initialize());
         }
         c.arrange();
-        Post(u"NID_EDIT_COPY_REQ");
+        Post(NID_EDIT_COPY_REQ);
         EXPECT_TRUE(edit->edits.empty());
         if (!c.initialize)
             continue;

@@ -139,7 +139,7 @@ TEST(ControlConditions, DragsBeginAfterTheNotificationsAndEndBeforeTheHook)
     // The control asks for a drag when the left button goes down, as drag
     // sources do.
     k.dragModeOnLeftDown = 1;
-    f.Listen("k", {u"NID_CONDITION_CHANGE", u"NID_LEFT_DRAG_CONDITION_CHANGE"});
+    f.Listen("k", {NID_CONDITION_CHANGE, NID_LEFT_DRAG_CONDITION_CHANGE});
     const std::vector<Step> steps = {
         {"press",
          [](KeyControl& c)
@@ -195,7 +195,7 @@ TEST(ControlConditions, EnablingASubtreeReportsEveryControlChildrenLastFirst)
     // The focus elsewhere, so that no focus move comes first.
     ASSERT_GE(f.Find("other")->SetFocus(true), 0);
     for (const char* name : {"pan", "k1", "k2", "g1", "k3", "other"})
-        f.Listen(name, {u"NID_ENABLED_CONDITION_CHANGE"});
+        f.Listen(name, {NID_ENABLED_CONDITION_CHANGE});
     const std::vector<std::string> order = {
         "pan:NID_ENABLED_CONDITION_CHANGE", "k3:NID_ENABLED_CONDITION_CHANGE",
         "k2:NID_ENABLED_CONDITION_CHANGE", "g1:NID_ENABLED_CONDITION_CHANGE",

@@ -299,8 +299,8 @@ TEST(ControlCreationTest, LocalHotKeysComeFromTheLhkEntries)
 
     // A child with local hot keys listens to its parent's sibling keys, and
     // takes them directly as well.
-    EXPECT_TRUE(child->GetNotificationHandler()->HasHandler(top.Get(), u"NID_SIBLING_KEY"));
-    EXPECT_TRUE(child->GetNotificationHandler()->HasHandler(nullptr, u"NID_SIBLING_KEY"));
+    EXPECT_TRUE(child->GetNotificationHandler()->HasHandler(top.Get(), NID_SIBLING_KEY));
+    EXPECT_TRUE(child->GetNotificationHandler()->HasHandler(nullptr, NID_SIBLING_KEY));
     EXPECT_EQ(1, child->LNotificationClient::GetRegistrationCount());
     EXPECT_EQ(1, top->LNotificationDistributor::GetRegistrationCount());
     // The top control has no parent and no hot keys: nothing registered.

@@ -15,8 +15,8 @@ using namespace SV;
 using namespace FocusTest;
 using ControlTest::Params;
 
-const std::vector<const char16_t*> kFocusIds = {u"NID_HAS_FOCUS_CONDITION_CHANGE",
-                                                u"NID_CONTAINS_FOCUS_CONDITION_CHANGE"};
+const std::vector<const char16_t*> kFocusIds = {NID_HAS_FOCUS_CONDITION_CHANGE,
+                                                NID_CONTAINS_FOCUS_CONDITION_CHANGE};
 
 // ---------------------------------------------------------------------------
 // The focus path
@@ -419,9 +419,9 @@ TEST(ControlKeys, SiblingReceiversAreOfferedTheKeyBackwardsFromTheOriginNonChild
     const RCPtr<LControl> p = f.Find("p");
     // A receiver that is not a child of p.
     const RCPtr<Listener> outsider = Listener::Create();
-    outsider->Listen(RCPtr<LNotificationDistributor>(p), "L", {u"NID_SIBLING_KEY"});
+    outsider->Listen(RCPtr<LNotificationDistributor>(p), "L", {NID_SIBLING_KEY});
     const RCPtr<LNotificationDistributor::LNotificationClientPool> pool =
-        p->FindClientPool(FindNotificationId(u"NID_SIBLING_KEY"));
+        p->FindClientPool(FindNotificationId(NID_SIBLING_KEY));
     ASSERT_TRUE(pool);
     ASSERT_EQ(6, pool->GetCount());
 

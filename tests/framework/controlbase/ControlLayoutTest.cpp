@@ -759,7 +759,7 @@ TEST(ScrollTest, OffsetIsRoundedAndAnnouncedOnChange)
     Scene scene(Sub("box", Sub("a"), "XSizeAbs=\"100\" YSizeAbs=\"100\""));
     RCPtr<LControl> box = scene.Find(u"box");
     RCPtr<Listener> listener(new Listener());
-    listener->RegisterNotification(RCPtr<LNotificationDistributor>(box.Get()), u"NID_SCROLL_OFFSET_CHANGE");
+    listener->RegisterNotification(RCPtr<LNotificationDistributor>(box.Get()), NID_SCROLL_OFFSET_CHANGE);
 
     EXPECT_EQ(S_OK, box->SetScrollOffset(PointT<double>(10.5, -10.5)));
     EXPECT_EQ("11 -11", Describe(box->GetScrollOffset()));

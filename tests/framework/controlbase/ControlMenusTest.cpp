@@ -203,7 +203,7 @@ TEST(ContextMenuTest, RightClickWithoutMenuSendsTheClickAndOpensNothing)
 {
     PopupFixture f(true);
     RCPtr<Counter> clicks(new Counter());
-    clicks->RegisterNotification(f.target, u"NID_RIGHT_CLICK");
+    clicks->RegisterNotification(f.target, NID_RIGHT_CLICK);
     EXPECT_EQ(S_OK, f.target->RightClick(RightButton()));
     EXPECT_EQ(1, clicks->count);
     EXPECT_FALSE(Child(f.target, u"contextMenu"));

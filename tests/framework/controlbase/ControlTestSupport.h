@@ -29,6 +29,18 @@ inline std::u16string U(const WideString& text)
     return std::u16string(text.GetData(), text.GetLength());
 }
 
+// The condition notifications, in the order a control sends them.
+inline constexpr const char16_t* kConditionIds[] = {NID_CONDITION_CHANGE,
+                                                    NID_HAS_FOCUS_CONDITION_CHANGE,
+                                                    NID_CONTAINS_FOCUS_CONDITION_CHANGE,
+                                                    NID_HOVER_CONDITION_CHANGE,
+                                                    NID_CAPTURE_CONDITION_CHANGE,
+                                                    NID_LEFT_DRAG_CONDITION_CHANGE,
+                                                    NID_MIDDLE_DRAG_CONDITION_CHANGE,
+                                                    NID_RIGHT_DRAG_CONDITION_CHANGE,
+                                                    NID_ENABLED_CONDITION_CHANGE,
+                                                    NID_VISIBLITY_CONDITION_CHANGE};
+
 // ---------------------------------------------------------------------------
 // A platform window that records what it is told and answers active, focus,
 // buttons and pointer as set.

@@ -539,7 +539,8 @@ TEST(TeardownTest, ReleasingTheTopControlFreesATreeOf9000Controls)
         EXPECT_EQ(before + 9001, LControl::GetLiveCount());
         EXPECT_EQ(30 * 100, top->GetUnclippedDescendants());
         RCPtr<LControl> branch = Child(top, u"branch7");
-        ASSERT_TRUE(Child(branch, u"leaf1")->GetNotificationHandler()->HasHandler(branch.Get(), u"NID_SIBLING_KEY"));
+        ASSERT_TRUE(
+            Child(branch, u"leaf1")->GetNotificationHandler()->HasHandler(branch.Get(), NID_SIBLING_KEY));
         Child(branch, u"leaf2")->GetMenuItemUpdater();
     }
     EXPECT_EQ(before, LControl::GetLiveCount());
@@ -607,7 +608,7 @@ TEST(ControlValueTest, SetValueClampsAndAnnouncesChangesOnly)
     Fixture fixture(Skin("main", ""));
     RCPtr<LControl> control = Make(nullptr, u"knob");
     RCPtr<ValueListener> listener(new ValueListener());
-    listener->RegisterNotification(control, u"NID_VALUE_CHANGE");
+    listener->RegisterNotification(control, NID_VALUE_CHANGE);
     EXPECT_EQ(S_OK, control->SetValueRange(20, 20000, 1));
     EXPECT_EQ(1.0, control->SetValue(1.5));
     EXPECT_EQ(1.0, control->SetValue(2));

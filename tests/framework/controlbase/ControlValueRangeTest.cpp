@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,7 +71,7 @@ struct Probe
 
     Probe()
     {
-        listener->RegisterNotification(control, u"NID_VALUE_CHANGE");
+        listener->RegisterNotification(control, NID_VALUE_CHANGE);
         Events().clear();
     }
     ~Probe()
@@ -155,6 +157,11 @@ TEST(ValueRangeTest, BoundsMustBeFiniteAndExponentialRangesPositive)
         {1e-300, 1e300, 1, E_INVALIDARG},
         {1e300, 1e-300, 1, E_INVALIDARG},
         {1e-150, 1e150, 1, S_OK},
+        // Accepted, and mapped within their bounds: a ratio that overflows
+        // when multiplied back, one that lost digits, the widest span.
+        {3.3, DBL_MAX, 1, S_OK},
+        {DBL_MAX, 1e-5, 1, S_OK},
+        {-DBL_MAX, 0, 0, S_OK},
     };
     for (const RangeCase& c : cases)
     {
@@ -177,9 +184,19 @@ TEST(ValueRangeTest, BoundsMustBeFiniteAndExponentialRangesPositive)
             EXPECT_EQ(0, p.control->GetRangeMode());
             EXPECT_EQ(3.0, p.control->GetMappedValue(0.5));
         }
-        // Whatever the range, a mapped value is a finite number.
-        for (double v : {0.0, 0.25, 0.5, 1.0})
-            EXPECT_TRUE(std::isfinite(p.control->GetMappedValue(v))) << v;
+        // Whatever the range, a mapped value is a finite number within it,
+        // and the ends are the bounds.
+        const double low = std::min(p.control->GetRangeMin(), p.control->GetRangeMax());
+        const double high = std::max(p.control->GetRangeMin(), p.control->GetRangeMax());
+        for (double v : {0.0, 0.25, 0.5, std::nextafter(1.0, 0.0), 1.0})
+        {
+            const double mapped = p.control->GetMappedValue(v);
+            EXPECT_TRUE(std::isfinite(mapped)) << v;
+            EXPECT_GE(mapped, low) << v;
+            EXPECT_LE(mapped, high) << v;
+        }
+        EXPECT_EQ(p.control->GetRangeMin(), p.control->GetMappedValue(0.0));
+        EXPECT_EQ(p.control->GetRangeMax(), p.control->GetMappedValue(1.0));
     }
 }
 

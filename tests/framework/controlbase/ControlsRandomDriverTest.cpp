@@ -590,7 +590,7 @@ public:
                 button->autoRepeat = flags & 1;
                 button->passive = (flags & 2) != 0 ? 1 : 0;
                 button->stickyPress = (flags & 4) != 0 ? 1 : 0;
-                for (const char16_t* id : {u"NID_LEFT_CLICK", u"NID_BUTTON_AUTOREPEAT", u"NID_VALUE_CHANGE"})
+                for (const char16_t* id : {NID_LEFT_CLICK, NID_BUTTON_AUTOREPEAT, NID_VALUE_CHANGE})
                     listeners[0]->RegisterNotification(sender, id);
             }
             else if (dynamic_cast<LTabControl*>(control.Get()) != nullptr)
@@ -599,13 +599,13 @@ public:
                 if (tabModes.find(name) == tabModes.end())
                     tabModes[name] = int(random.Below(4));
                 for (const RCPtr<Listener>& listener : listeners)
-                    listener->RegisterNotification(sender, u"NID_TAB_BECOMING_UNSELECTED");
-                listeners[0]->RegisterNotification(sender, u"NID_TAB_SELECTED");
-                listeners[1]->RegisterNotification(sender, u"NID_TAB_BUTTON_CLICKED");
+                    listener->RegisterNotification(sender, NID_TAB_BECOMING_UNSELECTED);
+                listeners[0]->RegisterNotification(sender, NID_TAB_SELECTED);
+                listeners[1]->RegisterNotification(sender, NID_TAB_BUTTON_CLICKED);
             }
             else if (dynamic_cast<LScrollView*>(control.Get()) != nullptr)
             {
-                listeners[0]->RegisterNotification(sender, u"NID_CLIENT_EXTENT_CHANGE");
+                listeners[0]->RegisterNotification(sender, NID_CLIENT_EXTENT_CHANGE);
             }
         }
     }
@@ -895,7 +895,7 @@ public:
             control->Detach();
         for (const RCPtr<Listener>& listener : listeners)
         {
-            for (const char16_t* id : {u"NID_LEFT_CLICK", u"NID_BUTTON_AUTOREPEAT", u"NID_VALUE_CHANGE"})
+            for (const char16_t* id : {NID_LEFT_CLICK, NID_BUTTON_AUTOREPEAT, NID_VALUE_CHANGE})
                 listener->UnregisterNotification(RCPtr<LNotificationDistributor>(control.Get()), id);
         }
         for (int32_t i = pool.GetCount() - 1; i >= 0; --i)
@@ -910,7 +910,8 @@ public:
 
     static void SimulateClickNotification(const RCPtr<LControl>& control)
     {
-        control->ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(u"NID_SIMULATE_CLICK"));
+        control->ReceiveNotification(RCPtr<LNotificationDistributor>(),
+                                     LNotification::Create(NID_SIMULATE_CLICK));
     }
 
     void Checked(SVRESULT result, const char* what)

@@ -20,6 +20,7 @@ namespace FocusTest
 
 using namespace SV;
 using ControlTest::FakeWindow;
+using ControlTest::kConditionIds;
 using ControlTest::TestApp;
 using ControlTest::U;
 
@@ -165,16 +166,7 @@ protected:
 // The condition notifications.
 inline const std::vector<const char16_t*>& ConditionIds()
 {
-    static const std::vector<const char16_t*> ids = {u"NID_CONDITION_CHANGE",
-                                                     u"NID_HAS_FOCUS_CONDITION_CHANGE",
-                                                     u"NID_CONTAINS_FOCUS_CONDITION_CHANGE",
-                                                     u"NID_HOVER_CONDITION_CHANGE",
-                                                     u"NID_CAPTURE_CONDITION_CHANGE",
-                                                     u"NID_LEFT_DRAG_CONDITION_CHANGE",
-                                                     u"NID_MIDDLE_DRAG_CONDITION_CHANGE",
-                                                     u"NID_RIGHT_DRAG_CONDITION_CHANGE",
-                                                     u"NID_ENABLED_CONDITION_CHANGE",
-                                                     u"NID_VISIBLITY_CONDITION_CHANGE"};
+    static const std::vector<const char16_t*> ids(std::begin(kConditionIds), std::end(kConditionIds));
     return ids;
 }
 

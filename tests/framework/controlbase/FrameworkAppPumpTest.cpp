@@ -61,11 +61,11 @@ struct PumpScene
 
     PumpScene()
     {
-        centreRecorder = Listen("centre", center, {kPing, kLate, u"NID_IDLE"});
+        centreRecorder = Listen("centre", center, {kPing, kLate, NID_IDLE});
         for (int i = 0; i < 3; ++i)
         {
             f.Open(i, u"");
-            windowRecorders[i] = Listen("w" + std::to_string(i), f.windows[i], {kPing, u"NID_IDLE"});
+            windowRecorders[i] = Listen("w" + std::to_string(i), f.windows[i], {kPing, NID_IDLE});
         }
         Journal().clear();
     }
@@ -172,8 +172,8 @@ TEST(FrameworkAppPumpTest, AnExitRequestClosesEveryWindowButTheFirst)
         for (int i = 0; i < count; ++i)
             f.Open(i, u"");
         RCPtr<LNotificationCenter> center = GetNotificationCenter();
-        f.app->RegisterNotification(center, u"NID_APP_EXIT_REQ");
-        center->PostNotification(u"NID_APP_EXIT_REQ");
+        f.app->RegisterNotification(center, NID_APP_EXIT_REQ);
+        center->PostNotification(NID_APP_EXIT_REQ);
         f.app->ProcessNotifications(true);
         EXPECT_TRUE(f.app->IsExiting());
         EXPECT_EQ(0, f.fakes[0].Count("EndModal"));
@@ -197,7 +197,7 @@ TEST(FrameworkAppPumpTest, AnExceptionInTheMessageLoopShowsOneErrorBoxAndExits)
     f.Open(0, u"");
     f.Open(1, u"");
     RCPtr<LNotificationCenter> center = GetNotificationCenter();
-    f.app->RegisterNotification(center, u"NID_APP_EXIT_REQ");
+    f.app->RegisterNotification(center, NID_APP_EXIT_REQ);
     f.app->throwInMessageLoop = true;
     f.app->Startup();
     EXPECT_EQ(1, f.app->messageLoops);
@@ -213,7 +213,7 @@ TEST(FrameworkAppPumpTest, AnExceptionInTheMessageLoopShowsOneErrorBoxAndExits)
     // A loop that ends normally shows nothing and requests no exit.
     DispatchFixture calm;
     calm.Open(0, u"");
-    calm.app->RegisterNotification(GetNotificationCenter(), u"NID_APP_EXIT_REQ");
+    calm.app->RegisterNotification(GetNotificationCenter(), NID_APP_EXIT_REQ);
     calm.app->Startup();
     EXPECT_EQ(1, calm.app->messageLoops);
     EXPECT_TRUE(calm.app->messageBoxes.empty());

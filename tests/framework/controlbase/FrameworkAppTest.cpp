@@ -90,8 +90,8 @@ TEST(FrameworkAppTest, ExitRequestClosesEveryWindowButTheFirst)
         fixture.app->AddRootWindow(windows[i]);
     }
     RCPtr<LNotificationCenter> center = GetNotificationCenter();
-    fixture.app->RegisterNotification(center, u"NID_APP_EXIT_REQ");
-    center->PostNotification(u"NID_APP_EXIT_REQ");
+    fixture.app->RegisterNotification(center, NID_APP_EXIT_REQ);
+    center->PostNotification(NID_APP_EXIT_REQ);
     EXPECT_FALSE(fixture.app->IsExiting());
 
     fixture.app->ProcessNotifications(true);
@@ -161,7 +161,7 @@ TEST(FrameworkAppTest, MessageLoopExceptionShowsTheErrorAndRequestsExit)
     Fixture fixture(Skin("main", ""));
     fixture.app->throwInMessageLoop = true;
     RCPtr<LNotificationCenter> center = GetNotificationCenter();
-    fixture.app->RegisterNotification(center, u"NID_APP_EXIT_REQ");
+    fixture.app->RegisterNotification(center, NID_APP_EXIT_REQ);
     fixture.app->Startup();
     EXPECT_EQ(1, fixture.app->messageLoops);
     ASSERT_EQ(1u, fixture.app->messageBoxes.size());

@@ -177,35 +177,35 @@ TEST(HotKeyTableTest, LoadWithoutTableIsRefused)
 TEST(HotKeyTableTest, RegisterBindsEachCodeOnce)
 {
     HotKeyTable table;
-    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_C"), u"NID_EDIT_COPY_REQ"));
-    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_INSERT"), u"NID_EDIT_COPY_REQ"));
-    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_X"), WideString(u"NID_EDIT_CUT_REQ")));
+    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_C"), NID_EDIT_COPY_REQ));
+    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_INSERT"), NID_EDIT_COPY_REQ));
+    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_X"), WideString(NID_EDIT_CUT_REQ)));
 
     // A bound code, to the same id or another, is refused and changes nothing.
-    EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"Ctrl+VKEY_C"), u"NID_EDIT_COPY_REQ"));
-    EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"Ctrl+VKEY_C"), u"NID_EDIT_PASTE_REQ"));
+    EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"Ctrl+VKEY_C"), NID_EDIT_COPY_REQ));
+    EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"Ctrl+VKEY_C"), NID_EDIT_PASTE_REQ));
     // So is an empty id.
     EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"VKEY_F5"), u""));
     EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"VKEY_F5"), static_cast<const char16_t*>(nullptr)));
     EXPECT_EQ(E_INVALIDARG, table.Register(Key(u"VKEY_F5"), WideString()));
 
     EXPECT_EQ(2, table.GetCount());
-    EXPECT_FALSE(table.HasHotKey(u"NID_EDIT_PASTE_REQ"));
-    const KeyCodeArray copy = table.GetKeyCodes(u"NID_EDIT_COPY_REQ");
+    EXPECT_FALSE(table.HasHotKey(NID_EDIT_PASTE_REQ));
+    const KeyCodeArray copy = table.GetKeyCodes(NID_EDIT_COPY_REQ);
     ASSERT_EQ(2, copy.GetCount());
     EXPECT_EQ(Key(u"Ctrl+VKEY_C"), copy.GetItem(0));
     EXPECT_EQ(Key(u"Ctrl+VKEY_INSERT"), copy.GetItem(1));
-    EXPECT_EQ(1, table.GetKeyCodes(WideString(u"NID_EDIT_CUT_REQ")).GetCount());
+    EXPECT_EQ(1, table.GetKeyCodes(WideString(NID_EDIT_CUT_REQ)).GetCount());
 
     // The codes handed out are a copy.
-    KeyCodeArray changed = table.GetKeyCodes(u"NID_EDIT_COPY_REQ");
+    KeyCodeArray changed = table.GetKeyCodes(NID_EDIT_COPY_REQ);
     changed.SetCount(0);
-    EXPECT_EQ(2, table.GetKeyCodes(u"NID_EDIT_COPY_REQ").GetCount());
+    EXPECT_EQ(2, table.GetKeyCodes(NID_EDIT_COPY_REQ).GetCount());
 
     table.Clear();
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_EQ(nullptr, table.FindNotification(Key(u"Ctrl+VKEY_C")));
-    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_C"), u"NID_EDIT_PASTE_REQ"));
+    EXPECT_EQ(S_OK, table.Register(Key(u"Ctrl+VKEY_C"), NID_EDIT_PASTE_REQ));
 }
 
 TEST(HotKeyTableTest, CharacterShortcutsMatchWithAnyCtrlAndShift)

@@ -1043,7 +1043,7 @@ public:
 
     int32_t WindowIdleClients() const
     {
-        const NotificationId id = FindNotificationId(u"NID_IDLE");
+        const NotificationId id = FindNotificationId(NID_IDLE);
         if (id == nullptr)
             return 0;
         const RCPtr<LNotificationDistributor::LNotificationClientPool> clients = window->FindClientPool(id);
@@ -1091,7 +1091,7 @@ public:
             else if (control->GetDeferredRemovals().GetCount() != 0 && control->GetIdleTickRequests() == 0)
                 problems += "removals queued without idle ticks by " + Name(control) + " outside the tree; ";
             if (control->GetIdleTickRequests() != 0 && control->GetNotificationHandler() &&
-                control->GetNotificationHandler()->HasHandler(window.Get(), u"NID_IDLE"))
+                control->GetNotificationHandler()->HasHandler(window.Get(), NID_IDLE))
                 problems +=
                     "idle ticks of " + Name(control) + " outside the tree registered with the window; ";
         }

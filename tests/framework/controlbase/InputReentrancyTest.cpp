@@ -233,7 +233,7 @@ public:
     }
     int32_t IdleClients() const
     {
-        const NotificationId id = FindNotificationId(u"NID_IDLE");
+        const NotificationId id = FindNotificationId(NID_IDLE);
         const RCPtr<LNotificationDistributor::LNotificationClientPool> clients =
             id != nullptr ? window->FindClientPool(id) : nullptr;
         return clients ? clients->GetCount() : 0;

@@ -18,6 +18,7 @@ namespace MouseTest
 
 using namespace SV;
 using ControlTest::FakeWindow;
+using ControlTest::kConditionIds;
 using ControlTest::TestApp;
 using ControlTest::U;
 
@@ -245,18 +246,8 @@ protected:
     ~Listener() override = default;
 };
 
-inline constexpr const char16_t* kMouseIds[] = {u"NID_MOUSE_DOWN", u"NID_MOUSE_MOVE",   u"NID_MOUSE_UP",
-                                                u"NID_LEFT_CLICK", u"NID_MIDDLE_CLICK", u"NID_RIGHT_CLICK"};
-inline constexpr const char16_t* kConditionIds[] = {u"NID_CONDITION_CHANGE",
-                                                    u"NID_HAS_FOCUS_CONDITION_CHANGE",
-                                                    u"NID_CONTAINS_FOCUS_CONDITION_CHANGE",
-                                                    u"NID_HOVER_CONDITION_CHANGE",
-                                                    u"NID_CAPTURE_CONDITION_CHANGE",
-                                                    u"NID_LEFT_DRAG_CONDITION_CHANGE",
-                                                    u"NID_MIDDLE_DRAG_CONDITION_CHANGE",
-                                                    u"NID_RIGHT_DRAG_CONDITION_CHANGE",
-                                                    u"NID_ENABLED_CONDITION_CHANGE",
-                                                    u"NID_VISIBLITY_CONDITION_CHANGE"};
+inline constexpr const char16_t* kMouseIds[] = {NID_MOUSE_DOWN, NID_MOUSE_MOVE,   NID_MOUSE_UP,
+                                                NID_LEFT_CLICK, NID_MIDDLE_CLICK, NID_RIGHT_CLICK};
 
 // Registers a listener with the control for the mouse notifications, and
 // with conditions also for the condition notifications.

@@ -279,15 +279,15 @@ TEST(PanelKeys, OnlyAPanelWithAParentListensForSiblingKeysAndUnregistersFromEver
     LPanel* s = f.P("S");
     const RCPtr<LNotificationDistributor> root(f.Find("root"));
     ASSERT_TRUE(s->GetPanelHandler());
-    EXPECT_TRUE(s->GetPanelHandler()->HasHandler(root, u"NID_SIBLING_KEY"));
+    EXPECT_TRUE(s->GetPanelHandler()->HasHandler(root, NID_SIBLING_KEY));
     // S's own hot key registered the control's handler with the parent too:
     // one registration, two table entries.
-    EXPECT_TRUE(s->GetNotificationHandler()->HasHandler(root, u"NID_SIBLING_KEY"));
+    EXPECT_TRUE(s->GetNotificationHandler()->HasHandler(root, NID_SIBLING_KEY));
 
     const int registrations = s->LNotificationClient::GetRegistrationCount();
-    EXPECT_EQ(0, s->UnregisterNotification(root, u"NID_SIBLING_KEY"));
-    EXPECT_FALSE(s->GetPanelHandler()->HasHandler(root, u"NID_SIBLING_KEY"));
-    EXPECT_FALSE(s->GetNotificationHandler()->HasHandler(root, u"NID_SIBLING_KEY"));
+    EXPECT_EQ(0, s->UnregisterNotification(root, NID_SIBLING_KEY));
+    EXPECT_FALSE(s->GetPanelHandler()->HasHandler(root, NID_SIBLING_KEY));
+    EXPECT_FALSE(s->GetNotificationHandler()->HasHandler(root, NID_SIBLING_KEY));
     EXPECT_EQ(registrations - 1, s->LNotificationClient::GetRegistrationCount());
     // The sibling panel's children are not offered keys any more.
     ASSERT_GE(f.Find("k")->SetFocus(true), 0);

@@ -227,7 +227,7 @@ public:
 
     void Listen(const RCPtr<LControl>& tabs)
     {
-        for (const char16_t* id : {u"NID_TAB_BUTTON_CLICKED", u"NID_TAB_BECOMING_UNSELECTED", u"NID_TAB_SELECTED"})
+        for (const char16_t* id : {NID_TAB_BUTTON_CLICKED, NID_TAB_BECOMING_UNSELECTED, NID_TAB_SELECTED})
             RegisterNotification(RCPtr<LNotificationDistributor>(tabs), id);
     }
 

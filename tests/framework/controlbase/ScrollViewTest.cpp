@@ -152,7 +152,7 @@ TEST(ScrollViewTest, SetClientExtentIgnoresChangesBelowTheSmallestDifferenceAndA
     Scene s({Root(View(500, 300, 16))});
     LScrollView* view = s.View();
     const RCPtr<Counter> counter = Counter::Create();
-    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), u"NID_CLIENT_EXTENT_CHANGE");
+    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), NID_CLIENT_EXTENT_CHANGE);
 
     EXPECT_EQ(S_OK, view->SetClientExtent(600, 400));
     EXPECT_EQ(1, counter->Count("NID_CLIENT_EXTENT_CHANGE"));
@@ -302,7 +302,7 @@ TEST(ScrollViewTest, TheBarsAndTheOffsetFollowEachOther)
     const RCPtr<LScrollbar> v = view->GetVBar();
     const RCPtr<LScrollbar> h = view->GetHBar();
     const RCPtr<Counter> counter = Counter::Create();
-    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), u"NID_SCROLL_OFFSET_CHANGE");
+    counter->RegisterNotification(RCPtr<LNotificationDistributor>(view), NID_SCROLL_OFFSET_CHANGE);
 
     // Bar to offset: the mapped value, rounded.
     v->SetValue(0.5);
@@ -349,6 +349,101 @@ TEST(ScrollViewTest, DockedChildrenKeepTheirPlaceWhileTheContentScrolls)
         EXPECT_EQ(y, view->GetVBar()->GetFrameRect().y) << y;
         EXPECT_EQ(y + 100, view->GetCorner()->GetFrameRect().y) << y;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Into view
+
+// A 200 x 100 view with 16-pixel bars: a 1000 x 400 extent leaves a client
+// area of 184 x 84, scrolled 0..816 and 0..316.
+TEST(ScrollViewTest, ARectangleIsScrolledIntoViewTheLeastDistanceWithinTheRange)
+{
+    struct Case
+    {
+        const char* what;
+        double fromX, fromY;
+        RectD rect;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"in view", 30, 40, RectD(40, 50, 20, 20), 30, 40},
+        {"right and below", 0, 0, RectD(300, 100, 50, 20), 166, 36},
+        {"left and above", 500, 200, RectD(100, 50, 20, 20), 100, 50},
+        {"larger than the view: its left and top edges", 0, 0, RectD(100, 100, 400, 200), 100, 100},
+        {"larger, reached from beyond", 700, 300, RectD(100, 100, 400, 200), 100, 100},
+        {"past the extent", 0, 0, RectD(990, 390, 50, 50), 816, 316},
+        {"before the origin", 300, 300, RectD(-20, -10, 10, 10), 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Scene s({Root(View(200, 100, 16))});
+        LScrollView* view = s.View();
+        view->SetClientExtent(1000, 400);
+        view->SetScrollOffset(PointT<double>(c.fromX, c.fromY));
+        const bool moved = view->ScrollRectIntoView(c.rect);
+        EXPECT_EQ(c.x, view->GetScrollOffset().x) << c.what;
+        EXPECT_EQ(c.y, view->GetScrollOffset().y) << c.what;
+        EXPECT_EQ(moved, c.x != c.fromX || c.y != c.fromY) << c.what;
+        // The bars stand where the offset does.
+        EXPECT_DOUBLE_EQ(c.x / 816, view->GetHBar()->GetValue()) << c.what;
+        EXPECT_DOUBLE_EQ(c.y / 316, view->GetVBar()->GetValue()) << c.what;
+    }
+
+    // Only an axis with a shown bar that scrolls by pixels moves: the height
+    // fits (no vertical bar, the client area 200 wide), and the rows of a
+    // list are its own business.
+    Scene s({Root(View(200, 100, 16))});
+    LScrollView* view = s.View();
+    view->SetClientExtent(1000, 80);
+    ASSERT_EQ("h", Bars(*view));
+    EXPECT_TRUE(view->ScrollRectIntoView(RectD(300, 200, 20, 20)));
+    EXPECT_EQ(120, view->GetScrollOffset().x);
+    EXPECT_EQ(0, view->GetScrollOffset().y);
+    view->SetStepScroll(0, true, 20);
+    const double stepped = view->GetScrollOffset().x;
+    EXPECT_FALSE(view->ScrollRectIntoView(RectD(stepped > 500 ? 0 : 900, 0, 20, 20)));
+    EXPECT_EQ(stepped, view->GetScrollOffset().x);
+}
+
+// A control in a scroll view inside another: the inner view brings it into
+// its own view first, the outer one then shows it where that left it; a
+// view without a shown bar stays as it is.
+TEST(ScrollViewTest, BringIntoViewScrollsEachViewAroundTheControlInnermostFirst)
+{
+    const std::string both = Params({{"AUTO_CLIENT_EXTENT_X", "true"}, {"AUTO_CLIENT_EXTENT_Y", "true"}});
+    // The inner view (200 x 100 at 100, 50 of the outer one) holds the
+    // target at 250, 150: inner extent 270 x 170 in 184 x 84; the outer
+    // extent is 300 x 150 in 184 x 84.
+    const std::string inner = "<SubControl Class=\"Test.ScrollView\" Name=\"inner\" XPositionAbs=\"100\" "
+                              "YPositionAbs=\"50\" XSizeAbs=\"200\" YSizeAbs=\"100\"><Skin Name=\"s_inner\" "
+                              "LookList=\"L_white\"/>" +
+                              both + Corner(16) + Bar(true) + Bar(false) + Plain("target", 250, 150, 20, 20) +
+                              "</SubControl>";
+    Scene s({Root(View(200, 100, 16, inner, both) +
+                  View(100, 50, 16, Plain("fits", 10, 10, 20, 20), both, true, "quiet"))});
+    LScrollView* outer = s.View();
+    LScrollView* innerView = s.View(u"inner");
+    ASSERT_EQ("vh", Bars(*outer));
+    ASSERT_EQ("vh", Bars(*innerView));
+
+    LScrollView::BringIntoView(s.Find(u"target"));
+    // Inner: 270 - 184 and 170 - 84.  The target is then at 164, 64 of the
+    // inner client area, 264, 114 of the outer content: 284 - 184, 134 - 84.
+    EXPECT_EQ(86, innerView->GetScrollOffset().x);
+    EXPECT_EQ(86, innerView->GetScrollOffset().y);
+    EXPECT_EQ(100, outer->GetScrollOffset().x);
+    EXPECT_EQ(50, outer->GetScrollOffset().y);
+    const PointT<double> at = s.Find(u"target")->GetOriginInRoot();
+    const PointT<double> origin = outer->GetOriginInRoot();
+    EXPECT_GE(at.x, origin.x);
+    EXPECT_LE(at.x + 20, origin.x + 184);
+    EXPECT_GE(at.y, origin.y);
+    EXPECT_LE(at.y + 20, origin.y + 84);
+
+    LScrollView::BringIntoView(s.Find(u"fits"));
+    EXPECT_EQ("-", Bars(*s.View(u"quiet")));
+    EXPECT_EQ(0, s.View(u"quiet")->GetScrollOffset().x);
+    LScrollView::BringIntoView(RCPtr<LControl>());
 }
 
 // ---------------------------------------------------------------------------

@@ -72,8 +72,7 @@ public:
     void Listen(const RCPtr<LControl>& list)
     {
         const RCPtr<LNotificationDistributor> sender(list.Get());
-        for (const char16_t* id :
-             {u"NID_ITEM_CHECK_CHANGE", u"NID_ITEM_CHECKBOX_CLICKED", u"NID_SELECTION_CHANGE"})
+        for (const char16_t* id : {NID_ITEM_CHECK_CHANGE, NID_ITEM_CHECKBOX_CLICKED, NID_SELECTION_CHANGE})
             RegisterNotification(sender, id);
     }
 

@@ -59,9 +59,8 @@ public:
 
     void Listen(const RCPtr<LControl>& control)
     {
-        for (const char16_t* id :
-             {u"NID_SELECTION_CHANGE", u"NID_DROPDOWN_OPENING", u"NID_TEXTBOX_TEXT_CHANGE",
-              u"NID_TEXTBOX_VALIDATING", u"NID_TEXTBOX_VALIDATED", u"NID_ITEM_CHECK_CHANGE"})
+        for (const char16_t* id : {NID_SELECTION_CHANGE, NID_DROPDOWN_OPENING, NID_TEXTBOX_TEXT_CHANGE,
+                                   NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED, NID_ITEM_CHECK_CHANGE})
             RegisterNotification(RCPtr<LNotificationDistributor>(control.Get()), id);
     }
 

@@ -68,7 +68,7 @@ public:
                             const RCPtr<LNotification>& notification) override
     {
         const std::u16string id(notification->GetId());
-        if (id == u"NID_DIALOG_CLOSING")
+        if (id == NID_DIALOG_CLOSING)
         {
             const RCPtr<LCancelArgs> args = DynamicCastRCPtr<LCancelArgs>(notification->GetParameter());
             if (!args)
@@ -79,9 +79,9 @@ public:
                 args->cancel = cancelClosing;
             }
         }
-        else if (id == u"NID_DIALOG_CLOSED")
+        else if (id == NID_DIALOG_CLOSED)
             Journal().push_back(notification->GetParameter() ? "closed with a parameter" : "closed");
-        else if (id == u"NID_TEXTBOX_VALIDATING")
+        else if (id == NID_TEXTBOX_VALIDATING)
         {
             Journal().push_back("validating");
             if (const RCPtr<LTextValidationParams> params =
@@ -235,11 +235,11 @@ public:
     RCPtr<Listener> Listen(bool validation = false)
     {
         const RCPtr<Listener> listener = Listener::Create();
-        listener->RegisterNotification(RCPtr<LNotificationDistributor>(dialog), u"NID_DIALOG_CLOSING");
-        listener->RegisterNotification(RCPtr<LNotificationDistributor>(dialog), u"NID_DIALOG_CLOSED");
+        listener->RegisterNotification(RCPtr<LNotificationDistributor>(dialog), NID_DIALOG_CLOSING);
+        listener->RegisterNotification(RCPtr<LNotificationDistributor>(dialog), NID_DIALOG_CLOSED);
         const RCPtr<LTextBox> box = TextBox();
         if (validation && box)
-            listener->RegisterNotification(RCPtr<LNotificationDistributor>(box), u"NID_TEXTBOX_VALIDATING");
+            listener->RegisterNotification(RCPtr<LNotificationDistributor>(box), NID_TEXTBOX_VALIDATING);
         return listener;
     }
 
@@ -277,7 +277,7 @@ public:
     {
         const RCPtr<LControl> control = Find(name);
         ASSERT_TRUE(control);
-        control->Send(LNotification::Create(u"NID_LEFT_CLICK"));
+        control->Send(LNotification::Create(NID_LEFT_CLICK));
     }
 
     RCPtr<LControl> FocusControl() const
@@ -601,18 +601,18 @@ TEST(DialogTest, AnApplicationExitEndsARunningDialogWith0)
     DialogScene scene;
     const RCPtr<Listener> listener = scene.Listen();
     const RCPtr<LNotificationCenter> center = GetNotificationCenter();
-    scene.app->RegisterNotification(center, u"NID_APP_EXIT_REQ");
+    scene.app->RegisterNotification(center, NID_APP_EXIT_REQ);
     EXPECT_EQ(0, scene.Run(
                      [&](int32_t pass)
                      {
                          if (pass == 1)
-                             center->PostNotification(u"NID_APP_EXIT_REQ");
+                             center->PostNotification(NID_APP_EXIT_REQ);
                      }));
     // Without EndDialog: nothing was sent, the result is still 0.
     EXPECT_EQ((Lines{"EndModal 0", "returned 0"}), Journal());
     EXPECT_EQ(0, scene.dialog->GetResult());
     EXPECT_EQ(0, scene.mainFake.Count("EndModal"));
-    scene.app->UnregisterNotification(center, u"NID_APP_EXIT_REQ");
+    scene.app->UnregisterNotification(center, NID_APP_EXIT_REQ);
 }
 
 TEST(DialogTest, WithoutAWindowDoModalFails)

@@ -152,7 +152,7 @@ TEST(LevelMeterTest, ALevelOrPeakThatIsNotANumberChangesNothing)
     Scene s(u"meterScene");
     const RCPtr<LLevelMeter> meter = Meter(s);
     const RCPtr<MetersTest::Listener> listener = MetersTest::Listener::Create();
-    listener->Listen(meter, u"NID_VALUE_CHANGE");
+    listener->Listen(meter, NID_VALUE_CHANGE);
     ASSERT_EQ(S_OK, meter->SetLevels(0.5, 0.5, 1));
     ASSERT_TRUE(meter->IsClipLit());
     listener->Take();
@@ -178,7 +178,7 @@ TEST(LevelMeterTest, TheClipLightLightsForANewCountAndTheLatchHoldsIt)
     Scene s(u"meterScene");
     const RCPtr<LLevelMeter> meter = Meter(s);
     const RCPtr<MetersTest::Listener> listener = MetersTest::Listener::Create();
-    listener->Listen(meter, u"NID_CLIPLIGHT_UNLATCHED");
+    listener->Listen(meter, NID_CLIPLIGHT_UNLATCHED);
     // The clip light's middle, in the window.
     const PointT<int32_t> light(105, 20);
     struct Step

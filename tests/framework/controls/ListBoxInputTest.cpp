@@ -59,9 +59,9 @@ public:
     }
     void Watch(const RCPtr<LListBox>& list)
     {
-        for (const char16_t* id : {u"NID_SELECTION_CHANGE", u"NID_ITEM_ACTIVATED", u"NID_ITEM_DOUBLE_CLICKED",
-                                   u"NID_ITEM_RIGHT_CLICK", u"NID_ITEM_HOVER_CONDITION_CHANGE",
-                                   u"NID_ITEM_LEFT_DRAG_CONDITION_CHANGE"})
+        for (const char16_t* id :
+             {NID_SELECTION_CHANGE, NID_ITEM_ACTIVATED, NID_ITEM_DOUBLE_CLICKED, NID_ITEM_RIGHT_CLICK,
+              NID_ITEM_HOVER_CONDITION_CHANGE, NID_ITEM_LEFT_DRAG_CONDITION_CHANGE})
             RegisterNotification(RCPtr<LNotificationDistributor>(list.Get()), id);
     }
 

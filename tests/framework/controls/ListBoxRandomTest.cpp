@@ -369,8 +369,8 @@ public:
         model.multiple = list->IsMultipleSelection();
         model.clickStyle = list->GetClickStyle();
         const RCPtr<LNotificationDistributor> distributor(list.Get());
-        counter->RegisterNotification(distributor, u"NID_SELECTION_CHANGE");
-        counter->RegisterNotification(distributor, u"NID_ITEM_ACTIVATED");
+        counter->RegisterNotification(distributor, NID_SELECTION_CHANGE);
+        counter->RegisterNotification(distributor, NID_ITEM_ACTIVATED);
         maxClientHeight = ClientHeight();
     }
     ~Driver() { counter->UnregisterAllNotifications(); }

@@ -69,9 +69,8 @@ struct ListScene
     {
         if (list)
         {
-            counter->RegisterNotification(RCPtr<LNotificationDistributor>(list.Get()),
-                                          u"NID_SELECTION_CHANGE");
-            counter->RegisterNotification(RCPtr<LNotificationDistributor>(list.Get()), u"NID_ITEM_ACTIVATED");
+            counter->RegisterNotification(RCPtr<LNotificationDistributor>(list.Get()), NID_SELECTION_CHANGE);
+            counter->RegisterNotification(RCPtr<LNotificationDistributor>(list.Get()), NID_ITEM_ACTIVATED);
         }
     }
     ~ListScene() { counter->UnregisterAllNotifications(); }

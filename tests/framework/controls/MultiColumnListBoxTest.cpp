@@ -55,8 +55,8 @@ class TableRecorder : public LNotificationClient
 public:
     void Listen(const RCPtr<LControl>& table)
     {
-        for (const char16_t* id : {u"NID_SELECTION_CHANGE", u"NID_ITEM_ACTIVATED", u"NID_ITEM_DOUBLE_CLICKED",
-                                   u"NID_ITEM_RIGHT_CLICK"})
+        for (const char16_t* id :
+             {NID_SELECTION_CHANGE, NID_ITEM_ACTIVATED, NID_ITEM_DOUBLE_CLICKED, NID_ITEM_RIGHT_CLICK})
             RegisterNotification(RCPtr<LNotificationDistributor>(table.Get()), id);
     }
     int ReceiveNotification(const RCPtr<LNotificationDistributor>&,
@@ -479,7 +479,7 @@ TEST(MultiColumnListBoxTest, AFailedUnlinkingLinksEveryColumnAgainBeforeTheExcep
     ASSERT_TRUE(table);
     s.Rows({"2 b y", "1 a x"});
     // Somebody took the table's selection handler of the second column.
-    table->UnregisterNotification(RCPtr<LNotificationDistributor>(&s.Column(1)), u"NID_SELECTION_CHANGE");
+    table->UnregisterNotification(RCPtr<LNotificationDistributor>(&s.Column(1)), NID_SELECTION_CHANGE);
     try
     {
         table->PerformSort(0);

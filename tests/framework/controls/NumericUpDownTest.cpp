@@ -12,6 +12,7 @@
 #include "framework/controlbase/ServicesTestSupport.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/TextBox.h"
+#include "framework/objectbase/StringOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ public:
 
     void Listen(const RCPtr<LControl>& control)
     {
-        for (const char16_t* id : {u"NID_VALUE_CHANGE", u"NID_TEXTBOX_VALIDATING", u"NID_TEXTBOX_VALIDATED"})
+        for (const char16_t* id : {NID_VALUE_CHANGE, NID_TEXTBOX_VALIDATING, NID_TEXTBOX_VALIDATED})
             RegisterNotification(RCPtr<LNotificationDistributor>(control.Get()), id);
     }
 
@@ -65,7 +66,7 @@ public:
             lines.push_back("change " + Number(value->mapped));
         if (const RCPtr<LTextValidationParams> params = notification->GetParameterAs<LTextValidationParams>())
         {
-            const bool validating = id == u"NID_TEXTBOX_VALIDATING";
+            const bool validating = id == NID_TEXTBOX_VALIDATING;
             lines.push_back((validating ? "validating " : "validated ") +
                             Narrow(std::u16string_view(params->textToAccept.GetData())));
             if (validating && onValidating)
@@ -239,8 +240,8 @@ TEST(NumericUpDownTest, TheFilterLetsThroughDigitsAndPointAndMinusWhereTheyCanBe
         const char* typed;
     };
     const Case cases[] = {
-        {0, 127, 0, "0123456789", "15"},    {0, 10, 2, "0123456789.", "1.5"},
-        {-12, 12, 0, "0123456789-", "-15"}, {-12, 12, 1, "0123456789.-", "-1.5"},
+        {0, 127, 0, "0123456789", "15"},    {0, 10, 2, "0123456789.,", "1.5"},
+        {-12, 12, 0, "0123456789-", "-15"}, {-12, 12, 1, "0123456789.,-", "-1.5"},
         {12, -12, 0, "0123456789-", "-15"}, // a reversed range reaches below 0 too
     };
     for (const Case& c : cases)
@@ -330,6 +331,75 @@ TEST(NumericUpDownTest, ATypedNumberIsReadClampedAndWrittenBack)
     RunValidationTable("C");
 }
 
+// Decimal marks, typed (through the filter) and pasted (whole): with
+// decimal places a comma is a decimal mark and the text shows the point
+// once validated; without them a typed comma or point is refused, and a
+// pasted text's number ends at its first character that is not part of a
+// number.  Neither way joins the digits on both sides of a mark.
+struct DecimalMarkCase
+{
+    bool typed;
+    const char* input;
+    double minimum, maximum;
+    int32_t places;
+    double current;
+    const char* held; // the box's text before validation
+    double value;
+    const char* shown;
+};
+
+const DecimalMarkCase kDecimalMarkCases[] = {
+    {true, "125,5", 20, 240, 1, 120, "125,5", 125.5, "125.5"},  // the tempo field
+    {false, "125,5", 20, 240, 1, 120, "125,5", 125.5, "125.5"}, //
+    {true, "125.5", 20, 240, 1, 120, "125.5", 125.5, "125.5"},  //
+    {true, "-2,5", -12, 12, 1, 3, "-2,5", -2.5, "-2.5"},        //
+    {true, ",5", 0, 10, 2, 1, ",5", 0.5, "0.50"},               //
+    {true, "5,", 0, 10, 2, 1, "5,", 5, "5.00"},                 //
+    {false, " 7,25", 0, 10, 2, 1, " 7,25", 7.25, "7.25"},       //
+    {true, "5,0", 0, 10, 1, 5, "5,0", 5, "5.0"},                // the same value, shown with the point
+    {true, "1,2.3", 0, 10, 2, 1, "1,2.3", 1, "1.00"},           // one mark per number
+    {false, "1,2,3", 0, 10, 2, 1, "1,2,3", 1, "1.00"},          //
+    {true, ",", 0, 10, 2, 1, ",", 1, "1.00"},                   // a lone mark
+    {false, "12;5", 0, 127, 1, 1, "12;5", 12, "12.0"},          // a paste ends at what is no number
+    {true, "12,5", 0, 127, 0, 5, "125", 125, "125"},            // no decimal places: refused as typed
+    {true, "12.5", 0, 127, 0, 5, "125", 125, "125"},            //
+    {false, "12,5", 0, 127, 0, 5, "12,5", 12, "12"},            // ... and a paste ends at the mark
+    {false, "1,000", 0, 127, 0, 5, "1,000", 1, "1"},            //
+    {false, "12 5", 0, 127, 0, 5, "12 5", 12, "12"},            //
+};
+
+void RunDecimalMarkTable(const char* label)
+{
+    for (const DecimalMarkCase& c : kDecimalMarkCases)
+    {
+        UpDownScene s;
+        ASSERT_TRUE(s.upDown);
+        s.Setup(c.minimum, c.maximum, c.places, c.current);
+        s.upDown->SetFocus(true);
+        s.Box()->SetText(WideString());
+        if (c.typed)
+        {
+            s.Type(c.input);
+        }
+        else
+        {
+            s.clipboard.OtherProgramPuts(std::u16string(W(c.input).GetData()));
+            ASSERT_EQ(0, s.Box()->PerformEdit(kEditPaste));
+        }
+        const std::string at = std::string(label) + (c.typed ? " typed \"" : " pasted \"") + c.input + "\" " +
+                               std::to_string(c.places) + " places";
+        EXPECT_EQ(c.held, s.Text()) << at;
+        s.Key(kVkReturn);
+        EXPECT_NEAR(c.value, s.Mapped(), 1e-9 * std::max(1.0, std::fabs(c.value))) << at;
+        EXPECT_EQ(c.shown, s.Text()) << at;
+    }
+}
+
+TEST(NumericUpDownTest, ACommaIsADecimalMarkWhereTheNumberHasDecimalPlaces)
+{
+    RunDecimalMarkTable("C");
+}
+
 TEST(NumericUpDownTest, NumbersIgnoreTheProcessLocale)
 {
     struct Restore
@@ -342,6 +412,7 @@ TEST(NumericUpDownTest, NumbersIgnoreTheProcessLocale)
     if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     RunValidationTable("de_DE");
+    RunDecimalMarkTable("de_DE");
     {
         UpDownScene s;
         s.Setup(0, 10, 2, 2.5);
@@ -448,6 +519,63 @@ TEST(NumericUpDownTest, APastedNanOrHugeNumberEndsOnAFiniteValue)
     }
 }
 
+TEST(NumericUpDownTest, RangesUpToTheLargestDoubleKeepTheMappedValueFiniteAndInRange)
+{
+    const double big = std::numeric_limits<double>::max();
+    // Found by fuzzing: at the top of a range, the exponential range 3.3 to
+    // the largest double mapped the value to an infinity, shown as "inf".
+    {
+        UpDownScene s;
+        ASSERT_TRUE(s.upDown);
+        s.Setup(1, 0, 14, 0);
+        ASSERT_EQ(1.0, s.upDown->GetValue());
+        ASSERT_EQ(0, s.upDown->SetValueRange(3.3, big, 1));
+        EXPECT_EQ(big, s.Mapped());
+        EXPECT_EQ(std::string::npos, s.Text().find("inf")) << s.Text();
+        EXPECT_EQ(big, ParseLeadingDouble(s.Box()->GetText().GetData()));
+    }
+    // Every way to a value, on ranges at the ends of the double range
+    // (exponential ratios that overflow when multiplied back, or that lost
+    // digits, and linear spans as wide as the doubles allow).
+    struct Case
+    {
+        double minimum, maximum;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{3.3, big, 1}, Case{big, 3.3, 1}, Case{big, 1e-5, 1}, Case{0, big, 0},
+                          Case{-big, 0, 0}, Case{big, -1, 0}})
+    {
+        UpDownScene s;
+        ASSERT_TRUE(s.upDown);
+        s.Setup(c.minimum, c.maximum, 2, c.minimum, c.mode);
+        const double low = std::min(c.minimum, c.maximum);
+        const double high = std::max(c.minimum, c.maximum);
+        const std::string at =
+            Number(c.minimum) + ".." + Number(c.maximum) + " mode " + std::to_string(c.mode);
+        const auto check = [&](const std::string& step)
+        {
+            EXPECT_TRUE(std::isfinite(s.Mapped())) << at << " " << step;
+            EXPECT_GE(s.Mapped(), low) << at << " " << step;
+            EXPECT_LE(s.Mapped(), high) << at << " " << step;
+        };
+        for (const double v : {0.0, 0.5, std::nextafter(1.0, 0.0), 1.0})
+        {
+            s.upDown->SetValue(v);
+            check("value " + Number(v));
+        }
+        EXPECT_EQ(c.maximum, s.Mapped()) << at;
+        for (const char* text : {"1e999", "-1e999", "1e308", "3.3"})
+        {
+            s.Enter(text);
+            check(text);
+        }
+        s.Click(80, 14);
+        check("up");
+        s.Click(80, 24);
+        check("down");
+    }
+}
+
 TEST(NumericUpDownTest, AValidationInsideAnotherSetsNoValue)
 {
     UpDownScene s;
@@ -466,7 +594,7 @@ TEST(NumericUpDownTest, AValidationInsideAnotherSetsNoValue)
         for (const char* text : {"nan", "99"})
         {
             const RCPtr<LTextValidationParams> params = LTextValidationParams::Create(W(text));
-            s.Box()->Send(LNotification::Create(u"NID_TEXTBOX_VALIDATING", RCPtr<LRefCountedObject>(params)));
+            s.Box()->Send(LNotification::Create(NID_TEXTBOX_VALIDATING, RCPtr<LRefCountedObject>(params)));
             inner.push_back(Narrow(std::u16string_view(params->textToAccept.GetData())) + " at " +
                             Number(s.Mapped()));
         }

@@ -306,7 +306,7 @@ TEST(PopupMenu, ItemActivatedIsSentAroundTheCommand)
     const RCPtr<LPopupMenu> popup = s.Show(Menu({"Alpha"}));
     ASSERT_TRUE(popup);
     const RCPtr<ListBoxTest::Counter> counter = ListBoxTest::Counter::Create();
-    counter->RegisterNotification(RCPtr<LNotificationDistributor>(popup.Get()), u"NID_ITEM_ACTIVATED");
+    counter->RegisterNotification(RCPtr<LNotificationDistributor>(popup.Get()), NID_ITEM_ACTIVATED);
     s.Key(kVkDown);
     s.Key(kVkReturn);
     EXPECT_EQ(counter->Count("NID_ITEM_ACTIVATED"), 2);

@@ -229,7 +229,7 @@ public:
         if (bar)
         {
             counter = ScrollViewTest::Counter::Create();
-            counter->RegisterNotification(RCPtr<LNotificationDistributor>(bar), u"NID_VALUE_CHANGE");
+            counter->RegisterNotification(RCPtr<LNotificationDistributor>(bar), NID_VALUE_CHANGE);
         }
         Move(395, 295);
     }
@@ -281,7 +281,7 @@ public:
         const RCPtr<LSiblingKeyParam> param =
             LSiblingKeyParam::Create(KeyCode(virtualKey, true, 0, modifiers), nullptr);
         bar->ReceiveNotification(RCPtr<LNotificationDistributor>(),
-                                 LNotification::Create(u"NID_SIBLING_KEY", RCPtr<LRefCountedObject>(param)));
+                                 LNotification::Create(NID_SIBLING_KEY, RCPtr<LRefCountedObject>(param)));
         return param->unhandled == 0;
     }
 

@@ -48,8 +48,8 @@ public:
 
     void Listen(const RCPtr<LControl>& control)
     {
-        for (const char16_t* id : {u"NID_VALUE_CHANGE", u"NID_VALUE_CHANGE_CAPTURE",
-                                   u"NID_VALUE_CHANGE_KEY_DOWN", u"NID_VALUE_CHANGE_KEY_UP"})
+        for (const char16_t* id :
+             {NID_VALUE_CHANGE, NID_VALUE_CHANGE_CAPTURE, NID_VALUE_CHANGE_KEY_DOWN, NID_VALUE_CHANGE_KEY_UP})
             RegisterNotification(RCPtr<LNotificationDistributor>(control.Get()), id);
     }
 

@@ -186,8 +186,7 @@ TEST(TextBoxEditTest, ContextMenuHasTheFourEditItems)
     ASSERT_TRUE(menu);
     ASSERT_EQ(4, menu->GetItemCount());
     const char16_t* labels[] = {u"Cut", u"Copy", u"Paste", u"Delete"};
-    const char16_t* ids[] = {u"NID_EDIT_CUT_REQ", u"NID_EDIT_COPY_REQ", u"NID_EDIT_PASTE_REQ",
-                             u"NID_EDIT_DELETE_REQ"};
+    const char16_t* ids[] = {NID_EDIT_CUT_REQ, NID_EDIT_COPY_REQ, NID_EDIT_PASTE_REQ, NID_EDIT_DELETE_REQ};
     for (int32_t i = 0; i < 4; ++i)
     {
         const RCPtr<LMenuItemDescriptor> item = menu->GetItem(i);
@@ -218,20 +217,18 @@ TEST(TextBoxEditTest, MenuItemStatesFollowTheFocusedBox)
         return std::make_pair(result, enabled);
     };
     scene.clipboard.OtherProgramEmpties();
-    for (const char16_t* id :
-         {u"NID_EDIT_COPY_REQ", u"NID_EDIT_CUT_REQ", u"NID_EDIT_DELETE_REQ", u"NID_EDIT_PASTE_REQ"})
+    for (const char16_t* id : {NID_EDIT_COPY_REQ, NID_EDIT_CUT_REQ, NID_EDIT_DELETE_REQ, NID_EDIT_PASTE_REQ})
         EXPECT_EQ(std::make_pair(SVRESULT(0), false), state(id, true));
     box->SelectRange(0, 1);
     scene.clipboard.OtherProgramPuts(u"x");
-    for (const char16_t* id :
-         {u"NID_EDIT_COPY_REQ", u"NID_EDIT_CUT_REQ", u"NID_EDIT_DELETE_REQ", u"NID_EDIT_PASTE_REQ"})
+    for (const char16_t* id : {NID_EDIT_COPY_REQ, NID_EDIT_CUT_REQ, NID_EDIT_DELETE_REQ, NID_EDIT_PASTE_REQ})
         EXPECT_EQ(std::make_pair(SVRESULT(0), true), state(id, false));
     // Another id is not answered and not touched; ids compare exactly.
     EXPECT_EQ(std::make_pair(SVRESULT(1), true), state(u"NID_OTHER", true));
     EXPECT_EQ(std::make_pair(SVRESULT(1), false), state(u"nid_edit_copy_req", false));
     // The states are the clipboard service's, which asks the focus control.
     scene.Box(u"other")->SetFocus(true);
-    EXPECT_EQ(std::make_pair(SVRESULT(0), false), state(u"NID_EDIT_COPY_REQ", true));
+    EXPECT_EQ(std::make_pair(SVRESULT(0), false), state(NID_EDIT_COPY_REQ, true));
 }
 
 TEST(TextBoxEditTest, MenuCommandsReachingTheBoxAreEdits)
@@ -246,18 +243,18 @@ TEST(TextBoxEditTest, MenuCommandsReachingTheBoxAreEdits)
             LNotification::Create(
                 id, RCPtr<LRefCountedObject>(LMenuActivationParam::Create(box->GetContextMenu(), 0))));
     };
-    command(u"NID_EDIT_COPY_REQ");
+    command(NID_EDIT_COPY_REQ);
     EXPECT_EQ(u"bc", scene.clipboard.text);
-    command(u"NID_EDIT_CUT_REQ");
+    command(NID_EDIT_CUT_REQ);
     EXPECT_EQ(u"a", scene.Text());
-    command(u"NID_EDIT_PASTE_REQ");
-    command(u"NID_EDIT_PASTE_REQ");
+    command(NID_EDIT_PASTE_REQ);
+    command(NID_EDIT_PASTE_REQ);
     EXPECT_EQ(u"abcbc", scene.Text());
     box->SelectRange(0, 0);
-    command(u"NID_EDIT_DELETE_REQ");
+    command(NID_EDIT_DELETE_REQ);
     EXPECT_EQ(u"bcbc", scene.Text());
     // Without a selection the delete command does nothing.
-    command(u"NID_EDIT_DELETE_REQ");
+    command(NID_EDIT_DELETE_REQ);
     EXPECT_EQ(u"bcbc", scene.Text());
 }
 
@@ -269,18 +266,18 @@ TEST(TextBoxEditTest, MenuCommandsBoundToHotKeysGoThroughTheClipboardService)
     Scene scene;
     ASSERT_EQ(S_OK, scene.app->GetClipboard()->Initialize());
     scene.app->GetHotKeyManager()->GetTable().Register(KeyCode(uint32_t('X'), true, 0, KeyCode::kModCtrl),
-                                                       u"NID_EDIT_CUT_REQ");
+                                                       NID_EDIT_CUT_REQ);
     const RCPtr<LTextBox> box = scene.Focused(u"abcd");
     box->OnAttachToRoot();
     box->SelectRange(1, 2);
-    box->ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(u"NID_EDIT_CUT_REQ"));
+    box->ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(NID_EDIT_CUT_REQ));
     EXPECT_EQ(u"abcd", scene.Text());
     scene.IdleAt(10);
     EXPECT_EQ(u"ad", scene.Text());
     EXPECT_EQ(u"bc", scene.clipboard.text);
     // The copy command has no hot key: the box copies at once.
     box->SelectRange(0, 1);
-    box->ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(u"NID_EDIT_COPY_REQ"));
+    box->ReceiveNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(NID_EDIT_COPY_REQ));
     EXPECT_EQ(u"ad", scene.clipboard.text);
 }
 

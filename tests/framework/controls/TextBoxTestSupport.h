@@ -109,20 +109,20 @@ public:
         const std::u16string id(notification->GetId());
         const RCPtr<LTextValidationParams> params =
             DynamicCastRCPtr<LTextValidationParams>(notification->GetParameter());
-        if (id == u"NID_TEXTBOX_TEXT_CHANGE")
+        if (id == NID_TEXTBOX_TEXT_CHANGE)
         {
             const LTextBox* box = dynamic_cast<const LTextBox*>(sender.Get());
             seen.push_back(u"change " + (box != nullptr ? U(box->GetText()) : u"?"));
             if (onChange)
                 onChange();
         }
-        else if (id == u"NID_TEXTBOX_VALIDATING" && params)
+        else if (id == NID_TEXTBOX_VALIDATING && params)
         {
             seen.push_back(u"validating " + U(params->textToAccept));
             if (onValidating)
                 onValidating(*params);
         }
-        else if (id == u"NID_TEXTBOX_VALIDATED" && params)
+        else if (id == NID_TEXTBOX_VALIDATED && params)
         {
             seen.push_back(u"validated " + U(params->textToAccept));
         }
@@ -172,12 +172,9 @@ public:
         listener = Listener::Create();
         if (const RCPtr<LTextBox> b = Box())
         {
-            listener->RegisterNotification(RCPtr<LNotificationDistributor>(b.Get()),
-                                           u"NID_TEXTBOX_TEXT_CHANGE");
-            listener->RegisterNotification(RCPtr<LNotificationDistributor>(b.Get()),
-                                           u"NID_TEXTBOX_VALIDATING");
-            listener->RegisterNotification(RCPtr<LNotificationDistributor>(b.Get()),
-                                           u"NID_TEXTBOX_VALIDATED");
+            listener->RegisterNotification(RCPtr<LNotificationDistributor>(b.Get()), NID_TEXTBOX_TEXT_CHANGE);
+            listener->RegisterNotification(RCPtr<LNotificationDistributor>(b.Get()), NID_TEXTBOX_VALIDATING);
+            listener->RegisterNotification(RCPtr<LNotificationDistributor>(b.Get()), NID_TEXTBOX_VALIDATED);
         }
     }
 

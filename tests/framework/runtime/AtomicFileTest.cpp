@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -134,9 +135,10 @@ XNode* SettingsTree(const std::string& text)
 
 const Writer kWriters[] = {
     {"WriteWholeFile",
-     [](const std::string& path, const std::string& text) {
-         return WriteWholeFile(WideString(path.c_str()), text.data(), uint32_t(text.size())) == S_OK ? 0
-                                                                                                     : EIO;
+     [](const std::string& path, const std::string& text)
+     {
+         const SVRESULT result = WriteWholeFile(WidePathFromNative(path), text.data(), uint32_t(text.size()));
+         return result == S_OK ? 0 : result == kNameTooLongResult ? ENAMETOOLONG : EIO;
      },
      [](const std::string& text) { return text; }},
     {"XNodeSaveFile",
@@ -387,6 +389,125 @@ TEST_P(UserFileWrite, TemporariesOfKilledSavesAreSweptAndNothingElse)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, Names(folder));
     EXPECT_EQ(Expected("saved"), ReadBytes(In("a.bin")));
+}
+
+// Every name the folder takes can be saved, however little room it leaves
+// for the temporary file's mark; a longer one is refused as too long, and
+// no other file changes.  The file system's limit is in bytes, so names of
+// two-, three- and four-byte characters count their bytes.
+TEST_P(UserFileWrite, EveryNameTheFolderTakesIsSavedAndALongerOneIsTooLong)
+{
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_EQ(255, longest) << "the cases are made for a limit of 255 bytes";
+    const std::string e = "\xC3\xA9";            // two bytes
+    const std::string note = "\xE2\x99\xAA";     // three
+    const std::string face = "\xF0\x9F\x98\x80"; // four
+    const auto times = [](const std::string& piece, int count)
+    {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string ext = ".VelunarPro49UserPreset"; // 23 bytes
+    struct Case
+    {
+        std::string name;
+        size_t bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a", 1, true},
+        {std::string(177, 'b') + ext, 200, true},
+        {std::string(210, 'c') + ext, 233, true}, // the temporary name once passed 255 here
+        {std::string(217, 'd') + ext, 240, true},
+        {std::string(232, 'e') + ext, 255, true},
+        {std::string(233, 'f') + ext, 256, false},
+        {std::string(300, 'g') + ext, 323, false},
+        {times(e, 116) + ext, 255, true},
+        {times(note, 77) + "h" + ext, 255, true},
+        {times(face, 58) + ext, 255, true},
+        {times(e, 117) + ext, 257, false},
+        {times(face, 59) + ext, 259, false},
+        {"Live 11.3" + ext, 32, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes: " + c.name.substr(0, 12));
+        ASSERT_EQ(c.bytes, c.name.size());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        // A file whose name is the name's first 255 bytes: a save that cut
+        // the name would land there.
+        const std::string neighbour = c.fits ? "neighbour" : c.name.substr(0, 255);
+        WriteBytes(In(neighbour), "the user's");
+        if (c.fits)
+            WriteBytes(In(c.name), "old");
+        const int result = Write(In(c.name), "saved");
+        if (c.fits)
+        {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ(Expected("saved"), ReadBytes(In(c.name)));
+            EXPECT_EQ((std::vector<std::string>{std::min(neighbour, c.name), std::max(neighbour, c.name)}),
+                      Names(folder))
+                << "a temporary file stayed";
+        }
+        else
+        {
+            EXPECT_EQ(ENAMETOOLONG, result);
+            EXPECT_EQ(std::vector<std::string>{neighbour}, Names(folder));
+        }
+        EXPECT_EQ("the user's", ReadBytes(In(neighbour)));
+    }
+}
+
+// The temporary file of a long name is named as any other, its file's name
+// cut at a whole character, so the sweep knows it: a save killed while it
+// wrote one leaves nothing for good.
+TEST_P(UserFileWrite, ATemporaryFileOfALongNameIsSweptLikeAnyOther)
+{
+    std::string notes;
+    for (int i = 0; i < 83; ++i)
+        notes += "\xE2\x99\xAA";
+    // No mark fits beside any of them whole; whatever room the mark leaves,
+    // it ends inside a character of one of the last two.
+    for (const std::string& name :
+         {std::string(246, 'l') + ".bin", notes + ".bin", "a" + notes + ".bin", "ab" + notes + ".bin"})
+    {
+        SCOPED_TRACE(name.substr(0, 8));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Ends outright at its first byte written, the temporary file
+            // made: no room to write, and a handler of its own for the
+            // signal that says so.
+            struct sigaction dies = {};
+            dies.sa_handler = [](int) { std::_Exit(0); };
+            sigemptyset(&dies.sa_mask);
+            struct rlimit limit = {};
+            if (::sigaction(SIGXFSZ, &dies, nullptr) != 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+                std::_Exit(3);
+            limit.rlim_cur = 0;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                std::_Exit(3);
+            std::_Exit(Write(In(name), "never") == 0 ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::vector<std::string> left = Names(folder);
+        ASSERT_EQ(1u, left.size()) << "the killed save left no temporary file";
+        EXPECT_LE(left[0].size(), 255u);
+        const std::string stem = left[0].substr(0, left[0].rfind(".tmp-"));
+        EXPECT_GE(stem.size(), 200u);
+        EXPECT_EQ(0u, name.find(stem)) << left[0];
+        EXPECT_NE(0x80, name[stem.size()] & 0xC0) << "cut inside a character";
+
+        ASSERT_EQ(0, Write(In(name), "saved"));
+        EXPECT_EQ(std::vector<std::string>{name}, Names(folder));
+        std::filesystem::remove(In(name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, UserFileWrite, ::testing::ValuesIn(kWriters),

@@ -532,15 +532,18 @@ TEST_F(FileTest, FailedWholeFileWriteLeavesTheOldFile)
     EXPECT_EQ(E_FAIL, WriteWholeFile(W(folder / "missing/file.bin"), "x", 1));
     EXPECT_EQ(E_FAIL, WriteWholeFile(WideString(), "x", 1));
 
-    // A name so long that no temporary name fits beside it: the write fails
-    // before anything is touched, even for root.
-    const std::string target = folder / std::string(250, 'n');
+    // A name longer than the file system takes fails as too long before
+    // anything is touched, even for root; one byte less is saved.
+    const std::string target = folder / std::string(255, 'n');
     WriteBytes(target, "old content");
     ASSERT_EQ("old content", ReadBytes(target));
-    EXPECT_EQ(E_FAIL, WriteWholeFile(W(target), "new", 3));
+    EXPECT_EQ(kNameTooLongResult, WriteWholeFile(W(target + "n"), "new", 3));
     EXPECT_EQ("old content", ReadBytes(target));
     StringArray list;
     EXPECT_EQ(1, ListFiles(W(folder.Path()), u"n*", list));
+    EXPECT_EQ(S_OK, WriteWholeFile(W(target), "new", 3));
+    EXPECT_EQ("new", ReadBytes(target));
+    EXPECT_EQ(1, ListFiles(W(folder.Path()), u"*", list)) << "no temporary file stays";
 }
 
 } // namespace

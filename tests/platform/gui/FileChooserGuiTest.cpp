@@ -106,11 +106,12 @@ size_t SelectedCount(GtkWidget* dialog)
     return count;
 }
 
-// The suffix the program's file dialog adds: ".svp" for a name without a dot.
+// A suffix as the program's file dialog adds one: ".svp" unless the name
+// ends with it.
 std::string SvpSuffix(const std::string& path)
 {
     const std::string name = path.substr(path.rfind('/') + 1);
-    return name.find('.') == std::string::npos ? ".svp" : "";
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".svp") == 0 ? "" : ".svp";
 }
 
 class FileChooserGuiTest : public WindowFixture

@@ -355,7 +355,7 @@ TEST_F(PlatformAppGuiTest, TheExitRequestEndsTheMessageLoop)
     const guint source = g_timeout_add(
         30,
         +[](gpointer) {
-            SV::GetNotificationCenter()->PostNotification(u"NID_APP_EXIT_REQ");
+            SV::GetNotificationCenter()->PostNotification(SV::NID_APP_EXIT_REQ);
             return gboolean(FALSE);
         },
         nullptr);

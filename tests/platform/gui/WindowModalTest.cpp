@@ -139,7 +139,7 @@ TEST_F(WindowModalTest, AnExitRequestDuringTwoModalLoopsEndsThemAllInnermostFirs
         {[&] { return EventLoop::Get().GetModalDepth() == 2 && gtk_widget_get_mapped(second->GetDrawingArea()); },
          [&] {
              EXPECT_EQ(3, app->GetRootWindows().GetCount());
-             GetNotificationCenter()->PostNotification(u"NID_APP_EXIT_REQ");
+             GetNotificationCenter()->PostNotification(NID_APP_EXIT_REQ);
          }},
     });
     // The program's own loop: start-up's message loop until the exit.

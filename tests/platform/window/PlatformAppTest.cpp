@@ -391,11 +391,11 @@ TEST_F(PlatformAppTest, StartupBindsAltF4AndTheExitRequestEndsTheLoop)
     const KeyCode altF4 = KeyCode::FromString(WideString(u"Alt+VKEY_F4"));
     const NotificationId bound = app->GetHotKeyManager()->GetTable().FindNotification(altF4);
     ASSERT_NE(nullptr, bound);
-    EXPECT_EQ(InternNotificationId(u"NID_APP_EXIT_REQ"), bound);
+    EXPECT_EQ(InternNotificationId(NID_APP_EXIT_REQ), bound);
 
     // Posted from anywhere, the request reaches the application in a pump
     // pass.
-    GetNotificationCenter()->PostNotification(u"NID_APP_EXIT_REQ");
+    GetNotificationCenter()->PostNotification(NID_APP_EXIT_REQ);
     EXPECT_EQ(0, app->exitRequests);
     app->ProcessNotifications(true);
     EXPECT_EQ(1, app->exitRequests);
@@ -407,7 +407,7 @@ TEST_F(PlatformAppTest, AnExitRequestTheApplicationRefusesChangesNothing)
 {
     ASSERT_EQ(S_OK, app->RunApplicationStartup());
     app->allowExit = false;
-    GetNotificationCenter()->PostNotification(u"NID_APP_EXIT_REQ");
+    GetNotificationCenter()->PostNotification(NID_APP_EXIT_REQ);
     app->ProcessNotifications(true);
     EXPECT_EQ(0, app->exitRequests);
     EXPECT_FALSE(app->IsExiting());
@@ -420,7 +420,7 @@ TEST_F(PlatformAppTest, AnEarlierBindingOfAltF4Stays)
     ASSERT_EQ(S_OK, app->GetHotKeyManager()->GetTable().Register(altF4, u"NID_CLOSE_PANEL"));
     ASSERT_EQ(S_OK, app->RunApplicationStartup());
     EXPECT_EQ(InternNotificationId(u"NID_CLOSE_PANEL"), app->GetHotKeyManager()->GetTable().FindNotification(altF4));
-    EXPECT_TRUE(app->GetHotKeyManager()->GetTable().GetKeyCodes(u"NID_APP_EXIT_REQ").GetCount() == 0);
+    EXPECT_TRUE(app->GetHotKeyManager()->GetTable().GetKeyCodes(NID_APP_EXIT_REQ).GetCount() == 0);
     app->RunApplicationShutdown();
 }
 

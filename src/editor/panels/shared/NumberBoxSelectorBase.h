@@ -76,8 +76,8 @@ protected:
     void ListenToNumberBox(const char* function,
                            const SV::SourceLocation& where = SV::SourceLocation::current())
     {
-        this->RegisterOrThrow(&TNumberBoxSelector::OnValueChange, RCPtr<LControl>(numberBox), u"NID_VALUE_CHANGE",
-                              function, where);
+        this->RegisterOrThrow(&TNumberBoxSelector::OnValueChange, RCPtr<LControl>(numberBox),
+                              NID_VALUE_CHANGE, function, where);
     }
 
     RCPtr<LNumericUpDown> numberBox;

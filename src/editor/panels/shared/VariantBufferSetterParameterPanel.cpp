@@ -158,12 +158,12 @@ SVRESULT LVariantBufferSetterParameterPanel::Initialize()
     {
         SetValueRange(valueOffset, valueOffset + comboBox->GetItemCount(), 0);
         RegisterOrThrow(&LVariantBufferSetterParameterPanel::OnSelectionChange, RCPtr<LControl>(comboBox),
-                        u"NID_SELECTION_CHANGE", kSetterPanelInitialize);
+                        NID_SELECTION_CHANGE, kSetterPanelInitialize);
     }
     if (parameterControl)
     {
-        RegisterOrThrow(&LVariantBufferSetterParameterPanel::OnValueChange, parameterControl, u"NID_VALUE_CHANGE",
-                        kSetterPanelInitialize);
+        RegisterOrThrow(&LVariantBufferSetterParameterPanel::OnValueChange, parameterControl,
+                        NID_VALUE_CHANGE, kSetterPanelInitialize);
         parameterControl->SetValueRange(0.0, kNumberMaximum, 0);
         if (const RCPtr<LTextBox> text = FindChildAs<LTextBox>(*parameterControl, kTextBoxName))
             text->SetMaxLength(kNumberTextLength);

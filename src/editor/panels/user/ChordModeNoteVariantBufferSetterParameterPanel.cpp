@@ -85,7 +85,7 @@ SVRESULT LChordModeNoteVariantBufferSetterParameterPanel::Initialize()
         return result;
     if (comboBox)
         RegisterOrThrow(&LChordModeNoteVariantBufferSetterParameterPanel::OnSelectionChange,
-                        RCPtr<LControl>(comboBox), u"NID_SELECTION_CHANGE", kChordNoteSetterInitialize);
+                        RCPtr<LControl>(comboBox), NID_SELECTION_CHANGE, kChordNoteSetterInitialize);
     return result;
 }
 

@@ -68,8 +68,8 @@ SVRESULT LPresetNameEditPanel::Initialize()
         textBox = FindChildAs<LTextBox>(*this, kTextBoxName);
         if (!textBox)
             return;
-        RegisterOrThrow(&LPresetNameEditPanel::OnTextChange, RCPtr<LControl>(textBox), u"NID_TEXTBOX_TEXT_CHANGE",
-                        kPresetNameEditInitialize);
+        RegisterOrThrow(&LPresetNameEditPanel::OnTextChange, RCPtr<LControl>(textBox),
+                        NID_TEXTBOX_TEXT_CHANGE, kPresetNameEditInitialize);
         textBox->SetMaxLength(kNameLength);
         std::u16string allowed;
         for (char16_t c = kFirstAllowed; c <= kLastAllowed; ++c)

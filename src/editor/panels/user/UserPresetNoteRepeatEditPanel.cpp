@@ -28,9 +28,9 @@ SVRESULT LUserPresetNoteRepeatEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
         RequireHandledChild(*this, latchButton, kLatchName, &LUserPresetNoteRepeatEditPanel::OnLatchChange,
-                            u"NID_VALUE_CHANGE", kNoteRepeatEditInitialize);
+                            NID_VALUE_CHANGE, kNoteRepeatEditInitialize);
         RequireHandledChild(*this, timeDivision, kTimeDivisionName,
-                            &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange, u"NID_SELECTION_CHANGE",
+                            &LUserPresetNoteRepeatEditPanel::OnTimeDivisionChange, NID_SELECTION_CHANGE,
                             kNoteRepeatEditInitialize);
     });
 }

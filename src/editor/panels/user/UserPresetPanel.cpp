@@ -99,8 +99,9 @@ void LUserPresetPanel::RegisterClick(HandlerFunction function, const RCPtr<LCont
     const RCPtr<LButton> picture = view ? FindChildAs<LButton>(*view, u"button") : RCPtr<LButton>();
     if (!picture)
         ThrowIfFailedAt(E_INVALIDARG, functionName, where);
-    ThrowIfFailedAt(handlerTable->RegisterHandler(function, RCPtr<LNotificationDistributor>(picture), u"NID_LEFT_CLICK"),
-                    functionName, where);
+    ThrowIfFailedAt(
+        handlerTable->RegisterHandler(function, RCPtr<LNotificationDistributor>(picture), NID_LEFT_CLICK),
+        functionName, where);
     ++registrations;
 }
 
@@ -157,7 +158,8 @@ SVRESULT LUserPresetPanel::Initialize()
             ThrowIfFailedAt(E_INVALIDARG, kUserPresetInitialize);
         bankButtons[size_t(bank - 1)] = button;
         ThrowIfFailedAt(handlerTable->RegisterHandler(&LUserPresetPanel::OnBankChange,
-                                                      RCPtr<LNotificationDistributor>(button), u"NID_VALUE_CHANGE"),
+                                                      RCPtr<LNotificationDistributor>(button),
+                                                      NID_VALUE_CHANGE),
                         kUserPresetInitialize);
         ++registrations;
     }

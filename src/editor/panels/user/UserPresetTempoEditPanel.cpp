@@ -46,9 +46,9 @@ SVRESULT LUserPresetTempoEditPanel::Initialize()
 {
     return InitializeModulePanelThen([&] {
         RequireHandledChild(*this, tempo, kTempoName, &LUserPresetTempoEditPanel::OnTempoChange,
-                            u"NID_VALUE_CHANGE", kTempoEditInitialize);
+                            NID_VALUE_CHANGE, kTempoEditInitialize);
         RequireHandledChild(*this, clockSource, kClockSourceName, &LUserPresetTempoEditPanel::OnClockSourceChange,
-                            u"NID_SELECTION_CHANGE", kTempoEditInitialize);
+                            NID_SELECTION_CHANGE, kTempoEditInitialize);
         tempo->SetValueRange(kLowestTempo, kHighestTempo, 0);
         tempo->SetDecimalPlaces(1);
     });

@@ -29,18 +29,24 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheLargeSkinOpensAtTheOrigin)
     editor.setup.startup.screenResolution = [] { return 192.0; };
     std::string placement;
     int32_t skin = -1;
+    bool bars = true;
     const Steps steps = Join({
         StartSteps(),
         {{nullptr,
-          [&] {
+          [&]
+          {
               placement = MainClientPlacement();
               skin = App()->GetControlFactory()->GetCurrentSkinIndex();
+              // At full size the page fits: no scroll bar.
+              bars = PageHolder()->IsScrollBarShown(0) || PageHolder()->IsScrollBarShown(1);
           }}},
+        WritePicture("highdpi-2400x1700-full"),
         ExitSteps(),
     });
     EXPECT_EQ(0, editor.Run(steps));
     EXPECT_EQ("0,0 2400x1700", placement);
     EXPECT_EQ(0, skin) << "\"HighDPI\"";
+    EXPECT_FALSE(bars);
     std::ifstream in(home.UserSettings());
     const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, settings.find("<key>CurrentSkinIndex</key><integer>0</integer>")) << settings;

@@ -155,7 +155,7 @@ public:
         bool tableMade = false;
         const SV::SVRESULT result = InitializeModulePanel(tableMade);
         child = SV::FindChildAs<SV::LControl>(*this, u"child");
-        RegisterOrThrow(&ProbePanel::OnChildValue, child, u"NID_VALUE_CHANGE", "ProbePanel::Initialize");
+        RegisterOrThrow(&ProbePanel::OnChildValue, child, SV::NID_VALUE_CHANGE, "ProbePanel::Initialize");
         return result;
     }
     int OnChildValue(const SV::RCPtr<SV::LNotificationDistributor>&, const SV::RCPtr<SV::LNotification>&)
@@ -184,7 +184,7 @@ TEST_F(ModulePanelFixture, HandlersAnswerOnlyOnceCreatedAndGoWithUnregistration)
     child->SetValue(0.0);
     EXPECT_EQ(probe->calls, 1);
     // The distributor dropping the panel takes the entry out of its table.
-    probe->UnregisterNotification(SV::RCPtr<SV::LNotificationDistributor>(child), u"NID_VALUE_CHANGE");
+    probe->UnregisterNotification(SV::RCPtr<SV::LNotificationDistributor>(child), SV::NID_VALUE_CHANGE);
     child->SetValue(1.0);
     EXPECT_EQ(probe->calls, 1);
     probe->Detach();

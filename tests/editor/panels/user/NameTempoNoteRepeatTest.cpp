@@ -194,6 +194,19 @@ TEST_F(NameTempoTest, TempoGroupEditsAndShows)
         EXPECT_EQ(EngineBytes(3774), e.sent);
     }
 
+    // A comma is the tempo's decimal mark, typed or pasted; the field then
+    // shows the point.
+    for (const char* how : {"type", "paste"})
+    {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(bench.Execute(std::string(how) + " tempo 125,5"), "");
+        panel->GetTempoBox()->GetTextBox()->Validate();
+        Pump();
+        EXPECT_EQ(EngineBytes(3774), (Bytes{1, 25, 5}));
+        EXPECT_EQ(Narrow(panel->GetTempoBox()->GetTextBox()->GetText()), "125.5");
+        ASSERT_EQ(bench.Execute("enter tempo 120"), "");
+    }
+
     const struct
     {
         Bytes stored;

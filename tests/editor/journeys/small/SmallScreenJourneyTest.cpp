@@ -1,0 +1,378 @@
+// The editor on a 1024 x 768 screen under a window manager, in both skins:
+// the window opens smaller than the page, the page shows its scroll bars
+// under the fixed menu bar and tabs, and the controls beyond the window's
+// edges are reached with the wheel (Shift: across) or by dragging a bar's
+// thumb, then selected with a click.  These tests run on an X screen of
+// their own, of that size.
+//
+// With SV_JOURNEY_PICTURES naming a folder, the window's pictures are
+// written there (to look at them; nothing compares them).
+#include "editor/journeys/JourneySupport.h"
+
+#include "framework/controlbase/TabControl.h"
+#include "framework/controls/Scrollbar.h"
+
+#include <X11/keysym.h>
+
+#include <memory>
+
+namespace Journey
+{
+namespace SV_TEST_LOCAL
+{
+
+// A control of a page by name, anywhere under the page.
+RCPtr<LControl> OnPage(const char16_t* page, const char16_t* name)
+{
+    const RCPtr<LTabControl> tabs = DeviceView() ? DeviceView()->GetTabControl() : RCPtr<LTabControl>();
+    const RCPtr<LControl> found = tabs ? tabs->GetPageByName(WideString(page)) : RCPtr<LControl>();
+    return found ? FindNamed(found, name) : RCPtr<LControl>();
+}
+
+// The picture's "button" of a view on a page, under its group.
+RCPtr<LControl> ViewButton(const char16_t* page, const char16_t* group, const char16_t* view)
+{
+    const RCPtr<LControl> parent = OnPage(page, group);
+    const RCPtr<LControl> item = parent ? parent->FindChildByName(WideString(view)) : RCPtr<LControl>();
+    return item ? item->FindChildByName(WideString(u"button")) : RCPtr<LControl>();
+}
+
+// The page holder's visible area (less its bars) in window coordinates.
+RectD VisibleArea()
+{
+    const RCPtr<LDeviceViewPageHolder> holder = PageHolder();
+    const PointT<double> origin = holder->GetOriginInRoot();
+    const RectD client = holder->GetClientRect();
+    return RectD(origin.x + client.x, origin.y + client.y, client.width, client.height);
+}
+
+bool InView(const RCPtr<LControl>& control)
+{
+    if (!control)
+        return false;
+    const PointT<double> at = control->GetOriginInRoot();
+    const RectD area = VisibleArea();
+    return at.x >= area.x && at.y >= area.y && at.x + control->GetFrameRect().width <= area.x + area.width &&
+           at.y + control->GetFrameRect().height <= area.y + area.height;
+}
+
+// Whether the page's bottom edge (its edit-panel host's) shows.
+bool BottomInView(const char16_t* page)
+{
+    const RCPtr<LControl> host = OnPage(page, u"editPanel");
+    if (!host)
+        return false;
+    const RectD area = VisibleArea();
+    return host->GetOriginInRoot().y + host->GetFrameRect().height == area.y + area.height;
+}
+
+bool Painted()
+{
+    return MainWindow() != nullptr && !MainWindow()->IsPaintPending();
+}
+
+// Whether a panel of a page's edit-panel host shows.
+bool PanelShown(const char16_t* page, const char16_t* panel)
+{
+    const RCPtr<LControl> host = OnPage(page, u"editPanel");
+    const RCPtr<LControl> found = host ? host->FindChildByName(WideString(panel)) : RCPtr<LControl>();
+    return found && found->IsVisible(true);
+}
+
+// Turns the wheel (X button 5 towards the user, 4 away), with Shift held
+// when across, over a point of the window, one notch a painted frame, until
+// done() holds (at most 200 notches).
+Steps WheelUntil(PointT<int32_t> point, unsigned button, bool across, std::function<bool()> done,
+                 std::string what)
+{
+    auto notches = std::make_shared<int>(0);
+    return {{[=]
+             {
+                 if (done())
+                     return true;
+                 if (!Painted())
+                     return false;
+                 if (++*notches > 200)
+                 {
+                     ADD_FAILURE() << "the wheel did not reach " << what;
+                     return true;
+                 }
+                 const PointT<int32_t> at = OnScreen(*MainWindow(), point.x, point.y);
+                 MovePointer(at.x, at.y);
+                 if (across)
+                     Key(XK_Shift_L, true);
+                 Click(button);
+                 if (across)
+                     Key(XK_Shift_L, false);
+                 return false;
+             },
+             nullptr}};
+}
+
+// Drags a bar's thumb with the left button by (dx, dy) pixels, in steps
+// the program sees as moves, until done() holds once the button is up.  On
+// a loaded display the press can miss (the window manager still placing the
+// window): the drag is given again, at most four times.
+Steps DragThumb(std::function<RCPtr<LControl>()> thumb, int32_t dx, int32_t dy, std::function<bool()> done,
+                std::string what)
+{
+    struct Drag
+    {
+        int state = 0;
+        int step = 0;
+        int tries = 0;
+        int64_t since = 0;
+        PointT<int32_t> from{0, 0};
+    };
+    constexpr int kSteps = 8;
+    auto drag = std::make_shared<Drag>();
+    return {{[=]
+             {
+                 if (!Painted())
+                     return false;
+                 switch (drag->state)
+                 {
+                 case 0:
+                 { // press on the thumb's middle
+                     const RCPtr<LControl> t = thumb();
+                     if (!t)
+                         return false;
+                     if (++drag->tries > 4)
+                     {
+                         ADD_FAILURE() << "the drag " << what << " did not take";
+                         return true;
+                     }
+                     const PointT<double> at = t->GetOriginInRoot();
+                     drag->from = OnScreen(*MainWindow(), int32_t(at.x + t->GetFrameRect().width / 2),
+                                           int32_t(at.y + t->GetFrameRect().height / 2));
+                     MovePointer(drag->from.x, drag->from.y);
+                     Button(1, true);
+                     drag->step = 0;
+                     drag->state = 1;
+                     return false;
+                 }
+                 case 1: // move, a step a painted frame
+                     ++drag->step;
+                     MovePointer(drag->from.x + dx * drag->step / kSteps,
+                                 drag->from.y + dy * drag->step / kSteps);
+                     if (drag->step >= kSteps)
+                         drag->state = 2;
+                     return false;
+                 case 2: // let go
+                     Button(1, false);
+                     drag->state = 3;
+                     drag->since = g_get_monotonic_time();
+                     return false;
+                 default: // the release has arrived: nothing holds the mouse
+                     if (MainWindow()->GetRootWindow()->GetCaptureControl() &&
+                         g_get_monotonic_time() - drag->since < 20000000)
+                         return false;
+                     if (done())
+                         return true;
+                     drag->state = 0;
+                     return false;
+                 }
+             },
+             nullptr}};
+}
+
+RCPtr<LControl> Thumb(int32_t axis)
+{
+    const RCPtr<LDeviceViewPageHolder> holder = PageHolder();
+    const RCPtr<LScrollbar> bar =
+        holder ? (axis == 0 ? holder->GetHBar() : holder->GetVBar()) : RCPtr<LScrollbar>();
+    return bar ? bar->GetThumb() : RCPtr<LControl>();
+}
+
+std::string Header(const char16_t* page, const char16_t* panel)
+{
+    const RCPtr<LControl> host = OnPage(page, u"editPanel");
+    const RCPtr<LControl> found = host ? host->FindChildByName(WideString(panel)) : RCPtr<LControl>();
+    const RCPtr<LControl> label = found ? found->FindChildByName(WideString(u"label")) : RCPtr<LControl>();
+    return label ? Narrow(label->GetLabelText()) : std::string();
+}
+
+struct Seen
+{
+    RectL client;
+    bool vertical = false;
+    bool horizontal = false;
+    bool faderOutside = false;
+    bool soloOutside = false;
+    RectD tabs;
+    PointT<double> beforeClick;
+    PointT<double> afterClick;
+    std::string faderHeader;
+    std::string soloHeader;
+    bool bottomInView = false;
+};
+
+// The first look: the window's size, the bars and what lies outside.
+Steps ReadStart(Seen& seen)
+{
+    return {{[] { return Painted() && PageHolder(); },
+             [&seen]
+             {
+                 MainWindow()->GetClientRect(seen.client);
+                 seen.vertical = PageHolder()->IsScrollBarShown(1);
+                 seen.horizontal = PageHolder()->IsScrollBarShown(0);
+                 seen.faderOutside =
+                     !InView(ViewButton(LDeviceView::kUserPageName, u"sliderGroup", u"slider9"));
+                 const RCPtr<LControl> strip =
+                     DeviceView()->GetTabControl()->FindChildByName(WideString(u"buttonHolder"));
+                 const PointT<double> at = strip->GetOriginInRoot();
+                 seen.tabs = RectD(at.x, at.y, strip->GetFrameRect().width, strip->GetFrameRect().height);
+             }}};
+}
+
+// A point over the user page's picture where no control takes the wheel.
+PointT<int32_t> OverPicture(double scale)
+{
+    return PointT<int32_t>(int32_t(740 * scale), int32_t(300 * scale));
+}
+
+TEST(Journey, OnA1024By768ScreenTheWheelReachesTheFadersAndTracksBeyondTheWindow)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    Seen seen;
+    const auto fader9 = [] { return ViewButton(LDeviceView::kUserPageName, u"sliderGroup", u"slider9"); };
+    const auto solo8 = [] { return ViewButton(LDeviceView::kDawPageName, u"soloGroup", u"button8"); };
+    const Steps steps = Join({
+        StartSteps(),
+        ShowPage(LDeviceView::kUserPageName),
+        ReadStart(seen),
+        WritePicture("skin1-1022x743-start"),
+        // Across with Shift and the wheel until the ninth fader shows whole.
+        WheelUntil(
+            OverPicture(1), 5, true, [&] { return InView(fader9()); }, "the ninth fader"),
+        {{Painted, [&] { seen.beforeClick = PageHolder()->GetScrollOffset(); }}},
+        ClickUntil(
+            fader9, [] { return PanelShown(LDeviceView::kUserPageName, u"slider"); }, "the ninth fader"),
+        {{[] { return Painted() && PanelShown(LDeviceView::kUserPageName, u"slider"); },
+          [&]
+          {
+              seen.afterClick = PageHolder()->GetScrollOffset();
+              seen.faderHeader = Header(LDeviceView::kUserPageName, u"slider");
+          }}},
+        // Down to the end: the edit panel's bottom edge shows.
+        WheelUntil(
+            OverPicture(1), 5, false,
+            [] { return PageHolder()->GetScrollOffset().y == PageHolder()->GetScrollRange().height; },
+            "the page's bottom"),
+        {{Painted, [&] { seen.bottomInView = BottomInView(LDeviceView::kUserPageName); }}},
+        WritePicture("skin1-1022x743-scrolled-fader9"),
+        // The DAW page, back at the page's start: the eighth track's SOLO
+        // button lies beyond the right edge until the wheel brings it.
+        ShowPage(LDeviceView::kDawPageName),
+        WheelUntil(
+            OverPicture(1), 4, false, [] { return PageHolder()->GetScrollOffset().y == 0; },
+            "the page's top"),
+        WheelUntil(
+            OverPicture(1), 4, true, [] { return PageHolder()->GetScrollOffset().x == 0; },
+            "the page's left"),
+        {{Painted, [&] { seen.soloOutside = !InView(solo8()); }}},
+        WheelUntil(
+            OverPicture(1), 5, true, [&] { return InView(solo8()); }, "the eighth SOLO button"),
+        ClickUntil(
+            solo8, [] { return PanelShown(LDeviceView::kDawPageName, u"buttonEditPanel"); },
+            "the eighth SOLO button"),
+        {{[] { return Painted() && PanelShown(LDeviceView::kDawPageName, u"buttonEditPanel"); },
+          [&] { seen.soloHeader = Header(LDeviceView::kDawPageName, u"buttonEditPanel"); }}},
+        WritePicture("skin1-1022x743-daw-solo8"),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    EXPECT_LT(seen.client.width, 1200);
+    EXPECT_LT(seen.client.height, 850);
+    EXPECT_TRUE(seen.vertical);
+    EXPECT_TRUE(seen.horizontal);
+    EXPECT_TRUE(seen.faderOutside) << "the ninth fader showed whole at the start";
+    // The tabs stay at the top, under the menu bar.
+    EXPECT_EQ(20.0, seen.tabs.y);
+    EXPECT_EQ(seen.beforeClick.x, seen.afterClick.x) << "the click moved the page";
+    EXPECT_EQ(seen.beforeClick.y, seen.afterClick.y) << "the click moved the page";
+    EXPECT_NE(std::string::npos, seen.faderHeader.find('9')) << seen.faderHeader;
+    EXPECT_TRUE(seen.bottomInView);
+    EXPECT_TRUE(seen.soloOutside) << "the eighth SOLO button showed whole at the start";
+    EXPECT_NE(std::string::npos, seen.soloHeader.find('8')) << seen.soloHeader;
+}
+
+// The window the normal skin opens with on this screen (under openbox).
+constexpr int32_t kSmallWidth = 1022;
+constexpr int32_t kSmallHeight = 743;
+
+// The large skin's window made that small (where it opens on such a screen
+// is the window placement's business).
+TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 192.0; };
+    Seen seen;
+    int32_t skin = -1;
+    const auto fader9 = [] { return ViewButton(LDeviceView::kUserPageName, u"sliderGroup", u"slider9"); };
+    const auto atEnd = [](int32_t axis)
+    {
+        return [axis]
+        {
+            const RCPtr<LDeviceViewPageHolder> holder = PageHolder();
+            const RectD range = holder->GetScrollRange();
+            return axis == 0 ? holder->GetScrollOffset().x == range.width
+                             : holder->GetScrollOffset().y == range.height;
+        };
+    };
+    const Steps steps = Join({
+        StartSteps(),
+        {{nullptr, [&] { skin = App()->GetControlFactory()->GetCurrentSkinIndex(); }}},
+        // Made as small as the other skin's window opens on this screen.
+        {{Painted,
+          []
+          {
+              gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
+              gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
+          }},
+         {[]
+          {
+              RectL client;
+              MainWindow()->GetClientRect(client);
+              return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
+          },
+          nullptr}},
+        ShowPage(LDeviceView::kUserPageName),
+        ReadStart(seen),
+        WritePicture("highdpi-1022x743-start"),
+        // Each thumb dragged past its bar's end.
+        DragThumb([] { return Thumb(0); }, 1000, 0, atEnd(0), "across"),
+        ClickUntil(
+            fader9, [] { return PanelShown(LDeviceView::kUserPageName, u"slider"); }, "the ninth fader"),
+        {{[] { return Painted() && PanelShown(LDeviceView::kUserPageName, u"slider"); },
+          [&] { seen.faderHeader = Header(LDeviceView::kUserPageName, u"slider"); }}},
+        WritePicture("highdpi-1022x743-fader9"),
+        DragThumb([] { return Thumb(1); }, 0, 1000, atEnd(1), "down"),
+        {{Painted, [&] { seen.bottomInView = BottomInView(LDeviceView::kUserPageName); }}},
+        WritePicture("highdpi-1022x743-scrolled-fader9"),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    EXPECT_EQ(0, skin) << "\"HighDPI\"";
+    EXPECT_LT(seen.client.width, 2400);
+    EXPECT_TRUE(seen.vertical);
+    EXPECT_TRUE(seen.horizontal);
+    EXPECT_TRUE(seen.faderOutside);
+    EXPECT_EQ(40.0, seen.tabs.y);
+    EXPECT_NE(std::string::npos, seen.faderHeader.find('9')) << seen.faderHeader;
+    EXPECT_TRUE(seen.bottomInView);
+}
+
+} // namespace SV_TEST_LOCAL
+} // namespace Journey
