@@ -20,8 +20,8 @@ constexpr char16_t kButtonUpName[] = u"buttonUp";
 constexpr char16_t kButtonDownName[] = u"buttonDown";
 
 // Up and Down pressed without modifiers: the whole code word of the key.
-constexpr uint32_t kUpKeyCode = KeyCode::kKeyMessage | (0x26u << 16);
-constexpr uint32_t kDownKeyCode = KeyCode::kKeyMessage | (0x28u << 16);
+constexpr uint32_t kUpKeyCode = KeyCode::PressCode(VirtualKey::kUp);
+constexpr uint32_t kDownKeyCode = KeyCode::PressCode(VirtualKey::kDown);
 
 // Counts the validations being handled for as long as one runs.
 class DepthGuard
