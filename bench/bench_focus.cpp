@@ -32,13 +32,12 @@
 #include <string>
 
 using namespace SV;
+namespace VK = VirtualKey;
 
 namespace
 {
 
 constexpr int kSiblings = 50;
-constexpr uint32_t kVKTab = 0x09;
-constexpr uint32_t kVKF9 = 0x78;
 
 class PlainControl : public LControl
 {
@@ -165,7 +164,7 @@ void BM_KeyPastSiblingsToAppHotKeys(benchmark::State& state)
         state.SkipWithError("scene not as expected");
         return;
     }
-    const KeyCode f9(kVKF9, true, 0, 0);
+    const KeyCode f9(VK::kF1 + 8, true, 0, 0);
     scene.app->GetHotKeyManager()->GetTable().Register(f9, u"NID_BENCH_APP");
     BenchScene::CountingListener* counter = new BenchScene::CountingListener();
     const RCPtr<BenchScene::CountingListener> listener(counter);
@@ -199,7 +198,7 @@ void BM_TabAmongSiblings(benchmark::State& state)
         state.SkipWithError("scene not as expected");
         return;
     }
-    const KeyCode tab(kVKTab, true, 0, 0);
+    const KeyCode tab(VK::kTab, true, 0, 0);
     int64_t moved = 0;
     for (auto _ : state)
     {

@@ -30,6 +30,7 @@
 #include <string>
 
 using namespace SV;
+namespace VK = VirtualKey;
 
 namespace
 {
@@ -38,7 +39,6 @@ constexpr int kPageControls = 1500;
 constexpr int kGroupsPerPage = 30;
 constexpr int kNestedPanels = 10;
 constexpr int kButtonsPerPanel = 20;
-constexpr uint32_t kVKTab = 0x09;
 
 class PlainControl : public LControl
 {
@@ -198,8 +198,8 @@ void BM_TabLeavingNestedPanels(benchmark::State& state)
         state.SkipWithError("scene not as expected");
         return;
     }
-    const KeyCode tab(kVKTab, true, 0, 0);
-    const KeyCode shiftTab(kVKTab, true, 0, KeyCode::kModShift);
+    const KeyCode tab(VK::kTab, true, 0, 0);
+    const KeyCode shiftTab(VK::kTab, true, 0, KeyCode::kModShift);
     int64_t keys = 0;
     bool ok = true;
     for (auto _ : state)

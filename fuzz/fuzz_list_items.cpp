@@ -36,6 +36,7 @@
 #include <vector>
 
 using namespace SV;
+namespace VK = VirtualKey;
 
 namespace
 {
@@ -211,7 +212,8 @@ void Operate(LListBox& list, LRootWindow& window, uint8_t op)
         break;
     case 6:
     {
-        const uint32_t keys[] = {0x26, 0x28, 0x21, 0x22, 0x24, 0x23, 0x0D, 0x41};
+        const uint32_t keys[] = {VK::kUp,   VK::kDown, VK::kPrior,  VK::kNext,
+                                 VK::kHome, VK::kEnd,  VK::kReturn, 'A'};
         list.OnKeyDown(LKeyParam::Create(
             KeyCode(keys[(op >> 3) & 7], true, 0, (op & 0x40) ? KeyCode::kModShift : 0), 1));
         break;

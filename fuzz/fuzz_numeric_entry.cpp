@@ -36,6 +36,7 @@
 #include <string>
 
 using namespace SV;
+namespace VK = VirtualKey;
 
 namespace
 {
@@ -315,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             scene.listener->refused = false;
             scene.listener->validated = false;
             if (op % 12 == 4)
-                scene.window->DispatchKey(LKeyParam::Create(KeyCode(0x0D, true, 0, 0), 1));
+                scene.window->DispatchKey(LKeyParam::Create(KeyCode(VK::kReturn, true, 0, 0), 1));
             else
                 scene.other->SetFocus(true);
             validates = true;

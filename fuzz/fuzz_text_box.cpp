@@ -27,6 +27,7 @@
 #include <string>
 
 using namespace SV;
+namespace VK = VirtualKey;
 
 namespace
 {
@@ -204,8 +205,9 @@ void CheckBox(const LTextBox& box)
     }
 }
 
-const uint32_t kKeys[] = {0x25, 0x27, 0x26, 0x28, 0x24, 0x23, 0x08, 0x2E,
-                          0x0D, 0x20, 'A',  'X',  '5',  0x74, 0x09};
+const uint32_t kKeys[] = {VK::kLeft, VK::kRight, VK::kUp,     VK::kDown,   VK::kHome,
+                          VK::kEnd,  VK::kBack,  VK::kDelete, VK::kReturn, VK::kSpace,
+                          'A',       'X',        '5',         VK::kF1 + 4, VK::kTab};
 const char16_t* const kFilters[] = {u"", u"0123456789", u"abc \U0001F600", u"m"};
 
 } // namespace
@@ -316,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             scene.validator->mode = in.Byte() % 5;
             break;
         case 11:
-            box.OnKeyDown(LKeyParam::Create(KeyCode(0x0D, true, 0, 0), 1));
+            box.OnKeyDown(LKeyParam::Create(KeyCode(VK::kReturn, true, 0, 0), 1));
             break;
         case 12:
             scene.other->SetFocus(true);

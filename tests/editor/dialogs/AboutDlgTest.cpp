@@ -22,6 +22,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 
 // Records what would be started instead of starting it, and answers as
 // the spawn would (0: started, else an errno value).
@@ -102,7 +103,7 @@ TEST_F(AboutDialog, AnOpenerThatCannotStartIsSaidInABoxThatGivesTheAddress)
 TEST_F(AboutDialog, EscapeEndsItAsOkDoes)
 {
     ASSERT_TRUE(OpenDialog(u"dialogAbout"));
-    window->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, 0), 1));
+    window->DispatchKey(LKeyParam::Create(KeyCode(VK::kEscape, true, 0, 0), 1));
     window->ProcessQueuedInput(false);
     EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
     EXPECT_EQ(Narrow(window->GetFocusControl() ? window->GetFocusControl()->GetName() : WideString()), "buttonOK");
@@ -131,23 +132,21 @@ TEST_F(AboutDialog, ItOpensWithTheFocusOnOkSoReturnClosesItAndTabReachesTheSuppo
     };
     const auto focus = [this]
     { return Narrow(window->GetFocusControl() ? window->GetFocusControl()->GetName() : WideString()); };
-    constexpr uint32_t kReturn = 0x0D;
-    constexpr uint32_t kTab = 0x09;
 
     ASSERT_TRUE(OpenDialog(u"dialogAbout"));
     EXPECT_EQ(focus(), "buttonOK");
-    press(kReturn);
+    press(VK::kReturn);
     EXPECT_EQ(services.endings, std::vector<int32_t>{LDialog::kResultOK});
     EXPECT_TRUE(spawns.calls.empty()) << "Return opened the support site";
 
     ASSERT_TRUE(OpenDialog(u"dialogAbout"));
-    press(kTab);
+    press(VK::kTab);
     EXPECT_EQ(focus(), "buttonSupport");
-    press(kReturn);
+    press(VK::kReturn);
     EXPECT_EQ(spawns.calls,
               (std::vector<std::vector<std::string>>{{"xdg-open", "https://velunar.com/support"}}));
     EXPECT_TRUE(services.endings.empty()) << "the about box stays open";
-    press(kTab);
+    press(VK::kTab);
     EXPECT_EQ(focus(), "buttonOK");
 }
 

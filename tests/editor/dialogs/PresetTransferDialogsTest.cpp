@@ -26,6 +26,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using SV::Platform::EmulatedKeyboard;
 using SV::Platform::EmulatedKeyboardFaults;
 
@@ -408,7 +409,7 @@ TEST_F(TransferDialogs, EscapeAndTheCloseBoxCancelButNotWhileTheTransferRuns)
         if (*closeBox)
             window->OnSystemClose();
         else
-            window->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, 0), 1));
+            window->DispatchKey(LKeyParam::Create(KeyCode(VK::kEscape, true, 0, 0), 1));
     };
     app->SetMessageBoxHook([this, cancel](const WideString& text, const WideString& caption, uint32_t type) {
         boxes.push_back({Narrow(caption), Narrow(text), type});

@@ -18,8 +18,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
-
-constexpr uint32_t kVirtualKeyTab = 0x09;
+namespace VK = VirtualKey;
 
 class DeviceViewScrolling : public DeviceViewFixture
 {
@@ -225,7 +224,7 @@ TEST_F(DeviceViewScrolling, EachControlTabReachesIsBroughtIntoView)
         std::set<std::pair<double, double>> offsets;
         for (int i = 0; i < 150; ++i)
         {
-            Key(kVirtualKeyTab, 0);
+            Key(VK::kTab, 0);
             const RCPtr<LControl> focus = window->GetFocusControl();
             ASSERT_TRUE(focus) << "after " << i + 1 << " Tabs";
             reached.insert(focus.Get());

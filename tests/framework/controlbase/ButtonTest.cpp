@@ -15,6 +15,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace ButtonTest;
 
 // The button "b" (10, 10, 100 x 30) inside the box "box" (0, 0, 200 x 50),
@@ -341,13 +342,13 @@ void RunScript(Scene& s, const std::string& script)
             s.Enter();
             break;
         case 'S':
-            s.Key(0x0D, KeyCode::kModShift);
+            s.Key(VK::kReturn, KeyCode::kModShift);
             break;
         case '_':
-            s.Key(0x20);
+            s.Key(VK::kSpace);
             break;
         case '^':
-            s.Key(0x20, KeyCode::kModShift);
+            s.Key(VK::kSpace, KeyCode::kModShift);
             break;
         case 'N':
             Scene::SimulateClickNotification(s.Find(u"b"));

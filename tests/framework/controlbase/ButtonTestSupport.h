@@ -247,7 +247,7 @@ public:
     {
         window->DispatchKey(LKeyParam::Create(KeyCode(virtualKey, true, 0, modifiers), 1));
     }
-    void Enter() { Key(0x0D); }
+    void Enter() { Key(VirtualKey::kReturn); }
 
     // Delivers "NID_SIMULATE_CLICK" directly to the control.
     static void SimulateClickNotification(const RCPtr<LControl>& control)

@@ -12,6 +12,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace FocusTest;
 using ControlTest::Params;
 
@@ -247,7 +248,7 @@ TEST(ControlTab, TabShiftTabAndCtrlTabWalkTheTabOrder)
         ASSERT_GE(f.Find(c.from)->SetFocus(true), 0);
         ASSERT_EQ(f.Find(c.from).Get(), f.window->GetFocusControl().Get());
         Events().clear();
-        f.Find(c.from)->OnKey(KeyOf(kVKTab, c.modifiers));
+        f.Find(c.from)->OnKey(KeyOf(VK::kTab, c.modifiers));
         const RCPtr<LControl>& focus = f.window->GetFocusControl();
         ASSERT_TRUE(focus);
         EXPECT_EQ(c.to, Narrow(focus->GetName()));
@@ -264,14 +265,14 @@ TEST(ControlTab, TheTabKeyIsUsedByAHookOrDroppedByADisabledBranch)
     // OnKeyDown using the key ends its road.
     ASSERT_GE(f.Find("a")->SetFocus(true), 0);
     f.K("a")->keyDownResult = S_OK;
-    f.Find("a")->OnKey(KeyOf(kVKTab));
+    f.Find("a")->OnKey(KeyOf(VK::kTab));
     EXPECT_EQ("root:C a:F | window:a", f.FocusState());
     // A focus control under a disabled parent gets nothing.
     ASSERT_GE(f.Find("c1")->SetFocus(true), 0);
     f.Find("box")->SetEnabled(false); // moves the focus out of the box
     Events().clear();
-    EXPECT_EQ(1, f.Find("c1")->OnKey(KeyOf(kVKTab)));
-    EXPECT_EQ(1, f.Find("c1")->OnKey(KeyOf(kVKF2)));
+    EXPECT_EQ(1, f.Find("c1")->OnKey(KeyOf(VK::kTab)));
+    EXPECT_EQ(1, f.Find("c1")->OnKey(KeyOf(FunctionKey(2))));
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(1, f.Find("a")->OnKey(RCPtr<LKeyParam>()));
 }
@@ -352,18 +353,26 @@ TEST(ControlKeys, AKeyTravelsThroughLocalSiblingWindowAndApplicationHotKeys)
         const char* why;
     };
     const Case cases[] = {
-        {"f", kVKF2, 1, {"Direct f NID_F_F2"}, "the control's own hot key comes before its hook"},
+        {"f", FunctionKey(2), 1, {"Direct f NID_F_F2"}, "the control's own hot key comes before its hook"},
         {"f",
-         kVKF3,
+         FunctionKey(3),
          1,
          {"KeyDown f", "Direct s2 NID_S2_F3"},
          "siblings backwards from the one before the focus, wrapping to the last"},
-        {"s2", kVKF4, 1, {"KeyDown s2", "Direct s1 NID_S1_F4"}, "the one just before the focus first"},
-        {"s2", kVKF3, 1, {"Direct s2 NID_S2_F3"}, "the focus control's own binding wins"},
-        {"f", kVKF5, 1, {"KeyDown f", "Direct s1 NID_S1_F5"}, "a sibling's hot key hides the application's"},
-        {"f", kVKF6, 1, {"KeyDown f", "window:NID_WIN_F6"}, "the window's hot keys"},
-        {"f", kVKF6, 0, {"KeyDown f"}, "a hook that uses the key ends its road"},
-        {"f", kVKF7, 1, {"KeyDown f", "app:NID_APP_F7"}, "a disabled sibling is passed over"},
+        {"s2",
+         FunctionKey(4),
+         1,
+         {"KeyDown s2", "Direct s1 NID_S1_F4"},
+         "the one just before the focus first"},
+        {"s2", FunctionKey(3), 1, {"Direct s2 NID_S2_F3"}, "the focus control's own binding wins"},
+        {"f",
+         FunctionKey(5),
+         1,
+         {"KeyDown f", "Direct s1 NID_S1_F5"},
+         "a sibling's hot key hides the application's"},
+        {"f", FunctionKey(6), 1, {"KeyDown f", "window:NID_WIN_F6"}, "the window's hot keys"},
+        {"f", FunctionKey(6), 0, {"KeyDown f"}, "a hook that uses the key ends its road"},
+        {"f", FunctionKey(7), 1, {"KeyDown f", "app:NID_APP_F7"}, "a disabled sibling is passed over"},
         {"f", 0x77 /* F8 */, 1, {"KeyDown f"}, "nobody: dropped"},
     };
     for (const Case& c : cases)
@@ -389,10 +398,10 @@ TEST(ControlKeys, AKeyAtTheTopControlGoesToTheWindowThenTheApplication)
     f.app->GetHotKeyManager()->GetTable().Register(KeyCode::FromString(WideString(u"VKEY_F7")),
                                                    u"NID_APP_F7");
     f.ListenToHotKeys({u"NID_WIN_F6"}, {u"NID_APP_F6", u"NID_APP_F7"});
-    const RCPtr<LKeyParam> f6 = KeyOf(kVKF6);
+    const RCPtr<LKeyParam> f6 = KeyOf(FunctionKey(6));
     f.Find("root")->OnKey(f6);
     f.Pump();
-    f.Find("root")->OnKey(KeyOf(kVKF7));
+    f.Find("root")->OnKey(KeyOf(FunctionKey(7)));
     f.Pump();
     const std::vector<std::string> expected = {"KeyDown root", "window:NID_WIN_F6", "KeyDown root",
                                                "app:NID_APP_F7"};
@@ -439,7 +448,7 @@ TEST(ControlKeys, SiblingReceiversAreOfferedTheKeyBackwardsFromTheOriginNonChild
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.origin);
-        const RCPtr<LKeyParam> key = KeyOf(kVKF2);
+        const RCPtr<LKeyParam> key = KeyOf(FunctionKey(2));
         if (*c.origin != 0)
             key->seenBy.AddItem(f.Find(c.origin));
         std::vector<uint32_t> indexes;
@@ -458,12 +467,12 @@ TEST(ControlKeys, SiblingReceiversAreOfferedTheKeyBackwardsFromTheOriginNonChild
     // Delivered: the origin is skipped, the first that uses the key ends it;
     // the receiver that is no child sees every offer nobody used.
     Events().clear();
-    const RCPtr<LKeyParam> key = KeyOf(0x77);
+    const RCPtr<LKeyParam> key = KeyOf(FunctionKey(8));
     key->seenBy.AddItem(f.Find("f"));
     EXPECT_EQ(1, p->SendSiblingKey(key));
     EXPECT_EQ(std::vector<std::string>{"L:NID_SIBLING_KEY"}, Events());
     Events().clear();
-    const RCPtr<LKeyParam> used = KeyOf(kVKF2);
+    const RCPtr<LKeyParam> used = KeyOf(FunctionKey(2));
     used->seenBy.AddItem(f.Find("f"));
     EXPECT_EQ(S_OK, p->SendSiblingKey(used));
     EXPECT_EQ(std::vector<std::string>{"Direct s3 NID_5"}, Events());

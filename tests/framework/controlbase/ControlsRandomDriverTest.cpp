@@ -41,6 +41,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using InputDriver::Driver;
 using InputDriver::Narrow;
 using InputDriver::Random;
@@ -950,7 +951,7 @@ public:
             if (button)
             {
                 button->SetFocus(true);
-                window->DispatchKey(LKeyParam::Create(KeyCode(0x0D, true, 0, 0), 1));
+                window->DispatchKey(LKeyParam::Create(KeyCode(VK::kReturn, true, 0, 0), 1));
             }
         }
         else if (r < 710)
@@ -1016,7 +1017,7 @@ public:
                         wrapping.push_back(up);
                 }
             }
-            window->DispatchKey(LKeyParam::Create(KeyCode(0x09, true, 0, modifiers), 1));
+            window->DispatchKey(LKeyParam::Create(KeyCode(VK::kTab, true, 0, modifiers), 1));
             if ((m & 2) == 0 && actions == 0 && meddles == meddlesAtStart)
             {
                 const RCPtr<LControl> focus = window->GetFocusControl();
@@ -1039,7 +1040,7 @@ public:
             const uint32_t modifiers = (m & 1 ? KeyCode::kModShift : 0u) | (m & 2 ? KeyCode::kModCtrl : 0u);
             last = "tab to " + Name(RCPtr<LControl>(panel.Get())) + " m" + std::to_string(modifiers);
             if (panel)
-                panel->OnTabKey(LKeyParam::Create(KeyCode(0x09, true, 0, modifiers), 1));
+                panel->OnTabKey(LKeyParam::Create(KeyCode(VK::kTab, true, 0, modifiers), 1));
         }
         else if (r < 870)
             Wheel();

@@ -214,13 +214,11 @@ inline RCPtr<LKeyParam> KeyOf(uint32_t virtualKey, uint32_t modifiers = 0)
     return LKeyParam::Create(KeyCode(virtualKey, true, 0, modifiers), 1);
 }
 
-inline constexpr uint32_t kVKTab = 0x09;
-inline constexpr uint32_t kVKF2 = 0x71;
-inline constexpr uint32_t kVKF3 = 0x72;
-inline constexpr uint32_t kVKF4 = 0x73;
-inline constexpr uint32_t kVKF5 = 0x74;
-inline constexpr uint32_t kVKF6 = 0x75;
-inline constexpr uint32_t kVKF7 = 0x76;
+// The virtual key of the function key F<number>.
+constexpr uint32_t FunctionKey(uint32_t number)
+{
+    return VirtualKey::kF1 + number - 1;
+}
 
 // The application, a skin "main" holding the given controls (a string-table
 // document when strings is not empty; looks from lookMaterial, a

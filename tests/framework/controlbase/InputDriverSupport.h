@@ -856,8 +856,8 @@ public:
         else if (r < 760)
         {
             last = "window tab";
-            window->OnTabKey(
-                LKeyParam::Create(KeyCode(0x09, true, 0, random.Percent(50) ? KeyCode::kModShift : 0u), 1));
+            window->OnTabKey(LKeyParam::Create(
+                KeyCode(VirtualKey::kTab, true, 0, random.Percent(50) ? KeyCode::kModShift : 0u), 1));
         }
         else if (r < 830)
         {

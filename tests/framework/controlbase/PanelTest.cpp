@@ -10,6 +10,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace PanelTest;
 
 // ---------------------------------------------------------------------------
@@ -95,7 +96,7 @@ TEST(PanelTab, TabShiftTabAndCtrlTabWalkThroughNestedPanels)
         ASSERT_GE(f.Find(c.from)->SetFocus(true), 0);
         ASSERT_EQ(c.from, f.FocusName());
         Events().clear();
-        f.Press(kVKTab, c.modifiers);
+        f.Press(VK::kTab, c.modifiers);
         EXPECT_EQ(c.to, f.FocusName());
         EXPECT_TRUE(f.Find(c.to)->HasFocus());
         EXPECT_EQ(c.route, EventsStartingWith("Tab "));
@@ -131,7 +132,7 @@ TEST(PanelTab, AWrappingPanelWithTheFocusItselfKeepsTheTabKey)
         ASSERT_GE(f.Find("E")->SetFocus(true), 0);
         ASSERT_EQ("E", f.FocusName());
         Events().clear();
-        f.Press(kVKTab, c.modifiers);
+        f.Press(VK::kTab, c.modifiers);
         EXPECT_EQ(c.to, f.FocusName());
         EXPECT_EQ(c.road, Events());
     }
@@ -199,8 +200,6 @@ TEST(PanelKeys, KeysClimbThroughThePanelsAndReachSiblingPanelsAndTheApplication)
     PanelFixture f(RoadScene(), RoadStrings());
     ASSERT_TRUE(f.Show(u"root"));
     BindApplicationKeys(f);
-    constexpr uint32_t kVKF8 = 0x77;
-    constexpr uint32_t kVKF9 = 0x78;
     struct Case
     {
         const char* focus;
@@ -218,29 +217,37 @@ TEST(PanelKeys, KeysClimbThroughThePanelsAndReachSiblingPanelsAndTheApplication)
         return road;
     };
     const Case cases[] = {
-        {"k", kVKF8, "", "", then("app:NID_APP_F8"), "nobody uses it: up every panel to the application"},
-        {"k", kVKF3, "", "", then("Direct s1 NID_S1_F3"), "a sibling panel's child, before the application"},
-        {"k", kVKF4, "", "", then("Direct t1 NID_T1_F4"), "two panels down a sibling panel"},
-        {"k", kVKF5, "", "", then("Direct x NID_X_F5"), "a sibling control"},
-        {"k", kVKF7, "", "", then("Direct s1 NID_S1_F7"), "a sibling panel offers the key to its children"},
-        {"k", kVKF9, "", "", then("app:NID_APP_F9"), "a top panel passes the window's hot keys by"},
-        {"k", kVKF3, "S", "", then("app:NID_APP_F3"), "a hidden panel's children take no key"},
-        {"k", kVKF3, "", "s1", then("app:NID_APP_F3"), "nor does a disabled child"},
+        {"k", FunctionKey(8), "", "", then("app:NID_APP_F8"),
+         "nobody uses it: up every panel to the application"},
+        {"k", FunctionKey(3), "", "", then("Direct s1 NID_S1_F3"),
+         "a sibling panel's child, before the application"},
+        {"k", FunctionKey(4), "", "", then("Direct t1 NID_T1_F4"), "two panels down a sibling panel"},
+        {"k", FunctionKey(5), "", "", then("Direct x NID_X_F5"), "a sibling control"},
+        {"k", FunctionKey(7), "", "", then("Direct s1 NID_S1_F7"),
+         "a sibling panel offers the key to its children"},
+        {"k", FunctionKey(9), "", "", then("app:NID_APP_F9"), "a top panel passes the window's hot keys by"},
+        {"k", FunctionKey(3), "S", "", then("app:NID_APP_F3"), "a hidden panel's children take no key"},
+        {"k", FunctionKey(3), "", "s1", then("app:NID_APP_F3"), "nor does a disabled child"},
         {"s1",
-         kVKF4,
+         FunctionKey(4),
          "",
          "",
          {"KeyDown s1", "Unhandled S", "Direct t1 NID_T1_F4"},
          "from a child to a nested sibling panel"},
         {"t1",
-         kVKF3,
+         FunctionKey(3),
          "",
          "",
          {"KeyDown t1", "Unhandled T", "Unhandled S", "Direct s1 NID_S1_F3"},
          "from a nested panel up to a sibling of the panel"},
-        {"Z", kVKF6, "", "", {"Direct Z NID_Z_F6"}, "a panel with the focus uses its own hot keys"},
-        {"Z", kVKF8, "", "", {"KeyDown Z", "Unhandled root", "app:NID_APP_F8"}, "and passes other keys up"},
-        {"k", 0x7A /* F11 */, "", "", climb, "a key that nobody binds is dropped"},
+        {"Z", FunctionKey(6), "", "", {"Direct Z NID_Z_F6"}, "a panel with the focus uses its own hot keys"},
+        {"Z",
+         FunctionKey(8),
+         "",
+         "",
+         {"KeyDown Z", "Unhandled root", "app:NID_APP_F8"},
+         "and passes other keys up"},
+        {"k", FunctionKey(11), "", "", climb, "a key that nobody binds is dropped"},
     };
     for (const Case& c : cases)
     {
@@ -262,7 +269,7 @@ TEST(PanelKeys, KeysClimbThroughThePanelsAndReachSiblingPanelsAndTheApplication)
 
     // Each panel on the way joins the key's seen-list.
     ASSERT_GE(f.Find("k")->SetFocus(true), 0);
-    const RCPtr<LKeyParam> key = KeyOf(kVKF8);
+    const RCPtr<LKeyParam> key = KeyOf(FunctionKey(8));
     f.Press(key);
     std::vector<std::string> seen;
     for (int32_t i = 0; i < key->seenBy.GetCount(); ++i)
@@ -292,7 +299,7 @@ TEST(PanelKeys, OnlyAPanelWithAParentListensForSiblingKeysAndUnregistersFromEver
     // The sibling panel's children are not offered keys any more.
     ASSERT_GE(f.Find("k")->SetFocus(true), 0);
     Events().clear();
-    f.Press(kVKF3);
+    f.Press(FunctionKey(3));
     EXPECT_EQ("app:NID_APP_F3", Events().back());
 }
 
@@ -308,7 +315,7 @@ TEST(PanelKeys, APanelTakenOutOfItsParentNoLongerTakesItsSiblingKeys)
     ASSERT_EQ(S_OK, s->SetParent(p));
     ASSERT_GE(f.Find("k")->SetFocus(true), 0);
     Events().clear();
-    f.Press(kVKF3);
+    f.Press(FunctionKey(3));
     EXPECT_EQ("app:NID_APP_F3", Events().back());
     EXPECT_TRUE(EventsStartingWith("Direct s1").empty());
 }

@@ -12,6 +12,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace FocusTest;
 
 std::string Scene()
@@ -94,7 +95,7 @@ TEST(RootWindowFocus, CtrlTabOutOfTheTopControlWrapsAroundInTheOnlyWindow)
     {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         ASSERT_GE(f.Find(c.from)->SetFocus(true), 0);
-        f.window->DispatchKey(KeyOf(kVKTab, c.modifiers));
+        f.window->DispatchKey(KeyOf(VK::kTab, c.modifiers));
         ASSERT_TRUE(f.window->GetFocusControl());
         EXPECT_EQ(c.to, Narrow(f.window->GetFocusControl()->GetName()));
     }
@@ -105,7 +106,7 @@ TEST(RootWindowFocus, CtrlTabOutOfTheTopControlWrapsAroundInTheOnlyWindow)
         ASSERT_GE(f.Find("d")->SetFocus(true), 0);
         f.fake.active = modal;
         f.fake.modal = modal;
-        f.window->DispatchKey(KeyOf(kVKTab, ctrl));
+        f.window->DispatchKey(KeyOf(VK::kTab, ctrl));
         EXPECT_EQ("root:C d:F | window:d", f.FocusState()) << (modal ? "modal" : "inactive");
     }
 }

@@ -13,6 +13,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace ComboBoxTest;
 
 TEST(ComboBoxTest, StartsWithTheTableItemsAndTheInitialSelection)
@@ -194,7 +195,7 @@ TEST(ComboBoxTest, KeysTheOpenListLeavesEndAtTheComboBox)
             s.Combo()->SetFocus(true);
             ASSERT_EQ(s.Combo().Get(), s.window->GetFocusControl().Get());
         }
-        s.Key(0x74); // F5
+        s.Key(VK::kF1 + 4); // F5
         s.app->ProcessNotifications(false);
         // The combo box's own unhandled keys go on to the hot keys; those of
         // its list end at it.
@@ -317,12 +318,12 @@ TEST(ComboBoxTest, KeysOpenChooseAndClose)
         const char* sent;
     };
     const Case cases[] = {
-        {{kVkDown}, true, 0, "DROPDOWN_OPENING"},
-        {{kVkReturn}, true, 0, "DROPDOWN_OPENING"},
-        {{kVkDown, kVkDown, kVkDown, kVkReturn}, false, 2, "DROPDOWN_OPENING, SELECTION_CHANGE"},
-        {{kVkDown, kVkDown, kVkEscape}, false, 0, "DROPDOWN_OPENING"},
-        {{kVkReturn, kVkReturn}, false, 0, "DROPDOWN_OPENING"}, // the shown item again: no change
-        {{kVkUp}, false, 0, ""},
+        {{VK::kDown}, true, 0, "DROPDOWN_OPENING"},
+        {{VK::kReturn}, true, 0, "DROPDOWN_OPENING"},
+        {{VK::kDown, VK::kDown, VK::kDown, VK::kReturn}, false, 2, "DROPDOWN_OPENING, SELECTION_CHANGE"},
+        {{VK::kDown, VK::kDown, VK::kEscape}, false, 0, "DROPDOWN_OPENING"},
+        {{VK::kReturn, VK::kReturn}, false, 0, "DROPDOWN_OPENING"}, // the shown item again: no change
+        {{VK::kUp}, false, 0, ""},
     };
     for (const Case& c : cases)
     {
@@ -511,8 +512,8 @@ TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
         double thumb;
     };
     const Step steps[] = {
-        {kVkPageUp, 7, 11}, {kVkPageUp, 2, 3},  {kVkPageUp, 0, 0}, {kVkPageDown, 5, 8},
-        {kVkEnd, 12, 19},   {kVkPageUp, 7, 11}, {kVkHome, 0, 0},   {kVkPageDown, 5, 8},
+        {VK::kPrior, 7, 11}, {VK::kPrior, 2, 3},  {VK::kPrior, 0, 0}, {VK::kNext, 5, 8},
+        {VK::kEnd, 12, 19},  {VK::kPrior, 7, 11}, {VK::kHome, 0, 0},  {VK::kNext, 5, 8},
     };
     for (const Step& step : steps)
     {
@@ -523,7 +524,7 @@ TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
     // Down held walks the selection past the last row: the rows and the
     // thumb follow it.
     for (int i = 0; i < 11; ++i)
-        s.Key(kVkDown);
+        s.Key(VK::kDown);
     EXPECT_EQ(12, list->GetTopIndex());
     EXPECT_EQ(19.0, thumbAt());
     // The wheel scrolls a row, and the thumb with it.
@@ -578,8 +579,8 @@ TEST(ComboBoxTest, ItemsWithTheSameTextNeverSwitchTheSelection)
         s.Combo()->SetSelectedIndex(2);
         s.Combo()->SetFocus(true);
         s.Take();
-        s.Key(kVkDown);
-        s.Key(kVkReturn);
+        s.Key(VK::kDown);
+        s.Key(VK::kReturn);
         EXPECT_EQ(2, s.Combo()->GetSelectedIndex());
         EXPECT_EQ("DROPDOWN_OPENING", s.Take());
     }
@@ -635,7 +636,7 @@ TEST(ComboBoxTest, ATypedTextAndEnterChooseTheItemOfThatText)
         box->SetEditText(WideString(), true);
         s.Take();
         s.Type(c.typed);
-        s.Key(kVkReturn);
+        s.Key(VK::kReturn);
         EXPECT_EQ(c.selected, s.Combo()->GetSelectedIndex()) << ScrollViewTest::Narrow(c.typed);
         EXPECT_EQ(c.shown, ScrollViewTest::Narrow(std::u16string_view(box->GetText().GetData())));
         // The box's notifications come again from the combo box.
@@ -655,7 +656,7 @@ TEST(ComboBoxTest, AValidatedTextKeepsTheSelectedItemOfThatText)
     s.Combo()->SetSelectedIndex(2);
     box->SetFocus(true);
     s.Take();
-    s.Key(kVkReturn);
+    s.Key(VK::kReturn);
     EXPECT_EQ(2, s.Combo()->GetSelectedIndex());
     EXPECT_EQ(std::string::npos, s.Take().find("SELECTION_CHANGE"));
 }

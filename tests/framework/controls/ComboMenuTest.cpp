@@ -9,6 +9,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace PopupMenuTest;
 
 TEST(ComboMenu, APressOpensTheDropDownBelowAndAPressAgainClosesIt)
@@ -135,12 +136,12 @@ TEST(ComboMenu, EscInADropDownDoesNothingButEnterChooses)
     s.ClickTitle(u"File");
     const RCPtr<LPopupMenu> dropDown = s.DropDown(u"File");
     ASSERT_TRUE(dropDown->HasFocus());
-    s.Key(kVkEscape);
+    s.Key(VK::kEscape);
     EXPECT_TRUE(s.Title(u"File")->IsOpen());
     const RCPtr<ListBoxTest::Counter> counter = ListBoxTest::Counter::Create();
     counter->RegisterNotification(RCPtr<LNotificationDistributor>(s.window.Get()), u"NID_Open");
-    s.Key(kVkDown);
-    s.Key(kVkReturn);
+    s.Key(VK::kDown);
+    s.Key(VK::kReturn);
     EXPECT_FALSE(s.Title(u"File")->IsOpen());
     s.IdleAt(10001);
     EXPECT_EQ(counter->Count("NID_Open"), 1);

@@ -13,6 +13,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace SliderTest;
 
 std::string Label(const LControl& control)
@@ -173,7 +174,7 @@ TEST(ComboSliderTest, DownAndEnterOpenEscapeClosesAndTheSliderTakesArrows)
         bool open;
     };
     for (const Step& step :
-         {Step{kVkDown, true}, Step{kVkEscape, false}, Step{kVkReturn, true}, Step{kVkEscape, false}})
+         {Step{VK::kDown, true}, Step{VK::kEscape, false}, Step{VK::kReturn, true}, Step{VK::kEscape, false}})
     {
         EXPECT_EQ(S_OK, s.Key(step.key)) << step.key;
         EXPECT_EQ(step.open, combo->IsOpen()) << step.key;
@@ -181,17 +182,17 @@ TEST(ComboSliderTest, DownAndEnterOpenEscapeClosesAndTheSliderTakesArrows)
     }
     // The user presses the thumb: arrows reach the slider, Escape there
     // closes the panel, and no key climbs past the combo slider.
-    s.Key(kVkDown);
+    s.Key(VK::kDown);
     s.Click(15, 45);
     ASSERT_TRUE(combo->GetSlider()->GetThumb()->HasFocus());
-    s.Key(kVkRight);
-    s.KeyUp(kVkRight);
+    s.Key(VK::kRight);
+    s.KeyUp(VK::kRight);
     EXPECT_EQ("1", Label(*combo));
-    s.Key(kVkRight, KeyCode::kModShift);
+    s.Key(VK::kRight, KeyCode::kModShift);
     s.Key(0x41); // A
     EXPECT_TRUE(s.Root()->keys.empty());
     EXPECT_TRUE(combo->IsOpen());
-    s.Key(kVkEscape);
+    s.Key(VK::kEscape);
     EXPECT_FALSE(combo->IsOpen());
     EXPECT_TRUE(combo->HasFocus());
 }
@@ -221,7 +222,7 @@ TEST(ComboSliderTest, WithoutPanelOrSliderTheValueAndTheTextStillWork)
         combo->SetOpen(false);
         // Down opens what there is; without a panel the key goes on.
         combo->SetFocus(true);
-        s.Key(kVkDown);
+        s.Key(VK::kDown);
         EXPECT_EQ(c.open == S_OK, combo->IsOpen()) << name;
         EXPECT_EQ(c.open == S_OK ? 0u : 1u, s.Root()->keys.size()) << name;
     }

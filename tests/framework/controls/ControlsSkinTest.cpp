@@ -11,6 +11,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using ListBoxTest::Fill;
 using ListBoxTest::Selected;
 using ListBoxTest::SkinScene;
@@ -98,13 +99,13 @@ TEST(ControlsSkinTest, ListsWithoutBarsOrRowLooksStillSelectAndScroll)
         // Keys without bars are still handled; the selection moves and the
         // list scrolls to it.
         for (int i = 0; i < 20; ++i)
-            list->OnKeyDown(LKeyParam::Create(KeyCode(0x28, true, 0, 0), 1));
+            list->OnKeyDown(LKeyParam::Create(KeyCode(VK::kDown, true, 0, 0), 1));
         EXPECT_EQ("21", Selected(*list)) << name;
         const int32_t row = list->GetRowIndex(21);
         ASSERT_GE(row, 0) << name;
         EXPECT_EQ(21, list->GetItemIndexOfRow(RCPtr<LControl>(list->GetRowControl(row)))) << name;
         // Page Down goes to the bar, when there is one; the selection stays.
-        EXPECT_EQ(S_OK, list->OnKeyDown(LKeyParam::Create(KeyCode(0x22, true, 0, 0), 1))) << name;
+        EXPECT_EQ(S_OK, list->OnKeyDown(LKeyParam::Create(KeyCode(VK::kNext, true, 0, 0), 1))) << name;
         EXPECT_EQ("21", Selected(*list)) << name;
     }
 }

@@ -29,6 +29,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using Lines = std::vector<std::string>;
 
 // What happened, in order: "closing", "closed", "OnClosed <result>",
@@ -540,7 +541,7 @@ TEST(DialogTest, TheWindowsCloseBoxActsAsCancel)
 // another key).
 void PressEscape(DialogScene& scene, uint32_t modifiers = 0)
 {
-    scene.app->dialogWindow->DispatchKey(LKeyParam::Create(KeyCode(0x1B, true, 0, modifiers), 1));
+    scene.app->dialogWindow->DispatchKey(LKeyParam::Create(KeyCode(VK::kEscape, true, 0, modifiers), 1));
 }
 
 TEST(DialogTest, EscapeClicksCancelElseTheOnlyWayOutElseActsAsTheCloseBox)

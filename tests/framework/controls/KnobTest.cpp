@@ -24,10 +24,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
-using SliderTest::kVkDown;
-using SliderTest::kVkLeft;
-using SliderTest::kVkRight;
-using SliderTest::kVkUp;
+namespace VK = VirtualKey;
 using SliderTest::Number;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -498,8 +495,8 @@ TEST(KnobTest, AKnobWithoutFramesShowsNothingAndKeepsItsValue)
     EXPECT_EQ(0.7, knob->GetValue());
     // Keys, the wheel and the overlays' conditions still work.
     knob->SetFocus(true);
-    s.Key(kVkUp);
-    s.KeyUp(kVkUp);
+    s.Key(VK::kUp);
+    s.KeyUp(VK::kUp);
     EXPECT_NEAR(0.7 * 127 + 1, Mapped(*knob), 1e-9);
     s.Wheel(132, 82, kWheelTowardsUser);
     EXPECT_NEAR(0.7 * 127, Mapped(*knob), 1e-9);
@@ -681,7 +678,7 @@ TEST(KnobTest, KeysAndTheWheelDuringADragAreDeferredToo)
     s.Move(132, 82);
     s.Move(133, 82);
     const double dragged = knob->GetValue();
-    s.Key(kVkUp);
+    s.Key(VK::kUp);
     s.Wheel(133, 82, kWheelAwayFromUser);
     EXPECT_EQ(dragged, knob->GetValue());
     EXPECT_NEAR(dragged * 127 + 1, knob->GetMappedValue(knob->GetDeferredValue()), 1e-9)
@@ -718,7 +715,7 @@ TEST(KnobTest, ArrowKeysStepOneUnitAndReportTheHold)
         uint32_t key;
         double delta;
     };
-    for (const Case& c : {Case{kVkRight, 1}, Case{kVkUp, 1}, Case{kVkLeft, -1}, Case{kVkDown, -1}})
+    for (const Case& c : {Case{VK::kRight, 1}, Case{VK::kUp, 1}, Case{VK::kLeft, -1}, Case{VK::kDown, -1}})
     {
         KnobScene s(u"knobScene");
         const RCPtr<TestKnob> knob = s.Knob();
@@ -759,7 +756,7 @@ TEST(KnobTest, ArrowKeysStepOneUnitAndReportTheHold)
     s.Knob()->SetFocus(true);
     s.Key(0x41);
     EXPECT_EQ(1u, s.Root()->keys.size());
-    EXPECT_EQ(1, s.Knob()->OnKeyDown(LKeyParam::Create(KeyCode(0x24, true, 0, 0), 1)));
+    EXPECT_EQ(1, s.Knob()->OnKeyDown(LKeyParam::Create(KeyCode(VK::kHome, true, 0, 0), 1)));
 }
 
 TEST(KnobTest, LosingTheFocusEndsAHeldArrowAndTheEndsHoldTheValue)
@@ -770,7 +767,7 @@ TEST(KnobTest, LosingTheFocusEndsAHeldArrowAndTheEndsHoldTheValue)
     knob->SetValue(1.0);
     knob->SetFocus(true);
     s.recorder->Take();
-    s.Key(kVkRight);
+    s.Key(VK::kRight);
     EXPECT_EQ(1.0, knob->GetValue());
     s.Find(u"button")->SetFocus(true);
     EXPECT_FALSE(knob->IsArrowKeyHeld());

@@ -18,6 +18,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using ListBoxTest::Fill;
 using ListBoxTest::Selected;
 using ListBoxTest::SkinScene;
@@ -310,7 +311,7 @@ TEST(ListBoxInputTest, APopupListSelectsUnderThePointerAndActivatesOnRelease)
     EXPECT_EQ(0, w.Changes());
     // Return activates and hides too.
     w.list->SetVisible(true);
-    w.list->OnKeyDown(LKeyParam::Create(KeyCode(0x0D, true, 0, 0), 1));
+    w.list->OnKeyDown(LKeyParam::Create(KeyCode(VK::kReturn, true, 0, 0), 1));
     EXPECT_EQ(2, w.recorder->Count("NID_ITEM_ACTIVATED"));
     EXPECT_FALSE(w.list->IsVisible());
     EXPECT_EQ(0, w.Changes());

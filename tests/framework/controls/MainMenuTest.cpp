@@ -16,6 +16,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace PopupMenuTest;
 
 // File (Open, a separator, Save) and Help (About) in two groups.
@@ -288,8 +289,8 @@ TEST(MainMenu, ACommandReachesTheWindowOnTheNextIdlePassAndTheFocusGoesBack)
     s.Move(help.x, help.y);
     EXPECT_FALSE(s.Title(0)->IsOpen());
     ASSERT_TRUE(s.Title(1)->IsOpen());
-    s.Key(kVkDown);
-    s.Key(kVkReturn);
+    s.Key(VK::kDown);
+    s.Key(VK::kReturn);
     EXPECT_TRUE(other->HasFocus());
     s.IdleAt(10002);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"NID_SAVE 2", "NID_ABOUT 0"}));

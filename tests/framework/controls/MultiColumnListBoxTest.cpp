@@ -18,17 +18,11 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using ListBoxTest::Selected;
 using ListBoxTest::SkinScene;
 using ListBoxTest::Texts;
 using ListBoxTest::W;
-
-constexpr uint32_t kVkDown = 0x28;
-constexpr uint32_t kVkReturn = 0x0D;
-constexpr uint32_t kVkPageUp = 0x21;
-constexpr uint32_t kVkPageDown = 0x22;
-constexpr uint32_t kVkEnd = 0x23;
-constexpr uint32_t kVkHome = 0x24;
 
 // A table that keeps the result of its initialisation.
 class RecordingTable : public LMultiColumnListBox
@@ -384,7 +378,7 @@ TEST(MultiColumnListBoxTest, ScrollingKeepsTheColumnsInStep)
     table->SetScrollOffset(PointT<double>(0, 0));
     s.Column(0).SelectItems(0, -1, true);
     for (int i = 0; i < 6; ++i)
-        s.Column(0).OnKeyDown(LKeyParam::Create(KeyCode(kVkDown, true, 0, 0), 1));
+        s.Column(0).OnKeyDown(LKeyParam::Create(KeyCode(VK::kDown, true, 0, 0), 1));
     EXPECT_EQ("6/6/6", s.Selections());
     expectTops(2, "keyboard");
     // The bar moves the table.
@@ -425,7 +419,7 @@ TEST(MultiColumnListBoxTest, ThePageKeysInAColumnPageTheTableAndItsThumbFollows)
         double thumb;
     };
     const Step steps[] = {
-        {kVkPageDown, 5, 21}, {kVkPageDown, 7, 29}, {kVkPageUp, 2, 8}, {kVkEnd, 7, 29}, {kVkHome, 0, 0},
+        {VK::kNext, 5, 21}, {VK::kNext, 7, 29}, {VK::kPrior, 2, 8}, {VK::kEnd, 7, 29}, {VK::kHome, 0, 0},
     };
     for (const Step& step : steps)
     {
@@ -449,7 +443,7 @@ TEST(MultiColumnListBoxTest, ItemEventsAreSentAgainWithoutParameter)
     EXPECT_EQ("NID_SELECTION_CHANGE, NID_ITEM_DOUBLE_CLICKED", s.recorder->Take());
     s.Click(s.Cell(1, 0).x, s.Cell(1, 0).y, 0, kMouseButtonRight);
     EXPECT_EQ("NID_ITEM_RIGHT_CLICK", s.recorder->Take());
-    s.Column(0).OnKeyDown(LKeyParam::Create(KeyCode(kVkReturn, true, 0, 0), 1));
+    s.Column(0).OnKeyDown(LKeyParam::Create(KeyCode(VK::kReturn, true, 0, 0), 1));
     EXPECT_EQ("NID_ITEM_ACTIVATED", s.recorder->Take());
 }
 

@@ -29,13 +29,9 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using ListBoxTest::W;
 using ScrollViewTest::Narrow;
-
-constexpr uint32_t kVkReturn = 0x0D;
-constexpr uint32_t kVkPageUp = 0x21;
-constexpr uint32_t kVkUp = 0x26;
-constexpr uint32_t kVkDown = 0x28;
 
 std::string Number(double value)
 {
@@ -149,7 +145,7 @@ public:
         // Focusing validates what the box held: that is not looked at.
         recorder->lines.clear();
         if (byEnter)
-            Key(kVkReturn);
+            Key(VK::kReturn);
         else
             Find(u"button")->SetFocus(true);
     }
@@ -389,7 +385,7 @@ void RunDecimalMarkTable(const char* label)
         const std::string at = std::string(label) + (c.typed ? " typed \"" : " pasted \"") + c.input + "\" " +
                                std::to_string(c.places) + " places";
         EXPECT_EQ(c.held, s.Text()) << at;
-        s.Key(kVkReturn);
+        s.Key(VK::kReturn);
         EXPECT_NEAR(c.value, s.Mapped(), 1e-9 * std::max(1.0, std::fabs(c.value))) << at;
         EXPECT_EQ(c.shown, s.Text()) << at;
     }
@@ -495,7 +491,7 @@ TEST(NumericUpDownTest, APastedNanOrHugeNumberEndsOnAFiniteValue)
         ASSERT_EQ(0, s.Box()->PerformEdit(kEditPaste));
         EXPECT_EQ(c.pasted, s.Text()) << "a paste skips the filter";
         s.recorder->lines.clear();
-        s.Key(kVkReturn);
+        s.Key(VK::kReturn);
         EXPECT_EQ(c.value, s.Mapped()) << c.pasted;
         EXPECT_TRUE(std::isfinite(s.upDown->GetValue()));
         EXPECT_EQ(Number(c.value), s.Text()) << c.pasted;
@@ -670,14 +666,14 @@ TEST(NumericUpDownTest, UpAndDownInTheTextBoxStepOnceThroughASimulatedClick)
     s.Setup(0, 127, 0, 10);
     s.upDown->SetFocus(true);
     ASSERT_TRUE(s.Box()->HasFocus());
-    EXPECT_EQ(0, s.Key(kVkUp));
+    EXPECT_EQ(0, s.Key(VK::kUp));
     // The button clicks when its simulated click ends, 0.15 s later.
     EXPECT_EQ(10.0, s.Mapped());
     s.IdleAt(150);
     EXPECT_EQ(11.0, s.Mapped());
     s.IdleAt(1000);
     EXPECT_EQ(11.0, s.Mapped()) << "one step only";
-    EXPECT_EQ(0, s.Key(kVkDown));
+    EXPECT_EQ(0, s.Key(VK::kDown));
     s.IdleAt(1150);
     EXPECT_EQ(10.0, s.Mapped());
     EXPECT_TRUE(s.Box()->HasFocus()) << "the buttons never take the focus";
@@ -685,7 +681,7 @@ TEST(NumericUpDownTest, UpAndDownInTheTextBoxStepOnceThroughASimulatedClick)
     // A typed number is validated before the step.
     s.Box()->SetText(WideString());
     s.Type("50");
-    s.Key(kVkUp);
+    s.Key(VK::kUp);
     EXPECT_EQ(50.0, s.Mapped());
     s.IdleAt(1300);
     EXPECT_EQ(51.0, s.Mapped());
@@ -693,8 +689,8 @@ TEST(NumericUpDownTest, UpAndDownInTheTextBoxStepOnceThroughASimulatedClick)
 
     // With a modifier, and any other key, the key goes on to the panels
     // above: the up-down and the scene see it, nothing steps.
-    for (const KeyCode& key : {KeyCode(kVkUp, true, 0, KeyCode::kModShift | KeyCode::kModLeftShift),
-                               KeyCode(kVkPageUp, true, 0, 0)})
+    for (const KeyCode& key : {KeyCode(VK::kUp, true, 0, KeyCode::kModShift | KeyCode::kModLeftShift),
+                               KeyCode(VK::kPrior, true, 0, 0)})
     {
         const RCPtr<LKeyParam> param = LKeyParam::Create(key, 1);
         EXPECT_EQ(1, s.window->DispatchKey(param));
@@ -775,8 +771,8 @@ TEST(NumericUpDownTest, AnUpDownWithoutAPartFailsItsInitializeAndDoesTheRest)
         if (c.text)
         {
             s.upDown->SetFocus(true);
-            s.Key(kVkUp);
-            s.Key(kVkDown);
+            s.Key(VK::kUp);
+            s.Key(VK::kDown);
             s.IdleAt(500);
             expected += (c.up ? 1 : 0) - (c.down ? 1 : 0);
             EXPECT_EQ(expected, s.Mapped()) << name;

@@ -9,6 +9,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using namespace PopupMenuTest;
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -88,13 +89,13 @@ TEST(PopupMenu, UpDownSkipSeparatorsAndDisabledItemsAndEnterDeliversSynchronousl
         uint32_t key;
         int32_t current;
     };
-    for (const Step step : {Step{kVkDown, 0}, Step{kVkDown, 3}, Step{kVkDown, 3}, Step{kVkUp, 0},
-                            Step{kVkUp, 0}, Step{kVkDown, 3}})
+    for (const Step step : {Step{VK::kDown, 0}, Step{VK::kDown, 3}, Step{VK::kDown, 3}, Step{VK::kUp, 0},
+                            Step{VK::kUp, 0}, Step{VK::kDown, 3}})
     {
         EXPECT_EQ(s.Key(step.key), S_OK);
         EXPECT_EQ(popup->GetCurrentIndex(), step.current);
     }
-    s.Key(kVkReturn);
+    s.Key(VK::kReturn);
     // Delivered before the key returned, with the item's index.
     EXPECT_EQ(Joined(s.Owner()->received), "NID_Gamma 3");
     EXPECT_FALSE(popup->IsVisible());
@@ -129,14 +130,14 @@ TEST(PopupMenu, ItemStatesAreAskedAtEachShowing)
     ASSERT_TRUE(popup);
     EXPECT_EQ(s.Owner()->stateQuestions, 2); // separators are not asked
     EXPECT_FALSE(popup->IsItemSelectable(2));
-    s.Key(kVkEscape);
+    s.Key(VK::kEscape);
     s.IdleAt(20000);
     s.Owner()->disabled.clear();
     popup = s.Show(Menu({"Alpha", "-", "Beta"}));
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->IsItemSelectable(2));
-    s.Key(kVkDown);
-    s.Key(kVkDown);
+    s.Key(VK::kDown);
+    s.Key(VK::kDown);
     EXPECT_EQ(popup->GetCurrentIndex(), 2);
 }
 
@@ -164,7 +165,7 @@ TEST(PopupMenu, EscClosesAContextMenuButNotADropDown)
         const RCPtr<LPopupMenu> popup = s.Show(Menu({"Alpha"}));
         ASSERT_TRUE(popup);
         popup->SetCloseable(closeable);
-        EXPECT_EQ(s.Key(kVkEscape), S_OK);
+        EXPECT_EQ(s.Key(VK::kEscape), S_OK);
         EXPECT_EQ(popup->IsVisible(), !closeable);
         s.IdleAt(20000);
         EXPECT_EQ(bool(s.Popup()), !closeable);
@@ -273,8 +274,8 @@ TEST(PopupMenu, AReceiverMayTearDownTheMenuDuringDelivery)
                 break;
             }
         };
-        s.Key(kVkDown);
-        s.Key(kVkReturn);
+        s.Key(VK::kDown);
+        s.Key(VK::kReturn);
         EXPECT_EQ(Joined(owner->received), "NID_Alpha 0") << teardown;
         s.IdleAt(20000);
         if (teardown == kShowAnotherMenu)
@@ -307,8 +308,8 @@ TEST(PopupMenu, ItemActivatedIsSentAroundTheCommand)
     ASSERT_TRUE(popup);
     const RCPtr<ListBoxTest::Counter> counter = ListBoxTest::Counter::Create();
     counter->RegisterNotification(RCPtr<LNotificationDistributor>(popup.Get()), NID_ITEM_ACTIVATED);
-    s.Key(kVkDown);
-    s.Key(kVkReturn);
+    s.Key(VK::kDown);
+    s.Key(VK::kReturn);
     EXPECT_EQ(counter->Count("NID_ITEM_ACTIVATED"), 2);
     counter->UnregisterAllNotifications();
 }
@@ -368,23 +369,23 @@ TEST(PopupMenu, RightOpensAtOnceLeftClosesAndEnterInTheSubmenuDelivers)
     MenuScene s;
     const RCPtr<LPopupMenu> popup = s.Show(WithSubmenu());
     ASSERT_TRUE(popup);
-    s.Key(kVkDown);
-    s.Key(kVkDown);
+    s.Key(VK::kDown);
+    s.Key(VK::kDown);
     EXPECT_EQ(popup->GetCurrentIndex(), 1);
-    s.Key(kVkRight);
+    s.Key(VK::kRight);
     RCPtr<LPopupMenu> sub = popup->GetOpenSubmenu();
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->GetCurrentIndex(), 0);
     EXPECT_TRUE(sub->HasFocus());
-    s.Key(kVkLeft);
+    s.Key(VK::kLeft);
     EXPECT_FALSE(popup->GetOpenSubmenu());
     EXPECT_TRUE(popup->HasFocus());
     EXPECT_TRUE(popup->IsVisible()); // going back keeps the menu
-    s.Key(kVkRight);
+    s.Key(VK::kRight);
     sub = popup->GetOpenSubmenu();
     ASSERT_TRUE(sub);
-    s.Key(kVkDown);
-    s.Key(kVkReturn);
+    s.Key(VK::kDown);
+    s.Key(VK::kReturn);
     EXPECT_EQ(Joined(s.Owner()->received), "NID_Deep 1");
     s.IdleAt(20000);
     EXPECT_FALSE(s.Popup());
@@ -423,14 +424,14 @@ TEST(PopupMenu, ClosingASubmenuDuringItsOwnDeliveryIsSafe)
     MenuScene s;
     const RCPtr<LPopupMenu> popup = s.Show(WithSubmenu());
     ASSERT_TRUE(popup);
-    s.Key(kVkDown);
-    s.Key(kVkDown);
-    s.Key(kVkRight);
+    s.Key(VK::kDown);
+    s.Key(VK::kDown);
+    s.Key(VK::kRight);
     const RCPtr<LPopupMenu> sub = popup->GetOpenSubmenu();
     ASSERT_TRUE(sub);
     const RCPtr<MenuOwner> owner = s.Owner();
     owner->onReceive = [owner] { owner->Detach(); };
-    s.Key(kVkReturn);
+    s.Key(VK::kReturn);
     EXPECT_EQ(Joined(owner->received), "NID_Inner 0");
     EXPECT_FALSE(sub->IsVisible());
     EXPECT_FALSE(popup->IsVisible());

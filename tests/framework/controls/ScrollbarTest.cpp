@@ -14,6 +14,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using ControlTest::FakeWindow;
 using ControlTest::TestApp;
 using ScrollViewTest::Plain;
@@ -443,8 +444,6 @@ TEST(ScrollbarTest, DraggingTheThumbSetsTheValueAndKeepsTheLastValueGivenMeanwhi
 
 TEST(ScrollbarTest, SiblingKeysStepTheBarAlongItsAxisWithoutModifiers)
 {
-    constexpr uint32_t kUp = 0x26, kDown = 0x28, kLeft = 0x25, kRight = 0x27, kPageUp = 0x21,
-                       kPageDown = 0x22, kHome = 0x24, kEnd = 0x23;
     struct Case
     {
         bool vertical;
@@ -454,13 +453,13 @@ TEST(ScrollbarTest, SiblingKeysStepTheBarAlongItsAxisWithoutModifiers)
     };
     const uint32_t ctrl = KeyCode::kModCtrl, shift = KeyCode::kModShift;
     const Case cases[] = {
-        {true, kUp, 0, 0.375},      {true, kDown, 0, 0.625},   {true, kLeft, 0, -1},
-        {true, kRight, 0, -1},      {true, kPageUp, 0, 0.25},  {true, kPageDown, 0, 0.75},
-        {true, kHome, 0, 0},        {true, kEnd, 0, 1},        {false, kUp, 0, -1},
-        {false, kDown, 0, -1},      {false, kLeft, 0, 0.375},  {false, kRight, 0, 0.625},
-        {false, kPageUp, 0, -1},    {false, kPageDown, 0, -1}, {false, kHome, 0, 0},
-        {false, kEnd, 0, 1},        {true, kUp, ctrl, -1},     {true, kEnd, shift, -1},
-        {false, kRight, shift, -1}, {true, 0x41, 0, -1},
+        {true, VK::kUp, 0, 0.375},      {true, VK::kDown, 0, 0.625},  {true, VK::kLeft, 0, -1},
+        {true, VK::kRight, 0, -1},      {true, VK::kPrior, 0, 0.25},  {true, VK::kNext, 0, 0.75},
+        {true, VK::kHome, 0, 0},        {true, VK::kEnd, 0, 1},       {false, VK::kUp, 0, -1},
+        {false, VK::kDown, 0, -1},      {false, VK::kLeft, 0, 0.375}, {false, VK::kRight, 0, 0.625},
+        {false, VK::kPrior, 0, -1},     {false, VK::kNext, 0, -1},    {false, VK::kHome, 0, 0},
+        {false, VK::kEnd, 0, 1},        {true, VK::kUp, ctrl, -1},    {true, VK::kEnd, shift, -1},
+        {false, VK::kRight, shift, -1}, {true, 0x41, 0, -1},
     };
     for (const Case& c : cases)
     {
@@ -479,8 +478,8 @@ TEST(ScrollbarTest, SiblingKeysStepTheBarAlongItsAxisWithoutModifiers)
     ASSERT_TRUE(s.bar);
     EXPECT_EQ(E_INVALIDARG, s.bar->SetSiblingKeyMask(0x1FD));
     EXPECT_EQ(0xFD, s.bar->GetSiblingKeyMask());
-    EXPECT_FALSE(s.Key(kDown));
-    EXPECT_TRUE(s.Key(kEnd));
+    EXPECT_FALSE(s.Key(VK::kDown));
+    EXPECT_TRUE(s.Key(VK::kEnd));
 }
 
 TEST(ScrollbarTest, ValuesBoundsAndThumbsThatMakeNoSenseAreRefused)

@@ -14,6 +14,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using SliderTest::SliderScene;
 using SliderTest::Text;
 
@@ -357,7 +358,7 @@ TEST(SliderTest, ArrowKeysStepOneUnitAndReportTheHold)
         double delta;
     };
     using namespace SliderTest;
-    for (const Case& c : {Case{kVkRight, 1}, Case{kVkUp, 1}, Case{kVkLeft, -1}, Case{kVkDown, -1}})
+    for (const Case& c : {Case{VK::kRight, 1}, Case{VK::kUp, 1}, Case{VK::kLeft, -1}, Case{VK::kDown, -1}})
     {
         SliderScene s(u"sliderScene");
         const RCPtr<LSlider> slider = s.Slider();
@@ -405,7 +406,7 @@ TEST(SliderTest, LosingTheFocusEndsAHeldArrowAndTheEndsHoldTheValue)
     slider->SetValue(1.0);
     slider->SetFocus(true);
     s.recorder->Take();
-    s.Key(kVkRight);
+    s.Key(VK::kRight);
     EXPECT_EQ(1.0, slider->GetValue());
     s.Find(u"button")->SetFocus(true);
     EXPECT_FALSE(slider->IsArrowKeyHeld());
@@ -582,7 +583,7 @@ TEST(SliderTest, ASliderLackingAMarkerFailsToInitializeAndKeepsItsValueWithoutMo
         }
         // Keys and the wheel need none.
         slider->SetFocus(true);
-        s.Key(kVkRight);
+        s.Key(VK::kRight);
         s.Wheel(30, 50, kWheelAwayFromUser);
         EXPECT_NEAR(63.5 + 2, slider->GetMappedValue(slider->GetValue()), 1e-9) << name;
     }
@@ -607,7 +608,7 @@ TEST(SliderTest, CoincidingMarkersGiveNoTrackButKeysAndTheWheelStillWork)
     EXPECT_EQ("(40, 40)", Text(SliderScene::ThumbAt(*slider)));
     EXPECT_EQ("VALUE_CHANGE_CAPTURE true, VALUE_CHANGE_CAPTURE false", s.recorder->Take());
     slider->SetFocus(true);
-    s.Key(kVkUp);
+    s.Key(VK::kUp);
     s.Wheel(100, 100, kWheelRight);
     EXPECT_NEAR(63.5 + 2, slider->GetMappedValue(slider->GetValue()), 1e-9);
     EXPECT_EQ("(40, 40)", Text(SliderScene::ThumbAt(*slider)));

@@ -22,13 +22,6 @@ namespace SliderTest
 
 using namespace SV;
 
-inline constexpr uint32_t kVkReturn = 0x0D;
-inline constexpr uint32_t kVkEscape = 0x1B;
-inline constexpr uint32_t kVkLeft = 0x25;
-inline constexpr uint32_t kVkUp = 0x26;
-inline constexpr uint32_t kVkRight = 0x27;
-inline constexpr uint32_t kVkDown = 0x28;
-
 // A number as the recorder writes it: up to six significant digits.
 inline std::string Number(double v)
 {

@@ -11,6 +11,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace TextBoxTest;
+namespace VK = VirtualKey;
 
 WideString W(const std::u16string& text)
 {
@@ -47,7 +48,7 @@ TEST(TextBoxEditTest, ShorterTextBringsCaretAnchorAndSelectionBack)
     // The caret works from there at once.
     EXPECT_EQ(0, Scene::Key(*box, Scene::Char(u'c')));
     EXPECT_EQ(u"abc", scene.Text());
-    EXPECT_EQ(0, Scene::Key(*box, Scene::Vk(0x25)));
+    EXPECT_EQ(0, Scene::Key(*box, Scene::Vk(VK::kLeft)));
     EXPECT_EQ(2, box->GetCaretPosition());
 
     // A caret left between the halves of a new pair goes to its start.
@@ -303,7 +304,7 @@ TEST(TextBoxEditTest, ValidationRewritesRefusesAndKeepsTheFocus)
         p.textToAccept = WideString(u"zzz");
         p.accept = false;
     };
-    EXPECT_EQ(0, Scene::Key(*box, Scene::Vk(0x0D)));
+    EXPECT_EQ(0, Scene::Key(*box, Scene::Vk(VK::kReturn)));
     EXPECT_EQ(E_FAIL, other->SetFocus(true));
     EXPECT_TRUE(box->HasFocus());
     EXPECT_FALSE(other->HasFocus());
@@ -312,7 +313,7 @@ TEST(TextBoxEditTest, ValidationRewritesRefusesAndKeepsTheFocus)
 
     // Accepted: the focus moves and Enter goes on.
     scene.listener->onValidating = nullptr;
-    EXPECT_EQ(1, Scene::Key(*box, Scene::Vk(0x0D)));
+    EXPECT_EQ(1, Scene::Key(*box, Scene::Vk(VK::kReturn)));
     EXPECT_FALSE(IsFailedResult(other->SetFocus(true)));
     EXPECT_TRUE(other->HasFocus());
 }

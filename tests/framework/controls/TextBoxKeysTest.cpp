@@ -8,17 +8,8 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace TextBoxTest;
+namespace VK = VirtualKey;
 
-constexpr uint32_t kLeft = 0x25;
-constexpr uint32_t kRight = 0x27;
-constexpr uint32_t kUp = 0x26;
-constexpr uint32_t kDown = 0x28;
-constexpr uint32_t kHome = 0x24;
-constexpr uint32_t kEnd = 0x23;
-constexpr uint32_t kBack = 0x08;
-constexpr uint32_t kDelete = 0x2E;
-constexpr uint32_t kReturn = 0x0D;
-constexpr uint32_t kF5 = 0x74;
 constexpr uint32_t kCtrl = KeyCode::kModCtrl;
 constexpr uint32_t kShift = KeyCode::kModShift;
 constexpr uint32_t kAlt = KeyCode::kModAlt;
@@ -47,52 +38,54 @@ struct KeyCase
 
 TEST(TextBoxKeysTest, KeyRulesTable)
 {
-    const KeyCode release = KeyCode(kLeft, false, 0, 0);
-    const KeyCode noKeyPart = KeyCode::FromWords(KeyCode::kNoKeyPart | (kLeft << 16) | KeyCode::kKeyMessage);
+    const KeyCode release = KeyCode(VK::kLeft, false, 0, 0);
+    const KeyCode noKeyPart =
+        KeyCode::FromWords(KeyCode::kNoKeyPart | (VK::kLeft << 16) | KeyCode::kKeyMessage);
     const std::vector<KeyCase> cases = {
         // 2, 3: plain arrows clear the selection and step.
-        {"left", u"ab cd", 2, 0, 0, 0, Scene::Vk(kLeft), 0, u"ab cd", 1, 0, 0},
-        {"left at start", u"ab cd", 0, 0, 0, 0, Scene::Vk(kLeft), 0, u"ab cd", 0, 0, 0},
-        {"left clears selection", u"ab cd", 3, 1, 2, 1, Scene::Vk(kLeft), 0, u"ab cd", 2, 0, 0},
-        {"right", u"ab cd", 4, 0, 0, 0, Scene::Vk(kRight), 0, u"ab cd", 5, 0, 0},
-        {"right at end", u"ab cd", 5, 0, 0, 0, Scene::Vk(kRight), 0, u"ab cd", 5, 0, 0},
+        {"left", u"ab cd", 2, 0, 0, 0, Scene::Vk(VK::kLeft), 0, u"ab cd", 1, 0, 0},
+        {"left at start", u"ab cd", 0, 0, 0, 0, Scene::Vk(VK::kLeft), 0, u"ab cd", 0, 0, 0},
+        {"left clears selection", u"ab cd", 3, 1, 2, 1, Scene::Vk(VK::kLeft), 0, u"ab cd", 2, 0, 0},
+        {"right", u"ab cd", 4, 0, 0, 0, Scene::Vk(VK::kRight), 0, u"ab cd", 5, 0, 0},
+        {"right at end", u"ab cd", 5, 0, 0, 0, Scene::Vk(VK::kRight), 0, u"ab cd", 5, 0, 0},
         // 4: never handled.
-        {"up", u"ab", 1, 0, 0, 0, Scene::Vk(kUp), 1, u"ab", 1, 0, 0},
-        {"shift down", u"ab", 1, 0, 0, 0, Scene::Vk(kDown, kShift), 1, u"ab", 1, 0, 0},
-        {"ctrl shift up", u"ab", 1, 0, 0, 0, Scene::Vk(kUp, kCtrl | kShift), 1, u"ab", 1, 0, 0},
+        {"up", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kUp), 1, u"ab", 1, 0, 0},
+        {"shift down", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kDown, kShift), 1, u"ab", 1, 0, 0},
+        {"ctrl shift up", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kUp, kCtrl | kShift), 1, u"ab", 1, 0, 0},
         // 5, 6: Shift with an arrow.
-        {"shift left at start", u"ab", 0, 0, 0, 0, Scene::Vk(kLeft, kShift), 0, u"ab", 0, 0, 0},
-        {"shift left selects", u"ab cd", 3, 0, 0, 0, Scene::Vk(kLeft, kShift), 0, u"ab cd", 2, 2, 1},
-        {"shift left shrinks", u"ab cd", 3, 1, 2, 1, Scene::Vk(kLeft, kShift), 0, u"ab cd", 2, 1, 1},
-        {"shift left grows", u"ab cd", 1, 1, 2, 3, Scene::Vk(kLeft, kShift), 0, u"ab cd", 0, 0, 3},
-        {"shift right at end", u"ab", 2, 0, 0, 0, Scene::Vk(kRight, kShift), 0, u"ab", 2, 0, 0},
-        {"shift right selects", u"ab cd", 1, 0, 0, 0, Scene::Vk(kRight, kShift), 0, u"ab cd", 2, 1, 1},
-        {"shift right shrinks", u"ab cd", 1, 1, 2, 3, Scene::Vk(kRight, kShift), 0, u"ab cd", 2, 2, 1},
-        {"shift right grows", u"ab cd", 3, 1, 2, 1, Scene::Vk(kRight, kShift), 0, u"ab cd", 4, 1, 3},
+        {"shift left at start", u"ab", 0, 0, 0, 0, Scene::Vk(VK::kLeft, kShift), 0, u"ab", 0, 0, 0},
+        {"shift left selects", u"ab cd", 3, 0, 0, 0, Scene::Vk(VK::kLeft, kShift), 0, u"ab cd", 2, 2, 1},
+        {"shift left shrinks", u"ab cd", 3, 1, 2, 1, Scene::Vk(VK::kLeft, kShift), 0, u"ab cd", 2, 1, 1},
+        {"shift left grows", u"ab cd", 1, 1, 2, 3, Scene::Vk(VK::kLeft, kShift), 0, u"ab cd", 0, 0, 3},
+        {"shift right at end", u"ab", 2, 0, 0, 0, Scene::Vk(VK::kRight, kShift), 0, u"ab", 2, 0, 0},
+        {"shift right selects", u"ab cd", 1, 0, 0, 0, Scene::Vk(VK::kRight, kShift), 0, u"ab cd", 2, 1, 1},
+        {"shift right shrinks", u"ab cd", 1, 1, 2, 3, Scene::Vk(VK::kRight, kShift), 0, u"ab cd", 2, 2, 1},
+        {"shift right grows", u"ab cd", 3, 1, 2, 1, Scene::Vk(VK::kRight, kShift), 0, u"ab cd", 4, 1, 3},
         // 7 to 10: words.
-        {"ctrl left in word", u"ab cd", 4, 0, 0, 0, Scene::Vk(kLeft, kCtrl), 0, u"ab cd", 3, 0, 0},
-        {"ctrl left at word start", u"ab cd", 3, 0, 0, 0, Scene::Vk(kLeft, kCtrl), 0, u"ab cd", 0, 0, 0},
-        {"ctrl right", u"ab cd", 0, 0, 0, 0, Scene::Vk(kRight, kCtrl), 0, u"ab cd", 3, 0, 0},
-        {"ctrl right from spaces", u"ab   cd ef", 3, 0, 0, 0, Scene::Vk(kRight, kCtrl), 0, u"ab   cd ef", 8,
-         0, 0},
-        {"ctrl right last word", u"ab cd", 3, 0, 0, 0, Scene::Vk(kRight, kCtrl), 0, u"ab cd", 5, 0, 0},
-        {"ctrl shift right", u"ab cd", 0, 0, 0, 0, Scene::Vk(kRight, kCtrl | kShift), 0, u"ab cd", 3, 0, 3},
-        {"ctrl shift left", u"ab cd", 5, 0, 0, 0, Scene::Vk(kLeft, kCtrl | kShift), 0, u"ab cd", 3, 3, 2},
+        {"ctrl left in word", u"ab cd", 4, 0, 0, 0, Scene::Vk(VK::kLeft, kCtrl), 0, u"ab cd", 3, 0, 0},
+        {"ctrl left at word start", u"ab cd", 3, 0, 0, 0, Scene::Vk(VK::kLeft, kCtrl), 0, u"ab cd", 0, 0, 0},
+        {"ctrl right", u"ab cd", 0, 0, 0, 0, Scene::Vk(VK::kRight, kCtrl), 0, u"ab cd", 3, 0, 0},
+        {"ctrl right from spaces", u"ab   cd ef", 3, 0, 0, 0, Scene::Vk(VK::kRight, kCtrl), 0, u"ab   cd ef",
+         8, 0, 0},
+        {"ctrl right last word", u"ab cd", 3, 0, 0, 0, Scene::Vk(VK::kRight, kCtrl), 0, u"ab cd", 5, 0, 0},
+        {"ctrl shift right", u"ab cd", 0, 0, 0, 0, Scene::Vk(VK::kRight, kCtrl | kShift), 0, u"ab cd", 3, 0,
+         3},
+        {"ctrl shift left", u"ab cd", 5, 0, 0, 0, Scene::Vk(VK::kLeft, kCtrl | kShift), 0, u"ab cd", 3, 3, 2},
         // 11 to 14: Home and End.
-        {"home", u"ab cd", 3, 1, 2, 1, Scene::Vk(kHome), 0, u"ab cd", 0, 0, 0},
-        {"end", u"ab cd", 1, 0, 0, 0, Scene::Vk(kEnd), 0, u"ab cd", 5, 0, 0},
-        {"shift home", u"ab cd", 3, 0, 0, 0, Scene::Vk(kHome, kShift), 0, u"ab cd", 0, 0, 3},
-        {"shift end", u"ab cd", 1, 0, 0, 0, Scene::Vk(kEnd, kShift), 0, u"ab cd", 5, 1, 4},
-        {"shift home at start", u"ab", 0, 0, 0, 0, Scene::Vk(kHome, kShift), 0, u"ab", 0, 0, 0},
+        {"home", u"ab cd", 3, 1, 2, 1, Scene::Vk(VK::kHome), 0, u"ab cd", 0, 0, 0},
+        {"end", u"ab cd", 1, 0, 0, 0, Scene::Vk(VK::kEnd), 0, u"ab cd", 5, 0, 0},
+        {"shift home", u"ab cd", 3, 0, 0, 0, Scene::Vk(VK::kHome, kShift), 0, u"ab cd", 0, 0, 3},
+        {"shift end", u"ab cd", 1, 0, 0, 0, Scene::Vk(VK::kEnd, kShift), 0, u"ab cd", 5, 1, 4},
+        {"shift home at start", u"ab", 0, 0, 0, 0, Scene::Vk(VK::kHome, kShift), 0, u"ab", 0, 0, 0},
         // 15 to 17: deleting.
-        {"backspace", u"ab cd", 3, 0, 0, 0, Scene::Vk(kBack), 0, u"abcd", 2, 0, 0},
-        {"backspace at start", u"ab", 0, 0, 0, 0, Scene::Vk(kBack), 0, u"ab", 0, 0, 0},
-        {"backspace selection", u"ab cd", 4, 1, 3, 1, Scene::Vk(kBack), 0, u"ad", 1, 0, 0},
-        {"shift delete", u"ab cd", 3, 0, 0, 0, Scene::Vk(kDelete, kShift), 0, u"abcd", 2, 0, 0},
-        {"delete", u"ab cd", 2, 0, 0, 0, Scene::Vk(kDelete), 0, u"abcd", 2, 0, 0},
-        {"delete at end", u"ab", 2, 0, 0, 0, Scene::Vk(kDelete), 0, u"ab", 2, 0, 0},
-        {"delete selection", u"ab cd", 1, 1, 3, 4, Scene::Vk(kDelete), 0, u"ad", 1, 0, 0},
-        {"ctrl delete", u"ab cd", 2, 0, 0, 0, Scene::Vk(kDelete, kCtrl), 0, u"ab", 2, 0, 0},
+        {"backspace", u"ab cd", 3, 0, 0, 0, Scene::Vk(VK::kBack), 0, u"abcd", 2, 0, 0},
+        {"backspace at start", u"ab", 0, 0, 0, 0, Scene::Vk(VK::kBack), 0, u"ab", 0, 0, 0},
+        {"backspace selection", u"ab cd", 4, 1, 3, 1, Scene::Vk(VK::kBack), 0, u"ad", 1, 0, 0},
+        {"shift delete", u"ab cd", 3, 0, 0, 0, Scene::Vk(VK::kDelete, kShift), 0, u"abcd", 2, 0, 0},
+        {"delete", u"ab cd", 2, 0, 0, 0, Scene::Vk(VK::kDelete), 0, u"abcd", 2, 0, 0},
+        {"delete at end", u"ab", 2, 0, 0, 0, Scene::Vk(VK::kDelete), 0, u"ab", 2, 0, 0},
+        {"delete selection", u"ab cd", 1, 1, 3, 4, Scene::Vk(VK::kDelete), 0, u"ad", 1, 0, 0},
+        {"ctrl delete", u"ab cd", 2, 0, 0, 0, Scene::Vk(VK::kDelete, kCtrl), 0, u"ab", 2, 0, 0},
         // 1: Ctrl+A selects and is left to the hot keys.
         {"ctrl a", u"ab cd", 2, 0, 0, 0, Scene::Vk('A', kCtrl), 1, u"ab cd", 2, 0, 5},
         // 19: characters.
@@ -106,16 +99,16 @@ TEST(TextBoxKeysTest, KeyRulesTable)
         {"backspace character", u"ab", 1, 0, 0, 0, Scene::Char(u'\b'), 0, u"ab", 1, 0, 0},
         // 20: other key presses.
         {"letter key", u"ab", 1, 0, 0, 0, Scene::Vk('X'), 0, u"ab", 1, 0, 0},
-        {"space key", u"ab", 1, 0, 0, 0, Scene::Vk(0x20), 0, u"ab", 1, 0, 0},
+        {"space key", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kSpace), 0, u"ab", 1, 0, 0},
         {"ctrl letter", u"ab", 1, 0, 0, 0, Scene::Vk('X', kCtrl), 1, u"ab", 1, 0, 0},
         {"alt digit", u"ab", 1, 0, 0, 0, Scene::Vk('5', kAlt), 1, u"ab", 1, 0, 0},
-        {"function key", u"ab", 1, 0, 0, 0, Scene::Vk(kF5), 1, u"ab", 1, 0, 0},
-        {"alt left", u"ab", 1, 0, 0, 0, Scene::Vk(kLeft, kAlt), 1, u"ab", 1, 0, 0},
+        {"function key", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kF1 + 4), 1, u"ab", 1, 0, 0},
+        {"alt left", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kLeft, kAlt), 1, u"ab", 1, 0, 0},
         // 21: releases and codes without a key part.
         {"release", u"ab", 1, 0, 0, 0, release, 0, u"ab", 1, 0, 0},
         {"no key part", u"ab", 1, 0, 0, 0, noKeyPart, 0, u"ab", 1, 0, 0},
         // 18: an accepted Enter goes on.
-        {"enter", u"ab", 1, 0, 0, 0, Scene::Vk(kReturn), 1, u"ab", 1, 0, 0},
+        {"enter", u"ab", 1, 0, 0, 0, Scene::Vk(VK::kReturn), 1, u"ab", 1, 0, 0},
     };
     Scene scene;
     for (const KeyCase& c : cases)
@@ -141,12 +134,12 @@ TEST(TextBoxKeysTest, ShiftArrowsKeepTheAnchorAcrossSteps)
     const RCPtr<LTextBox> box = scene.Focused(u"abcdef");
     box->SetCaretPosition(3, true);
     for (int i = 0; i < 2; ++i)
-        Scene::Key(*box, Scene::Vk(kRight, kShift));
+        Scene::Key(*box, Scene::Vk(VK::kRight, kShift));
     EXPECT_EQ(u"de", scene.Selected());
     // Back across the anchor: the selection shrinks, vanishes, then grows
     // on the other side.
     for (int i = 0; i < 3; ++i)
-        Scene::Key(*box, Scene::Vk(kLeft, kShift));
+        Scene::Key(*box, Scene::Vk(VK::kLeft, kShift));
     EXPECT_EQ(u"c", scene.Selected());
     EXPECT_EQ(2, box->GetCaretPosition());
     EXPECT_EQ(3, box->GetSelectionAnchor());
@@ -158,7 +151,7 @@ TEST(TextBoxKeysTest, UnhandledKeysReachTheParentRoad)
     // keys, a typed letter is used.
     Scene scene;
     const RCPtr<LTextBox> box = scene.Focused(u"ab");
-    const RCPtr<LKeyParam> up = LKeyParam::Create(Scene::Vk(kUp), 1);
+    const RCPtr<LKeyParam> up = LKeyParam::Create(Scene::Vk(VK::kUp), 1);
     scene.window->DispatchKey(up);
     ASSERT_GE(up->seenBy.GetCount(), 1);
     EXPECT_EQ(static_cast<LControl*>(box.Get()), up->seenBy.GetItem(0).Get());
@@ -182,13 +175,13 @@ TEST(TextBoxKeysTest, SurrogatePairsAreOneCharacter)
         int32_t selLengthAfter;
     };
     const Step steps[] = {
-        {"right over pair", 1, Scene::Vk(kRight), text, 3, 0},
-        {"left over pair", 3, Scene::Vk(kLeft), text, 1, 0},
-        {"backspace pair", 3, Scene::Vk(kBack), u"ab", 1, 0},
-        {"delete pair", 1, Scene::Vk(kDelete), u"ab", 1, 0},
-        {"shift right takes pair", 1, Scene::Vk(kRight, kShift), text, 3, 2},
-        {"shift left takes pair", 3, Scene::Vk(kLeft, kShift), text, 1, 2},
-        {"ctrl right", 0, Scene::Vk(kRight, kCtrl), text, 4, 0},
+        {"right over pair", 1, Scene::Vk(VK::kRight), text, 3, 0},
+        {"left over pair", 3, Scene::Vk(VK::kLeft), text, 1, 0},
+        {"backspace pair", 3, Scene::Vk(VK::kBack), u"ab", 1, 0},
+        {"delete pair", 1, Scene::Vk(VK::kDelete), u"ab", 1, 0},
+        {"shift right takes pair", 1, Scene::Vk(VK::kRight, kShift), text, 3, 2},
+        {"shift left takes pair", 3, Scene::Vk(VK::kLeft, kShift), text, 1, 2},
+        {"ctrl right", 0, Scene::Vk(VK::kRight, kCtrl), text, 4, 0},
     };
     Scene scene;
     for (const Step& s : steps)
@@ -234,7 +227,7 @@ TEST(TextBoxKeysTest, TypedHalvesGoInAsOneCharacter)
     EXPECT_EQ(u"a\U0001F600xb", scene.Text());
     // A key in between ends the waiting half.
     Scene::Key(*box, Scene::Char(u'\xD83D'));
-    Scene::Key(*box, Scene::Vk(kEnd));
+    Scene::Key(*box, Scene::Vk(VK::kEnd));
     Scene::Key(*box, Scene::Char(u'\xDE00'));
     EXPECT_EQ(u"a\U0001F600xb", scene.Text());
 }

@@ -21,6 +21,7 @@ namespace SV_TEST_LOCAL
 {
 
 using namespace SV;
+namespace VK = VirtualKey;
 using CheckedListBoxTest::CheckedScene;
 using ListBoxTest::Selected;
 using ListBoxTest::Texts;
@@ -454,7 +455,7 @@ TEST(TreeViewTest, TheKeysScrollATreeSizedLateAndItsThumbFollows)
     }
     // Down held: the selection walks down, the rows and the thumb follow.
     for (int i = 0; i < 18; ++i)
-        s.window->DispatchKey(LKeyParam::Create(KeyCode(0x28, true, 0, 0), 1));
+        s.window->DispatchKey(LKeyParam::Create(KeyCode(VK::kDown, true, 0, 0), 1));
     EXPECT_EQ("19", Selected(tree));
     EXPECT_EQ(15, tree.GetTopIndex());
     EXPECT_EQ(49.0, bar->GetThumb()->GetFrameRect().y);

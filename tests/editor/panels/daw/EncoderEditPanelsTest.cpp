@@ -22,6 +22,7 @@ namespace PanelTest
 namespace SV_TEST_LOCAL
 {
 
+namespace VK = SV::VirtualKey;
 using SV::LEncoderEditPanel;
 using SV::LEncoderPushEditPanel;
 using SV::LEncoderTurnEditPanel;
@@ -338,7 +339,7 @@ TEST_F(EncoderEditPanelsTest, TabStaysInsideThePage)
                 bool wrapped = false;
                 for (int i = 0; i < 40 && !wrapped; ++i)
                 {
-                    Press(0x09, modifiers);
+                    Press(VK::kTab, modifiers);
                     ASSERT_TRUE(FocusInside(*page)) << i;
                     SV::LControl* focus = bench.window->GetFocusControl().Get();
                     wrapped = focus == first.Get();
@@ -352,7 +353,7 @@ TEST_F(EncoderEditPanelsTest, TabStaysInsideThePage)
             bool left = false;
             for (int i = 0; i < 40 && !left; ++i)
             {
-                Press(0x09, 0);
+                Press(VK::kTab, 0);
                 left = !FocusInside(*page);
             }
             EXPECT_TRUE(left);

@@ -17,6 +17,7 @@ namespace SV_TEST_LOCAL
 {
 
 using PanelHarness::Narrow;
+namespace VK = SV::VirtualKey;
 
 constexpr const char* kNameBox = "controlNavigation/presetName/textBox";
 constexpr const char* kTempo = "controlNavigation/tempoGroup/tempo";
@@ -25,9 +26,6 @@ constexpr const char* kKnobController = "editPanel/knob/cc/cc/parameterControl/n
 constexpr int32_t kNameId = 0;
 constexpr int32_t kKnobControllerId = 1218;
 constexpr int32_t kTempoId = 3774;
-constexpr uint32_t kKeyBackspace = 0x08;
-constexpr uint32_t kKeyReturn = 0x0D;
-constexpr uint32_t kKeyUp = 0x26;
 
 // Keeps the engine's posted changes until the test hands them on.
 class HeldChanges : public SV::LNotificationClient
@@ -112,13 +110,13 @@ protected:
             else if (c == '*')
                 DeliverAll();
             else if (c == '<')
-                VirtualKey(kKeyBackspace);
+                VirtualKey(VK::kBack);
             else if (c == '^')
-                VirtualKey(kKeyUp);
+                VirtualKey(VK::kUp);
             else if (c == '~')
                 ASSERT_EQ(bench.Execute("wait 160"), "");
             else if (c == '=')
-                VirtualKey(kKeyReturn);
+                VirtualKey(VK::kReturn);
             else if (c == '#')
                 SV::DynamicCastRCPtr<SV::LTextBox>(bench.pageWindow->GetFocusControl())->SelectRange(0, -1);
             else if (c == '!')
