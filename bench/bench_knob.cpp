@@ -106,7 +106,7 @@ public:
     using LHeadlessApp::LHeadlessApp;
     void GetKeyState(int32_t virtualKey, bool& down, bool& toggled) override
     {
-        down = virtualKey == kVKControl && ctrl;
+        down = virtualKey == VirtualKey::kControl && ctrl;
         toggled = false;
     }
     bool ctrl = false;

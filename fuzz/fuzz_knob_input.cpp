@@ -100,7 +100,7 @@ public:
     uint32_t GetTickCount() override { return ticks; }
     void GetKeyState(int32_t virtualKey, bool& down, bool& toggled) override
     {
-        down = virtualKey == kVKControl && ctrl;
+        down = virtualKey == VirtualKey::kControl && ctrl;
         toggled = false;
     }
 

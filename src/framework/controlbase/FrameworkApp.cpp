@@ -339,13 +339,13 @@ uint32_t LFrameworkApp::GetMouseButtons()
     uint32_t buttons = 0;
     bool down = false;
     bool toggled = false;
-    GetKeyState(kVKLeftButton, down, toggled);
+    GetKeyState(VirtualKey::kLeftButton, down, toggled);
     if (down)
         buttons |= 1u;
-    GetKeyState(kVKMiddleButton, down, toggled);
+    GetKeyState(VirtualKey::kMiddleButton, down, toggled);
     if (down)
         buttons |= 2u;
-    GetKeyState(kVKRightButton, down, toggled);
+    GetKeyState(VirtualKey::kRightButton, down, toggled);
     if (down)
         buttons |= 4u;
     return buttons;

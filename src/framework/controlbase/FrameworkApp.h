@@ -12,6 +12,7 @@
 #pragma once
 
 #include "framework/containers/RCPtrArray.h"
+#include "framework/controlbase/VirtualKey.h"
 #include "framework/controlbase/WindowOSServices.h"
 #include "framework/objectbase/Exception.h"
 #include "framework/objectbase/RefCountedObject.h"
@@ -56,14 +57,6 @@ struct ControlTypeName
     const char16_t* name;
     ControlCreateFunction create;
 };
-
-// Virtual keys the framework asks the key state of.
-inline constexpr int32_t kVKLeftButton = 0x01;
-inline constexpr int32_t kVKRightButton = 0x02;
-inline constexpr int32_t kVKMiddleButton = 0x04;
-inline constexpr int32_t kVKShift = 0x10;
-inline constexpr int32_t kVKControl = 0x11;
-inline constexpr int32_t kVKMenu = 0x12;
 
 class LFrameworkApp : public LNotificationClient
 {

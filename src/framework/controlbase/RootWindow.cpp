@@ -286,13 +286,13 @@ uint32_t LRootWindow::GetModifierKeys()
     uint32_t modifiers = 0;
     bool down = false;
     bool toggled = false;
-    app->GetKeyState(kVKControl, down, toggled);
+    app->GetKeyState(VirtualKey::kControl, down, toggled);
     if (down)
         modifiers |= kMouseModCtrl;
-    app->GetKeyState(kVKShift, down, toggled);
+    app->GetKeyState(VirtualKey::kShift, down, toggled);
     if (down)
         modifiers |= kMouseModShift;
-    app->GetKeyState(kVKMenu, down, toggled);
+    app->GetKeyState(VirtualKey::kMenu, down, toggled);
     if (down)
         modifiers |= kMouseModAlt;
     return modifiers;

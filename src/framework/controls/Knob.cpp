@@ -74,7 +74,7 @@ bool LKnob::IsCtrlDown()
         return false;
     bool down = false;
     bool toggled = false;
-    app->GetKeyState(kVKControl, down, toggled);
+    app->GetKeyState(VirtualKey::kControl, down, toggled);
     return down;
 }
 

@@ -32,10 +32,10 @@ TEST(FrameworkAppTest, WithoutRootWindowsTheSystemStateAnswers)
     Fixture fixture(Skin("main", ""));
     TestApp& app = *fixture.app;
     EXPECT_EQ(0u, app.GetMouseButtons());
-    app.keysDown[kVKLeftButton] = true;
-    app.keysDown[kVKRightButton] = true;
+    app.keysDown[VirtualKey::kLeftButton] = true;
+    app.keysDown[VirtualKey::kRightButton] = true;
     EXPECT_EQ(5u, app.GetMouseButtons());
-    app.keysDown[kVKMiddleButton] = true;
+    app.keysDown[VirtualKey::kMiddleButton] = true;
     EXPECT_EQ(7u, app.GetMouseButtons());
     EXPECT_FALSE(app.GetRenderer());
     EXPECT_FALSE(app.GetActiveRootWindow());
@@ -70,7 +70,7 @@ TEST(FrameworkAppTest, ActiveWindowAnswersPointerAndButtons)
     const PointT<int32_t> client = one->GetCursorPosition();
     EXPECT_EQ(97, client.x);
     EXPECT_EQ(39, client.y);
-    fixture.app->keysDown[kVKLeftButton] = true;
+    fixture.app->keysDown[VirtualKey::kLeftButton] = true;
     EXPECT_EQ(2u, one->GetMouseButtons());
 
     EXPECT_EQ(S_OK, fixture.app->RemoveRootWindow(two));
@@ -205,10 +205,10 @@ TEST(RootWindowTest, ModifierKeysComeFromTheApplication)
     Fixture fixture(Skin("main", ""));
     RCPtr<LRootWindow> window = LRootWindow::Create(nullptr, nullptr);
     EXPECT_EQ(0u, window->GetModifierKeys());
-    fixture.app->keysDown[kVKControl] = true;
-    fixture.app->keysDown[kVKMenu] = true;
+    fixture.app->keysDown[VirtualKey::kControl] = true;
+    fixture.app->keysDown[VirtualKey::kMenu] = true;
     EXPECT_EQ(0x41u, window->GetModifierKeys());
-    fixture.app->keysDown[kVKShift] = true;
+    fixture.app->keysDown[VirtualKey::kShift] = true;
     EXPECT_EQ(0x49u, window->GetModifierKeys());
 }
 

@@ -113,7 +113,7 @@ public:
     }
 
     // Holds Ctrl down (by the application's key state) or lets it go.
-    void Ctrl(bool down) { app->keysDown[kVKControl] = down; }
+    void Ctrl(bool down) { app->keysDown[VirtualKey::kControl] = down; }
 
     // A drag from (x, y) through the moves (window coordinates), released
     // unless release is false.

@@ -311,7 +311,7 @@ TEST_F(PlatformAppGuiTest, PointerMovesAndButtonsShowInTheKeyState)
         unsigned button;
         int32_t vk;
     };
-    for (const Case c : {Case{1, SV::kVKLeftButton}, Case{2, SV::kVKMiddleButton}, Case{3, SV::kVKRightButton}})
+    for (const Case c : {Case{1, SV::VirtualKey::kLeftButton}, Case{2, SV::VirtualKey::kMiddleButton}, Case{3, SV::VirtualKey::kRightButton}})
     {
         bool down = false;
         bool toggled = false;

@@ -162,10 +162,10 @@ TEST_F(PlatformAppTest, KeyStateComesFromTheSharedTranslator)
         bool toggled;
     };
     const Expectation expectations[] = {
-        {kVKShift, true, false},        {int32_t(VK::kRightShift), true, false},
-        {int32_t(VK::kLeftShift), false, false}, {kVKControl, false, false},
-        {int32_t(VK::kCapital), true, true},      {kVKLeftButton, false, false},
-        {kVKRightButton, false, false}, {kVKMiddleButton, false, false},
+        {VirtualKey::kShift, true, false},        {int32_t(VK::kRightShift), true, false},
+        {int32_t(VK::kLeftShift), false, false}, {VirtualKey::kControl, false, false},
+        {int32_t(VK::kCapital), true, true},      {VirtualKey::kLeftButton, false, false},
+        {VirtualKey::kRightButton, false, false}, {VirtualKey::kMiddleButton, false, false},
     };
     for (const Expectation& e : expectations)
     {
@@ -181,7 +181,7 @@ TEST_F(PlatformAppTest, KeyStateComesFromTheSharedTranslator)
     keys.Reset();
     bool down = true;
     bool toggled = false;
-    app->GetKeyState(kVKShift, down, toggled);
+    app->GetKeyState(VirtualKey::kShift, down, toggled);
     EXPECT_FALSE(down);
 }
 
