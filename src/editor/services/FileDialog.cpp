@@ -111,7 +111,9 @@ std::string FileDialogExtensionSuffix(const std::string& path, const WideString&
     const std::string name = NativePath::GetFileNamePart(path);
     if (name.empty() || name.find('.', 1) != std::string::npos || NativePath::FolderExists(path))
         return std::string();
-    return "." + Platform::Utf8FromWide(extension.data(), extension.size());
+    // A char, not ".": GCC 12 warns wrongly (-Wrestrict) on a string
+    // literal put before a temporary string once -O3 inlines it.
+    return '.' + Platform::Utf8FromWide(extension.data(), extension.size());
 }
 
 RCPtr<LFileDialog> LFileDialog::Create(const WideString& initialFolder)
