@@ -11,6 +11,9 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
       endif()
     endforeach()
   endif()
+  # GoogleTest's own URL encoding joins "%" and a temporary string, on
+  # which GCC 12 warns wrongly at -O3 (SV_GCC12_NO_RESTRICT, CMakeLists.txt).
+  target_compile_options(gtest PRIVATE ${SV_GCC12_NO_RESTRICT})
   set(SV_GTEST_LIBS GTest::gtest_main GTest::gmock)
 else()
   find_package(GTest REQUIRED)

@@ -109,7 +109,9 @@ std::string FileDialogExtensionSuffix(const std::string& path, const WideString&
     const std::string name = NativePath::GetFileNamePart(path);
     // A dot in the name ("Live 11.3") does not make it a preset file: only
     // the extension itself does, in any case of its letters.
-    const std::string dotted = "." + Platform::Utf8FromWide(extension.data(), extension.size());
+    // A char, not ".": GCC 12 warns wrongly (-Wrestrict) on a string
+    // literal put before a temporary string once -O3 inlines it.
+    const std::string dotted = '.' + Platform::Utf8FromWide(extension.data(), extension.size());
     if (name.size() >= dotted.size() &&
         CompareNoCase(name.c_str() + (name.size() - dotted.size()), dotted.c_str()) == 0)
         return std::string();

@@ -102,7 +102,9 @@ std::vector<VirtualKeyEntry> MakeEntries()
     add("DIVIDE", 0x6F, "/");
     for (int i = 1; i <= 24; ++i)
     {
-        const std::string name = "F" + std::to_string(i);
+        // A char, not "F": GCC 12 warns wrongly (-Wrestrict) on a string
+        // literal put before a temporary string once -O3 inlines it.
+        const std::string name = 'F' + std::to_string(i);
         add(name.c_str(), uint32_t(0x70 + i - 1), name.c_str());
     }
     add("NUMLOCK", 0x90, "Numlock");
