@@ -389,7 +389,7 @@ void LScrollView::LayoutScrollBars()
         if (!bar || !bar->GetParent())
             continue;
         const RectD client = GetClientRect();
-        const double view = axis == 0 ? client.width : client.height;
+        const double view = client.Extent(axis);
         const double extent = clientExtent.Along(axis);
 
         if (!IsStepScrolling(axis))
@@ -463,8 +463,7 @@ SVRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset, con
         const RCPtr<LScrollbarBase> bar = GetBar(axis);
         if (!bar)
             continue;
-        const double range =
-            std::max(0.0, clientExtent.Along(axis) - (axis == 0 ? client.width : client.height));
+        const double range = std::max(0.0, clientExtent.Along(axis) - client.Extent(axis));
         const double value = range > 0 ? newOffset.Along(axis) / range : 0.0;
         const RCPtr<LNotificationDistributor> sender(bar.Get());
         if (scrollHandler && scrollHandler->HasHandler(sender, NID_VALUE_CHANGE))
@@ -577,9 +576,9 @@ bool LScrollView::ScrollRectIntoView(const RectD& rect)
     {
         if (!IsScrollBarShown(axis) || IsStepScrolling(axis))
             continue;
-        const double view = axis == 0 ? client.width : client.height;
-        const double start = axis == 0 ? rect.x : rect.y;
-        const double end = start + (axis == 0 ? rect.width : rect.height);
+        const double view = client.Extent(axis);
+        const double start = rect.Start(axis);
+        const double end = start + rect.Extent(axis);
         double at = offset.Along(axis);
         if (end > at + view)
             at = end - view;
