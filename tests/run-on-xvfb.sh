@@ -7,7 +7,8 @@
 #
 #   run-on-xvfb.sh [-s "server arguments"] command [argument...]
 #
-# The default screen is 1280x1024x24, as xvfb-run's.  Only clients holding
+# The default screen is 1280x1024x24, as xvfb-run's; a test whose name says
+# "On<A><width>By<height>Screen" gets a screen of that size.  Only clients holding
 # this run's cookie may connect.  The command's exit status is the script's.
 set -u
 
@@ -20,6 +21,20 @@ if [ "$#" -eq 0 ]; then
   echo "usage: $0 [-s \"server arguments\"] command [argument...]" >&2
   exit 2
 fi
+# A test that names a screen size ("...OnA1366By768Screen...", as CTest runs
+# one test of a program: --gtest_filter=Suite.Name) gets a screen of that
+# size, whatever its program's screen, so that journeys on several screen
+# sizes share one program.
+for argument in "$@"; do
+  case "$argument" in
+    --gtest_filter=*)
+      size=$(printf '%s\n' "$argument" | sed -n 's/.*OnA\([0-9][0-9]*\)By\([0-9][0-9]*\)Screen.*/\1x\2x24/p')
+      if [ -n "$size" ]; then
+        server_args="-screen 0 $size"
+      fi
+      ;;
+  esac
+done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/run-on-xvfb.XXXXXX") || exit 1
 server=

@@ -33,11 +33,17 @@ look_list("L_frameRule", "l_frameRule")
 main = top("PresetEditor.MainControl", "mainControl", 0, 0, WINDOW_W, WINDOW_H, looks="L_window")
 # Its label is the window's title, the name the desktop shows for it.
 main.strings({"LABEL": "Velunar Pro 49 Preset Editor"})
-# The normal-size window may be made smaller, never larger than its design;
-# the large one keeps no limits (and so gets a maximise box).
-main.only_in_skin1(XMinSizeAbs=260, YMinSizeAbs=100, XMaxSizeAbs=WINDOW_W, YMaxSizeAbs=WINDOW_H)
+# The normal-size window may be made smaller, never larger than its design
+# and a scroll bar: a window cut in height alone may take the vertical bar's
+# width beside the page, one cut in width alone the horizontal bar's height
+# below it (the program keeps it no larger than the bars it shows need).
+# The large one keeps no limits (and so gets a maximise box).
+main.only_in_skin1(XMinSizeAbs=260, YMinSizeAbs=100, XMaxSizeAbs=WINDOW_W + looks.BAR,
+                   YMaxSizeAbs=WINDOW_H + looks.BAR)
 
-menu = looks.menu_bar(main, "mainMenu", 0, 0, WINDOW_W, MENU_H)
+# The menu bar runs along the window's whole width (a window cut in height
+# is as wide as the page and its vertical bar).
+menu = looks.follow_parent_width(looks.menu_bar(main, "mainMenu", 0, 0, WINDOW_W, MENU_H))
 menu.strings({
     "MENU_LABEL.00": "File",
     "MENU_LABEL.01": "Help",

@@ -706,8 +706,16 @@ def follow_parent(control) -> skinlib.Control:
     """Makes a control reach from where it stands to the right and bottom
     edges of its parent's client area, so that it grows and shrinks with its
     parent (a window made smaller)."""
-    control.attributes.update(XSizeAbs=0, XSizeToControl="Client", XSizeRel=1,
-                              YSizeAbs=0, YSizeToControl="Client", YSizeRel=1)
+    follow_parent_width(control)
+    control.attributes.update(YSizeAbs=0, YSizeToControl="Client", YSizeRel=1)
+    return control
+
+
+def follow_parent_width(control) -> skinlib.Control:
+    """Makes a control reach from where it stands to the right edge of its
+    parent's client area (a strip along the top of a window that may be
+    wider than its design)."""
+    control.attributes.update(XSizeAbs=0, XSizeToControl="Client", XSizeRel=1)
     return control
 
 
@@ -719,15 +727,16 @@ def tab_control(parent, name, x, y, w, h, tabs, cls="Framework.TabControl",
     ("pageHolder"); tabs: (name, text) pairs, each the name of its button and
     of its page.  The first tab starts chosen.  Returns the control and its
     pages by name; tab_x: where the first tab starts in the strip.
-    scrolling: the control follows its parent's size and its pages keep
-    theirs (w x h less the strip); the page holder scrolls a page it cannot
-    show whole, with scroll bars below the fixed strip (the bars come after
-    the pages: a page's index is its tab's)."""
+    scrolling: the control follows its parent's size, the strip its width,
+    and its pages keep theirs (w x h less the strip); the page holder
+    scrolls a page it cannot show whole, with scroll bars below the fixed
+    strip (the bars come after the pages: a page's index is its tab's)."""
     tc = parent.add(cls, name, x, y, w, h, looks="L_clear", **attrs)
     holder = tc.add(button_holder_cls, "buttonHolder", 0, 0, w, tab_h, looks="L_tabstrip")
     pages = tc.add(page_holder_cls, "pageHolder", 0, tab_h, w, h - tab_h, looks="L_clear")
     if scrolling:
         follow_parent(tc)
+        follow_parent_width(holder)
         follow_parent(pages)
     result = {}
     for i, (tab_name, text) in enumerate(tabs):

@@ -10,6 +10,7 @@
 #include "editor/app/MainWindow.h"
 #include "editor/app/Profile.h"
 #include "editor/app/RootWindowLayout.h"
+#include "editor/view/MainControl.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/render/Renderer.h"
@@ -44,6 +45,15 @@ RCPtr<LRootWindow> ReferenceRootWindow(LFrameworkApp& app)
     if (!reference && app.GetRootWindows().GetCount() > 0)
         reference = app.GetRootWindows().GetItem(0);
     return reference;
+}
+
+// The main control's fit of its pages in the window (LMainControl), when
+// the window shows it.
+bool FindPageWindowFit(const RCPtr<LRootWindow>& root, PageWindowFit& fit)
+{
+    const RCPtr<LControl> control = root ? root->GetRootControl() : RCPtr<LControl>();
+    const LMainControl* main = dynamic_cast<const LMainControl*>(control.Get());
+    return main != nullptr && main->GetPageWindowFit(fit);
 }
 
 } // namespace
@@ -90,7 +100,24 @@ SVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType)
     int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     GetClientSizeLimits(layout, minWidth, minHeight, maxWidth, maxHeight);
     if (setup.resizable)
+    {
         window->SetClientSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+        // Once the page is there, the largest size follows the window's:
+        // no wider or higher than the page and the bars it shows need.
+        window->SetClientSizeLimitsRule(
+            [window, minWidth, minHeight, maxWidth, maxHeight](int32_t width, int32_t height,
+                                                               int32_t& outMinWidth, int32_t& outMinHeight,
+                                                               int32_t& outMaxWidth, int32_t& outMaxHeight)
+            {
+                outMinWidth = minWidth;
+                outMinHeight = minHeight;
+                outMaxWidth = maxWidth;
+                outMaxHeight = maxHeight;
+                PageWindowFit fit;
+                if (FindPageWindowFit(window->GetRootWindow(), fit))
+                    TrimMaxSizeToPage(fit, width, height, outMaxWidth, outMaxHeight);
+            });
+    }
 
     // The placement is saved once, when the window goes, whoever destroys
     // it; the application forgets the window then.
@@ -120,34 +147,39 @@ void LApplicationBase::RestoreWindowPlacement()
     if (saved)
         window->SetMaximized(saved->IsMaximized());
 
-    // The root control's limits once it is there; before, those of the
-    // main control's layout.
-    ClientSizeConstraint constrain;
-    const RCPtr<LRootWindow>& root = window->GetRootWindow();
-    if (root && root->GetRootControl())
-    {
-        constrain = [root](int32_t& width, int32_t& height) { root->ConstrainClientSize(width, height); };
-    }
-    else if (const RCPtr<LControlFactory>& factory = GetControlFactory())
+    // The main control's layout gives the limits.  A page that scrolls
+    // (once the main control is there) keeps a limited window no larger than
+    // the page and the bars it shows need, and a window cut in one direction
+    // only grows by the one bar it shows.
+    int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    if (const RCPtr<LControlFactory>& factory = GetControlFactory())
     {
         const RCPtr<LControlDescriptor>& descriptor = factory->FindSkinDescriptor(GetMainControlName());
         if (descriptor && descriptor->GetLayoutDescriptor())
-        {
-            int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
             GetClientSizeLimits(*descriptor->GetLayoutDescriptor(), minWidth, minHeight, maxWidth, maxHeight);
-            constrain = [=](int32_t& width, int32_t& height) {
-                if (maxWidth > 0)
-                    width = std::min(width, maxWidth);
-                if (maxHeight > 0)
-                    height = std::min(height, maxHeight);
-                width = std::max(width, minWidth);
-                height = std::max(height, minHeight);
-            };
-        }
     }
+    const RCPtr<LRootWindow>& root = window->GetRootWindow();
+    std::optional<PageWindowFit> fit;
+    if (PageWindowFit found; FindPageWindowFit(root, found))
+        fit = found;
+    const ClientSizeConstraint constrain = [=](int32_t& width, int32_t& height)
+    {
+        int32_t largestWidth = maxWidth;
+        int32_t largestHeight = maxHeight;
+        if (fit)
+            TrimMaxSizeToPage(*fit, width, height, largestWidth, largestHeight);
+        if (largestWidth > 0)
+            width = std::min(width, largestWidth);
+        if (largestHeight > 0)
+            height = std::min(height, largestHeight);
+        width = std::max(width, minWidth);
+        height = std::max(height, minHeight);
+    };
+    const PageWindowFit* pageFit = fit ? &*fit : nullptr;
     if (!saved)
     {
-        const RectL rect = FitMainWindowRect(window->GetPlacement().normalClientRect, desktop, constrain);
+        const RectL rect =
+            FitMainWindowRect(window->GetPlacement().normalClientRect, desktop, constrain, pageFit);
         window->SetClientRect(rect.x, rect.y, rect.width, rect.height);
         return;
     }
@@ -155,14 +187,14 @@ void LApplicationBase::RestoreWindowPlacement()
     // the client area within it keeps to the limits, and the whole stays on
     // the desktop.
     const RectL frame = saved->GetNormalRect();
-    window->PlaceByFrame([frame, desktop, constrain](const Platform::OSWindow::FrameBorders& borders) {
+    window->PlaceByFrame([frame, desktop, constrain, fit](const Platform::OSWindow::FrameBorders& borders) {
         const int32_t across = borders.left + borders.right;
         const int32_t down = borders.top + borders.bottom;
         const RectL client(frame.x + borders.left, frame.y + borders.top, std::max(1, frame.width - across),
                            std::max(1, frame.height - down));
         const RectL inner(desktop.x + borders.left, desktop.y + borders.top, std::max(1, desktop.width - across),
                           std::max(1, desktop.height - down));
-        return FitMainWindowRect(client, inner, constrain);
+        return FitMainWindowRect(client, inner, constrain, fit ? &*fit : nullptr);
     });
 }
 

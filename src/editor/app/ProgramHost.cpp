@@ -527,6 +527,9 @@ int ProgramHost::Run()
                 first ? first->SetRootControlByName(application->GetMainControlName()) : SVRESULT(E_FAIL);
             if (IsFailedResult(rooted))
                 SV_THROW_FAILED_RESULT(rooted, "SV::MFCFrameworkApp<class LApplication>::Run");
+            // Placed again now that its page is there: a window cut in one
+            // direction only opens with the room of the one bar it shows.
+            application->RestoreWindowPlacement();
             if (Platform::OSWindow* main = application->GetMainWindow())
             {
                 main->Show(kShowNormal);

@@ -87,12 +87,33 @@ void GetClientSizeLimits(const LLayoutDescriptor& layout, int32_t& minWidth, int
     maxHeight = AbsoluteLimit(layout.GetMaxSize(1));
 }
 
-RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain)
+void TrimMaxSizeToPage(const PageWindowFit& fit, int32_t width, int32_t height, int32_t& maxWidth,
+                       int32_t& maxHeight)
+{
+    if (maxWidth > 0 && height >= fit.fullHeight)
+        maxWidth = std::min(maxWidth, fit.fullWidth);
+    if (maxHeight > 0 && width >= fit.fullWidth)
+        maxHeight = std::min(maxHeight, fit.fullHeight);
+}
+
+void GrowForOneBar(const PageWindowFit& fit, int32_t roomWidth, int32_t roomHeight, int32_t& width,
+                   int32_t& height)
+{
+    if (width == fit.fullWidth && height < fit.fullHeight)
+        width = std::max(width, std::min(fit.fullWidth + fit.barWidth, roomWidth));
+    else if (height == fit.fullHeight && width < fit.fullWidth)
+        height = std::max(height, std::min(fit.fullHeight + fit.barHeight, roomHeight));
+}
+
+RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain,
+                        const PageWindowFit* fit)
 {
     // No wider or higher than the desktop, then within the control's
     // limits (which may make it larger again).
     rect.width = std::min(rect.width, desktop.width);
     rect.height = std::min(rect.height, desktop.height);
+    if (fit != nullptr)
+        GrowForOneBar(*fit, desktop.width, desktop.height, rect.width, rect.height);
     if (constrain)
         constrain(rect.width, rect.height);
     const int64_t w = std::max(rect.width, 1);

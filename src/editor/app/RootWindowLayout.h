@@ -12,6 +12,7 @@
 // window manager draws the frame around it.
 #pragma once
 
+#include "editor/view/DeviceViewPageHolder.h"
 #include "framework/runtime/Geometry.h"
 
 #include <cstdint>
@@ -67,10 +68,28 @@ void GetClientSizeLimits(const LLayoutDescriptor& layout, int32_t& minWidth, int
 // Fits a proposed client size (width, height in and out).
 using ClientSizeConstraint = std::function<void(int32_t& width, int32_t& height)>;
 
+// The largest client size of a window whose page scrolls, at its size
+// (width, height): the maxima (0: none, left so) no larger than the page and
+// the bars it shows need.  A window that shows the page's whole height has
+// no vertical bar and is no wider than the page; one that shows its whole
+// width has no horizontal bar and is no higher.
+void TrimMaxSizeToPage(const PageWindowFit& fit, int32_t width, int32_t height, int32_t& maxWidth,
+                       int32_t& maxHeight);
+
+// The size a main window opens at, within the room the desktop gives: a
+// window as wide as the page but cut in height takes the vertical bar's
+// width too, so that only that bar shows; one as high as the page but cut
+// in width takes the horizontal bar's height.  As far as the room allows;
+// any other size stays.
+void GrowForOneBar(const PageWindowFit& fit, int32_t roomWidth, int32_t roomHeight, int32_t& width,
+                   int32_t& height);
+
 // The main window's rectangle on the desktop: cut to the desktop's size,
-// fitted by constrain (when given), then moved so that it starts inside the
-// desktop and, where it fits, ends inside it.
-RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain);
+// grown for the one bar it shows (GrowForOneBar, with a fit), fitted by
+// constrain (when given), then moved so that it starts inside the desktop
+// and, where it fits, ends inside it.
+RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain,
+                        const PageWindowFit* fit = nullptr);
 
 // A dialog's rectangle kept inside the work area, its size unchanged: moved
 // right onto the left edge, down onto the top edge, left onto the right

@@ -33,6 +33,22 @@ SVRESULT LDeviceViewPageHolder::OnMouseWheel(LMouseWheelParam& param)
     return S_OK;
 }
 
+bool LDeviceViewPageHolder::GetWindowFit(PageWindowFit& fit)
+{
+    const PointT<double>& extent = GetClientExtent();
+    if (!(extent.x > 0) || !(extent.y > 0) || !GetParent())
+        return false;
+    // The holder reaches from its place to the window's right and bottom
+    // edges, whatever the window's size: what lies above and left of it (the
+    // menu bar, the tabs) is all the window adds to the page.
+    const PointT<double> at = GetOriginInRoot();
+    fit.fullWidth = RoundToInt32(at.x + extent.x);
+    fit.fullHeight = RoundToInt32(at.y + extent.y);
+    fit.barWidth = RoundToInt32(GetBarThickness().x);
+    fit.barHeight = RoundToInt32(GetBarThickness().y);
+    return true;
+}
+
 void CreateDeviceViewPageHolder(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                 const RCPtr<LControlDescriptor>& descriptor)
 {

@@ -19,10 +19,24 @@
 
 #include "framework/controlbase/ScrollView.h"
 
+#include <cstdint>
+
 namespace SV
 {
 
 class LControlDescriptor;
+
+// What the main window needs to show a page whole: the client size at which
+// the page shows without bars (the page and what the window keeps around the
+// holder: the menu bar and the tabs), and the thickness of the bars (the
+// vertical bar's width, the horizontal bar's height).
+struct PageWindowFit
+{
+    int32_t fullWidth = 0;
+    int32_t fullHeight = 0;
+    int32_t barWidth = 0;
+    int32_t barHeight = 0;
+};
 
 class LDeviceViewPageHolder : public LScrollView
 {
@@ -36,6 +50,11 @@ public:
     // (else the up and down bar) by its line step; 1 (passed on) without a
     // shown bar.
     SVRESULT OnMouseWheel(LMouseWheelParam& param) override;
+
+    // The window's fit for the pages, from the holder's place in the window
+    // (it reaches to the window's right and bottom edges); false while it
+    // has no extent or no parent.
+    bool GetWindowFit(PageWindowFit& fit);
 
 protected:
     ~LDeviceViewPageHolder() override;

@@ -5,7 +5,9 @@
 #include "device/RootModuleEngine.h"
 #include "device/generated/Device.h"
 #include "editor/services/EditorServices.h"
+#include "editor/view/DeviceView.h"
 #include "framework/controlbase/Panel.h"
+#include "framework/controlbase/TabControl.h"
 #include "framework/runtime/DebugOutput.h"
 #include "framework/runtime/Notification.h"
 #include "framework/runtime/NotificationCenter.h"
@@ -212,6 +214,16 @@ void CreateMainControl(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                        const RCPtr<LControlDescriptor>& descriptor)
 {
     CreateControlOfClass<LMainControl>(out, parent, descriptor);
+}
+
+bool LMainControl::GetPageWindowFit(PageWindowFit& fit) const
+{
+    const LDeviceView* view = dynamic_cast<const LDeviceView*>(deviceView.Get());
+    const RCPtr<LTabControl> tabs = view != nullptr ? view->GetTabControl() : RCPtr<LTabControl>();
+    const RCPtr<LDeviceViewPageHolder> holder =
+        tabs ? DynamicCastRCPtr<LDeviceViewPageHolder>(tabs->FindChildByName(WideString(u"pageHolder")))
+             : RCPtr<LDeviceViewPageHolder>();
+    return holder && holder->GetWindowFit(fit);
 }
 
 } // namespace SV

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "device/RootModuleInterface.h"
+#include "editor/view/DeviceViewPageHolder.h"
 #include "editor/view/PendingEdits.h"
 #include "framework/controlbase/Control.h"
 #include "framework/objectbase/Exception.h"
@@ -125,6 +126,9 @@ public:
     // The device view control ("viewDevice"); null when missing.
     const RCPtr<LControl>& GetDeviceView() const noexcept { return deviceView; }
     const RCPtr<LPanel>& GetStatusPanel() const noexcept { return statusPanel; }
+    // How the main window shows the device view's pages whole
+    // (LDeviceViewPageHolder::GetWindowFit); false without them.
+    bool GetPageWindowFit(PageWindowFit& fit) const;
     const RCPtr<LPanel>& GetSelectorPanel() const noexcept { return selectorPanel; }
 
     // The engine the main control talks to: the one handed in, else the

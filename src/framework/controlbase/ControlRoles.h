@@ -1,9 +1,10 @@
 // What the control base asks of the standard controls it opens or holds.
 //
 // A control opens its context menu and its tool tip as children made from
-// the skin's "contextMenu" and "toolTip" descriptors, and a root window may
-// hold a dialog as its control (and hands it its close box and the Escape
-// key).  Those classes (the popup menu, the tool tip, the dialog) are
+// the skin's "contextMenu" and "toolTip" descriptors, a drop-down list or a
+// menu opens over the other controls, and a root window may hold a dialog
+// as its control (and hands it its close box and the Escape key).  Those
+// classes (the popup menu, the list box, the tool tip, the dialog) are
 // standard controls, one layer above the control base; they implement these
 // roles, and the control base finds a role with a dynamic_cast on the
 // control the skin built.  A control of another class has no role and is
@@ -45,6 +46,21 @@ public:
     virtual SVRESULT Start() = 0;
     // Ends its life; its parent removes it on the next idle pass.
     virtual SVRESULT Hide() = 0;
+};
+
+// A part that opens over the window's other controls: a drop-down list, a
+// menu, the panel of a drop-down control.  While one is open, the wheel
+// belongs to it: over it, it goes to the control under the pointer and up
+// to the open part, no further; elsewhere it moves nothing, so the page
+// under an open list never scrolls away from the pointer.  A drop-down
+// control answers for the part it opens.
+class IPopupControl
+{
+public:
+    virtual ~IPopupControl() = default;
+
+    // Whether the part is open now.
+    virtual bool IsPopupOpen() = 0;
 };
 
 // A dialog, as a root window's control.

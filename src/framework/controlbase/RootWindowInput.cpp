@@ -10,6 +10,9 @@
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/ScrollView.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace SV
 {
 
@@ -25,6 +28,30 @@ PointT<int32_t> ToControl(LControl& control, const PointT<int32_t>& point)
 {
     const PointT<double> origin = control.GetRootRect();
     return PointT<int32_t>(point.x - RoundToInt32(origin.x), point.y - RoundToInt32(origin.y));
+}
+
+// Appends the open popups below control (IPopupControl): the visible
+// controls drawn over their parents that are open popups themselves or the
+// open part of their parent.  Only the branches that hold such controls are
+// walked.
+void CollectOpenPopups(const LControl& control, std::vector<const LControl*>& out)
+{
+    const int32_t count = control.GetChildCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const LControl* child = control.GetChild(i).Get();
+        if (child == nullptr || !child->IsVisible(false))
+            continue;
+        if (!child->ClipsToParent())
+        {
+            IPopupControl* popup = dynamic_cast<IPopupControl*>(const_cast<LControl*>(child));
+            IPopupControl* owner = dynamic_cast<IPopupControl*>(const_cast<LControl*>(&control));
+            if ((popup != nullptr && popup->IsPopupOpen()) || (owner != nullptr && owner->IsPopupOpen()))
+                out.push_back(child);
+        }
+        if (!child->ClipsToParent() || child->GetUnclippedDescendants() > 0)
+            CollectOpenPopups(*child, out);
+    }
 }
 
 } // namespace
@@ -143,6 +170,33 @@ SVRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifi
     const bool horizontal = direction == kWheelLeft || direction == kWheelRight;
     if (!horizontal && direction != kWheelTowardsUser && direction != kWheelAwayFromUser)
         return 1;
+
+    // While a popup is open the wheel is its own: the controls from the one
+    // under the pointer up to the popup get it (a list scrolls its items),
+    // and no step goes beyond the popup, to the page under it or to the
+    // focus control; over anything else it does nothing.
+    std::vector<const LControl*> popups;
+    if (const RCPtr<LControl> root = rootControl)
+        CollectOpenPopups(*root, popups);
+    if (!popups.empty())
+    {
+        // The innermost open popup the control under the pointer lies in.
+        RCPtr<LControl> popup;
+        for (RCPtr<LControl> c = target; c && !popup; c = c->GetParent())
+        {
+            if (std::find(popups.begin(), popups.end(), c.Get()) != popups.end())
+                popup = c;
+        }
+        for (RCPtr<LControl> asked = popup ? target : RCPtr<LControl>(); asked; asked = asked->GetParent())
+        {
+            const SVRESULT taken =
+                horizontal ? asked->OnMouseWheelHorizontal(*param) : asked->OnMouseWheel(*param);
+            if (taken != 1 || asked.Get() == popup.Get())
+                break;
+        }
+        return S_OK;
+    }
+
     const auto deliver = [&](LControl& control) {
         return horizontal ? control.OnMouseWheelHorizontal(param) : control.OnMouseWheel(param);
     };

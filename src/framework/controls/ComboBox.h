@@ -33,6 +33,7 @@
 #pragma once
 
 #include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlRoles.h"
 #include "framework/controls/ListBox.h"
 
 #include <cstdint>
@@ -44,7 +45,7 @@ class LButton;
 class LCheckedListBox;
 class LTextBox;
 
-class LDropDownControl : public LControl
+class LDropDownControl : public LControl, public IPopupControl
 {
 public:
     LDropDownControl(const RCPtr<LControl>& parent, const WideString& name);
@@ -56,6 +57,9 @@ public:
     virtual bool IsOpen() = 0;
     // Shows or hides the drop-down part.
     virtual SVRESULT SetOpen(bool open) = 0;
+
+    // IPopupControl: IsOpen (the drop-down part is the open popup).
+    bool IsPopupOpen() override { return IsOpen(); }
 
     // =========================================================================
     // LControl operations.

@@ -808,6 +808,11 @@ void LListBox::ActivateItem(int32_t index)
         Send(LNotification::Create(NID_ITEM_ACTIVATED));
 }
 
+bool LListBox::IsPopupOpen()
+{
+    return popupMode && IsVisible(true);
+}
+
 SVRESULT LListBox::SetPopupMode(bool flag)
 {
     popupMode = flag;

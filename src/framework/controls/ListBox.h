@@ -28,6 +28,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "framework/controlbase/ControlRoles.h"
 #include "framework/controlbase/ScrollView.h"
 #include "framework/controls/ListBoxItem.h"
 
@@ -85,7 +86,7 @@ struct ListItemRecord
     bool hidden = false;
 };
 
-class LListBox : public LScrollView
+class LListBox : public LScrollView, public IPopupControl
 {
 public:
     LListBox(const RCPtr<LControl>& parent, const WideString& name);
@@ -292,6 +293,8 @@ public:
     int32_t GetRowDragThreshold() const noexcept { return rowDragThreshold; }
     bool IsMultipleSelection() const noexcept { return multipleSelection; }
     bool IsPopupMode() const noexcept { return popupMode; }
+    // IPopupControl: a list in popup mode that shows.
+    bool IsPopupOpen() override;
     bool IsSortOnInsert() const noexcept { return sortOnInsert; }
     bool IsBulkChange() const noexcept { return bulkChange; }
     bool IsRowHeightMeasured() const noexcept { return rowHeightMeasured; }

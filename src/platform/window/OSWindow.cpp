@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -253,6 +254,13 @@ struct OSWindowCallbacks
         Guard([&] { window->Paint(); });
         return G_SOURCE_REMOVE;
     }
+    static gboolean FitToLimits(gpointer data)
+    {
+        OSWindow* window = Of(data);
+        window->mFitSource = 0;
+        Guard([&] { window->FitToLimits(); });
+        return G_SOURCE_REMOVE;
+    }
     static gboolean FinishLeave(gpointer data)
     {
         OSWindow* window = Of(data);
@@ -432,6 +440,11 @@ void OSWindow::Destroy()
     // Nothing of a drag reaches the window from here on.
     DisconnectDrops();
     CancelPaint();
+    if (mFitSource != 0)
+    {
+        g_source_remove(mFitSource);
+        mFitSource = 0;
+    }
     if (DestroyHandler handler = std::move(mDestroyHandler))
     {
         // The window goes whatever the handler does.
@@ -867,6 +880,7 @@ void OSWindow::ResizeClient(int32_t width, int32_t height)
     }
     InvalidateOnUiThread(RectL(0, 0, width, height));
     Paint();
+    ApplySizeLimitsRule(width, height);
 }
 
 SVRESULT OSWindow::UpdateNow()
@@ -1123,6 +1137,46 @@ void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t 
     }
     gtk_window_set_geometry_hints(GTK_WINDOW(mWindow), nullptr, mask != 0 ? &geometry : nullptr,
                                   GdkWindowHints(mask));
+}
+
+void OSWindow::SetClientSizeLimitsRule(SizeLimitsRule rule)
+{
+    mSizeLimitsRule = std::move(rule);
+    std::fill(std::begin(mLimits), std::end(mLimits), -1);
+    ApplySizeLimitsRule(mClientWidth.load(), mClientHeight.load());
+}
+
+void OSWindow::ApplySizeLimitsRule(int32_t width, int32_t height)
+{
+    if (mWindow == nullptr || !mSizeLimitsRule)
+        return;
+    int32_t limits[4] = {0, 0, 0, 0};
+    mSizeLimitsRule(width, height, limits[0], limits[1], limits[2], limits[3]);
+    if (!std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
+    {
+        std::copy(std::begin(limits), std::end(limits), std::begin(mLimits));
+        SetClientSizeLimits(limits[0], limits[1], limits[2], limits[3]);
+    }
+    // A window manager keeps a window at a size the new limits no longer
+    // allow (the rule's maximum shrank with the other side's growth): the
+    // window asks for the size they allow once GTK is done with this one.
+    // A maximised window is the window manager's to fit.
+    const int32_t maxWidth = limits[2] > 0 ? std::max(limits[2], limits[0]) : width;
+    const int32_t maxHeight = limits[3] > 0 ? std::max(limits[3], limits[1]) : height;
+    if (!mMinimized && !mMaximized && (width > maxWidth || height > maxHeight))
+    {
+        mFitSize = PointT<int32_t>(std::min(width, maxWidth), std::min(height, maxHeight));
+        if (mFitSource == 0 && !mDestroyed)
+            mFitSource =
+                g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, OSWindowCallbacks::FitToLimits, this, nullptr);
+    }
+}
+
+void OSWindow::FitToLimits()
+{
+    if (mWindow == nullptr || mDestroyed || mMinimized || mMaximized)
+        return;
+    gtk_window_resize(GTK_WINDOW(mWindow), mFitSize.x, mFitSize.y);
 }
 
 void OSWindow::HandleConfigure(const GdkEventConfigure& event)

@@ -178,6 +178,14 @@ public:
     // The client size the window manager keeps the window within; 0 for no
     // limit on that side.
     void SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+    // Limits that depend on the window's size (the largest width of a window
+    // whose page scrolls, say): given the client size, the rule sets the
+    // four limits as SetClientSizeLimits takes them.  Applied now and after
+    // each change of the client size; a window beyond its new maximum is
+    // made smaller.  Replaces the rule before; an empty rule stops it.
+    using SizeLimitsRule = std::function<void(int32_t width, int32_t height, int32_t& minWidth,
+                                              int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight)>;
+    void SetClientSizeLimitsRule(SizeLimitsRule rule);
 
     // Where the window is now.
     OSWindowPlacement GetPlacement() const;
@@ -397,6 +405,14 @@ private:
     RectL mPlacedRect{0, 0, 0, 0};
     bool mMinimized = false;
     bool mMaximized = false;
+    // The size-dependent limits and the last ones handed to GTK.
+    SizeLimitsRule mSizeLimitsRule;
+    int32_t mLimits[4] = {-1, -1, -1, -1};
+    // The size the limits allow, asked for from an idle source.
+    PointT<int32_t> mFitSize{0, 0};
+    unsigned mFitSource = 0;
+    void ApplySizeLimitsRule(int32_t width, int32_t height);
+    void FitToLimits();
 
     // A drag of files over the window.
     _GdkDragContext* mDrag = nullptr;

@@ -380,6 +380,88 @@ TEST(WindowRectTest, TheMainWindowIsCutToTheDesktopLimitedAndMovedOntoIt)
         EXPECT_EQ(c.expected, Text(FitMainWindowRect(c.rect, c.desktop, c.constrain))) << c.name;
 }
 
+// A page that scrolls: the window's largest size follows its other side,
+// so that it never holds more than the page and the bars it shows, and a
+// window cut in one direction only opens with the room of its one bar.
+TEST(WindowRectTest, AWindowWhosePageScrollsIsNoLargerThanThePageAndItsBarsNeed)
+{
+    const PageWindowFit skin1{1200, 850, 12, 12};
+    const PageWindowFit highDpi{2400, 1700, 24, 24};
+    struct Limits
+    {
+        const char* name;
+        PageWindowFit fit;
+        int32_t width, height, maxWidth, maxHeight;
+        int32_t expectedWidth, expectedHeight;
+    };
+    const Limits limits[] = {
+        // "Skin1": the layout allows the page and a bar each way.
+        {"full size", skin1, 1200, 850, 1212, 862, 1200, 850},
+        {"cut in height: the vertical bar's room", skin1, 1200, 743, 1212, 862, 1212, 850},
+        {"cut in height, widened", skin1, 1212, 743, 1212, 862, 1212, 850},
+        {"cut in width: the horizontal bar's room", skin1, 1022, 850, 1212, 862, 1200, 862},
+        {"cut both ways", skin1, 1022, 743, 1212, 862, 1212, 862},
+        {"as high as the page and a bar, cut in width", skin1, 1188, 862, 1212, 862, 1200, 862},
+        {"the smallest", skin1, 260, 100, 1212, 862, 1212, 862},
+        {"one pixel short of the page's height", skin1, 1200, 849, 1212, 862, 1212, 850},
+        // "HighDPI" keeps no limits: none appear.
+        {"no limits stay none", highDpi, 2400, 1575, 0, 0, 0, 0},
+        {"no limits, full size", highDpi, 2400, 1700, 0, 0, 0, 0},
+    };
+    for (const Limits& c : limits)
+    {
+        int32_t maxWidth = c.maxWidth;
+        int32_t maxHeight = c.maxHeight;
+        TrimMaxSizeToPage(c.fit, c.width, c.height, maxWidth, maxHeight);
+        EXPECT_EQ(c.expectedWidth, maxWidth) << c.name;
+        EXPECT_EQ(c.expectedHeight, maxHeight) << c.name;
+    }
+
+    struct Opening
+    {
+        const char* name;
+        PageWindowFit fit;
+        RectL rect;
+        RectL desktop;
+        const char* expected;
+    };
+    // What the window manager leaves of a screen under a title bar.
+    const Opening openings[] = {
+        {"1366 x 768: cut in height, the bar beside the page", skin1, RectL(0, 0, 1200, 850),
+         RectL(0, 0, 1366, 743), "0,0 1212x743"},
+        {"1024 x 768: cut both ways, as it was", skin1, RectL(0, 0, 1200, 850), RectL(0, 0, 1022, 743),
+         "0,0 1022x743"},
+        {"a screen with room: full size", skin1, RectL(0, 0, 1200, 850), RectL(0, 0, 1920, 1055),
+         "0,0 1200x850"},
+        {"room for part of the bar only", skin1, RectL(0, 0, 1200, 850), RectL(0, 0, 1205, 743),
+         "0,0 1205x743"},
+        {"cut in width: the bar below the page", skin1, RectL(0, 0, 1200, 850), RectL(0, 0, 1100, 1000),
+         "0,0 1100x862"},
+        {"2560 x 1600 in HighDPI", highDpi, RectL(0, 0, 2400, 1700), RectL(0, 0, 2560, 1575),
+         "0,0 2424x1575"},
+        {"a saved narrower window stays", skin1, RectL(40, 30, 1000, 700), RectL(0, 0, 1366, 743),
+         "40,30 1000x700"},
+        {"a saved window as wide as the page, cut in height", skin1, RectL(100, 0, 1200, 700),
+         RectL(0, 0, 1366, 743), "100,0 1212x700"},
+    };
+    for (const Opening& c : openings)
+    {
+        const PageWindowFit fit = c.fit;
+        const int32_t layoutMax = fit.fullWidth == 1200 ? 1 : 0;
+        const ClientSizeConstraint constrain = [fit, layoutMax](int32_t& w, int32_t& h)
+        {
+            int32_t maxWidth = layoutMax ? fit.fullWidth + fit.barWidth : 0;
+            int32_t maxHeight = layoutMax ? fit.fullHeight + fit.barHeight : 0;
+            TrimMaxSizeToPage(fit, w, h, maxWidth, maxHeight);
+            if (maxWidth > 0)
+                w = std::min(w, maxWidth);
+            if (maxHeight > 0)
+                h = std::min(h, maxHeight);
+        };
+        EXPECT_EQ(c.expected, Text(FitMainWindowRect(c.rect, c.desktop, constrain, &fit))) << c.name;
+    }
+}
+
 TEST(WindowRectTest, ADialogStaysInsideTheWorkAreaWithItsSize)
 {
     const RectL work(0, 27, 1280, 997); // a panel on top

@@ -329,6 +329,16 @@ bool MainWindowReady()
            DeviceView() != nullptr;
 }
 
+bool MainWindowSettled()
+{
+    if (!MainWindowReady() || !MainControl())
+        return false;
+    RectL client;
+    MainWindow()->GetClientRect(client);
+    const RectD& frame = MainControl()->GetFrameRect();
+    return frame.width == client.width && frame.height == client.height;
+}
+
 std::string MainClientPlacement()
 {
     const RectL client = MainWindow()->GetPlacement().normalClientRect;

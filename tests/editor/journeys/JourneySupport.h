@@ -155,6 +155,10 @@ Steps WritePicture(const std::string& name);
 
 // The main window is shown and painted.
 bool MainWindowReady();
+// The main window is painted at the size the window manager gave it last:
+// its main control fills the client area (a window placed twice while it
+// opened may paint at the first size before the second arrives).
+bool MainWindowSettled();
 // "x,y wxh" of the main window's client area in its normal placement.
 std::string MainClientPlacement();
 // Waits for the main window and gives it the keyboard focus.

@@ -251,7 +251,8 @@ TEST_F(EditorResourcesTest, TheMainControlHasItsSizesAndLimits)
         int skin;
         double width, height, minWidth, minHeight, maxWidth, maxHeight;
     };
-    for (const Case& c : {Case{kHighDpi, 2400, 1700, 0, 0, 0, 0}, Case{kSkin1, 1200, 850, 260, 100, 1200, 850}})
+    // "Skin1" may take a scroll bar's room (12) beside or below the page.
+    for (const Case& c : {Case{kHighDpi, 2400, 1700, 0, 0, 0, 0}, Case{kSkin1, 1200, 850, 260, 100, 1212, 862}})
     {
         const LLayoutDescriptor* layout = Find(c.skin, "mainControl")->GetLayoutDescriptor().Get();
         EXPECT_EQ(0.0, layout->GetPosition(0).abs);

@@ -6,11 +6,17 @@
 #include "DeviceViewTestSupport.h"
 
 #include "editor/view/DeviceViewPageHolder.h"
+#include "editor/view/MainControl.h"
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/KeyCode.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ComboMenu.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <tuple>
+#include <utility>
 
 namespace DeviceViewTest
 {
@@ -120,9 +126,21 @@ TEST_F(DeviceViewScrolling, TheBarsShowOnlyWhileThePageDoesNotFitAndTheRangeReac
     // "Skin1", twice that in "HighDPI"; a bar takes 12 (24) pixels, so a
     // page as wide as the window but too high needs both bars.
     const Case cases[] = {
-        {96, 1200, 850, false, false},  {96, 1022, 743, true, true},   {96, 1200, 743, true, true},
-        {96, 1022, 850, true, true},    {96, 260, 100, true, true},    {192, 2400, 1700, false, false},
-        {192, 2560, 1600, true, false}, {192, 2044, 1486, true, true}, {192, 2600, 1800, false, false},
+        {96, 1200, 850, false, false},
+        {96, 1022, 743, true, true},
+        {96, 1200, 743, true, true},
+        {96, 1022, 850, true, true},
+        {96, 260, 100, true, true},
+        {192, 2400, 1700, false, false},
+        {192, 2560, 1600, true, false},
+        {192, 2044, 1486, true, true},
+        {192, 2600, 1800, false, false},
+        // Cut in one direction only, with the room of that one bar: the
+        // other does not show.
+        {96, 1212, 743, true, false},
+        {96, 1188, 862, false, true},
+        {192, 2424, 1575, true, false},
+        {192, 2376, 1724, false, true},
     };
     for (const Case& c : cases)
     {
@@ -203,6 +221,28 @@ TEST_F(DeviceViewScrolling, TheWheelScrollsDownAndWithShiftAcrossToTheEndsOfTheP
     EXPECT_EQ(0.0, Offset().y);
 }
 
+// What the main window needs to show the page whole, in both skins: the
+// page under the menu bar and the tabs, and the bars' thickness; the same
+// at any window size.
+TEST_F(DeviceViewScrolling, ThePageTellsTheWindowItsFullSizeAndItsBars)
+{
+    for (double dotsPerInch : {96.0, 192.0})
+    {
+        StartAt(dotsPerInch);
+        const int32_t scale = dotsPerInch > 96 ? 2 : 1;
+        for (const auto& [width, height] : {std::pair{1200, 850}, {1022, 743}, {260, 100}, {1212, 743}})
+        {
+            Resize(width * scale, height * scale);
+            PageWindowFit fit;
+            ASSERT_TRUE(DynamicCastRCPtr<LMainControl>(mainControl)->GetPageWindowFit(fit));
+            EXPECT_EQ(1200 * scale, fit.fullWidth) << width << "x" << height << " at " << dotsPerInch;
+            EXPECT_EQ(850 * scale, fit.fullHeight) << width << "x" << height << " at " << dotsPerInch;
+            EXPECT_EQ(12 * scale, fit.barWidth) << dotsPerInch;
+            EXPECT_EQ(12 * scale, fit.barHeight) << dotsPerInch;
+        }
+    }
+}
+
 // Tab walks the whole user page (the picture's controls and the edit
 // panel's) on a 1022 x 743 window: every control it reaches is in view once
 // it has the focus, and the walk had to scroll the page to show them.
@@ -267,6 +307,140 @@ TEST_F(DeviceViewScrolling, AClickOnAControlShownInPartSelectsItWhereItStands)
     EXPECT_TRUE(EditPanelShown(u"slider"));
     EXPECT_EQ(0.0, Offset().x);
     EXPECT_EQ(0.0, Offset().y);
+}
+
+// The first control of that name in a subtree, depth first.
+RCPtr<LControl> Named(const RCPtr<LControl>& control, const char16_t* name)
+{
+    if (!control || control->GetName() == WideString(name))
+        return control;
+    for (int32_t i = 0; i < control->GetChildCount(); ++i)
+    {
+        if (const RCPtr<LControl> found = Named(control->GetChild(i), name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first control of a class in a subtree, depth first.
+template <class T>
+RCPtr<T> FirstOf(const RCPtr<LControl>& control, const std::function<bool(T&)>& also = nullptr)
+{
+    if (!control)
+        return nullptr;
+    if (const RCPtr<T> found = DynamicCastRCPtr<T>(control); found && (!also || also(*found)))
+        return found;
+    for (int32_t i = 0; i < control->GetChildCount(); ++i)
+    {
+        if (const RCPtr<T> found = FirstOf<T>(control->GetChild(i), also))
+            return found;
+    }
+    return nullptr;
+}
+
+// While a drop-down's list or a menu is open over the scrolled page, the
+// wheel never moves the page: over a list that shows all its items it does
+// nothing, so the item under the pointer stays the one aimed at; over a
+// list with more items than rows it scrolls the list; beside it, it does
+// nothing; once the list is closed the wheel scrolls the page again.  In
+// both skins.
+TEST_F(DeviceViewScrolling, AnOpenListOrMenuKeepsTheWheelFromThePage)
+{
+    for (double dotsPerInch : {96.0, 192.0})
+    {
+        SCOPED_TRACE(dotsPerInch);
+        StartAt(dotsPerInch);
+        const double scale = dotsPerInch > 96 ? 2.0 : 1.0;
+        Resize(int32_t(1022 * scale), int32_t(743 * scale));
+        const RCPtr<LControl> pad = Picture(u"padGroup", u"pad1");
+        ASSERT_TRUE(pad);
+        Click(pad);
+        ASSERT_TRUE(EditPanelShown(u"pad"));
+        // Down to the page's bottom, where the pad's selectors are.
+        const RectD range = Holder()->GetScrollRange();
+        Holder()->SetScrollOffset(PointT<double>(0, range.height));
+        Pump();
+        const RCPtr<LControl> page = Holder()->FindChildByName(WideString(u"userPresetEditor"));
+        const RCPtr<LControl> host = page->FindChildByName(WideString(u"editPanel"));
+        const RCPtr<LComboBox> color =
+            FirstOf<LComboBox>(Named(host->FindChildByName(WideString(u"pad")), u"color1"));
+        ASSERT_TRUE(color);
+        Click(color);
+        ASSERT_TRUE(color->IsOpen()) << "the COLOR list did not open";
+        const RCPtr<LListBox> list = color->GetListBox();
+        ASSERT_FALSE(list->IsScrollBarShown(1)) << "the COLOR list shows all its items";
+        const PointT<double> before = Offset();
+        const PointT<double> listAt = list->GetOriginInRoot();
+        const PointT<int32_t> overList(int32_t(listAt.x + list->GetFrameRect().width / 2),
+                                       int32_t(listAt.y + list->GetFrameRect().height / 2));
+        const int32_t aimed = list->GetItemIndexAtPoint(PointT<int32_t>(
+            int32_t(list->GetFrameRect().width / 2), int32_t(list->GetFrameRect().height / 2)));
+        ASSERT_GE(aimed, 0);
+        // Over the list, up and down; beside it (over the picture), both
+        // ways and across.
+        const PointT<int32_t> beside(int32_t(kPictureX * scale), int32_t(VisibleArea().y + 10 * scale));
+        for (const auto& [point, modifiers, direction] :
+             {std::tuple{overList, 0u, kWheelAwayFromUser},
+              {overList, 0u, kWheelTowardsUser},
+              {overList, uint32_t(kMouseModShift), kWheelTowardsUser},
+              {beside, 0u, kWheelAwayFromUser},
+              {beside, 0u, kWheelTowardsUser},
+              {beside, uint32_t(kMouseModShift), kWheelAwayFromUser}})
+        {
+            for (int notch = 0; notch < 3; ++notch)
+                Wheel(point.x, point.y, modifiers, direction);
+            EXPECT_EQ(before.x, Offset().x) << point.x << "," << point.y << " direction " << direction;
+            EXPECT_EQ(before.y, Offset().y) << point.x << "," << point.y << " direction " << direction;
+            EXPECT_TRUE(color->IsOpen());
+            EXPECT_EQ(listAt.y, list->GetOriginInRoot().y) << "the list moved";
+            EXPECT_EQ(aimed,
+                      list->GetItemIndexAtPoint(PointT<int32_t>(int32_t(list->GetFrameRect().width / 2),
+                                                                int32_t(list->GetFrameRect().height / 2))))
+                << "the item under the pointer changed";
+        }
+        // Closed, the wheel is the page's again.
+        Key(VK::kEscape, 0);
+        ASSERT_FALSE(color->IsOpen());
+        Wheel(beside.x, beside.y, 0, kWheelAwayFromUser);
+        EXPECT_LT(Offset().y, before.y) << "the page no longer scrolls";
+
+        // A list with more items than it shows scrolls them under the wheel,
+        // the page staying.
+        const RCPtr<LComboBox> longer =
+            FirstOf<LComboBox>(host, [](LComboBox& c) { return c.IsVisible(true) && c.GetItemCount() > 20; });
+        ASSERT_TRUE(longer) << "no visible list of more than 20 items";
+        LScrollView::BringIntoView(RCPtr<LControl>(longer));
+        Pump();
+        Click(longer);
+        ASSERT_TRUE(longer->IsOpen());
+        const RCPtr<LListBox> scrolling = longer->GetListBox();
+        ASSERT_TRUE(scrolling->IsScrollBarShown(1));
+        const PointT<double> page0 = Offset();
+        const PointT<double> at = scrolling->GetOriginInRoot();
+        const double top = scrolling->GetScrollOffset().y;
+        Wheel(int32_t(at.x + 10 * scale), int32_t(at.y + 10 * scale), 0, kWheelTowardsUser);
+        EXPECT_GT(scrolling->GetScrollOffset().y, top) << "the long list did not scroll";
+        EXPECT_EQ(page0.y, Offset().y);
+        EXPECT_EQ(page0.x, Offset().x);
+        Key(VK::kEscape, 0);
+        ASSERT_FALSE(longer->IsOpen());
+
+        // The File menu open over the page: the wheel leaves the page.
+        const RCPtr<LComboMenu> file =
+            FirstOf<LComboMenu>(mainControl->FindChildByName(WideString(u"mainMenu")),
+                                [](LComboMenu& m) { return m.IsVisible(true); });
+        ASSERT_TRUE(file);
+        const PointT<double> title = file->GetOriginInRoot();
+        LeftClick(PointT<int32_t>(int32_t(title.x + 4 * scale), int32_t(title.y + 4 * scale)));
+        ASSERT_TRUE(file->IsOpen()) << "the File menu did not open";
+        const PointT<double> page1 = Offset();
+        Wheel(beside.x, beside.y, 0, kWheelAwayFromUser);
+        Wheel(beside.x, beside.y, 0, kWheelTowardsUser);
+        Wheel(beside.x, beside.y, 0, kWheelTowardsUser);
+        EXPECT_EQ(page1.y, Offset().y);
+        EXPECT_TRUE(file->IsOpen());
+        Key(VK::kEscape, 0);
+    }
 }
 
 } // namespace SV_TEST_LOCAL

@@ -51,6 +51,18 @@ void Settle()
     }
 }
 
+bool InputHandled()
+{
+    XSync(XDisplay(), False);
+    if (XPending(XDisplay()) != 0)
+        return false;
+    GdkEvent* next = gdk_display_peek_event(gdk_display_get_default());
+    if (next == nullptr)
+        return true;
+    gdk_event_free(next);
+    return false;
+}
+
 void MovePointer(int x, int y)
 {
     XTestFakeMotionEvent(XDisplay(), -1, x, y, CurrentTime);

@@ -55,6 +55,10 @@ inline bool HasDisplay()
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000);
 // Everything the X server and GTK have so far, handled.
 void Settle();
+// Whether every event the X server has sent so far (the input this process
+// gave through XTest included) has been handled: none waits in Xlib's or
+// GDK's queue.  It runs no loop, so a script step's condition may ask it.
+bool InputHandled();
 // The process's mapped top-level windows, in GTK's order (the innermost
 // one last).
 std::vector<GtkWidget*> MappedToplevels();

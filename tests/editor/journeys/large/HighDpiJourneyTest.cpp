@@ -1,7 +1,8 @@
 // The first start on a large screen of 192 dots per inch: the large skin,
 // its window of twice the size at the origin, and the skin's index kept in
-// the settings; the file choosers within that window. These tests run on an
-// X screen of their own, large enough for the window.
+// the settings; the file choosers within that window; on a screen not quite
+// as high, a window cut in height only.  These tests run on an X screen of
+// their own, large enough for the window.
 #include "editor/journeys/JourneySupport.h"
 
 #include <fstream>
@@ -50,6 +51,52 @@ TEST(Journey, J1_OnALargeScreenAt192DotsPerInchTheLargeSkinOpensAtTheOrigin)
     std::ifstream in(home.UserSettings());
     const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, settings.find("<key>CurrentSkinIndex</key><integer>0</integer>")) << settings;
+}
+
+// On a 2560 x 1600 screen the large skin's window is cut in height only: it
+// opens as wide as the page and its vertical bar, so no bar runs across, and
+// the wheel scrolls the page down.
+TEST(Journey, OnA2560By1600ScreenTheLargeSkinsWindowCutInHeightShowsOnlyTheVerticalBar)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 192.0; };
+    RectL client;
+    bool vertical = false;
+    bool horizontal = true;
+    double scrolled = 0;
+    const auto painted = [] { return MainWindow() != nullptr && !MainWindow()->IsPaintPending(); };
+    const Steps steps = Join({
+        StartSteps(),
+        {{MainWindowSettled,
+          [&]
+          {
+              MainWindow()->GetClientRect(client);
+              vertical = PageHolder()->IsScrollBarShown(1);
+              horizontal = PageHolder()->IsScrollBarShown(0);
+          }}},
+        WritePicture("highdpi-2560x1600-start"),
+        // The wheel over the keyboard picture, down.
+        {{painted,
+          []
+          {
+              const PointT<int32_t> at = OnScreen(*MainWindow(), 1480, 600);
+              MovePointer(at.x, at.y);
+              Click(5);
+          }},
+         {[&] { return painted() && PageHolder()->GetScrollOffset().y > 0; },
+          [&] { scrolled = PageHolder()->GetScrollOffset().y; }}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    EXPECT_EQ(2424, client.width) << "the page (2400) and the vertical bar (24)";
+    EXPECT_LT(client.height, 1700);
+    EXPECT_TRUE(vertical);
+    EXPECT_FALSE(horizontal) << "a bar runs across";
+    EXPECT_GT(scrolled, 0.0);
 }
 
 // GTK at 192 dots per inch, as a desktop scaled twice (GDK_DPI_SCALE=2)

@@ -2,14 +2,16 @@
 // the window opens smaller than the page, the page shows its scroll bars
 // under the fixed menu bar and tabs, and the controls beyond the window's
 // edges are reached with the wheel (Shift: across) or by dragging a bar's
-// thumb, then selected with a click.  These tests run on an X screen of
-// their own, of that size.
+// thumb, then selected with a click; an open drop-down list keeps the
+// wheel from the page under it.  These tests run on an X screen of their
+// own, of that size.
 //
 // With SV_JOURNEY_PICTURES naming a folder, the window's pictures are
 // written there (to look at them; nothing compares them).
 #include "editor/journeys/JourneySupport.h"
 
 #include "framework/controlbase/TabControl.h"
+#include "framework/controls/ComboBox.h"
 #include "framework/controls/Scrollbar.h"
 
 #include <X11/keysym.h>
@@ -372,6 +374,260 @@ TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
     EXPECT_EQ(40.0, seen.tabs.y);
     EXPECT_NE(std::string::npos, seen.faderHeader.find('9')) << seen.faderHeader;
     EXPECT_TRUE(seen.bottomInView);
+}
+
+// The pad panel's first COLOR drop-down on the user page.
+RCPtr<LComboBox> PadColor()
+{
+    const RCPtr<LControl> host = OnPage(LDeviceView::kUserPageName, u"editPanel");
+    const RCPtr<LControl> pad = host ? host->FindChildByName(WideString(u"pad")) : RCPtr<LControl>();
+    const RCPtr<LControl> color = pad ? FindNamed(pad, u"color1") : RCPtr<LControl>();
+    return DynamicCastRCPtr<LComboBox>(color ? color->FindChildByName(WideString(u"comboBox"))
+                                             : RCPtr<LControl>());
+}
+
+bool PadColorOpen()
+{
+    const RCPtr<LComboBox> color = PadColor();
+    return color && color->IsOpen();
+}
+
+// The item of a list under a window point (-1: none).
+int32_t ItemAt(const RCPtr<LListBox>& list, PointT<int32_t> point)
+{
+    const PointT<double> at = list->GetOriginInRoot();
+    return list->GetItemIndexAtPoint(PointT<int32_t>(point.x - int32_t(at.x), point.y - int32_t(at.y)));
+}
+
+// Turns the wheel count notches over a window point (X button 4 away from
+// the user, 5 towards), then waits until the program has handled them and
+// painted what came of them.
+Steps Notches(std::function<PointT<int32_t>()> point, unsigned button, int count)
+{
+    Steps steps;
+    for (int i = 0; i < count; ++i)
+    {
+        steps.push_back({Painted, [point, button]
+                         {
+                             const PointT<int32_t> p = point();
+                             const PointT<int32_t> at = OnScreen(*MainWindow(), p.x, p.y);
+                             MovePointer(at.x, at.y);
+                             Click(button);
+                         }});
+    }
+    steps.push_back({[] { return InputHandled() && Painted(); }, nullptr});
+    return steps;
+}
+
+struct ListSeen
+{
+    bool scrolledToBottom = false;
+    PointT<double> pageAtOpen;
+    PointT<int32_t> overList;
+    PointT<int32_t> beside;
+    double listY = 0;
+    int32_t aimed = -1;
+    // After three notches up over the list.
+    PointT<double> pageAfterList;
+    double listYAfter = 0;
+    int32_t aimedAfter = -1;
+    bool openAfterList = false;
+    // After notches up and down beside it.
+    PointT<double> pageAfterBeside;
+    bool openAfterBeside = false;
+    // Once it is closed.
+    PointT<double> pageAfterClose;
+};
+
+// Pad NT:36 selected, the page scrolled to its bottom, the pad's first
+// COLOR drop-down opened; the wheel turned over the open list, then beside
+// it, then once more after Escape closed the list.
+Steps TurnTheWheelOverAnOpenList(double scale, const std::string& pictures, ListSeen& seen)
+{
+    const auto pad1 = [] { return ViewButton(LDeviceView::kUserPageName, u"padGroup", u"pad1"); };
+    return Join({
+        ShowPage(LDeviceView::kUserPageName),
+        ClickUntil(
+            pad1, [] { return PanelShown(LDeviceView::kUserPageName, u"pad"); }, "pad NT:36"),
+        DragThumb([] { return Thumb(1); }, 0, int32_t(1000 * scale),
+                  [] { return PageHolder()->GetScrollOffset().y == PageHolder()->GetScrollRange().height; },
+                  "down to the page's bottom"),
+        {{Painted, [&seen] { seen.scrolledToBottom = PageHolder()->GetScrollRange().height > 0; }}},
+        ClickUntil([] { return RCPtr<LControl>(PadColor()); }, PadColorOpen, "the COLOR drop-down"),
+        {{[] { return Painted() && PadColorOpen(); },
+          [&seen, scale]
+          {
+              const RCPtr<LListBox> list = PadColor()->GetListBox();
+              const PointT<double> at = list->GetOriginInRoot();
+              const RectD& frame = list->GetFrameRect();
+              seen.pageAtOpen = PageHolder()->GetScrollOffset();
+              seen.listY = at.y;
+              seen.overList =
+                  PointT<int32_t>(int32_t(at.x + frame.width / 2), int32_t(at.y + frame.height / 2));
+              // Beside the list, over the page: the pad panel's title,
+              // which leaves the wheel to the page.
+              const RCPtr<LControl> host = OnPage(LDeviceView::kUserPageName, u"editPanel");
+              const RCPtr<LControl> title =
+                  host->FindChildByName(WideString(u"pad"))->FindChildByName(WideString(u"label"));
+              const PointT<double> titleAt = title->GetOriginInRoot();
+              seen.beside = PointT<int32_t>(int32_t(titleAt.x + 20 * scale),
+                                            int32_t(titleAt.y + title->GetFrameRect().height / 2));
+          }}},
+        // The pointer over the list's middle; the item there is the one the
+        // user aims at.
+        {{Painted,
+          [&seen]
+          {
+              const PointT<int32_t> at = OnScreen(*MainWindow(), seen.overList.x, seen.overList.y);
+              MovePointer(at.x, at.y);
+          }},
+         {[] { return InputHandled() && Painted(); },
+          [&seen] { seen.aimed = ItemAt(PadColor()->GetListBox(), seen.overList); }}},
+        WritePicture(pictures + "-list-open"),
+        Notches([&seen] { return seen.overList; }, 4, 3),
+        {{nullptr,
+          [&seen]
+          {
+              seen.pageAfterList = PageHolder()->GetScrollOffset();
+              seen.openAfterList = PadColorOpen();
+              if (seen.openAfterList)
+              {
+                  seen.listYAfter = PadColor()->GetListBox()->GetOriginInRoot().y;
+                  seen.aimedAfter = ItemAt(PadColor()->GetListBox(), seen.overList);
+              }
+          }}},
+        WritePicture(pictures + "-list-after-wheel"),
+        Notches([&seen] { return seen.beside; }, 4, 2),
+        Notches([&seen] { return seen.beside; }, 5, 2),
+        {{nullptr,
+          [&seen]
+          {
+              seen.pageAfterBeside = PageHolder()->GetScrollOffset();
+              seen.openAfterBeside = PadColorOpen();
+          }}},
+        {{Painted, [] { Tap(XK_Escape); }}},
+        {{[] { return Painted() && !PadColorOpen(); }, nullptr}},
+        Notches([&seen] { return seen.beside; }, 4, 1),
+        {{nullptr, [&seen] { seen.pageAfterClose = PageHolder()->GetScrollOffset(); }}},
+    });
+}
+
+void ExpectTheListKeptTheWheel(const ListSeen& seen)
+{
+    EXPECT_TRUE(seen.scrolledToBottom);
+    EXPECT_GE(seen.aimed, 0) << "no item under the pointer";
+    EXPECT_TRUE(seen.openAfterList) << "the wheel closed the list";
+    EXPECT_EQ(seen.pageAtOpen.y, seen.pageAfterList.y) << "the wheel over the list scrolled the page";
+    EXPECT_EQ(seen.pageAtOpen.x, seen.pageAfterList.x);
+    EXPECT_EQ(seen.listY, seen.listYAfter) << "the list moved";
+    EXPECT_EQ(seen.aimed, seen.aimedAfter) << "the item under the pointer changed";
+    EXPECT_EQ(seen.pageAtOpen.y, seen.pageAfterBeside.y) << "the wheel beside the list scrolled the page";
+    EXPECT_TRUE(seen.openAfterBeside);
+    EXPECT_LT(seen.pageAfterClose.y, seen.pageAtOpen.y) << "with the list closed the wheel no longer scrolls";
+}
+
+TEST(Journey, OnA1024By768ScreenAnOpenDropDownListKeepsTheWheelFromThePage)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    ListSeen seen;
+    EXPECT_EQ(0, editor.Run(Join(
+                     {StartSteps(), TurnTheWheelOverAnOpenList(1, "skin1-1022x743", seen), ExitSteps()})));
+    ExpectTheListKeptTheWheel(seen);
+}
+
+TEST(Journey, OnA1024By768ScreenTheLargeSkinsOpenDropDownListKeepsTheWheelFromThePage)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 192.0; };
+    ListSeen seen;
+    const Steps steps = Join({
+        StartSteps(),
+        {{Painted,
+          []
+          {
+              gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
+              gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
+          }},
+         {[]
+          {
+              RectL client;
+              MainWindow()->GetClientRect(client);
+              return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
+          },
+          nullptr}},
+        TurnTheWheelOverAnOpenList(2, "highdpi-1022x743", seen),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    ExpectTheListKeptTheWheel(seen);
+}
+
+// A window cut in height only: on a 1366 x 768 screen, one of the
+// commonest laptop screens, the window opens as wide as the page and its
+// vertical bar, so no bar runs across; it cannot be made wider than that,
+// and the wheel still scrolls the page down.
+TEST(Journey, OnA1366By768ScreenTheWindowCutInHeightShowsOnlyTheVerticalBar)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    Seen seen;
+    RectL narrower;
+    RectL widened;
+    bool horizontalAfter = true;
+    const auto clientWidth = []
+    {
+        RectL client;
+        MainWindow()->GetClientRect(client);
+        return client.width;
+    };
+    const Steps steps = Join({
+        StartSteps(),
+        ShowPage(LDeviceView::kUserPageName),
+        {{MainWindowSettled, nullptr}},
+        ReadStart(seen),
+        WritePicture("skin1-1366x768-start"),
+        WheelUntil(
+            OverPicture(1), 5, false, [] { return PageHolder()->GetScrollOffset().y > 0; }, "a step down"),
+        // Made narrower, then asked for more than the page and its bar.
+        {{Painted, [] { gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), 1100, 700); }},
+         {[&] { return Painted() && clientWidth() == 1100; },
+          [&]
+          {
+              MainWindow()->GetClientRect(narrower);
+              gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), 1300, 700);
+          }},
+         {[&] { return Painted() && clientWidth() != 1100; },
+          [&]
+          {
+              MainWindow()->GetClientRect(widened);
+              horizontalAfter = PageHolder()->IsScrollBarShown(0);
+          }}},
+        WritePicture("skin1-1366x768-widened"),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+
+    EXPECT_EQ(1212, seen.client.width) << "the page (1200) and the vertical bar (12)";
+    EXPECT_LT(seen.client.height, 850);
+    EXPECT_TRUE(seen.vertical);
+    EXPECT_FALSE(seen.horizontal) << "a bar runs across";
+    EXPECT_FALSE(seen.faderOutside) << "the ninth fader is cut at the start";
+    EXPECT_EQ(1100, narrower.width);
+    EXPECT_EQ(1212, widened.width) << "the window grew beyond the page and its bar";
+    EXPECT_FALSE(horizontalAfter);
 }
 
 } // namespace SV_TEST_LOCAL
