@@ -4,8 +4,11 @@
 // rectangle a top control insists on, and dropped files passed up.
 #include "MouseTestSupport.h"
 
+#include "framework/controlbase/ControlRoles.h"
+
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -471,6 +474,106 @@ TEST(ControlMouseTest, TheWheelWalksUpTheParentsAndPastUnclippedControlsByPositi
     EXPECT_EQ(-1, f.Find(u"p")->OnMouseWheelHorizontal(RCPtr<LMouseWheelParam>()));
 }
 
+// A probe that opens over the others: open itself (a list, a menu), or the
+// owner of the part it opens (a drop-down control's panel).
+class PopupProbe : public MouseProbe, public IPopupControl
+{
+public:
+    using MouseProbe::MouseProbe;
+    bool IsPopupOpen() override { return open; }
+    bool open = false;
+};
+
+TEST(ControlMouseTest, WhileAPopupIsOpenTheWheelGoesNoFurtherThanThePopup)
+{
+    // root; page (10, 10, 300 x 250) with field (20, 20 in the page) and
+    // the list (20, 100), unclipped, with its item; owner (250, 20), whose
+    // unclipped drop (0, 20 under it) holds row.
+    const std::string popupAttributes = "ClipToParent=\"False\" Z_Order=\"100\"";
+    const std::string scene = Box("root", 0, 0, 400, 300, "L_white",
+                                  Box("page", 10, 10, 300, 250, "L_gray",
+                                      Box("field", 20, 20, 100, 30, "L_green") +
+                                          Box("list", 20, 100, 120, 80, "L_red",
+                                              Box("item", 10, 10, 100, 20, "L_blue"), popupAttributes)) +
+                                      Box("owner", 250, 20, 80, 20, "L_green",
+                                          Box("drop", 0, 20, 120, 100, "L_red",
+                                              Box("row", 10, 10, 100, 20, "L_blue"), popupAttributes)));
+    struct Case
+    {
+        const char* why;
+        const char16_t* open; // the probe whose popup is open, or none
+        int32_t x, y;
+        std::vector<std::pair<const char16_t*, SVRESULT>> answers; // others decline (1)
+        SVRESULT result;
+        Lines asked;
+    };
+    const Case cases[] = {
+        {"nothing open: up the parents, then from the focus control up",
+         nullptr,
+         40,
+         40,
+         {},
+         1,
+         {"field OnMouseWheel", "page OnMouseWheel", "root OnMouseWheel", "owner OnMouseWheel",
+          "root OnMouseWheel"}},
+        {"over an open list: up to the list, no further",
+         u"list",
+         45,
+         125,
+         {},
+         S_OK,
+         {"item OnMouseWheel", "list OnMouseWheel"}},
+        {"the list's item takes it", u"list", 45, 125, {{u"item", S_OK}}, S_OK, {"item OnMouseWheel"}},
+        {"beside an open list: nobody", u"list", 40, 40, {{u"page", S_OK}}, S_OK, {}},
+        {"over an open drop-down's part: up to the part",
+         u"owner",
+         270,
+         60,
+         {},
+         S_OK,
+         {"row OnMouseWheel", "drop OnMouseWheel"}},
+        {"over the drop-down control itself: nobody", u"owner", 260, 35, {}, S_OK, {}},
+        {"beside an open drop-down: not the page under it", u"owner", 40, 40, {{u"page", S_OK}}, S_OK, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        MouseFixture f(std::regex_replace(scene, std::regex("Test.Input\" Name=\"(list|owner)\""),
+                                          "Test.Popup\" Name=\"$1\""));
+        f.factory->RegisterControl(WideString(u"Test.Popup"), &CreateControlOfClass<PopupProbe>);
+        ASSERT_TRUE(f.Show(u"root"));
+        PopupProbe* list = dynamic_cast<PopupProbe*>(f.Find(u"list"));
+        PopupProbe* owner = dynamic_cast<PopupProbe*>(f.Find(u"owner"));
+        ASSERT_TRUE(list && owner);
+        if (c.open != nullptr)
+            dynamic_cast<PopupProbe*>(f.Find(c.open))->open = true;
+        // The drop-down control has the focus, as an open one does.
+        f.window->SetFocusControl(RCPtr<LControl>(owner));
+        for (const auto& answer : c.answers)
+            f.Find(answer.first)->wheelAnswer = answer.second;
+        f.Move(c.x, c.y);
+        Journal().clear();
+        EXPECT_EQ(c.result, f.window->OnMouseWheel(PointT<int32_t>(c.x, c.y), 0, kWheelAwayFromUser));
+        EXPECT_EQ(c.asked, Entries({"root OnMouse", "page OnMouse", "field OnMouse", "list OnMouse",
+                                    "item OnMouse", "owner OnMouse", "drop OnMouse", "row OnMouse"}));
+    }
+
+    // An open popup that is hidden is no popup: the wheel goes its usual way.
+    MouseFixture f(
+        std::regex_replace(scene, std::regex("Test.Input\" Name=\"list\""), "Test.Popup\" Name=\"list\""));
+    f.factory->RegisterControl(WideString(u"Test.Popup"), &CreateControlOfClass<PopupProbe>);
+    ASSERT_TRUE(f.Show(u"root"));
+    PopupProbe* list = dynamic_cast<PopupProbe*>(f.Find(u"list"));
+    ASSERT_TRUE(list);
+    list->open = true;
+    list->SetVisible(false);
+    f.Find(u"page")->wheelAnswer = S_OK;
+    f.Move(40, 40);
+    Journal().clear();
+    EXPECT_EQ(S_OK, f.window->OnMouseWheel(PointT<int32_t>(40, 40), 0, kWheelAwayFromUser));
+    EXPECT_EQ((Lines{"field OnMouseWheel", "page OnMouseWheel"}), Entries({"field OnMouse", "page OnMouse"}));
+}
+
 TEST(ControlMouseTest, MalformedEventsAreRefusedWithoutEffect)
 {
     MouseFixture f(kScene);
@@ -644,4 +747,4 @@ TEST(ControlMouseTest, DroppedFilesArePassedUpToAControlThatTakesThem)
     EXPECT_EQ(Lines{"root DropFiles 2"}, Journal());
 }
 
-} // namespace
+} // namespace SV_TEST_LOCAL
