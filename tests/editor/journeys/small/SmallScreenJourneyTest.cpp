@@ -311,6 +311,23 @@ constexpr int32_t kSmallHeight = 743;
 
 // The large skin's window made that small (where it opens on such a screen
 // is the window placement's business).
+Steps MadeAsSmallAsTheNormalSkinsWindow()
+{
+    return {{Painted,
+             []
+             {
+                 gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
+                 gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
+             }},
+            {[]
+             {
+                 RectL client;
+                 MainWindow()->GetClientRect(client);
+                 return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
+             },
+             nullptr}};
+}
+
 TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
 {
     SV_REQUIRE_DISPLAY();
@@ -335,20 +352,7 @@ TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
     const Steps steps = Join({
         StartSteps(),
         {{nullptr, [&] { skin = App()->GetControlFactory()->GetCurrentSkinIndex(); }}},
-        // Made as small as the other skin's window opens on this screen.
-        {{Painted,
-          []
-          {
-              gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
-              gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
-          }},
-         {[]
-          {
-              RectL client;
-              MainWindow()->GetClientRect(client);
-              return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
-          },
-          nullptr}},
+        MadeAsSmallAsTheNormalSkinsWindow(),
         ShowPage(LDeviceView::kUserPageName),
         ReadStart(seen),
         WritePicture("highdpi-1022x743-start"),
@@ -551,19 +555,7 @@ TEST(Journey, OnA1024By768ScreenTheLargeSkinsOpenDropDownListKeepsTheWheelFromTh
     ListSeen seen;
     const Steps steps = Join({
         StartSteps(),
-        {{Painted,
-          []
-          {
-              gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
-              gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
-          }},
-         {[]
-          {
-              RectL client;
-              MainWindow()->GetClientRect(client);
-              return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
-          },
-          nullptr}},
+        MadeAsSmallAsTheNormalSkinsWindow(),
         TurnTheWheelOverAnOpenList(2, "highdpi-1022x743", seen),
         ExitSteps(),
     });
