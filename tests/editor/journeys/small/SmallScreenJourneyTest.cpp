@@ -468,14 +468,14 @@ Steps TurnTheWheelOverAnOpenList(double scale, const std::string& pictures, List
               seen.listY = at.y;
               seen.overList =
                   PointT<int32_t>(int32_t(at.x + frame.width / 2), int32_t(at.y + frame.height / 2));
-              // Beside the list, over the page: the pad panel's title,
-              // which leaves the wheel to the page.
+              // Beside the list, over the page: the pad panel's empty part
+              // left of the list's bottom, below the panel's fields, which
+              // leaves the wheel to the page.
               const RCPtr<LControl> host = OnPage(LDeviceView::kUserPageName, u"editPanel");
               const RCPtr<LControl> title =
                   host->FindChildByName(WideString(u"pad"))->FindChildByName(WideString(u"label"));
-              const PointT<double> titleAt = title->GetOriginInRoot();
-              seen.beside = PointT<int32_t>(int32_t(titleAt.x + 20 * scale),
-                                            int32_t(titleAt.y + title->GetFrameRect().height / 2));
+              seen.beside = PointT<int32_t>(int32_t(title->GetOriginInRoot().x + 20 * scale),
+                                            int32_t(at.y + frame.height - 10 * scale));
           }}},
         // The pointer over the list's middle; the item there is the one the
         // user aims at.
