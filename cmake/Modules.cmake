@@ -7,7 +7,7 @@
 # neighbour's is mended (the program's sources keep such helpers in names
 # of their own), not left out.
 option(SV_UNITY_SOURCES "Compile each library's sources in units of a few files each" ON)
-set(SV_UNITY_SOURCES_BATCH 8 CACHE STRING "Library sources per unity source")
+set(SV_UNITY_SOURCES_BATCH 16 CACHE STRING "Library sources per unity source")
 if(SV_UNITY_SOURCES)
   # A unit in the build folder names its files from there ("../../src/..."):
   # the paths in messages and debug information are taken to the

@@ -44,7 +44,7 @@ set(SV_TEST_ONLY "" CACHE STRING "Compile only the test files whose text matches
 # standing in for the library's), files without tests and files that
 # include Xlib's own headers compile on their own.
 option(SV_UNITY_TESTS "Compile the test files in units of a few files each" ON)
-set(SV_UNITY_BATCH 6 CACHE STRING "Test files per unity source")
+set(SV_UNITY_BATCH 24 CACHE STRING "Test files per unity source")
 
 # sv_unity_sources(name out_var sources...)
 # Writes the unity sources of test program <name> under the build folder and
@@ -71,6 +71,23 @@ function(sv_unity_sources name out_var)
   set(${out_var} ${_units} ${_alone} PARENT_SCOPE)
 endfunction()
 
+# sv_add_test_support(name SOURCES files... LIBS libs...)
+# Test helpers that several test programs link (the display helpers, the
+# journeys' support) compile once, as an object library with the test
+# programs' own options, and each program links it; a program whose folder
+# holds such a file leaves it out of its own files.  The files are named
+# relative to the repository.
+function(sv_add_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE SV_TEST_LOCAL=)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} ${SV_GTEST_LIBS})
+  target_compile_options(${name} PRIVATE -O0 ${SV_TEST_DEBUG_INFO} ${SV_NO_FUZZ_COVERAGE})
+  set_property(GLOBAL APPEND PROPERTY SV_TEST_SUPPORT_FILES ${ARG_SOURCES})
+endfunction()
+
 # sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD]] [EXCLUDE sub-folders...])
 # One test executable per subsystem; every .cpp under dir is one of its files.
 function(sv_add_test name dir)
@@ -79,6 +96,11 @@ function(sv_add_test name dir)
   foreach(_sub IN LISTS ARG_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_sub}/")
   endforeach()
+  # Shared helpers compile once, in their own library (sv_add_test_support).
+  get_property(_shared GLOBAL PROPERTY SV_TEST_SUPPORT_FILES)
+  if(_shared)
+    list(REMOVE_ITEM _srcs ${_shared})
+  endif()
   if(SV_TEST_ONLY)
     # Only the files that hold a test named by SV_TEST_ONLY, and the
     # helpers, which hold no test; a program left with no such test is not
@@ -108,6 +130,8 @@ function(sv_add_test name dir)
     set(_build_srcs ${_srcs})
   endif()
   add_executable(${name} ${_build_srcs})
+  # Its files, for sv_test_runs.
+  set_property(TARGET ${name} PROPERTY SV_TEST_FILES ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   # A test file's own helpers live in "namespace SV_TEST_LOCAL": anonymous
   # when the file compiles on its own, a namespace of the file's own in a
@@ -151,4 +175,32 @@ function(sv_add_test name dir)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
   endif()
+endfunction()
+
+# sv_test_runs(test MACRO program)
+# The test program starts <program>, made before it, and finds it by the
+# path MACRO (sv_build_paths).  A program that compiles only some of its test
+# files (SV_TEST_ONLY) waits only for the programs those files name: the
+# ThreadSanitizer build's control-base stress tests need no skin-render, and
+# so not the editor's libraries it links.
+function(sv_test_runs test macro program)
+  if(NOT TARGET ${test} OR NOT TARGET ${program})
+    return()
+  endif()
+  if(SV_TEST_ONLY)
+    get_target_property(_files ${test} SV_TEST_FILES)
+    set(_named FALSE)
+    foreach(_file IN LISTS _files)
+      file(READ "${_file}" _text)
+      string(FIND "${_text}" "${macro}" _at)
+      if(NOT _at EQUAL -1)
+        set(_named TRUE)
+      endif()
+    endforeach()
+    if(NOT _named)
+      return()
+    endif()
+  endif()
+  add_dependencies(${test} ${program})
+  sv_build_paths(${test} ${macro} "TARGET:${program}")
 endfunction()
