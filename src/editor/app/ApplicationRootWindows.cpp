@@ -101,9 +101,9 @@ SVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType)
     GetClientSizeLimits(layout, minWidth, minHeight, maxWidth, maxHeight);
     if (setup.resizable)
     {
-        window->SetClientSizeLimits(minWidth, minHeight, maxWidth, maxHeight);
-        // Once the page is there, the largest size follows the window's:
-        // no wider or higher than the page and the bars it shows need.
+        // The layout's limits, applied at once; once the page is there, the
+        // largest size follows the window's: no wider or higher than the
+        // page and the bars it shows need.
         window->SetClientSizeLimitsRule(
             [window, minWidth, minHeight, maxWidth, maxHeight](int32_t width, int32_t height,
                                                                int32_t& outMinWidth, int32_t& outMinHeight,

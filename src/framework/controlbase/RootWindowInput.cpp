@@ -36,6 +36,7 @@ PointT<int32_t> ToControl(LControl& control, const PointT<int32_t>& point)
 // walked.
 void CollectOpenPopups(const LControl& control, std::vector<const LControl*>& out)
 {
+    IPopupControl* owner = dynamic_cast<IPopupControl*>(const_cast<LControl*>(&control));
     const int32_t count = control.GetChildCount();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -45,7 +46,6 @@ void CollectOpenPopups(const LControl& control, std::vector<const LControl*>& ou
         if (!child->ClipsToParent())
         {
             IPopupControl* popup = dynamic_cast<IPopupControl*>(const_cast<LControl*>(child));
-            IPopupControl* owner = dynamic_cast<IPopupControl*>(const_cast<LControl*>(&control));
             if ((popup != nullptr && popup->IsPopupOpen()) || (owner != nullptr && owner->IsPopupOpen()))
                 out.push_back(child);
         }
