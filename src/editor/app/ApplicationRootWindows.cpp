@@ -97,25 +97,24 @@ SVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType)
         return E_FAIL;
 
     window->SetIcons(GetProgramIcons());
-    int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-    GetClientSizeLimits(layout, minWidth, minHeight, maxWidth, maxHeight);
+    const ClientSizeLimits layoutLimits = GetClientSizeLimits(layout);
     if (setup.resizable)
     {
         // The layout's limits, applied at once; once the page is there, the
         // largest size follows the window's: no wider or higher than the
         // page and the bars it shows need.
         window->SetClientSizeLimitsRule(
-            [window, minWidth, minHeight, maxWidth, maxHeight](int32_t width, int32_t height,
-                                                               int32_t& outMinWidth, int32_t& outMinHeight,
-                                                               int32_t& outMaxWidth, int32_t& outMaxHeight)
+            [window, layoutLimits](int32_t width, int32_t height, int32_t& outMinWidth, int32_t& outMinHeight,
+                                   int32_t& outMaxWidth, int32_t& outMaxHeight)
             {
-                outMinWidth = minWidth;
-                outMinHeight = minHeight;
-                outMaxWidth = maxWidth;
-                outMaxHeight = maxHeight;
                 PageWindowFit fit;
-                if (FindPageWindowFit(window->GetRootWindow(), fit))
-                    TrimMaxSizeToPage(fit, width, height, outMaxWidth, outMaxHeight);
+                const bool found = FindPageWindowFit(window->GetRootWindow(), fit);
+                const ClientSizeLimits limits =
+                    GetMainWindowLimits(layoutLimits, found ? &fit : nullptr, width, height);
+                outMinWidth = limits.minWidth;
+                outMinHeight = limits.minHeight;
+                outMaxWidth = limits.maxWidth;
+                outMaxHeight = limits.maxHeight;
             });
     }
 
@@ -151,29 +150,20 @@ void LApplicationBase::RestoreWindowPlacement()
     // (once the main control is there) keeps a limited window no larger than
     // the page and the bars it shows need, and a window cut in one direction
     // only grows by the one bar it shows.
-    int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    ClientSizeLimits layoutLimits;
     if (const RCPtr<LControlFactory>& factory = GetControlFactory())
     {
         const RCPtr<LControlDescriptor>& descriptor = factory->FindSkinDescriptor(GetMainControlName());
         if (descriptor && descriptor->GetLayoutDescriptor())
-            GetClientSizeLimits(*descriptor->GetLayoutDescriptor(), minWidth, minHeight, maxWidth, maxHeight);
+            layoutLimits = GetClientSizeLimits(*descriptor->GetLayoutDescriptor());
     }
     const RCPtr<LRootWindow>& root = window->GetRootWindow();
     std::optional<PageWindowFit> fit;
     if (PageWindowFit found; FindPageWindowFit(root, found))
         fit = found;
-    const ClientSizeConstraint constrain = [=](int32_t& width, int32_t& height)
-    {
-        int32_t largestWidth = maxWidth;
-        int32_t largestHeight = maxHeight;
-        if (fit)
-            TrimMaxSizeToPage(*fit, width, height, largestWidth, largestHeight);
-        if (largestWidth > 0)
-            width = std::min(width, largestWidth);
-        if (largestHeight > 0)
-            height = std::min(height, largestHeight);
-        width = std::max(width, minWidth);
-        height = std::max(height, minHeight);
+    const ClientSizeConstraint constrain = [=](int32_t& width, int32_t& height) {
+        KeepWithinLimits(GetMainWindowLimits(layoutLimits, fit ? &*fit : nullptr, width, height), width,
+                         height);
     };
     const PageWindowFit* pageFit = fit ? &*fit : nullptr;
     if (!saved)
@@ -181,21 +171,27 @@ void LApplicationBase::RestoreWindowPlacement()
         const RectL rect =
             FitMainWindowRect(window->GetPlacement().normalClientRect, desktop, constrain, pageFit);
         window->SetClientRect(rect.x, rect.y, rect.width, rect.height);
+        window->RefreshClientSizeLimits();
         return;
     }
     // The record holds the whole window: the frame goes back where it was,
     // the client area within it keeps to the limits, and the whole stays on
     // the desktop.
     const RectL frame = saved->GetNormalRect();
-    window->PlaceByFrame([frame, desktop, constrain, fit](const Platform::OSWindow::FrameBorders& borders) {
-        const int32_t across = borders.left + borders.right;
-        const int32_t down = borders.top + borders.bottom;
-        const RectL client(frame.x + borders.left, frame.y + borders.top, std::max(1, frame.width - across),
-                           std::max(1, frame.height - down));
-        const RectL inner(desktop.x + borders.left, desktop.y + borders.top, std::max(1, desktop.width - across),
-                          std::max(1, desktop.height - down));
-        return FitMainWindowRect(client, inner, constrain, fit ? &*fit : nullptr);
-    });
+    window->PlaceByFrame(
+        frame,
+        [frame, desktop, constrain, fit](const Platform::OSWindow::FrameBorders& borders)
+        {
+            const int32_t across = borders.left + borders.right;
+            const int32_t down = borders.top + borders.bottom;
+            const RectL client(frame.x + borders.left, frame.y + borders.top,
+                               std::max(1, frame.width - across), std::max(1, frame.height - down));
+            const RectL inner(desktop.x + borders.left, desktop.y + borders.top,
+                              std::max(1, desktop.width - across), std::max(1, desktop.height - down));
+            return FitMainWindowRect(client, inner, constrain, fit ? &*fit : nullptr);
+        });
+    // The limits of the size it opens at, now that the page is there.
+    window->RefreshClientSizeLimits();
 }
 
 int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool separate, bool systemMenu,

@@ -78,13 +78,10 @@ void ApplyWindowStyle(uint32_t style, bool dialogFrame, Platform::OSWindowSetup&
     setup.dialogFrame = dialogFrame;
 }
 
-void GetClientSizeLimits(const LLayoutDescriptor& layout, int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
-                         int32_t& maxHeight)
+ClientSizeLimits GetClientSizeLimits(const LLayoutDescriptor& layout)
 {
-    minWidth = AbsoluteLimit(layout.GetMinSize(0));
-    minHeight = AbsoluteLimit(layout.GetMinSize(1));
-    maxWidth = AbsoluteLimit(layout.GetMaxSize(0));
-    maxHeight = AbsoluteLimit(layout.GetMaxSize(1));
+    return ClientSizeLimits{AbsoluteLimit(layout.GetMinSize(0)), AbsoluteLimit(layout.GetMinSize(1)),
+                            AbsoluteLimit(layout.GetMaxSize(0)), AbsoluteLimit(layout.GetMaxSize(1))};
 }
 
 void TrimMaxSizeToPage(const PageWindowFit& fit, int32_t width, int32_t height, int32_t& maxWidth,
@@ -94,6 +91,25 @@ void TrimMaxSizeToPage(const PageWindowFit& fit, int32_t width, int32_t height, 
         maxWidth = std::min(maxWidth, fit.fullWidth);
     if (maxHeight > 0 && width >= fit.fullWidth)
         maxHeight = std::min(maxHeight, fit.fullHeight);
+}
+
+ClientSizeLimits GetMainWindowLimits(const ClientSizeLimits& layout, const PageWindowFit* fit, int32_t width,
+                                     int32_t height)
+{
+    ClientSizeLimits limits = layout;
+    if (fit != nullptr)
+        TrimMaxSizeToPage(*fit, width, height, limits.maxWidth, limits.maxHeight);
+    return limits;
+}
+
+void KeepWithinLimits(const ClientSizeLimits& limits, int32_t& width, int32_t& height)
+{
+    if (limits.maxWidth > 0)
+        width = std::min(width, limits.maxWidth);
+    if (limits.maxHeight > 0)
+        height = std::min(height, limits.maxHeight);
+    width = std::max(width, limits.minWidth);
+    height = std::max(height, limits.minHeight);
 }
 
 void GrowForOneBar(const PageWindowFit& fit, int32_t roomWidth, int32_t roomHeight, int32_t& width,

@@ -60,13 +60,32 @@ uint32_t GetRootWindowStyle(bool systemMenu, bool minimizeBox, bool maximizeBox,
 // dialogFrame for a window owned by another.
 void ApplyWindowStyle(uint32_t style, bool dialogFrame, Platform::OSWindowSetup& setup);
 
+// A window's client size limits; 0 for none on that side.
+struct ClientSizeLimits
+{
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    int32_t maxWidth = 0;
+    int32_t maxHeight = 0;
+    bool operator==(const ClientSizeLimits&) const = default;
+};
+
 // The client size limits of a layout: the "Self" limits with an absolute
 // size above 0, each side 0 when it has none.
-void GetClientSizeLimits(const LLayoutDescriptor& layout, int32_t& minWidth, int32_t& minHeight, int32_t& maxWidth,
-                         int32_t& maxHeight);
+ClientSizeLimits GetClientSizeLimits(const LLayoutDescriptor& layout);
 
 // Fits a proposed client size (width, height in and out).
 using ClientSizeConstraint = std::function<void(int32_t& width, int32_t& height)>;
+
+// The main window's limits at its client size (width, height): its
+// layout's, the maxima trimmed to the page (TrimMaxSizeToPage) when a fit is
+// given.
+ClientSizeLimits GetMainWindowLimits(const ClientSizeLimits& layout, const PageWindowFit* fit, int32_t width,
+                                     int32_t height);
+
+// A client size brought within limits: no larger than a maximum, then no
+// smaller than a minimum.
+void KeepWithinLimits(const ClientSizeLimits& limits, int32_t& width, int32_t& height);
 
 // The largest client size of a window whose page scrolls, at its size
 // (width, height): the maxima (0: none, left so) no larger than the page and

@@ -273,10 +273,9 @@ void LGLRenderer::ShowError(const char16_t* messageId)
                                    RenderServices::kMessageBoxIconWarning);
 }
 
-LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& renderer, Platform::WindowTarget* targetWindow,
+LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& renderer, Platform::WindowTarget* /*window*/,
                          TickClock clock)
-    : fontRenderer(renderer), window(targetWindow),
-      tickClock(clock ? std::move(clock) : TickClock(&SystemTickCount))
+    : fontRenderer(renderer), tickClock(clock ? std::move(clock) : TickClock(&SystemTickCount))
 {
     lastPurge = tickClock();
     Platform::GLContext::Failure failure = Platform::GLContext::Failure::kNone;

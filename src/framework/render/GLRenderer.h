@@ -106,7 +106,9 @@ public:
     static constexpr uint32_t kPurgeInterval = 300000; // five minutes
 
     // Makes the GL context.  A failure shows the warning box with its text
-    // and throws "Runtime Error".
+    // and throws "Runtime Error".  The context needs no window (EGL without a
+    // window system): each window context is given its window when it is
+    // made, so the window named here is not kept.
     LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, Platform::WindowTarget* window,
                 TickClock clock = TickClock());
     ~LGLRenderer() override;
@@ -219,7 +221,6 @@ private:
     void PurgeCaches();
 
     RCPtr<LFontRenderer> fontRenderer;
-    Platform::WindowTarget* window;
     bool doubleBuffered = true;
     bool swapCopies = true;
     uint32_t lastPurge = 0;

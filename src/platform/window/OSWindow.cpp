@@ -254,11 +254,11 @@ struct OSWindowCallbacks
         Guard([&] { window->Paint(); });
         return G_SOURCE_REMOVE;
     }
-    static gboolean FitToLimits(gpointer data)
+    static gboolean ApplyLimits(gpointer data)
     {
         OSWindow* window = Of(data);
-        window->mFitSource = 0;
-        Guard([&] { window->FitToLimits(); });
+        window->mLimitsSource = 0;
+        Guard([&] { window->ApplySizeLimitsRule(); });
         return G_SOURCE_REMOVE;
     }
     static gboolean FinishLeave(gpointer data)
@@ -440,10 +440,10 @@ void OSWindow::Destroy()
     // Nothing of a drag reaches the window from here on.
     DisconnectDrops();
     CancelPaint();
-    if (mFitSource != 0)
+    if (mLimitsSource != 0)
     {
-        g_source_remove(mFitSource);
-        mFitSource = 0;
+        g_source_remove(mLimitsSource);
+        mLimitsSource = 0;
     }
     if (DestroyHandler handler = std::move(mDestroyHandler))
     {
@@ -565,19 +565,21 @@ SVRESULT OSWindow::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t h
     if (post)
     {
         std::weak_ptr<OSWindow*> alive = mAlive;
-        EventLoop::PostToUiThread([alive] {
-            const std::shared_ptr<OSWindow*> handle = alive.lock();
-            OSWindow* window = handle ? *handle : nullptr;
-            if (window == nullptr)
-                return;
-            RectL gathered;
+        EventLoop::PostToUiThread(
+            [alive]
             {
-                std::lock_guard<std::mutex> guard(window->mCrossThreadLock);
-                gathered = std::exchange(window->mCrossThreadInvalid, RectL(0, 0, 0, 0));
-                window->mCrossThreadPosted = false;
-            }
-            window->InvalidateOnUiThread(gathered);
-        });
+                const std::shared_ptr<OSWindow*> handle = alive.lock();
+                OSWindow* window = handle ? *handle : nullptr;
+                if (window == nullptr)
+                    return;
+                RectL gathered;
+                {
+                    std::lock_guard<std::mutex> guard(window->mCrossThreadLock);
+                    gathered = std::exchange(window->mCrossThreadInvalid, RectL(0, 0, 0, 0));
+                    window->mCrossThreadPosted = false;
+                }
+                window->InvalidateOnUiThread(gathered);
+            });
     }
     return S_OK;
 }
@@ -880,7 +882,11 @@ void OSWindow::ResizeClient(int32_t width, int32_t height)
     }
     InvalidateOnUiThread(RectL(0, 0, width, height));
     Paint();
-    ApplySizeLimitsRule(width, height);
+    // The limits of the new size: set while GTK allocates, they would
+    // reach the window manager only with the next change of size.
+    if (mSizeLimitsRule && mLimitsSource == 0 && !mDestroyed)
+        mLimitsSource =
+            g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, OSWindowCallbacks::ApplyLimits, this, nullptr);
 }
 
 SVRESULT OSWindow::UpdateNow()
@@ -973,11 +979,16 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
     mMaximized = (event.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
 }
 
-void OSWindow::ReadFrameBorders()
+bool OSWindow::ReadFrameBorders()
 {
     GdkWindow* native = mWindow != nullptr ? gtk_widget_get_window(mWindow) : nullptr;
     if (native == nullptr || !gdk_window_is_viewable(native))
-        return;
+        return false;
+    // A maximised window has no side borders under some window managers,
+    // a minimised one none at all: only the normal frame counts.
+    if ((gdk_window_get_state(native) &
+         (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0)
+        return false;
     GdkRectangle frame{};
     gdk_window_get_frame_extents(native, &frame);
     gint x = 0;
@@ -991,12 +1002,29 @@ void OSWindow::ReadFrameBorders()
     borders.right = std::max(0, frame.x + frame.width - (x + width));
     borders.bottom = std::max(0, frame.y + frame.height - (y + height));
     mBorders = borders;
+    mFrameKnown = true;
+    return true;
 }
 
 void OSWindow::HandleMap()
 {
-    ReadFrameBorders();
-    mFrameKnown = true;
+    // A window shown maximised keeps its placement for its first restore.
+    if (ReadFrameBorders())
+        FinishFramePlacement();
+    else
+        mPlacementAwaitsRestore = mFramePlacer != nullptr;
+}
+
+void OSWindow::MoveClientTo(const RectL& rect)
+{
+    const PointT<int32_t> origin = ClientOrigin();
+    if (rect.x != origin.x || rect.y != origin.y || rect.width != mClientWidth.load() ||
+        rect.height != mClientHeight.load())
+        SetClientRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+void OSWindow::FinishFramePlacement()
+{
     if (!mFramePlacer)
         return;
     const FramePlacer place = std::move(mFramePlacer);
@@ -1010,13 +1038,28 @@ void OSWindow::HandleMap()
     if (origin.x - mBorders.left != mPlacedRect.x || origin.y - mBorders.top != mPlacedRect.y ||
         mClientWidth.load() != mPlacedRect.width || mClientHeight.load() != mPlacedRect.height)
         return;
-    const RectL rect = place(mBorders);
-    if (rect.x != origin.x || rect.y != origin.y || rect.width != mClientWidth.load() ||
-        rect.height != mClientHeight.load())
-        SetClientRect(rect.x, rect.y, rect.width, rect.height);
+    MoveClientTo(place(mBorders));
 }
 
-void OSWindow::PlaceByFrame(FramePlacer place)
+void OSWindow::PlaceOnFirstRestore()
+{
+    // The window manager restores the window to the client size it was
+    // shown at, the frame's whole size then (its borders were not known).
+    // Its frame may reach its normal borders in steps (the decorations
+    // change with the state): the window is placed again for each new
+    // frame, until one asks for the place it already has.
+    const RectL rect = mFramePlacer(mBorders);
+    if (rect == mRestoreRect)
+    {
+        mPlacementAwaitsRestore = false;
+        mFramePlacer = nullptr;
+        return;
+    }
+    mRestoreRect = rect;
+    MoveClientTo(rect);
+}
+
+void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place)
 {
     if (mWindow == nullptr || !place)
         return;
@@ -1027,6 +1070,7 @@ void OSWindow::PlaceByFrame(FramePlacer place)
     // corner at the requested place); its size follows once the frame is
     // known.
     mPlacedRect = rect;
+    mPlacedFrame = frame;
     mFramePlacer = mFrameKnown ? nullptr : std::move(place);
 }
 
@@ -1034,9 +1078,13 @@ OSWindowPlacement OSWindow::GetPlacement() const
 {
     OSWindowPlacement placement;
     placement.normalClientRect = mNormalRect;
-    placement.normalFrameRect =
-        RectL(mNormalRect.x - mBorders.left, mNormalRect.y - mBorders.top,
-              mNormalRect.width + mBorders.left + mBorders.right, mNormalRect.height + mBorders.top + mBorders.bottom);
+    // A window not yet seen in its normal frame (shown maximised and never
+    // restored) keeps the frame it was placed by.
+    placement.normalFrameRect = mFramePlacer
+                                    ? mPlacedFrame
+                                    : RectL(mNormalRect.x - mBorders.left, mNormalRect.y - mBorders.top,
+                                            mNormalRect.width + mBorders.left + mBorders.right,
+                                            mNormalRect.height + mBorders.top + mBorders.bottom);
     placement.minimized = mMinimized;
     placement.maximized = mMaximized;
     return placement;
@@ -1143,13 +1191,15 @@ void OSWindow::SetClientSizeLimitsRule(SizeLimitsRule rule)
 {
     mSizeLimitsRule = std::move(rule);
     std::fill(std::begin(mLimits), std::end(mLimits), -1);
-    ApplySizeLimitsRule(mClientWidth.load(), mClientHeight.load());
+    ApplySizeLimitsRule();
 }
 
-void OSWindow::ApplySizeLimitsRule(int32_t width, int32_t height)
+void OSWindow::ApplySizeLimitsRule()
 {
-    if (mWindow == nullptr || !mSizeLimitsRule)
+    if (mWindow == nullptr || mDestroyed || !mSizeLimitsRule)
         return;
+    const int32_t width = mClientWidth.load();
+    const int32_t height = mClientHeight.load();
     int32_t limits[4] = {0, 0, 0, 0};
     mSizeLimitsRule(width, height, limits[0], limits[1], limits[2], limits[3]);
     if (!std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
@@ -1159,36 +1209,27 @@ void OSWindow::ApplySizeLimitsRule(int32_t width, int32_t height)
     }
     // A window manager keeps a window at a size the new limits no longer
     // allow (the rule's maximum shrank with the other side's growth): the
-    // window asks for the size they allow once GTK is done with this one.
-    // A maximised window is the window manager's to fit.
+    // window asks for the size they allow.  A maximised window is the
+    // window manager's to fit.
     const int32_t maxWidth = limits[2] > 0 ? std::max(limits[2], limits[0]) : width;
     const int32_t maxHeight = limits[3] > 0 ? std::max(limits[3], limits[1]) : height;
     if (!mMinimized && !mMaximized && (width > maxWidth || height > maxHeight))
-    {
-        mFitSize = PointT<int32_t>(std::min(width, maxWidth), std::min(height, maxHeight));
-        if (mFitSource == 0 && !mDestroyed)
-            mFitSource =
-                g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, OSWindowCallbacks::FitToLimits, this, nullptr);
-    }
-}
-
-void OSWindow::FitToLimits()
-{
-    if (mWindow == nullptr || mDestroyed || mMinimized || mMaximized)
-        return;
-    gtk_window_resize(GTK_WINDOW(mWindow), mFitSize.x, mFitSize.y);
+        gtk_window_resize(GTK_WINDOW(mWindow), std::min(width, maxWidth), std::min(height, maxHeight));
 }
 
 void OSWindow::HandleConfigure(const GdkEventConfigure& event)
 {
-    if (!mMinimized && !mMaximized)
-        ReadFrameBorders();
+    const bool normal = !mMinimized && !mMaximized && ReadFrameBorders();
     const PointT<int32_t> origin(event.x, event.y);
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;
     mOriginKnown = true;
     if (!mMinimized && !mMaximized && event.width > 0 && event.height > 0)
         mNormalRect = RectL(event.x, event.y, event.width, event.height);
+    // A window shown maximised is placed by its frame once it is first
+    // restored: its normal frame is known only then.
+    if (normal && mPlacementAwaitsRestore)
+        PlaceOnFirstRestore();
     if (!moved || !mRootWindow)
         return;
     // A window that reached beyond the work area lays its tree out again

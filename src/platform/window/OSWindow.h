@@ -186,11 +186,15 @@ public:
     using SizeLimitsRule = std::function<void(int32_t width, int32_t height, int32_t& minWidth,
                                               int32_t& minHeight, int32_t& maxWidth, int32_t& maxHeight)>;
     void SetClientSizeLimitsRule(SizeLimitsRule rule);
+    // Applies the rule again at the present size, now: for when what it
+    // reads has changed (the window got the controls it shows).
+    void RefreshClientSizeLimits() { ApplySizeLimitsRule(); }
 
     // Where the window is now.
     OSWindowPlacement GetPlacement() const;
     // The widths of the frame a window manager draws around the client
-    // area; zeros without one, and until the window is first shown.
+    // area in its normal state (neither maximised nor minimised); zeros
+    // without one, and until the window is first shown in that state.
     struct FrameBorders
     {
         int32_t left = 0;
@@ -200,12 +204,14 @@ public:
         bool operator==(const FrameBorders&) const = default;
     };
     FrameBorders GetFrameBorders() const noexcept { return mBorders; }
-    // Places the window by its whole rectangle: place gives the client
-    // rectangle for the frame's borders.  It runs now, with the borders
-    // known so far, and once more when the window is first shown and its
-    // frame is known, if that frame differs.
+    // Places the window by its whole rectangle, frame: place gives the
+    // client rectangle for the frame's borders.  It runs now, with the
+    // borders known so far, and once more when the frame is first known, if
+    // that frame differs: when the window is first shown, or, for a window
+    // shown maximised, when it is first restored.  Until then the placement
+    // gives frame as the window's normal rectangle, as it was asked for.
     using FramePlacer = std::function<RectL(const FrameBorders& borders)>;
-    void PlaceByFrame(FramePlacer place);
+    void PlaceByFrame(const RectL& frame, FramePlacer place);
     // Brings the window to the front and gives it the focus at the request
     // of something outside the program's own input (a second start):
     // shown, restored when minimised, raised.  Nothing without a window.
@@ -318,8 +324,18 @@ private:
     void HandleConfigure(const _GdkEventConfigure& event);
     void HandleWindowState(const _GdkEventWindowState& event);
     void HandleMap();
-    // Reads the frame's borders from the window manager's frame.
-    void ReadFrameBorders();
+    // Reads the frame's borders from the window manager's frame, in the
+    // normal state only (a maximised window's frame has others); whether
+    // it did.
+    bool ReadFrameBorders();
+    // The placement PlaceByFrame left for the frame, with the frame known
+    // when the window is first shown; unless the window was moved or
+    // resized since.
+    void FinishFramePlacement();
+    // The same at the first restore of a window first shown maximised.
+    void PlaceOnFirstRestore();
+    // Asks for the client rectangle unless the window has it.
+    void MoveClientTo(const RectL& rect);
     void ApplyFrame(const OSWindowSetup& setup);
     void HandleDraw(_cairo* cr);
     void HandleSizeAllocate(int32_t width, int32_t height);
@@ -403,16 +419,17 @@ private:
     bool mFrameKnown = false;
     FramePlacer mFramePlacer;
     RectL mPlacedRect{0, 0, 0, 0};
+    RectL mPlacedFrame{0, 0, 0, 0};
+    bool mPlacementAwaitsRestore = false;
+    RectL mRestoreRect{0, 0, 0, 0};
     bool mMinimized = false;
     bool mMaximized = false;
-    // The size-dependent limits and the last ones handed to GTK.
+    // The size-dependent limits and the last ones handed to GTK; after a
+    // change of size they are worked out again from an idle source.
     SizeLimitsRule mSizeLimitsRule;
     int32_t mLimits[4] = {-1, -1, -1, -1};
-    // The size the limits allow, asked for from an idle source.
-    PointT<int32_t> mFitSize{0, 0};
-    unsigned mFitSource = 0;
-    void ApplySizeLimitsRule(int32_t width, int32_t height);
-    void FitToLimits();
+    unsigned mLimitsSource = 0;
+    void ApplySizeLimitsRule();
 
     // A drag of files over the window.
     _GdkDragContext* mDrag = nullptr;

@@ -334,12 +334,10 @@ TEST(WindowStyleTest, OtherRootWindowsArePopUpsWithTheBoxesAskedFor)
 
 TEST(WindowStyleTest, OnlySelfLimitsWithASizeLimitTheClient)
 {
-    int32_t minW = -1, minH = -1, maxW = -1, maxH = -1;
-    GetClientSizeLimits(*Layout(Self(260.7), Self(100), Self(1200), Self(850)), minW, minH, maxW, maxH);
-    EXPECT_EQ((std::vector<int32_t>{260, 100, 1200, 850}), (std::vector<int32_t>{minW, minH, maxW, maxH}));
-    GetClientSizeLimits(*Layout(Relative(u"Children", 300), Self(0), Self(-5), Relative(u"x", 9)), minW, minH, maxW,
-                        maxH);
-    EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 0}), (std::vector<int32_t>{minW, minH, maxW, maxH}));
+    EXPECT_EQ((ClientSizeLimits{260, 100, 1200, 850}),
+              GetClientSizeLimits(*Layout(Self(260.7), Self(100), Self(1200), Self(850))));
+    EXPECT_EQ(ClientSizeLimits{},
+              GetClientSizeLimits(*Layout(Relative(u"Children", 300), Self(0), Self(-5), Relative(u"x", 9))));
 }
 
 // ---------------------------------------------------------------------------
@@ -447,18 +445,62 @@ TEST(WindowRectTest, AWindowWhosePageScrollsIsNoLargerThanThePageAndItsBarsNeed)
     for (const Opening& c : openings)
     {
         const PageWindowFit fit = c.fit;
-        const int32_t layoutMax = fit.fullWidth == 1200 ? 1 : 0;
-        const ClientSizeConstraint constrain = [fit, layoutMax](int32_t& w, int32_t& h)
-        {
-            int32_t maxWidth = layoutMax ? fit.fullWidth + fit.barWidth : 0;
-            int32_t maxHeight = layoutMax ? fit.fullHeight + fit.barHeight : 0;
-            TrimMaxSizeToPage(fit, w, h, maxWidth, maxHeight);
-            if (maxWidth > 0)
-                w = std::min(w, maxWidth);
-            if (maxHeight > 0)
-                h = std::min(h, maxHeight);
-        };
+        // "Skin1"'s layout allows the page and a bar each way, "HighDPI"'s
+        // sets no limits.
+        const ClientSizeLimits layout =
+            fit.fullWidth == 1200 ? ClientSizeLimits{0, 0, 1212, 862} : ClientSizeLimits{};
+        const ClientSizeConstraint constrain = [fit, layout](int32_t& w, int32_t& h)
+        { KeepWithinLimits(GetMainWindowLimits(layout, &fit, w, h), w, h); };
         EXPECT_EQ(c.expected, Text(FitMainWindowRect(c.rect, c.desktop, constrain, &fit))) << c.name;
+    }
+}
+
+// The limits after each change of size are those of the size the window
+// has then: a window manager that keeps each asked size within them lets
+// a window cut in one direction take the one bar's room on the next ask,
+// and never leaves it larger than the page and the bars it shows.
+TEST(WindowRectTest, AfterEachChangeOfSizeTheLimitsAreThoseOfTheNewSize)
+{
+    const PageWindowFit fit{1200, 850, 12, 12};
+    const ClientSizeLimits layout{260, 100, 1212, 862};
+    struct Ask
+    {
+        const char* name;
+        int32_t width, height;
+        int32_t expectedWidth, expectedHeight;
+        ClientSizeLimits expectedLimits;
+    };
+    // From the full size, 1200 x 850.
+    const Ask asks[] = {
+        {"larger than the page", 1250, 900, 1200, 850, {260, 100, 1200, 850}},
+        {"narrower and higher: cut in width, no higher than the page yet",
+         1000,
+         1000,
+         1000,
+         850,
+         {260, 100, 1200, 862}},
+        {"the same again: the horizontal bar's room", 1000, 1000, 1000, 862, {260, 100, 1200, 862}},
+        {"wider and lower: no wider than the page yet", 1210, 700, 1200, 700, {260, 100, 1212, 850}},
+        {"wider again: the vertical bar's room", 1250, 700, 1212, 700, {260, 100, 1212, 850}},
+        {"as high as the page: no room for a bar", 1212, 900, 1200, 850, {260, 100, 1200, 850}},
+        {"smaller than the smallest", 10, 10, 260, 100, {260, 100, 1212, 862}},
+    };
+    int32_t width = 1200;
+    int32_t height = 850;
+    ClientSizeLimits limits = GetMainWindowLimits(layout, &fit, width, height);
+    EXPECT_EQ((ClientSizeLimits{260, 100, 1200, 850}), limits) << "at the start";
+    for (const Ask& a : asks)
+    {
+        width = a.width;
+        height = a.height;
+        KeepWithinLimits(limits, width, height);
+        limits = GetMainWindowLimits(layout, &fit, width, height);
+        // A size beyond the new limits asks for the size they allow.
+        KeepWithinLimits(limits, width, height);
+        limits = GetMainWindowLimits(layout, &fit, width, height);
+        EXPECT_EQ(a.expectedWidth, width) << a.name;
+        EXPECT_EQ(a.expectedHeight, height) << a.name;
+        EXPECT_EQ(a.expectedLimits, limits) << a.name;
     }
 }
 
@@ -482,4 +524,4 @@ TEST(WindowRectTest, ADialogStaysInsideTheWorkAreaWithItsSize)
         EXPECT_EQ(c.expected, Text(KeepInsideWorkArea(c.rect, work))) << c.name;
 }
 
-} // namespace
+} // namespace SV_TEST_LOCAL

@@ -119,6 +119,9 @@ TEST(Journey, OnA1280By1024ScreenTheWindowTakesABarsRoomOnlyWhileItShowsThatBarA
               start.vertical = PageHolder()->IsScrollBarShown(1);
               start.horizontal = PageHolder()->IsScrollBarShown(0);
           }}},
+        // At the page's size the window is no wider than the page; once
+        // cut in height it may take the vertical bar's width.
+        resizeTo(1300, 700, cutInHeight),
         resizeTo(1300, 700, cutInHeight),
         WritePicture("skin1-cut-in-height"),
         resizeTo(1212, 900, fullHeight),
