@@ -42,10 +42,17 @@ namespace
     return gdk_x11_display_get_xdisplay(gdk_display_get_default());
 }
 
+// Gives a top-level window the keyboard.  Under a window manager a window
+// GTK counts as mapped may not be viewable yet, and the X server refuses
+// the focus to it (BadMatch): the refusal is ignored, and whoever waits for
+// the focus asks again (FocusedOrAskAgain).
 void FocusToplevel(GtkWidget* window)
 {
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(display);
     XSetInputFocus(XDisplay(), GDK_WINDOW_XID(gtk_widget_get_window(window)), RevertToParent, CurrentTime);
     XFlush(XDisplay());
+    gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 // The window has the keyboard; under a window manager also in the manager's
@@ -60,6 +67,26 @@ bool HasToplevelFocus(GtkWidget* window)
     unsigned long active = 0;
     return WindowPropertyWord(DefaultRootWindow(XDisplay()), "_NET_ACTIVE_WINDOW", XA_WINDOW, active) &&
            active == GDK_WINDOW_XID(gtk_widget_get_window(window));
+}
+
+// A condition: the window has the keyboard (HasToplevelFocus); while it
+// has not, the focus is asked for again every half second.
+std::function<bool()> FocusedOrAskAgain(std::function<GtkWidget*()> window)
+{
+    auto asked = std::make_shared<gint64>(g_get_monotonic_time());
+    return [window, asked]
+    {
+        GtkWidget* toplevel = window();
+        if (HasToplevelFocus(toplevel))
+            return true;
+        const gint64 now = g_get_monotonic_time();
+        if (toplevel != nullptr && now - *asked > 500000)
+        {
+            *asked = now;
+            FocusToplevel(toplevel);
+        }
+        return false;
+    };
 }
 
 // "x,y wxh".
@@ -354,7 +381,8 @@ Steps RefocusMain()
 {
     return {{[] { return MainWindow() != nullptr && Chooser() == nullptr && MessageBox() == nullptr; },
              [] { FocusToplevel(MainWindow()->GetGtkWindow()); }},
-            {[] { return MainWindow() != nullptr && HasToplevelFocus(MainWindow()->GetGtkWindow()); }, nullptr}};
+            {FocusedOrAskAgain([] { return MainWindow() != nullptr ? MainWindow()->GetGtkWindow() : nullptr; }),
+             nullptr}};
 }
 
 Steps ExitSteps()
@@ -776,7 +804,7 @@ Steps AnswerChooser(const std::string& name, std::function<void(GtkWidget*)> see
                  seen(Chooser());
              FocusToplevel(Chooser());
          }},
-        {[] { return HasToplevelFocus(Chooser()); },
+        {FocusedOrAskAgain(Chooser),
          [] {
              GtkWidget* chooser = Chooser();
              if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_OPEN)
