@@ -148,8 +148,9 @@ Steps DragFrameEdge(int32_t dx, int32_t dy, std::function<bool()> done)
                          return true;
                      }
                      const GdkRectangle frame = Frame();
-                     drag->from = dy != 0 ? PointT<int32_t>(frame.x + frame.width / 2, frame.y + frame.height - 2)
-                                          : PointT<int32_t>(frame.x + frame.width - 1, frame.y + frame.height / 2);
+                     drag->from =
+                         dy != 0 ? PointT<int32_t>(frame.x + frame.width / 2, frame.y + frame.height - 2)
+                                 : PointT<int32_t>(frame.x + frame.width - 1, frame.y + frame.height / 2);
                      MovePointer(drag->from.x, drag->from.y);
                      drag->state = 1;
                      return false;
@@ -161,7 +162,8 @@ Steps DragFrameEdge(int32_t dx, int32_t dy, std::function<bool()> done)
                      return false;
                  case 2:
                      ++drag->step;
-                     MovePointer(drag->from.x + dx * drag->step / kSteps, drag->from.y + dy * drag->step / kSteps);
+                     MovePointer(drag->from.x + dx * drag->step / kSteps,
+                                 drag->from.y + dy * drag->step / kSteps);
                      if (drag->step >= kSteps)
                          drag->state = 3;
                      return false;
