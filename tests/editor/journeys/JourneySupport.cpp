@@ -551,6 +551,74 @@ Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()>
              nullptr}};
 }
 
+Steps DragUntil(std::function<bool(PointT<int32_t>& start)> start, int32_t dx, int32_t dy,
+                std::function<bool()> done, std::string what)
+{
+    struct Drag
+    {
+        int state = 0;
+        int step = 0;
+        int tries = 0;
+        int64_t last = 0;
+        int64_t released = 0;
+        PointT<int32_t> from{0, 0};
+    };
+    constexpr int kMoves = 10;
+    constexpr int64_t kPaceUs = 30000;
+    auto drag = std::make_shared<Drag>();
+    return {{[=]
+             {
+                 const int64_t now = g_get_monotonic_time();
+                 if (now - drag->last < kPaceUs || MainWindow() == nullptr || MainWindow()->IsPaintPending())
+                     return false;
+                 drag->last = now;
+                 switch (drag->state)
+                 {
+                 case 0: // to the starting point
+                     if (!start(drag->from))
+                         return false;
+                     if (++drag->tries > 4)
+                     {
+                         ADD_FAILURE() << "the drag " << what << " did not take";
+                         return true;
+                     }
+                     MovePointer(drag->from.x, drag->from.y);
+                     drag->state = 1;
+                     return false;
+                 case 1: // press
+                     Button(1, true);
+                     drag->step = 0;
+                     drag->state = 2;
+                     return false;
+                 case 2: // move
+                     ++drag->step;
+                     MovePointer(drag->from.x + dx * drag->step / kMoves,
+                                 drag->from.y + dy * drag->step / kMoves);
+                     if (drag->step >= kMoves)
+                         drag->state = 3;
+                     return false;
+                 case 3: // let go
+                     Button(1, false);
+                     drag->released = now;
+                     drag->state = 4;
+                     return false;
+                 default:
+                     // The release has arrived once nothing of the program
+                     // holds the mouse; then a moment for what follows it
+                     // (the window manager's answer), and again without.
+                     if (MainWindow()->GetRootWindow()->GetCaptureControl() &&
+                         now - drag->released < 20000000)
+                         return false;
+                     if (done())
+                         return true;
+                     if (now - drag->released > 1500000)
+                         drag->state = 0;
+                     return false;
+                 }
+             },
+             nullptr}};
+}
+
 Steps ShowPage(const char16_t* pageName)
 {
     const WideString name(pageName);

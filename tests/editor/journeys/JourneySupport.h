@@ -191,6 +191,14 @@ void ClickWidget(GtkWidget* widget);
 // effect the click is given again, at most four times, as a user would.
 Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()> done, std::string what);
 
+// Drags with the left button from the screen point start() gives (false
+// while there is none yet) by (dx, dy) pixels, in ten moves a moment
+// apart, lets go, and waits until done() holds once the program has let go
+// of the mouse.  On a loaded display the press can miss (the window manager
+// still placing the window): the drag is given again, at most four times.
+Steps DragUntil(std::function<bool(PointT<int32_t>& start)> start, int32_t dx, int32_t dy,
+                std::function<bool()> done, std::string what);
+
 // Clicks the tab of a page ("userPresetEditor" ...) and waits until it shows.
 Steps ShowPage(const char16_t* pageName);
 // Opens the menu of the bar's title index and clicks the row of the item

@@ -114,74 +114,18 @@ GdkRectangle Frame()
 }
 
 // The user drags the frame's bottom edge (dy > 0, the middle of its
-// bottom border) or its right edge (dx > 0) with the mouse, a step a
-// moment, until done() holds once the button is up.  On a loaded display
-// the window manager can miss the press: the drag is given again, at most
-// four times.
+// bottom border) or its right edge (dx > 0) with the mouse, until done().
 Steps DragFrameEdge(int32_t dx, int32_t dy, std::function<bool()> done)
 {
-    struct Drag
-    {
-        int state = 0;
-        int step = 0;
-        int tries = 0;
-        gint64 since = 0;
-        PointT<int32_t> from{0, 0};
-    };
-    constexpr int kSteps = 10;
-    auto drag = std::make_shared<Drag>();
-    return {{[=]
-             {
-                 const gint64 now = g_get_monotonic_time();
-                 if (now - drag->since < 30000)
-                     return false;
-                 drag->since = now;
-                 switch (drag->state)
-                 {
-                 case 0:
-                 {
-                     if (!Painted())
-                         return false;
-                     if (++drag->tries > 4)
-                     {
-                         ADD_FAILURE() << "the window manager took no drag of the frame's edge";
-                         return true;
-                     }
-                     const GdkRectangle frame = Frame();
-                     drag->from =
-                         dy != 0 ? PointT<int32_t>(frame.x + frame.width / 2, frame.y + frame.height - 2)
-                                 : PointT<int32_t>(frame.x + frame.width - 1, frame.y + frame.height / 2);
-                     MovePointer(drag->from.x, drag->from.y);
-                     drag->state = 1;
-                     return false;
-                 }
-                 case 1:
-                     Button(1, true);
-                     drag->step = 0;
-                     drag->state = 2;
-                     return false;
-                 case 2:
-                     ++drag->step;
-                     MovePointer(drag->from.x + dx * drag->step / kSteps,
-                                 drag->from.y + dy * drag->step / kSteps);
-                     if (drag->step >= kSteps)
-                         drag->state = 3;
-                     return false;
-                 case 3:
-                     Button(1, false);
-                     drag->state = 4;
-                     return false;
-                 default:
-                     // A moment for the window manager's answer, then again
-                     // when it did not come.
-                     if (done())
-                         return true;
-                     if (++drag->state > 40)
-                         drag->state = 0;
-                     return false;
-                 }
-             },
-             nullptr}};
+    return DragUntil(
+        [dy](PointT<int32_t>& from)
+        {
+            const GdkRectangle frame = Frame();
+            from = dy != 0 ? PointT<int32_t>(frame.x + frame.width / 2, frame.y + frame.height - 2)
+                           : PointT<int32_t>(frame.x + frame.width - 1, frame.y + frame.height / 2);
+            return true;
+        },
+        dx, dy, std::move(done), "of the frame's edge");
 }
 
 // On a screen with room for the whole page and more: the standard skin's

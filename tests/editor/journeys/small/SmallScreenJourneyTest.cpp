@@ -111,71 +111,23 @@ Steps WheelUntil(PointT<int32_t> point, unsigned button, bool across, std::funct
              nullptr}};
 }
 
-// Drags a bar's thumb with the left button by (dx, dy) pixels, in steps
-// the program sees as moves, until done() holds once the button is up.  On
-// a loaded display the press can miss (the window manager still placing the
-// window): the drag is given again, at most four times.
+// Drags a bar's thumb with the left button by (dx, dy) pixels from its
+// middle until done() holds once the button is up.
 Steps DragThumb(std::function<RCPtr<LControl>()> thumb, int32_t dx, int32_t dy, std::function<bool()> done,
                 std::string what)
 {
-    struct Drag
-    {
-        int state = 0;
-        int step = 0;
-        int tries = 0;
-        int64_t since = 0;
-        PointT<int32_t> from{0, 0};
-    };
-    constexpr int kSteps = 8;
-    auto drag = std::make_shared<Drag>();
-    return {{[=]
-             {
-                 if (!Painted())
-                     return false;
-                 switch (drag->state)
-                 {
-                 case 0:
-                 { // press on the thumb's middle
-                     const RCPtr<LControl> t = thumb();
-                     if (!t)
-                         return false;
-                     if (++drag->tries > 4)
-                     {
-                         ADD_FAILURE() << "the drag " << what << " did not take";
-                         return true;
-                     }
-                     const PointT<double> at = t->GetOriginInRoot();
-                     drag->from = OnScreen(*MainWindow(), int32_t(at.x + t->GetFrameRect().width / 2),
-                                           int32_t(at.y + t->GetFrameRect().height / 2));
-                     MovePointer(drag->from.x, drag->from.y);
-                     Button(1, true);
-                     drag->step = 0;
-                     drag->state = 1;
-                     return false;
-                 }
-                 case 1: // move, a step a painted frame
-                     ++drag->step;
-                     MovePointer(drag->from.x + dx * drag->step / kSteps,
-                                 drag->from.y + dy * drag->step / kSteps);
-                     if (drag->step >= kSteps)
-                         drag->state = 2;
-                     return false;
-                 case 2: // let go
-                     Button(1, false);
-                     drag->state = 3;
-                     drag->since = g_get_monotonic_time();
-                     return false;
-                 default: // the release has arrived: nothing holds the mouse
-                     if (MainWindow()->GetRootWindow()->GetCaptureControl() &&
-                         g_get_monotonic_time() - drag->since < 20000000)
-                         return false;
-                     if (done())
-                         return true;
-                     drag->state = 0;
-                     return false;
-                 }
-             },
-             nullptr}};
+    return DragUntil(
+        [thumb](PointT<int32_t>& from)
+        {
+            const RCPtr<LControl> t = thumb();
+            if (!t)
+                return false;
+            const PointT<double> at = t->GetOriginInRoot();
+            from = OnScreen(*MainWindow(), int32_t(at.x + t->GetFrameRect().width / 2),
+                            int32_t(at.y + t->GetFrameRect().height / 2));
+            return true;
+        },
+        dx, dy, std::move(done), std::move(what));
 }
 
 RCPtr<LControl> Thumb(int32_t axis)
