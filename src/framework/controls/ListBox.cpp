@@ -801,6 +801,10 @@ void LListBox::ActivateItem(int32_t index)
     if (index < 0 || index >= GetItemCount() || !IsItemSelectable(index))
         return;
     const RCPtr<LControl> keep(this);
+    // A release activates the item under it, which need not be the current
+    // one (the keys or the wheel may have moved the highlight meanwhile).
+    if (popupMode && index != currentIndex)
+        SelectItems(index, -1, true);
     OnItemActivated(index);
     if (popupMode)
         SetVisible(false);
@@ -2035,6 +2039,23 @@ SVRESULT LListBox::OnMouseMove(LPointWithModifiersParam& param)
         else if (IsItemSelectable(item))
             SelectItems(item, -1, true);
     }
+    return result;
+}
+
+SVRESULT LListBox::OnMouseWheel(LMouseWheelParam& param)
+{
+    const RCPtr<LControl> keep(this);
+    const int32_t top = topIndex;
+    const SVRESULT result = LScrollView::OnMouseWheel(param);
+    if (!popupMode || topIndex == top)
+        return result;
+    // The wheel's point is in the window's coordinates.
+    const PointT<double> origin = GetOriginInRoot();
+    const PointT<int32_t> local(int32_t(std::floor(double(param.x) - origin.x)),
+                                int32_t(std::floor(double(param.y) - origin.y)));
+    const int32_t item = GetItemIndexAtPoint(local);
+    if (item >= 0 && IsItemSelectable(item))
+        SelectItemsInPlace(item, -1, true);
     return result;
 }
 

@@ -185,6 +185,11 @@ public:
     // overwrites them).
     const std::vector<uint32_t>& GetSelectedIndices();
     void NotifySelectionChanged();
+    // For a selectable item: in popup mode the item first becomes the
+    // current one alone (when it is not yet), so that an owner reading the
+    // current index at the activation reads this item; then OnItemActivated,
+    // a popup list hides, and "NID_ITEM_ACTIVATED" goes out (with a parent).
+    // A list not in popup mode leaves its selection alone.
     void ActivateItem(int32_t index);
     SVRESULT SetPopupMode(bool flag);
     // While the list is hidden (its own flag), its rows wait: they are made
@@ -254,6 +259,13 @@ public:
     // selection is cleared.
     using LScrollView::OnMouseMove;
     SVRESULT OnMouseMove(LPointWithModifiersParam& param) override;
+    // The scroll view's step.  Popup mode, when it brought other items into
+    // the rows: the row under the pointer stays the hovered one but shows
+    // another item, so that item is selected alone, as the hover would
+    // select it (a selectable item only; the rows stay where the wheel put
+    // them).
+    using LScrollView::OnMouseWheel;
+    SVRESULT OnMouseWheel(LMouseWheelParam& param) override;
     // Re-applying a skin: the template is taken from the new skin, the rows
     // are made again for the view and refreshed, and the widest width is
     // measured again.

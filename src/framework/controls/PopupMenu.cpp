@@ -919,10 +919,17 @@ SVRESULT LPopupMenu::OnLeftMouseUp(LMouseButtonParam& param)
     const RCPtr<LMenuItemDescriptor> item = GetMenuItem(index);
     if (item && item->IsSubmenu())
     {
-        // A release on a submenu item opens it; the popup stays.
+        // A release on a submenu item opens it; the popup stays.  The item
+        // becomes the current one, as an activated item does, whatever the
+        // keys highlighted before.
         const SVRESULT result = LScrollView::OnLeftMouseUp(param);
-        if (IsItemSelectable(index) && item != openSubmenuItem)
-            OpenSubmenu(index);
+        if (IsItemSelectable(index))
+        {
+            if (index != GetCurrentIndex())
+                SelectItems(index, -1, true);
+            if (item != openSubmenuItem)
+                OpenSubmenu(index);
+        }
         return result;
     }
     return LCheckedListBox::OnLeftMouseUp(param);

@@ -535,6 +535,59 @@ TEST(ComboBoxTest, AnOpenListsThumbFollowsItsRowsAndThePageKeysPage)
     EXPECT_TRUE(s.IsOpen());
 }
 
+TEST(ComboBoxTest, AClickAfterTheWheelOrTheKeysChoosesTheItemUnderThePointer)
+{
+    struct Case
+    {
+        const char16_t* scene;
+        const char* what;
+        int32_t selected;           // before the list opens
+        std::vector<uint32_t> keys; // in the open list, or
+        int32_t notches;            // the wheel's notches towards the user
+        int32_t highlighted;        // the list's selection before the click
+        int32_t chosen;
+    };
+    // The pointer rests on the list's third row from before the keys or
+    // the wheel until the click.  comboScrollScene shows 5 of the 17 rows
+    // and scrolls; checkedComboScene shows them all.
+    const Case cases[] = {
+        {u"comboScrollScene", "wheel", 0, {}, 3, 5, 5},
+        {u"comboScrollScene", "Up", 0, {VK::kUp}, 0, 1, 2},
+        {u"comboScrollScene", "Down", 0, {VK::kDown}, 0, 3, 2},
+        {u"comboScrollScene", "Page Down", 0, {VK::kNext}, 0, 2, 7},
+        {u"comboScrollScene", "Page Up", 15, {VK::kPrior}, 0, 14, 9},
+        {u"comboScrollScene", "Home", 15, {VK::kHome}, 0, 14, 2},
+        {u"comboScrollScene", "End", 0, {VK::kEnd}, 0, 2, 14},
+        {u"checkedComboScene", "Up", 0, {VK::kUp}, 0, 1, 2},
+        {u"checkedComboScene", "Down", 0, {VK::kDown, VK::kDown}, 0, 4, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(ScrollViewTest::Narrow(c.scene) + " " + c.what);
+        ComboScene s(c.scene, PresetItems());
+        const RCPtr<LComboBox> combo = s.Combo();
+        const RCPtr<LListBox> list = s.List();
+        combo->SetSelectedIndex(c.selected);
+        s.ClickCombo();
+        ASSERT_TRUE(s.IsOpen());
+        const int32_t top = list->GetTopIndex();
+        const PointT<int32_t> third = ComboScene::Middle(RCPtr<LControl>(list->GetRowControl(2)));
+        s.Move(third);
+        ASSERT_EQ(std::to_string(top + 2), ListBoxTest::Selected(*list));
+        s.Take();
+        for (const uint32_t key : c.keys)
+            s.Key(key);
+        for (int32_t n = 0; n < c.notches; ++n)
+            EXPECT_EQ(S_OK, s.window->OnMouseWheel(third, 0, kWheelTowardsUser));
+        EXPECT_EQ(std::to_string(c.highlighted), ListBoxTest::Selected(*list));
+        s.Click(third);
+        EXPECT_FALSE(s.IsOpen());
+        EXPECT_EQ(c.chosen, combo->GetSelectedIndex());
+        EXPECT_EQ(ScrollViewTest::Narrow(PresetItems()[size_t(c.chosen)]), s.Text());
+        EXPECT_EQ("SELECTION_CHANGE", s.Take());
+    }
+}
+
 TEST(ComboBoxTest, AValueWithoutAnItemShowsNoText)
 {
     // ShowItem selects as SetSelectedIndex does; an index that names no

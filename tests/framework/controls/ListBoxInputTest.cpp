@@ -29,16 +29,20 @@ constexpr uint32_t kCtrl = 0x01;
 constexpr uint32_t kShift = 0x08;
 
 // Notes what the list sends: the id, and the item of an index parameter or
-// of an item condition parameter.
+// of an item condition parameter; with an activation, the list's current
+// index (the item an owner takes).
 class Recorder : public LNotificationClient
 {
 public:
     static RCPtr<Recorder> Create() { return RCPtr<Recorder>(new Recorder()); }
 
-    int ReceiveNotification(const RCPtr<LNotificationDistributor>&,
+    int ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                             const RCPtr<LNotification>& notification) override
     {
         std::string line = ScrollViewTest::Narrow(GetNotificationIdText(notification->GetId()));
+        if (const auto* list = dynamic_cast<const LListBox*>(sender.Get());
+            list != nullptr && line == ScrollViewTest::Narrow(NID_ITEM_ACTIVATED))
+            line += " current " + std::to_string(list->GetCurrentIndex());
         const LRefCountedObject* param = notification->GetParameter().Get();
         if (const auto* index = dynamic_cast<const LHolder<int>*>(param))
             line += " " + std::to_string(index->Get());
@@ -396,6 +400,7 @@ TEST(ListBoxInputTest, TheWheelStepsTheListOneRow)
 {
     Watched w;
     Fill(*w.list, std::vector<const char*>(50, "x"));
+    w.list->SelectItems(1, -1, true);
     // Over a row and over the bar alike: towards the user is down.
     EXPECT_EQ(S_OK, w.scene.Wheel(20, 30, 0));
     EXPECT_EQ(1, w.list->GetTopIndex());
@@ -407,6 +412,58 @@ TEST(ListBoxInputTest, TheWheelStepsTheListOneRow)
     w.scene.Wheel(20, 30, 1);
     EXPECT_EQ(0, w.list->GetTopIndex());
     EXPECT_EQ(0.0, w.list->GetScrollOffset().y);
+    // A list that is no popup keeps its selection wherever the pointer is.
+    EXPECT_EQ("1", Selected(*w.list));
+    EXPECT_EQ(1, w.Changes());
+}
+
+TEST(ListBoxInputTest, APopupListActivatesTheItemUnderTheReleaseWhateverTheWheelOrTheKeysHighlighted)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t top;                // the list scrolled there first
+        std::vector<uint32_t> keys; // then these keys, or
+        int32_t notches;            // the wheel's notches towards the user
+        int32_t highlighted;        // the selection before the release
+        int32_t chosen;             // the item the release activates
+    };
+    // The pointer rests on row 2 (40 to 60) from before the keys or the
+    // wheel until the release: the hover selects the item it shows, the
+    // keys move the selection or scroll, the wheel scrolls and the
+    // selection follows the row under the pointer.
+    const Case cases[] = {
+        {"wheel", 0, {}, 3, 5, 5},
+        {"Up", 0, {VK::kUp}, 0, 1, 2},
+        {"Down", 0, {VK::kDown, VK::kDown}, 0, 4, 2},
+        {"Page Down", 0, {VK::kNext}, 0, 2, 7},
+        {"Page Up", 10, {VK::kPrior}, 0, 12, 7},
+        {"Home", 10, {VK::kHome}, 0, 12, 2},
+        {"End", 0, {VK::kEnd}, 0, 2, 17},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Watched w;
+        Fill(*w.list, std::vector<const char*>(20, "x"));
+        w.list->SetPopupMode(true);
+        w.list->SetScrollOffset(PointT<double>(0, 20.0 * c.top));
+        ASSERT_EQ(c.top, w.list->GetTopIndex());
+        w.scene.Move(20, 45);
+        ASSERT_EQ(std::to_string(c.top + 2), Selected(*w.list));
+        for (const uint32_t key : c.keys)
+            EXPECT_EQ(S_OK, w.list->OnKeyDown(LKeyParam::Create(KeyCode(key, true, 0, 0), 1)));
+        for (int32_t n = 0; n < c.notches; ++n)
+            EXPECT_EQ(S_OK, w.scene.Wheel(20, 45, 0));
+        EXPECT_EQ(std::to_string(c.highlighted), Selected(*w.list));
+        w.scene.Click(20, 45);
+        EXPECT_FALSE(w.list->IsVisible());
+        EXPECT_EQ(1, w.recorder->Count("NID_ITEM_ACTIVATED"));
+        EXPECT_EQ("NID_ITEM_ACTIVATED current " + std::to_string(c.chosen), w.recorder->lines.back());
+        EXPECT_EQ(std::to_string(c.chosen), Selected(*w.list));
+        // A popup list announces no selection change of its own.
+        EXPECT_EQ(0, w.Changes());
+    }
 }
 
 TEST(ListBoxInputTest, RowsNeverExceedTheVisibleRowsPlusOne)

@@ -294,6 +294,18 @@ TEST(MainMenu, ACommandReachesTheWindowOnTheNextIdlePassAndTheFocusGoesBack)
     EXPECT_TRUE(other->HasFocus());
     s.IdleAt(10002);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"NID_SAVE 2", "NID_ABOUT 0"}));
+
+    // Open File, rest on Open, Down onto Save, click where the pointer
+    // rests: the command is Open's, with Open's index.
+    s.Click(file.x, file.y);
+    ASSERT_TRUE(s.Title(0)->IsOpen());
+    s.MoveToRow(s.DropDown(0), 0);
+    s.Key(VK::kDown);
+    ASSERT_EQ(2, s.DropDown(0)->GetCurrentIndex());
+    s.Click(s.fake.pointer.x, s.fake.pointer.y);
+    EXPECT_FALSE(s.Title(0)->IsOpen());
+    s.IdleAt(10003);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"NID_SAVE 2", "NID_ABOUT 0", "NID_OPEN 0"}));
     log->UnregisterAllNotifications();
 }
 

@@ -394,6 +394,71 @@ TEST(PopupMenu, RightOpensAtOnceLeftClosesAndEnterInTheSubmenuDelivers)
     EXPECT_EQ(sub->GetParent().Get(), nullptr);
 }
 
+TEST(PopupMenu, AClickAfterTheKeysDeliversTheItemUnderThePointerWithItsIndex)
+{
+    struct Case
+    {
+        const char* what;
+        bool inSubmenu;             // the pointer rests in More's submenu
+        std::vector<uint32_t> keys; // with the pointer resting on row 2 (1 in the submenu)
+        int32_t highlighted;
+        const char* received;
+    };
+    const Case cases[] = {
+        {"Up", false, {VK::kUp}, 1, "NID_Gamma 2"},
+        {"Down", false, {VK::kDown}, 3, "NID_Gamma 2"},
+        {"Up in the submenu", true, {VK::kUp}, 0, "NID_Deep 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MenuScene s;
+        RCPtr<LPopupMenu> popup =
+            s.Show(Menu({"Alpha", "More>", "Gamma", "Delta"}, {{"More", Menu({"Inner", "Deep"})}}));
+        ASSERT_TRUE(popup);
+        if (c.inSubmenu)
+        {
+            s.Key(VK::kDown);
+            s.Key(VK::kDown);
+            s.Key(VK::kRight);
+            popup = popup->GetOpenSubmenu();
+            ASSERT_TRUE(popup && popup->HasFocus());
+        }
+        const int32_t rest = c.inSubmenu ? 1 : 2;
+        s.MoveToRow(popup, rest);
+        ASSERT_EQ(rest, popup->GetCurrentIndex());
+        for (const uint32_t key : c.keys)
+            s.Key(key);
+        EXPECT_EQ(c.highlighted, popup->GetCurrentIndex());
+        s.Click(s.fake.pointer.x, s.fake.pointer.y);
+        EXPECT_EQ(Joined(s.Owner()->received), c.received);
+        EXPECT_FALSE(popup->IsVisible());
+        s.IdleAt(20000);
+    }
+}
+
+TEST(PopupMenu, AClickOnASubmenuItemAfterTheKeysMovedAwayHighlightsItWithItsSubmenu)
+{
+    // The pointer rests on More, Up highlights Alpha, and a click where the
+    // pointer rests opens More's submenu: More is the highlighted row again,
+    // and its submenu stays once the pointer has rested there.
+    MenuScene s;
+    s.IdleAt(10000);
+    const RCPtr<LPopupMenu> popup = s.Show(WithSubmenu());
+    ASSERT_TRUE(popup);
+    s.MoveToRow(popup, 1);
+    s.Key(VK::kUp);
+    ASSERT_EQ(0, popup->GetCurrentIndex());
+    s.Click(s.fake.pointer.x, s.fake.pointer.y);
+    const RCPtr<LPopupMenu> sub = popup->GetOpenSubmenu();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(1, popup->GetCurrentIndex());
+    s.IdleAt(10600);
+    EXPECT_EQ(sub.Get(), popup->GetOpenSubmenu().Get());
+    EXPECT_TRUE(sub->IsVisible(true));
+    EXPECT_TRUE(s.Owner()->received.empty());
+}
+
 TEST(PopupMenu, ASubmenuFlipsLeftAtTheWindowEdge)
 {
     struct Case
