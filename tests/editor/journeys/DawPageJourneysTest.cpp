@@ -40,11 +40,6 @@ RCPtr<LControl> ItemButton(const char16_t* item)
     return found ? found->FindChildByName(WideString(u"button")) : RCPtr<LControl>();
 }
 
-bool Painted()
-{
-    return !MainWindow()->IsPaintPending();
-}
-
 // Clicks an item's picture until its mark is on (see ClickUntil).
 Steps ClickItem(const char16_t* item)
 {

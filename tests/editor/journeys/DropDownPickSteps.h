@@ -23,11 +23,6 @@ namespace Journey
 namespace DropDownPick
 {
 
-inline bool Painted()
-{
-    return MainWindow() != nullptr && !MainWindow()->IsPaintPending();
-}
-
 // Every notification posted so far has been delivered: the engine's value
 // changes (and their echo to the panels) have reached the panels, so no
 // late one shows a value in a list while it is open.

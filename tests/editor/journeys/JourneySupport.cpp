@@ -356,6 +356,28 @@ bool MainWindowReady()
            DeviceView() != nullptr;
 }
 
+bool Painted()
+{
+    return MainWindow() != nullptr && !MainWindow()->IsPaintPending();
+}
+
+Steps MadeAsSmallAsTheNormalSkinsWindow()
+{
+    return {{Painted,
+             []
+             {
+                 gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
+                 gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
+             }},
+            {[]
+             {
+                 RectL client;
+                 MainWindow()->GetClientRect(client);
+                 return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
+             },
+             nullptr}};
+}
+
 bool MainWindowSettled()
 {
     if (!MainWindowReady() || !MainControl())

@@ -155,12 +155,20 @@ Steps WritePicture(const std::string& name);
 
 // The main window is shown and painted.
 bool MainWindowReady();
+// The main window is there and nothing of it waits to be painted.
+bool Painted();
 // The main window is painted at the size the window manager gave it last:
 // its main control fills the client area (a window placed twice while it
 // opened may paint at the first size before the second arrives).
 bool MainWindowSettled();
 // "x,y wxh" of the main window's client area in its normal placement.
 std::string MainClientPlacement();
+// The window the normal skin opens with on a 1024 x 768 screen (under
+// openbox), and steps that make the main window (the large skin's) that
+// small, at the screen's corner.
+inline constexpr int32_t kSmallWidth = 1022;
+inline constexpr int32_t kSmallHeight = 743;
+Steps MadeAsSmallAsTheNormalSkinsWindow();
 // Waits for the main window and gives it the keyboard focus.
 Steps StartSteps();
 // Gives a window the focus again (after a dialog closed).

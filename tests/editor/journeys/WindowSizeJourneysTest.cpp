@@ -69,11 +69,6 @@ struct Taken
     std::string bars;
 };
 
-bool Painted()
-{
-    return MainWindow() != nullptr && !MainWindow()->IsPaintPending();
-}
-
 // Once the window has the size expected and the hint the rule gives (or
 // after a while without, on a loaded display), what it took.
 Steps ReadWhen(std::string expectedSize, std::string expectedHint, Taken& out)

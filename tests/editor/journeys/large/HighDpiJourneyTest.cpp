@@ -68,7 +68,6 @@ TEST(Journey, OnA2560By1600ScreenTheLargeSkinsWindowCutInHeightShowsOnlyTheVerti
     bool vertical = false;
     bool horizontal = true;
     double scrolled = 0;
-    const auto painted = [] { return MainWindow() != nullptr && !MainWindow()->IsPaintPending(); };
     const Steps steps = Join({
         StartSteps(),
         {{MainWindowSettled,
@@ -80,14 +79,14 @@ TEST(Journey, OnA2560By1600ScreenTheLargeSkinsWindowCutInHeightShowsOnlyTheVerti
           }}},
         WritePicture("highdpi-2560x1600-start"),
         // The wheel over the keyboard picture, down.
-        {{painted,
+        {{Painted,
           []
           {
               const PointT<int32_t> at = OnScreen(*MainWindow(), 1480, 600);
               MovePointer(at.x, at.y);
               Click(5);
           }},
-         {[&] { return painted() && PageHolder()->GetScrollOffset().y > 0; },
+         {[&] { return Painted() && PageHolder()->GetScrollOffset().y > 0; },
           [&] { scrolled = PageHolder()->GetScrollOffset().y; }}},
         ExitSteps(),
     });

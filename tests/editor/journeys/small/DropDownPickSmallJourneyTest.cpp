@@ -16,28 +16,6 @@ namespace SV_TEST_LOCAL
 
 using namespace DropDownPick;
 
-// The window the normal skin opens with on this screen (under openbox); the
-// large skin's window is made that small.
-constexpr int32_t kSmallWidth = 1022;
-constexpr int32_t kSmallHeight = 743;
-
-Steps MadeAsSmallAsTheNormalSkinsWindow()
-{
-    return {{Painted,
-             []
-             {
-                 gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
-                 gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
-             }},
-            {[]
-             {
-                 RectL client;
-                 MainWindow()->GetClientRect(client);
-                 return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
-             },
-             nullptr}};
-}
-
 void RunOnTheSmallScreen(double dotsPerInch, const std::string& pictures)
 {
     TempHome home;

@@ -68,11 +68,6 @@ bool BottomInView(const char16_t* page)
     return host->GetOriginInRoot().y + host->GetFrameRect().height == area.y + area.height;
 }
 
-bool Painted()
-{
-    return MainWindow() != nullptr && !MainWindow()->IsPaintPending();
-}
-
 // Whether a panel of a page's edit-panel host shows.
 bool PanelShown(const char16_t* page, const char16_t* panel)
 {
@@ -255,29 +250,6 @@ TEST(Journey, OnA1024By768ScreenTheWheelReachesTheFadersAndTracksBeyondTheWindow
     EXPECT_TRUE(seen.bottomInView);
     EXPECT_TRUE(seen.soloOutside) << "the eighth SOLO button showed whole at the start";
     EXPECT_NE(std::string::npos, seen.soloHeader.find('8')) << seen.soloHeader;
-}
-
-// The window the normal skin opens with on this screen (under openbox).
-constexpr int32_t kSmallWidth = 1022;
-constexpr int32_t kSmallHeight = 743;
-
-// The large skin's window made that small (where it opens on such a screen
-// is the window placement's business).
-Steps MadeAsSmallAsTheNormalSkinsWindow()
-{
-    return {{Painted,
-             []
-             {
-                 gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 0, 0);
-                 gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), kSmallWidth, kSmallHeight);
-             }},
-            {[]
-             {
-                 RectL client;
-                 MainWindow()->GetClientRect(client);
-                 return Painted() && client.width == kSmallWidth && client.height == kSmallHeight;
-             },
-             nullptr}};
 }
 
 TEST(Journey, OnA1024By768ScreenTheLargeSkinsBarsAreDraggedToTheNinthFader)
