@@ -1681,6 +1681,13 @@ RectD LListBox::GetItemRect(int32_t index)
     return row ? row->GetFrameRect() : RectD();
 }
 
+int32_t LListBox::GetItemIndexAtRootPoint(const PointT<int32_t>& point)
+{
+    const PointT<double> origin = GetOriginInRoot();
+    return GetItemIndexAtPoint(PointT<int32_t>(RoundToInt32(std::floor(double(point.x) - origin.x)),
+                                               RoundToInt32(std::floor(double(point.y) - origin.y))));
+}
+
 int32_t LListBox::GetItemIndexAtPoint(const PointT<int32_t>& point)
 {
     const RectD client = GetClientArea(-1);
@@ -2050,10 +2057,7 @@ SVRESULT LListBox::OnMouseWheel(LMouseWheelParam& param)
     if (!popupMode || topIndex == top)
         return result;
     // The wheel's point is in the window's coordinates.
-    const PointT<double> origin = GetOriginInRoot();
-    const PointT<int32_t> local(int32_t(std::floor(double(param.x) - origin.x)),
-                                int32_t(std::floor(double(param.y) - origin.y)));
-    const int32_t item = GetItemIndexAtPoint(local);
+    const int32_t item = GetItemIndexAtRootPoint(PointT<int32_t>(param.x, param.y));
     if (item >= 0 && IsItemSelectable(item))
         SelectItemsInPlace(item, -1, true);
     return result;

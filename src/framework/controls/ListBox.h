@@ -207,6 +207,9 @@ public:
     SVRESULT RefreshRowsFrom(int32_t index);
     RectD GetItemRect(int32_t index);
     int32_t GetItemIndexAtPoint(const PointT<int32_t>& point);
+    // The same for a point of the root window's client area (the pointer's,
+    // a wheel's).
+    int32_t GetItemIndexAtRootPoint(const PointT<int32_t>& point);
     SVRESULT SetItemForcedHover(int32_t index, bool flag);
     SVRESULT SetItemLook(int32_t index, int32_t lookIndex);
     int32_t GetFullyVisibleRowCount();

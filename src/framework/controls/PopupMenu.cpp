@@ -696,11 +696,7 @@ SVRESULT LPopupMenu::OnSelectionChanged()
             StopHoverTimer();
         else if (const RCPtr<LRootWindow> window = GetRootWindow())
         {
-            const PointT<int32_t> pointer = window->GetCursorPosition();
-            const PointT<double> origin = GetOriginInRoot();
-            const PointT<int32_t> local(Truncate(std::floor(double(pointer.x) - origin.x)),
-                                        Truncate(std::floor(double(pointer.y) - origin.y)));
-            if (GetItemIndexAtPoint(local) == current)
+            if (GetItemIndexAtRootPoint(window->GetCursorPosition()) == current)
                 StartHoverTimer();
         }
     }
