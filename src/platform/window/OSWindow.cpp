@@ -565,21 +565,19 @@ SVRESULT OSWindow::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t h
     if (post)
     {
         std::weak_ptr<OSWindow*> alive = mAlive;
-        EventLoop::PostToUiThread(
-            [alive]
+        EventLoop::PostToUiThread([alive] {
+            const std::shared_ptr<OSWindow*> handle = alive.lock();
+            OSWindow* window = handle ? *handle : nullptr;
+            if (window == nullptr)
+                return;
+            RectL gathered;
             {
-                const std::shared_ptr<OSWindow*> handle = alive.lock();
-                OSWindow* window = handle ? *handle : nullptr;
-                if (window == nullptr)
-                    return;
-                RectL gathered;
-                {
-                    std::lock_guard<std::mutex> guard(window->mCrossThreadLock);
-                    gathered = std::exchange(window->mCrossThreadInvalid, RectL(0, 0, 0, 0));
-                    window->mCrossThreadPosted = false;
-                }
-                window->InvalidateOnUiThread(gathered);
-            });
+                std::lock_guard<std::mutex> guard(window->mCrossThreadLock);
+                gathered = std::exchange(window->mCrossThreadInvalid, RectL(0, 0, 0, 0));
+                window->mCrossThreadPosted = false;
+            }
+            window->InvalidateOnUiThread(gathered);
+        });
     }
     return S_OK;
 }
