@@ -189,23 +189,23 @@ bool Maximized()
 }
 
 // Runs the program once: it opens (maximised, from the second run on), is
-// maximised when it is not, and ends; the last run restores it instead.
-void RunMaximized(TempHome& home, double dpi, bool restore, RunSeen& seen)
+// maximised when it is not, and ends; the last run restores it instead,
+// waits for the size expected (or a while, on a loaded display) and reads
+// it again a second later: nothing moves it on.
+void RunMaximized(TempHome& home, double dpi, const char* restoreTo, RunSeen& seen)
 {
     InProcessEditor editor(home);
     editor.setup.startup.screenResolution = [dpi] { return dpi; };
-    auto since = std::make_shared<gint64>(0);
     Steps steps = Join({
         StartSteps(),
         {{MainWindowSettled,
-          [&seen, since]
+          [&seen]
           {
               seen.opened = ClientSize();
               seen.openedMaximized = Maximized();
-              *since = g_get_monotonic_time();
           }}},
     });
-    if (!restore)
+    if (restoreTo == nullptr)
     {
         steps.push_back({nullptr, []
                          {
@@ -216,17 +216,21 @@ void RunMaximized(TempHome& home, double dpi, bool restore, RunSeen& seen)
     }
     else
     {
-        steps.push_back({nullptr, [] { gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow())); }});
-        // Restored, and left alone for a moment: nothing moves it on.
-        steps.push_back({[since]
+        const std::string expected = restoreTo;
+        auto since = std::make_shared<gint64>(0);
+        const auto restored = [] { return !Maximized() && MainWindowSettled() && Painted(); };
+        steps.push_back({nullptr, [since]
                          {
-                             if (Maximized() || !MainWindowSettled() || !Painted())
-                             {
-                                 *since = g_get_monotonic_time();
-                                 return false;
-                             }
-                             return g_get_monotonic_time() - *since > 1000000;
+                             *since = g_get_monotonic_time();
+                             gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow()));
+                         }});
+        steps.push_back({[=]
+                         {
+                             return (restored() && ClientSize() == expected) ||
+                                    g_get_monotonic_time() - *since > 8000000;
                          },
+                         [since] { *since = g_get_monotonic_time(); }});
+        steps.push_back({[=] { return g_get_monotonic_time() - *since > 1000000 && restored(); },
                          [&seen] { seen.restored = ClientSize(); }});
         steps.push_back(WritePicture(dpi > 96.0 ? "highdpi-restored" : "skin1-restored")[0]);
     }
@@ -242,9 +246,9 @@ void ExpectTheRestoredSizeIsTheOpeningOne(double dpi, const char* openedSize)
     WindowManager manager(home);
     ASSERT_TRUE(manager.Started());
     RunSeen first, second, third;
-    RunMaximized(home, dpi, false, first);
-    RunMaximized(home, dpi, false, second);
-    RunMaximized(home, dpi, true, third);
+    RunMaximized(home, dpi, nullptr, first);
+    RunMaximized(home, dpi, nullptr, second);
+    RunMaximized(home, dpi, openedSize, third);
     EXPECT_EQ(openedSize, first.opened);
     EXPECT_FALSE(first.openedMaximized);
     EXPECT_TRUE(second.openedMaximized) << "the second run opens maximised";
