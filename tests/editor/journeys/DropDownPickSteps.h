@@ -54,9 +54,7 @@ inline int32_t ChanId()
 // The item of the open list under a window point (-1: none).
 inline int32_t ItemAt(const PointT<int32_t>& point)
 {
-    const RCPtr<LListBox> list = Chan()->GetListBox();
-    const PointT<double> at = list->GetOriginInRoot();
-    return list->GetItemIndexAtPoint(PointT<int32_t>(point.x - int32_t(at.x), point.y - int32_t(at.y)));
+    return Chan()->GetListBox()->GetItemIndexAtRootPoint(point);
 }
 
 // The middle of the open list's row showing an item, in window coordinates

@@ -71,7 +71,7 @@ TEST(Journey, GlobalPageEndToEnd)
               if (list->GetRowIndex(15) < 0)
                   Tap(XK_End);
           }},
-         {[&] { return list->GetRowIndex(15) >= 0 && !MainWindow()->IsPaintPending(); },
+         {[&] { return list->GetRowIndex(15) >= 0 && Painted(); },
           [&] { ClickControl(*MainWindow(), RCPtr<LControl>(list->GetRowControl(list->GetRowIndex(15)))); }},
          {[&] { return ValueOf(kChannelId) == Bytes{0x10}; }, nullptr}},
         // OCTAVE: its text replaced by "-3" and entered.

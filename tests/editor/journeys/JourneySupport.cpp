@@ -37,11 +37,6 @@ namespace Journey
 namespace
 {
 
-::Display* XDisplay()
-{
-    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
-}
-
 // Gives a top-level window the keyboard.  Under a window manager a window
 // GTK counts as mapped may not be viewable yet, and the X server refuses
 // the focus to it (BadMatch): the refusal is ignored, and whoever waits for
@@ -336,7 +331,7 @@ RCPtr<LDeviceViewPageHolder> PageHolder()
 
 Steps WritePicture(const std::string& name)
 {
-    return {{[] { return MainWindow() != nullptr && !MainWindow()->IsPaintPending(); },
+    return {{Painted,
              [name]
              {
                  const char* folder = getenv("SV_JOURNEY_PICTURES");
@@ -557,7 +552,7 @@ Steps ClickUntil(std::function<RCPtr<LControl>()> control, std::function<bool()>
                  const int64_t now = g_get_monotonic_time();
                  if (attempt->clicked && now - attempt->since < kRetryAfterUs)
                      return false;
-                 if (MainWindow() == nullptr || MainWindow()->IsPaintPending())
+                 if (!Painted())
                      return false;
                  const RCPtr<LControl> target = control();
                  if (!target || ++attempt->tries > 4)
@@ -591,7 +586,7 @@ Steps DragUntil(std::function<bool(PointT<int32_t>& start)> start, int32_t dx, i
     return {{[=]
              {
                  const int64_t now = g_get_monotonic_time();
-                 if (now - drag->last < kPaceUs || MainWindow() == nullptr || MainWindow()->IsPaintPending())
+                 if (now - drag->last < kPaceUs || !Painted())
                      return false;
                  drag->last = now;
                  switch (drag->state)
@@ -650,7 +645,7 @@ Steps ShowPage(const char16_t* pageName)
                  const RCPtr<LTabControl> tabs = view->GetTabControl();
                  ClickControl(*MainWindow(), tabs->GetTabButtonByName(name));
              }},
-            {[name] { return DeviceView()->GetSelectedPageName() == name && !MainWindow()->IsPaintPending(); },
+            {[name] { return DeviceView()->GetSelectedPageName() == name && Painted(); },
              nullptr}};
 }
 
@@ -676,7 +671,7 @@ std::shared_ptr<OpenMenu> MenuOpener(int32_t titleIndex, Steps& steps)
                      }});
     steps.push_back({[menu] {
                          return menu->title->IsOpen() && menu->popup->GetItemCount() > 0 &&
-                                menu->popup->GetRowControl(0) && !MainWindow()->IsPaintPending();
+                                menu->popup->GetRowControl(0) && Painted();
                      },
                      nullptr});
     return menu;

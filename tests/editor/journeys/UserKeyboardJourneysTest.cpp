@@ -59,7 +59,7 @@ TEST(Journey, UserKeyboardEndToEnd)
         {{[] { return OnPage(kArp)->IsVisible(true); },
           [&] { stepsShown = OnPage(Under(kArp, "userArp/arpStep1"))->IsVisible(true); }}},
         // Step 1's thumb dragged below the slider's end.
-        {{[] { return !MainWindow()->IsPaintPending(); },
+        {{Painted,
           [] {
               const RCPtr<LControl> thumb = OnPage(Under(kArp, "userArp/arpStep1/note/parameterControl/thumb"));
               ASSERT_TRUE(thumb);
@@ -70,7 +70,7 @@ TEST(Journey, UserKeyboardEndToEnd)
               MovePointer(at.x, at.y);
               Button(1, true);
           }},
-         {[] { return !MainWindow()->IsPaintPending(); },
+         {Painted,
           [] {
               const RCPtr<LControl> slider = OnPage(Under(kArp, "userArp/arpStep1/note/parameterControl"));
               const PointT<double> origin = slider->GetOriginInRoot();
@@ -80,7 +80,7 @@ TEST(Journey, UserKeyboardEndToEnd)
               MovePointer(below.x, below.y - 20);
               MovePointer(below.x, below.y);
           }},
-         {[] { return !MainWindow()->IsPaintPending(); }, [] { Button(1, false); }}},
+         {Painted, [] { Button(1, false); }}},
         {{[] { return ValueOf(3826) == Bytes{0x00}; }, nullptr}},
         ExitSteps(),
     });

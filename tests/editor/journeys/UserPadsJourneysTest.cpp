@@ -30,7 +30,7 @@ TEST(Journey, UserPadsEndToEnd)
         ShowPage(LDeviceView::kUserPageName),
         ClickOnPageUntil("controlNavigation/bankButtons/bank4", [] { return Screen()->GetActiveBank() == 4; }),
         ClickOnPageUntil(std::string(kPadPicture) + "/button", [] { return OnPage("editPanel/pad")->IsVisible(true); }),
-        {{[] { return OnPage("editPanel/pad")->IsVisible(true) && !MainWindow()->IsPaintPending(); },
+        {{[] { return OnPage("editPanel/pad")->IsVisible(true) && Painted(); },
           [&] { header = TextOf("editPanel/pad/label"); }}},
         // The panel shows the pad's values once the engine's answer to the
         // click has come back (the stored mode is "Note").

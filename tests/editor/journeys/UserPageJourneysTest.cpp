@@ -42,7 +42,7 @@ TEST(Journey, UserPageEndToEnd)
         {{nullptr, [&] { shownName = TextOf("controlNavigation/presetName/textBox"); }}},
         ClickOnPageUntil("controlNavigation/bankButtons/bank2", [] { return Screen()->GetActiveBank() == 2; }),
         ClickOnPageUntil("controlNavigation/knobGroup/knob3/button", [] { return OnPage("editPanel/knob")->IsVisible(true); }),
-        {{[] { return OnPage("editPanel/knob")->IsVisible(true) && !MainWindow()->IsPaintPending(); },
+        {{[] { return OnPage("editPanel/knob")->IsVisible(true) && Painted(); },
           [&] { header = TextOf("editPanel/knob/label"); }}},
         // 74 into the controller box.
         ClickOnPageUntil("editPanel/knob/cc/cc/parameterControl/numericUpDown/textBox",

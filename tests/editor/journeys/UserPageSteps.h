@@ -49,7 +49,7 @@ inline std::string TextOf(const std::string& path)
 
 inline Steps ClickOnPage(const std::string& path)
 {
-    return {{[path] { return OnPage(path) && OnPage(path)->IsVisible(true) && !MainWindow()->IsPaintPending(); },
+    return {{[path] { return OnPage(path) && OnPage(path)->IsVisible(true) && Painted(); },
              [path] { ClickControl(*MainWindow(), OnPage(path)); }}};
 }
 
@@ -83,7 +83,7 @@ inline Steps ChooseOnPage(const std::string& path, int32_t index)
                  switch (pick->state)
                  {
                  case 0: // open it
-                     if (!OnPage(path) || !OnPage(path)->IsVisible(true) || MainWindow()->IsPaintPending())
+                     if (!OnPage(path) || !OnPage(path)->IsVisible(true) || !Painted())
                          return false;
                      pick->combo = DynamicCastRCPtr<LComboBox>(OnPage(path));
                      if (!pick->combo || ++pick->tries > 4)
@@ -96,7 +96,7 @@ inline Steps ChooseOnPage(const std::string& path, int32_t index)
                      pick->since = now;
                      return false;
                  case 1: // move to the item and take it
-                     if (!pick->combo->IsOpen() || MainWindow()->IsPaintPending())
+                     if (!pick->combo->IsOpen() || !Painted())
                      {
                          if (now - pick->since > 20000000)
                              pick->state = 0;
@@ -126,7 +126,7 @@ inline Steps ChooseOnPage(const std::string& path, int32_t index)
 // shows for it into tip.
 inline Steps ReadToolTip(const std::string& path, std::string& tip)
 {
-    return {{[] { return !MainWindow()->IsPaintPending(); },
+    return {{Painted,
              [path] {
                  const RCPtr<LControl> picture = OnPage(path + "/button");
                  const PointT<double> origin = picture->GetOriginInRoot();

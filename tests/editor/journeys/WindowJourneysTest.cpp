@@ -37,11 +37,6 @@ namespace SV_TEST_LOCAL
 
 namespace fs = std::filesystem;
 
-::Display* XDisplay()
-{
-    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
-}
-
 // The stacking order of the screen's top-level windows, bottom first.
 std::vector<::Window> TopLevels()
 {

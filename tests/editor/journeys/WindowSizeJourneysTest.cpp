@@ -19,11 +19,6 @@ namespace Journey
 namespace SV_TEST_LOCAL
 {
 
-::Display* XDisplay()
-{
-    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
-}
-
 ::Window MainXWindow()
 {
     return gdk_x11_window_get_xid(gtk_widget_get_window(MainWindow()->GetGtkWindow()));

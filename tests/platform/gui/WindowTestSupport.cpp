@@ -13,13 +13,13 @@
 namespace WindowTest
 {
 
-namespace
-{
-
 ::Display* XDisplay()
 {
     return gdk_x11_display_get_xdisplay(gdk_display_get_default());
 }
+
+namespace
+{
 
 gboolean Wake(gpointer)
 {

@@ -29,12 +29,18 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 namespace WindowTest
 {
 
 using namespace SV;
 using SV::Platform::EventLoop;
 using SV::Platform::OSWindow;
+
+// The X display GTK opened (Xlib's Display; its header stays out of this
+// one: its macros clash with the program's).
+_XDisplay* XDisplay();
 
 // GTK on the display, once per process; false without a display.
 inline bool HasDisplay()
