@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   librsvg2-bin
   ccache lld
-  openbox
+  openbox i3-wm xsettingsd
 )
 
 missing=()

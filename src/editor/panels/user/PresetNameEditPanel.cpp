@@ -49,13 +49,14 @@ bool LPresetNameEditPanel::DecodeName(const uint8_t* bytes, uint32_t size, WideS
         const uint8_t b = bytes[i];
         if (b > 127)
             return false;
-        if (ended)
-            continue;
-        if (b == 0)
-            ended = true;
-        else if (b < 32 || b == 127)
+        // A control byte makes the whole name "Invalid", even in the padding
+        // after the first zero: such a name came from a damaged file or a
+        // keyboard that wrote stray bytes.
+        if ((b >= 1 && b < 32) || b == 127)
             invalid = true;
-        else
+        else if (b == 0)
+            ended = true;
+        else if (!ended)
             shown += char16_t(b);
     }
     text = invalid ? WideString(kInvalidText) : WideString(shown.c_str());

@@ -91,7 +91,7 @@ TEST_F(NameTempoTest, NameEditsSendSevenPrintableBytes)
 }
 
 // Names from the engine: shown up to the first zero byte, "Invalid" for a
-// control character; nothing sent back; the panel goes on hearing the field
+// control character anywhere in the seven bytes; nothing sent back; the panel goes on hearing the field
 // after showing (many times over).  A value the panel refuses shows nothing.
 TEST_F(NameTempoTest, StoredNamesShowAndAreNotSentBack)
 {
@@ -106,7 +106,10 @@ TEST_F(NameTempoTest, StoredNamesShowAndAreNotSentBack)
         {{0, 0, 0, 0, 0, 0, 0}, ""},
         {{'A', 'B', 0x0A, 'C', 0, 0, 0}, "Invalid"},
         {{0x7F, 0, 0, 0, 0, 0, 0}, "Invalid"},
-        {{'O', 'K', 0, 0x01, 0, 0, 0}, "OK"},
+        {{'O', 'K', 0, 0x01, 0, 0, 0}, "Invalid"},
+        {{'O', 'K', 0, 0, 0, 0, 0x1F}, "Invalid"},
+        {{0, 0, 0, 0, 0, 0, 0x7F}, "Invalid"},
+        {{'O', 'K', 0, 'X', 'Y', 0, 0}, "OK"},
     };
     const auto panel = MakeAs<SV::LPresetNameEditPanel>(kName);
     ASSERT_TRUE(panel);
