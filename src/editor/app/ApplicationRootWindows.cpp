@@ -181,15 +181,7 @@ void LApplicationBase::RestoreWindowPlacement()
     window->PlaceByFrame(
         frame,
         [frame, desktop, constrain, fit](const Platform::OSWindow::FrameBorders& borders)
-        {
-            const int32_t across = borders.left + borders.right;
-            const int32_t down = borders.top + borders.bottom;
-            const RectL client(frame.x + borders.left, frame.y + borders.top,
-                               std::max(1, frame.width - across), std::max(1, frame.height - down));
-            const RectL inner(desktop.x + borders.left, desktop.y + borders.top,
-                              std::max(1, desktop.width - across), std::max(1, desktop.height - down));
-            return FitMainWindowRect(client, inner, constrain, fit ? &*fit : nullptr);
-        });
+        { return PlaceMainWindowByFrame(frame, borders, desktop, constrain, fit ? &*fit : nullptr); });
     // The limits of the size it opens at, now that the page is there.
     window->RefreshClientSizeLimits();
 }

@@ -157,6 +157,18 @@ RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstr
     return rect;
 }
 
+RectL PlaceMainWindowByFrame(const RectL& frame, const Platform::OSWindow::FrameBorders& borders,
+                             const RectL& desktop, const ClientSizeConstraint& constrain, const PageWindowFit* fit)
+{
+    const int32_t across = borders.left + borders.right;
+    const int32_t down = borders.top + borders.bottom;
+    const RectL client(frame.x + borders.left, frame.y + borders.top, std::max(1, frame.width - across),
+                       std::max(1, frame.height - down));
+    const RectL inner(desktop.x + borders.left, desktop.y + borders.top, std::max(1, desktop.width - across),
+                      std::max(1, desktop.height - down));
+    return FitMainWindowRect(client, inner, constrain, fit);
+}
+
 RectL KeepInsideWorkArea(RectL rect, const RectL& workArea)
 {
     const int64_t right = int64_t(workArea.x) + workArea.width;

@@ -14,6 +14,7 @@
 
 #include "editor/view/DeviceViewPageHolder.h"
 #include "framework/runtime/Geometry.h"
+#include "platform/window/OSWindow.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,11 +23,6 @@ namespace SV
 {
 
 class LLayoutDescriptor;
-
-namespace Platform
-{
-struct OSWindowSetup;
-}
 
 // Windows' style bits of the program's windows.
 namespace WindowStyle
@@ -109,6 +105,14 @@ void GrowForOneBar(const PageWindowFit& fit, int32_t roomWidth, int32_t roomHeig
 // and, where it fits, ends inside it.
 RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstraint& constrain,
                         const PageWindowFit* fit = nullptr);
+
+// The client rectangle of a main window placed by its whole rectangle
+// (frame, the window manager's frame included) under a frame of those
+// borders: the frame's inside, fitted to the desktop's inside as a first
+// start is (FitMainWindowRect), so that the whole stays on the desktop.
+RectL PlaceMainWindowByFrame(const RectL& frame, const Platform::OSWindow::FrameBorders& borders,
+                             const RectL& desktop, const ClientSizeConstraint& constrain,
+                             const PageWindowFit* fit = nullptr);
 
 // A dialog's rectangle kept inside the work area, its size unchanged: moved
 // right onto the left edge, down onto the top edge, left onto the right

@@ -952,6 +952,15 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
     if (gtk_widget_get_mapped(mWindow))
         gtk_window_get_position(GTK_WINDOW(mWindow), &frameX, &frameY);
     gtk_window_move(GTK_WINDOW(mWindow), x - (origin.x - frameX), y - (origin.y - frameY));
+    // The limits of the size asked for go first: those of the size the
+    // window has now may not allow it (a window as wide as the page and its
+    // bar, asked for while it is as high as the page), and both GTK and the
+    // window manager would cut the request to them.
+    if (mSizeLimitsRule && !mDestroyed && !mMinimized && !mMaximized)
+    {
+        int32_t limits[4];
+        HintSizeLimitsFor(width, height, limits);
+    }
     gtk_window_resize(GTK_WINDOW(mWindow), width, height);
     // A window not yet on the screen appears at this size at once, and one
     // of fixed size takes its size from what it holds.
@@ -973,8 +982,38 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
 
 void OSWindow::HandleWindowState(const GdkEventWindowState& event)
 {
+    const bool wasMaximized = mMaximized;
     mMinimized = (event.new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     mMaximized = (event.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+    // The window manager restores a maximised window within the limits of
+    // the maximised size (a page-sized window has room for no bar), so the
+    // window asks for its own size again once it is restored.  A window
+    // shown maximised is placed by its frame at its first restore instead.
+    if (!wasMaximized && mMaximized)
+    {
+        mUnmaximizedRect = mNormalRect;
+        mRestorePending = false;
+    }
+    else if (wasMaximized && !mMaximized && !mPlacementAwaitsRestore && mUnmaximizedRect.width > 0 &&
+             mUnmaximizedRect.height > 0 &&
+             !(PointT<int32_t>(mUnmaximizedRect.width, mUnmaximizedRect.height) == mMaximizedSize))
+    {
+        // Asked for at the next configuration in the normal state: until
+        // then the frame may still be the maximised one.
+        mRestorePending = true;
+    }
+}
+
+void OSWindow::FinishRestore(const PointT<int32_t>& size)
+{
+    // The window manager may first take the decorations of the normal
+    // state at the maximised size, then restore the size.
+    if (!mRestorePending || size == mMaximizedSize)
+        return;
+    mRestorePending = false;
+    // Asked for even when the window seems to have it: the client size the
+    // program knows may still be the maximised one.
+    PlaceClientNow(mUnmaximizedRect);
 }
 
 bool OSWindow::ReadFrameBorders()
@@ -1021,20 +1060,49 @@ void OSWindow::MoveClientTo(const RectL& rect)
         SetClientRect(rect.x, rect.y, rect.width, rect.height);
 }
 
+void OSWindow::PlaceClientNow(const RectL& rect)
+{
+    GdkWindow* native = gtk_widget_get_window(mWindow);
+    if (native == nullptr || !gtk_widget_get_mapped(mWindow) || !mFrameKnown || mMinimized || mMaximized ||
+        !gtk_window_get_resizable(GTK_WINDOW(mWindow)))
+    {
+        SetClientRect(rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
+    const int32_t width = std::clamp(rect.width, 1, Canvas::kMaxSide);
+    const int32_t height = std::clamp(rect.height, 1, Canvas::kMaxSide);
+    // Straight to the window manager, past GTK's own record of the size
+    // last asked for: GTK asks for that size again whenever the hints
+    // change, and the window would go back to it after the user sized it.
+    // The limits of the new size go first, or the window manager would
+    // keep the window within those of the size it has now.
+    if (mSizeLimitsRule && !mDestroyed)
+    {
+        int32_t limits[4];
+        HintSizeLimitsFor(width, height, limits);
+    }
+    // The frame's corner goes where the borders put it (the window manager
+    // keeps a north-west gravity's corner where it is asked to be).
+    gdk_window_move_resize(native, rect.x - mBorders.left, rect.y - mBorders.top, width, height);
+    mRequestedOrigin = PointT<int32_t>(rect.x, rect.y);
+    mOrigin = mRequestedOrigin;
+    mClientWidth.store(width);
+    mClientHeight.store(height);
+    mNormalRect = RectL(rect.x, rect.y, width, height);
+}
+
 void OSWindow::FinishFramePlacement()
 {
     if (!mFramePlacer)
         return;
     const FramePlacer place = std::move(mFramePlacer);
     mFramePlacer = nullptr;
-    // Without a frame the window stands where it was placed; and a window
-    // moved or resized meanwhile (by the user, or by the window manager's
-    // rules) stays as it is now.
+    // Without a frame the window stands where it was placed.  With one, it
+    // is placed again whatever the window manager made of the first
+    // placement, which took the frame's size for the client's: a frame then
+    // too large for the screen was moved or cut to fit it, and would grow
+    // from one start to the next.
     if (mBorders == FrameBorders())
-        return;
-    const PointT<int32_t> origin = ClientOrigin();
-    if (origin.x - mBorders.left != mPlacedRect.x || origin.y - mBorders.top != mPlacedRect.y ||
-        mClientWidth.load() != mPlacedRect.width || mClientHeight.load() != mPlacedRect.height)
         return;
     MoveClientTo(place(mBorders));
 }
@@ -1067,7 +1135,6 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place)
     // stands where the frame goes (the window manager puts the frame's
     // corner at the requested place); its size follows once the frame is
     // known.
-    mPlacedRect = rect;
     mPlacedFrame = frame;
     mFramePlacer = mFrameKnown ? nullptr : std::move(place);
 }
@@ -1183,6 +1250,10 @@ void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t 
     }
     gtk_window_set_geometry_hints(GTK_WINDOW(mWindow), nullptr, mask != 0 ? &geometry : nullptr,
                                   GdkWindowHints(mask));
+    // GTK hands them on with its next layout pass; a request made straight
+    // to the window manager (PlaceClientNow) needs them there first.
+    if (GdkWindow* native = gtk_widget_get_window(mWindow))
+        gdk_window_set_geometry_hints(native, &geometry, GdkWindowHints(mask));
 }
 
 void OSWindow::SetClientSizeLimitsRule(SizeLimitsRule rule)
@@ -1192,32 +1263,40 @@ void OSWindow::SetClientSizeLimitsRule(SizeLimitsRule rule)
     ApplySizeLimitsRule();
 }
 
+void OSWindow::HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4])
+{
+    std::fill(std::begin(limits), std::end(limits), 0);
+    mSizeLimitsRule(width, height, limits[0], limits[1], limits[2], limits[3]);
+    if (std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
+        return;
+    std::copy(std::begin(limits), std::end(limits), std::begin(mLimits));
+    SetClientSizeLimits(limits[0], limits[1], limits[2], limits[3]);
+}
+
 void OSWindow::ApplySizeLimitsRule()
 {
     if (mWindow == nullptr || mDestroyed || !mSizeLimitsRule)
         return;
     const int32_t width = mClientWidth.load();
     const int32_t height = mClientHeight.load();
-    int32_t limits[4] = {0, 0, 0, 0};
-    mSizeLimitsRule(width, height, limits[0], limits[1], limits[2], limits[3]);
-    if (!std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
-    {
-        std::copy(std::begin(limits), std::end(limits), std::begin(mLimits));
-        SetClientSizeLimits(limits[0], limits[1], limits[2], limits[3]);
-    }
+    int32_t limits[4];
+    HintSizeLimitsFor(width, height, limits);
     // A window manager keeps a window at a size the new limits no longer
     // allow (the rule's maximum shrank with the other side's growth): the
     // window asks for the size they allow.  A maximised window is the
-    // window manager's to fit.
+    // window manager's to fit, and so is a window it is restoring (its
+    // first normal frame may still have the maximised size).
     const int32_t maxWidth = limits[2] > 0 ? std::max(limits[2], limits[0]) : width;
     const int32_t maxHeight = limits[3] > 0 ? std::max(limits[3], limits[1]) : height;
-    if (!mMinimized && !mMaximized && (width > maxWidth || height > maxHeight))
+    if (!mMinimized && !mMaximized && !mRestorePending && (width > maxWidth || height > maxHeight))
         gtk_window_resize(GTK_WINDOW(mWindow), std::min(width, maxWidth), std::min(height, maxHeight));
 }
 
 void OSWindow::HandleConfigure(const GdkEventConfigure& event)
 {
     const bool normal = !mMinimized && !mMaximized && ReadFrameBorders();
+    if (mMaximized && event.width > 0 && event.height > 0)
+        mMaximizedSize = PointT<int32_t>(event.width, event.height);
     const PointT<int32_t> origin(event.x, event.y);
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;
@@ -1228,6 +1307,8 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     // restored: its normal frame is known only then.
     if (normal && mPlacementAwaitsRestore)
         PlaceOnFirstRestore();
+    if (normal)
+        FinishRestore(PointT<int32_t>(event.width, event.height));
     if (!moved || !mRootWindow)
         return;
     // A window that reached beyond the work area lays its tree out again

@@ -329,13 +329,19 @@ private:
     // it did.
     bool ReadFrameBorders();
     // The placement PlaceByFrame left for the frame, with the frame known
-    // when the window is first shown; unless the window was moved or
-    // resized since.
+    // when the window is first shown.
     void FinishFramePlacement();
     // The same at the first restore of a window first shown maximised.
     void PlaceOnFirstRestore();
     // Asks for the client rectangle unless the window has it.
     void MoveClientTo(const RectL& rect);
+    // Asks the window manager for the client rectangle of a window it has
+    // framed, in its normal state (SetClientRect otherwise).
+    void PlaceClientNow(const RectL& rect);
+    // A window restored from maximised asks for the client rectangle it had
+    // before, once it is back in its normal frame at a size of its own (the
+    // client size of that configuration).
+    void FinishRestore(const PointT<int32_t>& size);
     void ApplyFrame(const OSWindowSetup& setup);
     void HandleDraw(_cairo* cr);
     void HandleSizeAllocate(int32_t width, int32_t height);
@@ -418,10 +424,14 @@ private:
     FrameBorders mBorders;
     bool mFrameKnown = false;
     FramePlacer mFramePlacer;
-    RectL mPlacedRect{0, 0, 0, 0};
     RectL mPlacedFrame{0, 0, 0, 0};
     bool mPlacementAwaitsRestore = false;
     RectL mRestoreRect{0, 0, 0, 0};
+    // The client area a window had when it was maximised, and whether its
+    // restore still has to ask for it.
+    RectL mUnmaximizedRect{0, 0, 0, 0};
+    bool mRestorePending = false;
+    PointT<int32_t> mMaximizedSize{0, 0};
     bool mMinimized = false;
     bool mMaximized = false;
     // The size-dependent limits and the last ones handed to GTK; after a
@@ -430,6 +440,9 @@ private:
     int32_t mLimits[4] = {-1, -1, -1, -1};
     unsigned mLimitsSource = 0;
     void ApplySizeLimitsRule();
+    // Hands the window manager the rule's limits for a client size (when
+    // they differ from the last ones); the limits.
+    void HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4]);
 
     // A drag of files over the window.
     _GdkDragContext* mDrag = nullptr;

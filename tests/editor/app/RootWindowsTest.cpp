@@ -455,6 +455,46 @@ TEST(WindowRectTest, AWindowWhosePageScrollsIsNoLargerThanThePageAndItsBarsNeed)
     }
 }
 
+// A window placed by the frame it left: the client area is the frame's
+// inside, kept on the desktop by the rules of a first start.  Before the
+// window manager has framed the window the borders are unknown (zeros): the
+// frame's size is the client's, and the placement is made again once they
+// are known, so nothing grows from one start to the next.
+TEST(WindowRectTest, AWindowPlacedByItsFrameKeepsItsClientSizeAndTheBarsItNeeds)
+{
+    const PageWindowFit fit{1200, 850, 12, 12};
+    const ClientSizeLimits layout{260, 100, 1212, 862};
+    const ClientSizeConstraint constrain = [fit, layout](int32_t& w, int32_t& h)
+    { KeepWithinLimits(GetMainWindowLimits(layout, &fit, w, h), w, h); };
+    const Platform::OSWindow::FrameBorders openbox{1, 20, 1, 5};
+    const Platform::OSWindow::FrameBorders unknown{};
+    const RectL screen1366(0, 0, 1366, 768);
+    const struct
+    {
+        const char* name;
+        RectL frame;
+        Platform::OSWindow::FrameBorders borders;
+        RectL desktop;
+        const char* expected;
+    } cases[] = {
+        {"a frame ending at the screen's bottom", RectL(100, 43, 1002, 725), openbox, screen1366,
+         "101,63 1000x700"},
+        {"the same before the frame is known", RectL(100, 43, 1002, 725), unknown, screen1366, "100,43 1002x725"},
+        {"a page-sized window left on a larger screen", RectL(600, 300, 1202, 875), openbox, screen1366,
+         "153,20 1212x743"},
+        {"the same left at the corner", RectL(0, 0, 1202, 875), openbox, screen1366, "1,20 1212x743"},
+        {"a window with the vertical bar's room", RectL(0, 0, 1214, 725), openbox, RectL(0, 0, 1600, 1000),
+         "1,20 1212x700"},
+        {"a window with the horizontal bar's room", RectL(40, 30, 1002, 887), openbox, RectL(0, 0, 1600, 1000),
+         "41,50 1000x862"},
+        {"a frame beyond the screen's right and bottom edges moves onto it", RectL(900, 100, 1002, 725), openbox,
+         screen1366,
+         "365,63 1000x700"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(PlaceMainWindowByFrame(c.frame, c.borders, c.desktop, constrain, &fit))) << c.name;
+}
+
 // The limits after each change of size are those of the size the window
 // has then: a window manager that keeps each asked size within them lets
 // a window cut in one direction take the one bar's room on the next ask,

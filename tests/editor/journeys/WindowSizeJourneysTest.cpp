@@ -8,6 +8,9 @@
 // on.
 #include "JourneySupport.h"
 
+#include "editor/app/MainWindow.h"
+#include "editor/app/Profile.h"
+
 #include <gdk/gdkx.h>
 
 // X11's macros (None, True ...) come after everything else.
@@ -261,6 +264,234 @@ TEST(Journey, OnA2560By1600ScreenTheLargeSkinsWindowEndedMaximisedIsRestoredToIt
 {
     SV_REQUIRE_DISPLAY();
     ExpectTheRestoredSizeIsTheOpeningOne(192.0, "2424x1575");
+}
+
+// --- A window placed again: restored, and at the next start --------------
+
+// "x,y wxh" of the client area as the X server has it.
+std::string ClientOnScreen()
+{
+    GdkWindow* native = gtk_widget_get_window(MainWindow()->GetGtkWindow());
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(native, &x, &y);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(XDisplay(), MainXWindow(), &attributes);
+    return std::to_string(x) + "," + std::to_string(y) + " " + SizeText(attributes.width, attributes.height);
+}
+
+// Where the window stands once it is still: its client area on the screen
+// and the bars, read when the size is the one expected (or after a while,
+// on a loaded display) and again a second later, so that a placement still
+// on its way shows.
+struct Stood
+{
+    std::string client;
+    std::string bars;
+    bool maximized = false;
+};
+
+Steps ReadWhenStill(std::function<bool()> expected, Stood& out)
+{
+    auto since = std::make_shared<gint64>(0);
+    const auto still = [] { return MainWindowSettled() && Painted(); };
+    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
+            {[=] { return (still() && expected()) || g_get_monotonic_time() - *since > 8000000; },
+             [since] { *since = g_get_monotonic_time(); }},
+            {[=] { return g_get_monotonic_time() - *since > 1000000 && still(); },
+             [&out]
+             {
+                 out.client = ClientOnScreen();
+                 out.bars = Bars();
+                 out.maximized = Maximized();
+             }}};
+}
+
+Steps ReadSizeWhenStill(std::string size, Stood& out)
+{
+    return ReadWhenStill([size] { return ClientSize() == size; }, out);
+}
+
+// The window maximised (as its title bar's button does), once it shows so.
+Steps Maximise()
+{
+    return {{Painted, [] { gtk_window_maximize(GTK_WINDOW(MainWindow()->GetGtkWindow())); }},
+            {[] { return Maximized() && MainWindowSettled() && Painted(); }, nullptr}};
+}
+
+// The maximised window restored, and where it then stands.
+Steps Restore(std::string size, Stood& out)
+{
+    return Join({{{[] { return Maximized() && Painted(); },
+                   [] { gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow())); }}},
+                 ReadWhenStill([size] { return !Maximized() && ClientSize() == size; }, out)});
+}
+
+std::string SizeOf(const std::string& placement)
+{
+    return placement.substr(placement.find(' ') + 1);
+}
+
+// A window as wide as the page and its vertical bar, or as high as the page
+// and its horizontal bar, maximised (at the page's size, no bar) and
+// restored, comes back at its size with its one bar; ended maximised, it
+// opens maximised in the next run and comes back so too.
+TEST(Journey, OnA1600By1000ScreenAWindowRestoredFromMaximisedComesBackAtItsOwnSize)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    Taken cutInHeight, cutInWidth, cutInHeightAgain;
+    Stood maximised, restoredWide, restoredHigh, nextRun, restoredNextRun;
+    Taken unused;
+    {
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            ShowPage(LDeviceView::kUserPageName),
+            AskTheWindowManager(1300, 700),
+            ReadWhen("1200x700", "1212x850", unused),
+            AskTheWindowManager(1300, 700),
+            ReadWhen("1212x700", "1212x850", cutInHeight),
+            Maximise(),
+            ReadSizeWhenStill("1200x850", maximised),
+            Restore("1212x700", restoredWide),
+            WritePicture("skin1-restored-1212x700"),
+            AskTheWindowManager(1000, 1000),
+            ReadWhen("1000x850", "1200x862", unused),
+            AskTheWindowManager(1000, 1000),
+            ReadWhen("1000x862", "1200x862", cutInWidth),
+            Maximise(),
+            Restore("1000x862", restoredHigh),
+            WritePicture("skin1-restored-1000x862"),
+            AskTheWindowManager(1300, 700),
+            ReadWhen("1200x700", "1212x850", unused),
+            AskTheWindowManager(1300, 700),
+            ReadWhen("1212x700", "1212x850", cutInHeightAgain),
+            Maximise(),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+    }
+    {
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            ReadWhenStill([] { return Maximized(); }, nextRun),
+            Restore("1212x700", restoredNextRun),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+    }
+
+    ASSERT_EQ("1212x700", cutInHeight.size);
+    EXPECT_EQ("1200x850", SizeOf(maximised.client)) << "maximised at the page's size";
+    EXPECT_EQ("none", maximised.bars);
+    EXPECT_EQ("1212x700", SizeOf(restoredWide.client)) << "restored without the vertical bar's room";
+    EXPECT_EQ("vertical", restoredWide.bars);
+    ASSERT_EQ("1000x862", cutInWidth.size);
+    EXPECT_EQ("1000x862", SizeOf(restoredHigh.client)) << "restored without the horizontal bar's room";
+    EXPECT_EQ("horizontal", restoredHigh.bars);
+    ASSERT_EQ("1212x700", cutInHeightAgain.size);
+    EXPECT_TRUE(nextRun.maximized) << "the next run opens maximised";
+    EXPECT_EQ("1212x700", SizeOf(restoredNextRun.client)) << "restored in the next run";
+    EXPECT_EQ("vertical", restoredNextRun.bars);
+}
+
+// A window whose frame ends at the screen's bottom edge comes back at its
+// place and size, start after start.
+TEST(Journey, OnA1366By768ScreenAWindowWhoseFrameEndsAtTheScreensEdgeKeepsItsPlaceAndSize)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    Stood left;
+    {
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            {{Painted, [] { gtk_window_resize(GTK_WINDOW(MainWindow()->GetGtkWindow()), 1000, 700); }},
+             {[] { return ClientSize() == "1000x700" && MainWindowSettled() && Painted(); },
+              // The frame's bottom edge onto the screen's.
+              [] { gtk_window_move(GTK_WINDOW(MainWindow()->GetGtkWindow()), 100, 768 - Frame().height); }},
+             {[] { return Frame().x == 100 && Frame().y + Frame().height == 768; }, nullptr}},
+            ReadSizeWhenStill("1000x700", left),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+    }
+    ASSERT_EQ("1000x700", SizeOf(left.client));
+    for (int start = 2; start <= 3; ++start)
+    {
+        Stood opened;
+        GdkRectangle frame{};
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            ReadWhenStill([&left] { return ClientOnScreen() == left.client; }, opened),
+            {{nullptr, [&frame] { frame = Frame(); }}},
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        EXPECT_EQ(left.client, opened.client) << "start " << start;
+        EXPECT_EQ(768, frame.y + frame.height) << "start " << start << ": the frame ends at the screen's edge";
+    }
+}
+
+// A window left on a larger screen, beyond this one's room, opens as a
+// first start here does: cut to the screen with only the bar it needs,
+// wherever it stood.
+TEST(Journey, OnA1366By768ScreenAWindowLeftOnALargerScreenOpensWithOnlyTheBarItNeeds)
+{
+    SV_REQUIRE_DISPLAY();
+    const struct
+    {
+        const char* name;
+        RectL frame;
+    } cases[] = {
+        {"left at 600,300 on 1920 x 1200", RectL(600, 300, 1202, 875)},
+        {"left at the corner", RectL(0, 0, 1202, 875)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        WindowManager manager(home);
+        ASSERT_TRUE(manager.Started());
+        {
+            WindowPlacementRecord record;
+            record.left = c.frame.x;
+            record.top = c.frame.y;
+            record.right = c.frame.x + c.frame.width;
+            record.bottom = c.frame.y + c.frame.height;
+            const auto bytes = record.Encode();
+            LProfile profile((home.SettingsFolder() / "Profile.ini").string());
+            ASSERT_TRUE(profile.WriteProfileBinary(LApplicationBase::GetWindowClassName(),
+                                                   WideString(kWindowPlacementEntry), bytes.data(), bytes.size()));
+        }
+        Stood opened;
+        GdkRectangle frame{};
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            ReadSizeWhenStill("1212x743", opened),
+            {{nullptr, [&frame] { frame = Frame(); }}},
+            WritePicture("skin1-from-a-larger-screen"),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+        EXPECT_EQ("1212x743", SizeOf(opened.client));
+        EXPECT_EQ("vertical", opened.bars);
+        EXPECT_TRUE(frame.x >= 0 && frame.x + frame.width <= 1366 && frame.y >= 0 && frame.y + frame.height <= 768)
+            << "the frame on the screen: " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+    }
 }
 
 } // namespace SV_TEST_LOCAL
