@@ -7,8 +7,8 @@
 // anchor, moved along with the parent's scroll offset when docked, held
 // between a minimum (its own, its label's text, its children's extent) and a
 // maximum (which a root control that fills its window does not keep), and
-// applied with SetRect, which spreads the change to the
-// children, the later siblings and the parent.
+// applied with SetRect, which spreads the change to the children, the later
+// siblings and the parent.
 //
 // The cascades are kept flat where they can grow with the size of a skin:
 // a control whose parent is laying out all of its children does not also
