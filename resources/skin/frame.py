@@ -37,7 +37,9 @@ main.strings({"LABEL": "Velunar Pro 49 Preset Editor"})
 # and a scroll bar: a window cut in height alone may take the vertical bar's
 # width beside the page, one cut in width alone the horizontal bar's height
 # below it (the program keeps it no larger than the bars it shows need).
-# The large one keeps no limits (and so gets a maximise box).
+# The large one keeps no limits (and so gets a maximise box).  A window made
+# larger all the same (a tiling window manager's tile) is covered by the main
+# control, the page at its top left (LRootWindow::SetRootControlFillsClient).
 main.only_in_skin1(XMinSizeAbs=260, YMinSizeAbs=100, XMaxSizeAbs=WINDOW_W + looks.BAR,
                    YMaxSizeAbs=WINDOW_H + looks.BAR)
 

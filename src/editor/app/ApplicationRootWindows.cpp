@@ -97,6 +97,14 @@ SVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType)
         return E_FAIL;
 
     window->SetIcons(GetProgramIcons());
+    // The main window is not always the size it asks for: a tiling window
+    // manager gives it its tile, and another program (or the user, without
+    // a window manager) may size it beyond its limits.  The main control
+    // then covers it all (the menu bar and the tabs along its whole width,
+    // the room beyond the page in the window's background); dialogs keep
+    // to their controls' sizes.
+    if (const RCPtr<LRootWindow>& root = window->GetRootWindow())
+        root->SetRootControlFillsClient(true);
     const ClientSizeLimits layoutLimits = GetClientSizeLimits(layout);
     if (setup.resizable)
     {

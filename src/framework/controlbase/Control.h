@@ -514,6 +514,10 @@ public:
     // the last axis that failed, else 0.  UpdateLayout ignores failures.
     SVRESULT ComputeMinSize(RectD& rect);
     SVRESULT ComputeMaxSize(RectD& rect);
+    // The root control of a window that it covers whatever the window's size
+    // (LRootWindow::SetRootControlFillsClient): its layout's maximum is not
+    // applied.
+    bool FillsRootWindow() const;
     // The same for one axis, on its position and size; otherSize is the
     // size on the other axis so far (the label's text rectangle needs it).
     SVRESULT ComputeAxisMinSize(int32_t axis, double& position, double& size, double otherSize);

@@ -6,8 +6,9 @@
 // area, a named sibling, the control itself), shifted back by the placement
 // anchor, moved along with the parent's scroll offset when docked, held
 // between a minimum (its own, its label's text, its children's extent) and a
-// maximum, and applied with SetRect, which spreads the change to the
-// children, the later siblings and the parent.
+// maximum (which a root control that fills its window does not keep), and
+// applied with SetRect, which spreads the change to the children, the later
+// siblings and the parent.
 //
 // The cascades are kept flat where they can grow with the size of a skin:
 // a control whose parent is laying out all of its children does not also
@@ -647,6 +648,12 @@ SVRESULT LControl::ComputeMinSize(RectD& rect)
     return result;
 }
 
+bool LControl::FillsRootWindow() const
+{
+    return !parent && rootWindow && rootWindow->GetRootControlFillsClient() &&
+           rootWindow->GetRootControl().Get() == this;
+}
+
 SVRESULT LControl::ComputeMaxSize(RectD& rect)
 {
     SVRESULT result = S_OK;
@@ -668,7 +675,8 @@ SVRESULT LControl::UpdateLayout()
     RectD rect;
     ComputeLayoutRect(reference, rect);
     ComputeMinSize(rect);
-    ComputeMaxSize(rect);
+    if (!FillsRootWindow())
+        ComputeMaxSize(rect);
     Normalize(rect);
     return SetRect(PointT<double>(ClampCoordinate(rect.x), ClampCoordinate(rect.y)),
                    PointT<double>(ClampCoordinate(rect.width), ClampCoordinate(rect.height)));

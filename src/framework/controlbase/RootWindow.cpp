@@ -150,6 +150,15 @@ SVRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control)
     return S_OK;
 }
 
+void LRootWindow::SetRootControlFillsClient(bool fills)
+{
+    if (GetRootControlFillsClient() == fills)
+        return;
+    rootControlFillsClient = fills ? 1 : 0;
+    if (const RCPtr<LControl> root = rootControl)
+        root->UpdateLayout();
+}
+
 SVRESULT LRootWindow::SetRootControlByName(const WideString& name)
 {
     RCPtr<LControl> control;

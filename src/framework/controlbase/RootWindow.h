@@ -69,6 +69,16 @@ public:
     // the root control.
     SVRESULT SetRootControlByName(const WideString& name);
     const RCPtr<LControl>& GetRootControl() const noexcept { return rootControl; }
+    // Whether the root control covers the whole client area however large
+    // the window is, whatever maximum its layout sets (its minimum still
+    // holds).  Off by default: a root control keeps to its maximum, and a
+    // window larger than that is asked back to the control's size.  A window
+    // whose size is not always its own to choose (the main window: a tiling
+    // window manager gives it its tile, another program may size it) turns
+    // it on, so that nothing of a larger window is left unpainted.  A change
+    // lays the root control out again.
+    void SetRootControlFillsClient(bool fills);
+    bool GetRootControlFillsClient() const noexcept { return rootControlFillsClient != 0; }
 
     // --- Hit testing and hover ----------------------------------------------
 
@@ -161,8 +171,8 @@ public:
     // Refreshes clientRect from the platform window (origin on screen).
     RectL GetClientRectOnScreen();
     void GetClientSize(int32_t& width, int32_t& height);
-    // Fits a proposed client size to the root control's layout and limits;
-    // true when it changed.
+    // Fits a proposed client size to the root control's layout and limits
+    // (not its maximum when it fills the client area); true when it changed.
     bool ConstrainClientSize(int32_t& width, int32_t& height);
     SVRESULT SetClientRect(const RectL& rect);
     SVRESULT OnResize(int32_t width, int32_t height);
@@ -262,6 +272,8 @@ private:
     bool queueCounted = false;
     // A relayout waits for the next TakeUpdateRegion.
     uint8_t relayoutPending = 0;
+    // SetRootControlFillsClient.
+    uint8_t rootControlFillsClient = 0;
 };
 
 } // namespace SV

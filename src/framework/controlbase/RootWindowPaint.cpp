@@ -78,7 +78,8 @@ bool LRootWindow::ConstrainClientSize(int32_t& width, int32_t& height)
         {
             Normalize(rect);
             root->ComputeMinSize(rect);
-            root->ComputeMaxSize(rect);
+            if (!rootControlFillsClient)
+                root->ComputeMaxSize(rect);
             Normalize(rect);
             w = RoundToInt32(rect.width);
             h = RoundToInt32(rect.height);

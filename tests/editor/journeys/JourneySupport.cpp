@@ -990,15 +990,38 @@ Steps AnswerReplaceQuestion(std::string& text, bool replace)
 // ---------------------------------------------------------------------------
 // A window manager
 
-WindowManager::WindowManager(const TempHome& home)
+namespace
+{
+
+const char* ManagerName(WindowManager::Kind kind)
+{
+    return kind == WindowManager::Kind::kI3 ? "i3" : "openbox";
+}
+
+} // namespace
+
+WindowManager::WindowManager(const TempHome& home, Kind managerKind) : kind(managerKind)
 {
     std::vector<std::string> environment = home.Environment();
+    // i3's configuration, as a new user's might be: a font and normal
+    // borders; no bar, so the tile is the whole screen less the frame.
+    const std::string i3Config = (home.config / "i3" / "config").string();
+    if (kind == Kind::kI3)
+    {
+        std::filesystem::create_directories(home.config / "i3");
+        std::ofstream(i3Config) << "# i3 config file (v4)\n"
+                                   "font pango:Liberation Sans 8\n"
+                                   "default_border normal 2\n";
+    }
     pid = ::fork();
     if (pid == 0)
     {
         for (std::string& entry : environment)
             ::putenv(entry.data());
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        if (kind == Kind::kI3)
+            ::execlp("i3", "i3", "-c", i3Config.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
 }
@@ -1039,9 +1062,9 @@ bool WindowManager::Running()
 ::testing::AssertionResult WindowManager::Started() const
 {
     if (pid <= 0)
-        return ::testing::AssertionFailure() << "openbox could not be started";
+        return ::testing::AssertionFailure() << ManagerName(kind) << " could not be started";
     if (!PumpUntil([] { return Running(); }, kWaitLimitMs))
-        return ::testing::AssertionFailure() << "openbox did not start";
+        return ::testing::AssertionFailure() << ManagerName(kind) << " did not start";
     return ::testing::AssertionSuccess();
 }
 

@@ -10,7 +10,8 @@
 //     program runs, modal dialogs and GTK's choosers included.
 //   - EditorProcess: the built program as a child process.
 //   - WindowManager: openbox on the test's display, which frames the
-//     windows and gives a new one the keyboard focus as a desktop does.
+//     windows and gives a new one the keyboard focus as a desktop does; or
+//     i3, which tiles them.
 //   - Input: clicks on the program's controls and on GTK widgets, keys and
 //     chords through XTest.
 //   - GTK's dialogs: the file chooser answered by typing a name and pressing
@@ -256,12 +257,20 @@ Steps AnswerReplaceQuestion(std::string& text, bool replace);
 
 // --- A window manager ------------------------------------------------------------
 
-// A window manager of the test's own on its display (openbox), running
-// until the end of the scope.
+// A window manager of the test's own on its display, running until the end
+// of the scope: openbox, a stacking one that keeps a window within the
+// sizes it asks for, or i3, a tiling one that gives every window its tile
+// whatever it asks (with a configuration of the test's own in the home
+// folder: a font and normal borders two pixels wide, no bar).
 class WindowManager
 {
 public:
-    explicit WindowManager(const TempHome& home);
+    enum class Kind
+    {
+        kOpenbox,
+        kI3,
+    };
+    explicit WindowManager(const TempHome& home, Kind kind = Kind::kOpenbox);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
@@ -272,6 +281,7 @@ public:
     // It started and took the screen within the wait limit.
     ::testing::AssertionResult Started() const;
 
+    const Kind kind;
     pid_t pid = -1;
 };
 

@@ -4,12 +4,20 @@
 // window cut in one direction reaches the room of its one bar by a second
 // request or a drag; and a window maximised when the program ended, then
 // restored in the next run (however many runs later), comes back at the
-// size it had before it was maximised.  Each test names the screen it runs
-// on.
+// size it had before it was maximised, as does one restored in the same run,
+// and a window placed by the frame it left keeps its size and place from
+// start to start.  A window larger than the page and
+// its bars, as a tiling window manager (i3) or another program without a
+// window manager makes it, is painted whole and left at that size.  Each
+// test names the screen it runs on.
 #include "JourneySupport.h"
 
 #include "editor/app/MainWindow.h"
 #include "editor/app/Profile.h"
+#include "platform/graphics/PngDecoder.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gdk/gdkx.h>
 
@@ -89,6 +97,7 @@ Steps ReadWhen(std::string expectedSize, std::string expectedHint, Taken& out)
 
 // A request to the window manager for a client size, as a pager or a tiling
 // key sends one: the window manager keeps it within the window's hints.
+// Without a window manager the X server sizes the window so at once.
 Steps AskTheWindowManager(int32_t width, int32_t height)
 {
     return {{Painted, [=]
@@ -170,6 +179,200 @@ TEST(Journey, OnA1600By1000ScreenTheWindowsLargestSizeIsThatOfTheSizeItHasNow)
     EXPECT_EQ("both", cutInHeight.bars) << "the vertical bar leaves the page 12 pixels too few";
     EXPECT_EQ("1212x700", widened.size) << "the request did not reach the vertical bar's room";
     EXPECT_EQ("vertical", widened.bars);
+}
+
+// --- A window larger than the page and its bars ------------------------------
+
+// The standard skin's colours as the X server holds them (0xRRGGBB).
+constexpr uint32_t kBackground = 0x1E2126; // the window's background
+constexpr uint32_t kMenuBar = 0x272B31;    // the menu bar's face
+constexpr uint32_t kRule = 0x464D57;       // the rules under the menu bar and the tab strip
+
+// The rows of the menu bar's face and rule, and of the tab strip's rule.
+constexpr int kMenuBarRow = 10;
+constexpr int kMenuRuleRow = 19;
+constexpr int kTabRuleRow = 43;
+
+// The main window's client area on the screen, as the X server has it.
+RectL ClientOnScreen()
+{
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(XDisplay(), MainXWindow(), &root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(XDisplay(), MainXWindow(), root, 0, 0, &x, &y, &child);
+    return RectL(x, y, int32_t(width), int32_t(height));
+}
+
+// A pixel of the client area as the X server shows it.
+uint32_t ShownPixel(int x, int y)
+{
+    const RectL client = ClientOnScreen();
+    return ScreenPixel(client.x + x, client.y + y);
+}
+
+std::string Hex(uint32_t colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", unsigned(colour));
+    return text;
+}
+
+// Writes the client area as the X server shows it (not the program's back
+// buffer: what the user sees) as NAME.png into SV_JOURNEY_PICTURES.
+void WriteShownPicture(const std::string& name)
+{
+    const char* folder = getenv("SV_JOURNEY_PICTURES");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    const RectL client = ClientOnScreen();
+    XImage* image = XGetImage(XDisplay(), DefaultRootWindow(XDisplay()), client.x, client.y, unsigned(client.width),
+                              unsigned(client.height), AllPlanes, ZPixmap);
+    ASSERT_NE(nullptr, image) << name;
+    Platform::PixelImage picture;
+    picture.width = client.width;
+    picture.height = client.height;
+    picture.pixels.resize(size_t(client.width) * size_t(client.height));
+    for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x)
+            picture.At(x, y) = 0xFF000000u | (uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    EXPECT_TRUE(Platform::EncodePng(picture, std::filesystem::path(folder) / (name + ".png"))) << name;
+}
+
+// What the X server shows of a window larger than the page: its size (and
+// again a second later), the program's client size then, the largest size
+// the window manager is told, and pixels right of the page, below it, at
+// the far corner, and of the menu bar and the tab strip at the window's
+// right edge.
+struct ShownBeyondThePage
+{
+    std::string size;
+    std::string sizeASecondLater;
+    std::string clientASecondLater;
+    std::string maxHint;
+    std::string pageInWindow; // "x,y wxh" of the shown page in the window
+    uint32_t right = 0, below = 0, corner = 0;
+    uint32_t menuBar = 0, menuRule = 0, tabRule = 0;
+};
+
+// Once the window is larger than the page and its bars, laid out at that
+// size and shown (or after a while, on a loaded display), what the X server
+// shows of it; the size again a second later.
+Steps ReadBeyondThePage(ShownBeyondThePage& out, std::string picture)
+{
+    auto since = std::make_shared<gint64>(0);
+    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
+            {[since]
+             {
+                 const RectL client = ClientOnScreen();
+                 const bool shown = Painted() && MainWindowSettled() && client.width > 1212 &&
+                                    client.height > 862 &&
+                                    ShownPixel(client.width - 2, client.height - 2) == kBackground &&
+                                    ShownPixel(client.width - 2, kMenuBarRow) == kMenuBar;
+                 return shown || g_get_monotonic_time() - *since > 8000000;
+             },
+             [&out, since, picture]
+             {
+                 const RectL client = ClientOnScreen();
+                 const int32_t w = client.width;
+                 const int32_t h = client.height;
+                 out.size = SizeText(w, h);
+                 out.maxHint = MaxSizeHint();
+                 out.right = ShownPixel(w - 2, 500);
+                 out.below = ShownPixel(600, h - 2);
+                 out.corner = ShownPixel(w - 2, h - 2);
+                 out.menuBar = ShownPixel(w - 2, kMenuBarRow);
+                 out.menuRule = ShownPixel(w - 2, kMenuRuleRow);
+                 out.tabRule = ShownPixel(w - 2, kTabRuleRow);
+                 const RCPtr<LControl> page = PageHolder()->FindChildByName(WideString(LDeviceView::kUserPageName));
+                 if (page)
+                 {
+                     const PointT<double> at = page->GetOriginInRoot();
+                     const RectD& frame = page->GetFrameRect();
+                     out.pageInWindow = std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " " +
+                                        SizeText(int32_t(frame.width), int32_t(frame.height));
+                 }
+                 WriteShownPicture(picture);
+                 *since = g_get_monotonic_time();
+             }},
+            {[since] { return g_get_monotonic_time() - *since > 1000000 && Painted(); },
+             [&out]
+             {
+                 out.sizeASecondLater = SizeText(ClientOnScreen().width, ClientOnScreen().height);
+                 out.clientASecondLater = ClientSize();
+             }}};
+}
+
+// The page stays at the top left at its size, the room right of it and
+// below it shows the window's background, and the menu bar and the tab
+// strip run on to the window's right edge; the program leaves the window at
+// the size it was given, and tells the window manager the same largest
+// size as ever.
+void ExpectPaintedBeyondThePage(const ShownBeyondThePage& shown)
+{
+    EXPECT_EQ(shown.size, shown.sizeASecondLater) << "the program fought the size it was given";
+    EXPECT_EQ(shown.size, shown.clientASecondLater);
+    EXPECT_EQ("1200x850", shown.maxHint) << "the largest size asked for changed";
+    EXPECT_EQ("0,44 1200x806", shown.pageInWindow);
+    EXPECT_EQ(Hex(kBackground), Hex(shown.right)) << "right of the page";
+    EXPECT_EQ(Hex(kBackground), Hex(shown.below)) << "below the page";
+    EXPECT_EQ(Hex(kBackground), Hex(shown.corner)) << "at the far corner";
+    EXPECT_EQ(Hex(kMenuBar), Hex(shown.menuBar)) << "the menu bar at the right edge";
+    EXPECT_EQ(Hex(kRule), Hex(shown.menuRule)) << "the menu bar's rule at the right edge";
+    EXPECT_EQ(Hex(kRule), Hex(shown.tabRule)) << "the tab strip's rule at the right edge";
+}
+
+// Under i3, a tiling window manager that keeps to no size the window asks
+// for, the standard skin's window fills its tile, the whole screen less
+// i3's frame.
+TEST(Journey, OnA1920By1080ScreenATilingWindowManagersTileIsPaintedWhole)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home, WindowManager::Kind::kI3);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    ShownBeyondThePage shown;
+    const Steps steps = Join({
+        StartSteps(),
+        ShowPage(LDeviceView::kUserPageName),
+        ReadBeyondThePage(shown, "skin1-i3-tile"),
+        WritePicture("skin1-i3-tile-back-buffer"),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    ExpectPaintedBeyondThePage(shown);
+    // The tile: the screen less i3's title bar and its two-pixel borders.
+    const RectL screen(0, 0, 1920, 1080);
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(2, std::sscanf(shown.size.c_str(), "%dx%d", &width, &height)) << shown.size;
+    EXPECT_EQ(screen.width - 4, width);
+    EXPECT_GT(height, 1000);
+    EXPECT_LT(height, screen.height);
+}
+
+// Without a window manager the X server takes any size another program
+// asks for the window: the window sized to 1600 x 1000 is painted whole.
+TEST(Journey, OnA1920By1080ScreenAWindowSizedBeyondItsLimitsWithoutAWindowManagerIsPaintedWhole)
+{
+    SV_REQUIRE_DISPLAY();
+    ASSERT_FALSE(WindowManager::Running());
+    TempHome home;
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    ShownBeyondThePage shown;
+    const Steps steps = Join({
+        StartSteps(),
+        ShowPage(LDeviceView::kUserPageName),
+        AskTheWindowManager(1600, 1000),
+        ReadBeyondThePage(shown, "skin1-no-wm-1600x1000"),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    EXPECT_EQ("1600x1000", shown.size);
+    ExpectPaintedBeyondThePage(shown);
 }
 
 // --- A maximised window over several runs ------------------------------------

@@ -5,12 +5,16 @@
 // a click never moves the page.
 #include "DeviceViewTestSupport.h"
 
+#include "editor/app/RootWindowLayout.h"
 #include "editor/view/DeviceViewPageHolder.h"
 #include "editor/view/MainControl.h"
 #include "framework/controlbase/InputParams.h"
 #include "framework/controlbase/KeyCode.h"
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
+#include "framework/render/GDIRenderer.h"
+#include "framework/skin/ControlDescriptor.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <functional>
@@ -240,6 +244,70 @@ TEST_F(DeviceViewScrolling, ThePageTellsTheWindowItsFullSizeAndItsBars)
             EXPECT_EQ(12 * scale, fit.barWidth) << dotsPerInch;
             EXPECT_EQ(12 * scale, fit.barHeight) << dotsPerInch;
         }
+    }
+}
+
+// A window larger than the standard skin's page and bars, as a tiling window
+// manager or another program makes it: the main control covers it, the menu
+// bar and the tab strip run along its whole width, the page stays at the top
+// left at its size without bars, and the room right of it and below it is
+// painted in the window's background; the largest size the window asks for
+// is the one it asks for at the page's size.
+TEST_F(DeviceViewScrolling, AWindowLargerThanThePageIsCoveredAndThePageStaysAtItsTopLeft)
+{
+    constexpr uint32_t kBackground = 0xFF1E2126;
+    constexpr uint32_t kMenuBar = 0xFF272B31;
+    constexpr uint32_t kRule = 0xFF464D57;
+    renderer = LGDIRenderer::Create();
+    StartAt(96);
+    const RCPtr<LControlDescriptor>& descriptor = factory->FindSkinDescriptor(WideString(u"mainControl"));
+    ASSERT_TRUE(descriptor && descriptor->GetLayoutDescriptor());
+    const ClientSizeLimits layoutLimits = GetClientSizeLimits(*descriptor->GetLayoutDescriptor());
+    ASSERT_EQ((ClientSizeLimits{260, 100, 1212, 862}), layoutLimits) << "the standard skin's";
+    const RCPtr<LControl> menu = mainControl->FindChildByName(WideString(u"mainMenu"));
+    const RCPtr<LControl> strip = view->GetTabControl()->FindChildByName(WideString(u"buttonHolder"));
+    const RCPtr<LControl> page = Holder()->FindChildByName(WideString(u"userPresetEditor"));
+    ASSERT_TRUE(menu && strip && page);
+
+    for (const auto& [width, height] : {std::pair{1916, 1040}, {1600, 1000}, {1213, 863}})
+    {
+        const std::string at = std::to_string(width) + "x" + std::to_string(height);
+        Resize(width, height);
+        EXPECT_EQ(width, mainControl->GetFrameRect().width) << at;
+        EXPECT_EQ(height, mainControl->GetFrameRect().height) << at;
+        EXPECT_EQ(width, menu->GetFrameRect().width) << at;
+        EXPECT_EQ(20, menu->GetFrameRect().height) << at;
+        EXPECT_EQ(0, strip->GetOriginInRoot().x) << at;
+        EXPECT_EQ(width, strip->GetFrameRect().width) << at;
+        EXPECT_EQ(PointT<double>(0, 44), page->GetOriginInRoot()) << at;
+        EXPECT_EQ(1200, page->GetFrameRect().width) << at;
+        EXPECT_EQ(806, page->GetFrameRect().height) << at;
+        EXPECT_FALSE(Holder()->IsScrollBarShown(0)) << at;
+        EXPECT_FALSE(Holder()->IsScrollBarShown(1)) << at;
+
+        // The whole window painted.
+        RCPtr<LRenderContextInfo> context;
+        ASSERT_GE(renderer->InitRenderContextInfo(RectL(0, 0, width, height), nullptr, false, context), 0);
+        ASSERT_TRUE(context);
+        RectRegion region;
+        window->Invalidate(RectL(0, 0, width, height));
+        window->TakeUpdateRegion(region);
+        context->updateRegion = region;
+        renderer->RenderStart(context);
+        window->PaintRegion(region);
+        renderer->RenderFinish(context);
+        const Platform::Canvas& canvas = dynamic_cast<LGDIRenderContextInfo&>(*context).front->GetCanvas();
+        EXPECT_EQ(kBackground, canvas.GetPixel(width - 2, 500)) << "right of the page, " << at;
+        EXPECT_EQ(kBackground, canvas.GetPixel(600, height - 2)) << "below the page, " << at;
+        EXPECT_EQ(kBackground, canvas.GetPixel(width - 1, height - 1)) << "at the far corner, " << at;
+        EXPECT_EQ(kMenuBar, canvas.GetPixel(width - 2, 10)) << "the menu bar at the right edge, " << at;
+        EXPECT_EQ(kRule, canvas.GetPixel(width - 2, 19)) << "the menu bar's rule at the right edge, " << at;
+        EXPECT_EQ(kRule, canvas.GetPixel(width - 2, 43)) << "the tab strip's rule at the right edge, " << at;
+
+        PageWindowFit fit;
+        ASSERT_TRUE(DynamicCastRCPtr<LMainControl>(mainControl)->GetPageWindowFit(fit)) << at;
+        EXPECT_EQ((ClientSizeLimits{260, 100, 1200, 850}), GetMainWindowLimits(layoutLimits, &fit, width, height))
+            << at;
     }
 }
 

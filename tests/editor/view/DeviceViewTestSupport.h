@@ -252,7 +252,10 @@ protected:
 
         mainControl = app->CreateControl(SV::WideString(u"mainControl"));
         ASSERT_TRUE(mainControl) << "the skin's main control does not build";
-        window = SV::LRootWindow::Create(nullptr, &services);
+        window = SV::LRootWindow::Create(renderer, &services);
+        // As the program's main window: the main control covers the client
+        // area however large it is.
+        window->SetRootControlFillsClient(true);
         app->AddRootWindow(window);
         window->SetRootControl(mainControl);
         view = SV::DynamicCastRCPtr<LDeviceView>(mainControl->FindChildByName(SV::WideString(u"viewDevice")));
@@ -363,6 +366,9 @@ protected:
     // "HighDPI".
     double screenResolution = 96.0;
     ViewWindowServices services{1200, 850};
+    // What the window paints with (none: it does not paint); set before
+    // Start.
+    SV::RCPtr<SV::LRenderer> renderer;
     SV::RCPtr<SV::LRootWindow> window;
     SV::RCPtr<SV::LControl> mainControl;
     SV::RCPtr<LDeviceView> view;

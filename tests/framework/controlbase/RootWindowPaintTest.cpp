@@ -47,6 +47,71 @@ TEST(RootWindowSize, ConstrainClientSizeAppliesTheRootControlsLimits)
     }
 }
 
+// A window made larger than its root control's maximum from outside (a
+// tiling window manager, another program): a root control that keeps to its
+// maximum asks the window back to it; one that fills its window covers all
+// of it and leaves it at its size, its minimum still held.
+TEST(RootWindowSize, ARootControlThatFillsItsWindowKeepsItsMinimumButNoMaximum)
+{
+    const std::string limited =
+        Ctl("root", 0, 0, 10, 10, "L_white", "",
+            "XMinSizeAbs=\"150\" YMinSizeAbs=\"100\" XMaxSizeAbs=\"300\" YMaxSizeAbs=\"200\"");
+    auto makeLarger = [](PaintFixture& f, int32_t width, int32_t height)
+    {
+        f.fake.calls.clear();
+        f.fake.client = RectL(0, 0, width, height);
+        f.window->OnResize(width, height);
+    };
+    {
+        SCOPED_TRACE("keeping to its maximum");
+        PaintFixture f(limited, 200, 150);
+        const RCPtr<LControl> root = f.Show(u"root");
+        ASSERT_TRUE(root);
+        EXPECT_FALSE(f.window->GetRootControlFillsClient());
+        makeLarger(f, 400, 250);
+        EXPECT_EQ(RectD(0, 0, 300, 200), root->GetFrameRect());
+        EXPECT_EQ(1, f.fake.Count("SetClientRect 100 50 300 200")) << "the window is asked back";
+        int32_t w = 400, h = 250;
+        EXPECT_TRUE(f.window->ConstrainClientSize(w, h));
+        EXPECT_EQ(300, w);
+        EXPECT_EQ(200, h);
+    }
+
+    SCOPED_TRACE("filling its window");
+    // The back buffer has room for the larger window.
+    PaintFixture f(limited, 400, 250);
+    f.fake.client = RectL(0, 0, 200, 150);
+    f.window->SetRootControlFillsClient(true);
+    const RCPtr<LControl> root = f.Show(u"root");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(RectD(0, 0, 200, 150), root->GetFrameRect());
+    makeLarger(f, 400, 250);
+    EXPECT_EQ(RectD(0, 0, 400, 250), root->GetFrameRect());
+    EXPECT_EQ(0, f.fake.Count("SetClientRect")) << "the window is left at its size";
+    int32_t w = 400, h = 250;
+    EXPECT_FALSE(f.window->ConstrainClientSize(w, h));
+    f.window->Invalidate(RectL(0, 0, 400, 250));
+    f.Paint();
+    EXPECT_EQ(Hex(kWhite), Hex(f.Pixel(350, 100))) << "right of the maximum";
+    EXPECT_EQ(Hex(kWhite), Hex(f.Pixel(100, 230))) << "below it";
+    EXPECT_EQ(Hex(kWhite), Hex(f.Pixel(399, 249))) << "at the far corner";
+
+    // Smaller than its minimum, it keeps the minimum.
+    makeLarger(f, 100, 60);
+    EXPECT_EQ(RectD(0, 0, 150, 100), root->GetFrameRect());
+    w = 100, h = 60;
+    EXPECT_TRUE(f.window->ConstrainClientSize(w, h));
+    EXPECT_EQ(150, w);
+    EXPECT_EQ(100, h);
+
+    // Turned off in a larger window, the root control takes its maximum
+    // again at once.
+    makeLarger(f, 400, 250);
+    ASSERT_EQ(RectD(0, 0, 400, 250), root->GetFrameRect());
+    f.window->SetRootControlFillsClient(false);
+    EXPECT_EQ(RectD(0, 0, 300, 200), root->GetFrameRect());
+}
+
 TEST(RootWindowSize, SetClientRectAsksThePlatformWindowOnlyForAChange)
 {
     PaintFixture f(Ctl("root", 0, 0, 10, 10, "L_white"), 100, 100);
