@@ -5,8 +5,10 @@
 #include <csignal>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -112,48 +114,99 @@ SpawnFunction SetShellSpawnFunction(SpawnFunction spawn)
 namespace
 {
 
-struct HiddenVariables
+// A variable the process set for itself, and how it was given it.
+struct OwnVariable
 {
-    std::mutex mutex;
-    std::vector<std::string> names;
+    std::string name;
+    std::optional<std::string> given;
 };
 
-HiddenVariables& GetHiddenVariables()
+struct OwnVariables
 {
-    static HiddenVariables hidden;
-    return hidden;
+    std::mutex mutex;
+    std::vector<OwnVariable> variables;
+};
+
+OwnVariables& GetOwnVariables()
+{
+    static OwnVariables own;
+    return own;
 }
 
-// The environment less the hidden variables; empty when nothing is hidden.
-std::vector<char*> EnvironmentForStartedPrograms()
+// The environment for a started program: the entries and the texts the
+// pointers of the entries point into.
+struct StartedEnvironment
 {
-    HiddenVariables& hidden = GetHiddenVariables();
-    std::lock_guard<std::mutex> lock(hidden.mutex);
-    std::vector<char*> kept;
-    if (hidden.names.empty())
-        return kept;
+    std::vector<std::string> given;
+    std::vector<char*> entries;
+};
+
+// The process's environment with each of its own variables as it was given
+// them; no entries when the process set none.
+StartedEnvironment EnvironmentForStartedPrograms()
+{
+    OwnVariables& own = GetOwnVariables();
+    std::lock_guard<std::mutex> lock(own.mutex);
+    StartedEnvironment result;
+    if (own.variables.empty())
+        return result;
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string_view text(*entry);
-        const size_t equals = text.find('=');
-        const std::string_view name = text.substr(0, equals);
-        if (std::find(hidden.names.begin(), hidden.names.end(), name) == hidden.names.end())
-            kept.push_back(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        const bool ownVariable = std::any_of(own.variables.begin(), own.variables.end(),
+                                             [name](const OwnVariable& variable) { return variable.name == name; });
+        if (!ownVariable)
+            result.entries.push_back(*entry);
     }
-    kept.push_back(nullptr);
-    return kept;
+    result.given.reserve(own.variables.size());
+    for (const OwnVariable& variable : own.variables)
+    {
+        if (variable.given)
+            result.given.push_back(variable.name + "=" + *variable.given);
+    }
+    for (std::string& entry : result.given)
+        result.entries.push_back(entry.data());
+    result.entries.push_back(nullptr);
+    return result;
 }
 
 } // namespace
 
-void HideFromStartedPrograms(const char* name)
+void SetForThisProcessOnly(const char* name, const char* value)
 {
-    if (name == nullptr || *name == '\0')
+    if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr)
         return;
-    HiddenVariables& hidden = GetHiddenVariables();
-    std::lock_guard<std::mutex> lock(hidden.mutex);
-    if (std::find(hidden.names.begin(), hidden.names.end(), name) == hidden.names.end())
-        hidden.names.emplace_back(name);
+    OwnVariables& own = GetOwnVariables();
+    std::lock_guard<std::mutex> lock(own.mutex);
+    const bool known = std::any_of(own.variables.begin(), own.variables.end(),
+                                   [name](const OwnVariable& variable) { return variable.name == name; });
+    if (!known)
+    {
+        const char* given = std::getenv(name);
+        own.variables.push_back({name, given != nullptr ? std::optional<std::string>(given) : std::nullopt});
+    }
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+std::optional<std::string> GivenVariable(const char* name)
+{
+    if (name == nullptr)
+        return std::nullopt;
+    {
+        OwnVariables& own = GetOwnVariables();
+        std::lock_guard<std::mutex> lock(own.mutex);
+        for (const OwnVariable& variable : own.variables)
+        {
+            if (variable.name == name)
+                return variable.given;
+        }
+    }
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 int SpawnProgram(const std::vector<std::string>& arguments)
@@ -189,9 +242,9 @@ int SpawnProgram(const std::vector<std::string>& arguments)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    std::vector<char*> environment = EnvironmentForStartedPrograms();
-    const int result =
-        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environment.empty() ? environ : environment.data());
+    StartedEnvironment environment = EnvironmentForStartedPrograms();
+    const int result = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(),
+                                    environment.entries.empty() ? environ : environment.entries.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0)

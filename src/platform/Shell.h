@@ -16,6 +16,7 @@
 #include "framework/objectbase/String.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,20 @@ using SpawnFunction = std::function<int(const std::vector<std::string>& argument
 SpawnFunction SetShellSpawnFunction(SpawnFunction spawn);
 
 // The real spawn: posix_spawnp with standard input from /dev/null, no blocked
-// signals, the environment less the variables hidden below, and the child
-// reaped by a detached thread.
+// signals, the environment as the process was given it (below), and the
+// child reaped by a detached thread.
 int SpawnProgram(const std::vector<std::string>& arguments);
 
-// The variable (set by this process for itself) is left out of the
-// environment of the programs SpawnProgram starts.
-void HideFromStartedPrograms(const char* name);
+// Sets the variable (overwriting it) for this process alone: the programs
+// SpawnProgram starts get it as the process was given it, with its earlier
+// value or not at all.  The first call for a name keeps that earlier value;
+// a null value unsets the variable here.  Before threads start: the
+// environment is not guarded.
+void SetForThisProcessOnly(const char* name, const char* value);
+
+// The variable as the process was given it (before SetForThisProcessOnly
+// changed it); nothing when it was not set.
+std::optional<std::string> GivenVariable(const char* name);
 
 // "file://" followed by the absolute path, percent-encoded (upper-case hex).
 std::string FileUri(const std::string& absolutePath);

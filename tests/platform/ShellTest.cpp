@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -171,32 +172,47 @@ TEST(ShellSpawnTest, TheStartedProgramDoesNotInheritIgnoredSignals)
     std::filesystem::remove(out);
 }
 
-// What the process set for itself alone stays out of the started program's
-// environment; everything else is passed on.
-TEST(ShellSpawnTest, AHiddenVariableIsLeftOutOfTheStartedProgramsEnvironment)
+// What the process set for itself alone reaches a started program as the
+// process was given it: with its earlier value (an empty one too), or not
+// at all; a second change keeps the first value given.  Everything else is
+// passed on as it stands.
+TEST(ShellSpawnTest, AStartedProgramGetsTheEnvironmentAsTheProcessWasGivenIt)
 {
-    ASSERT_EQ(0, ::setenv("SV_SPAWN_HIDDEN", "mine", 1));
+    ASSERT_EQ(0, ::setenv("SV_SPAWN_SCALE", "2", 1));
+    ASSERT_EQ(0, ::unsetenv("SV_SPAWN_HIDDEN"));
+    ASSERT_EQ(0, ::setenv("SV_SPAWN_EMPTY", "", 1));
     ASSERT_EQ(0, ::setenv("SV_SPAWN_KEPT", "theirs", 1));
-    HideFromStartedPrograms("SV_SPAWN_HIDDEN");
+    SetForThisProcessOnly("SV_SPAWN_SCALE", "1");
+    SetForThisProcessOnly("SV_SPAWN_HIDDEN", "disable");
+    SetForThisProcessOnly("SV_SPAWN_EMPTY", "mine");
+    SetForThisProcessOnly("SV_SPAWN_EMPTY", nullptr);
+    ASSERT_EQ(0, ::setenv("SV_SPAWN_KEPT", "changed", 1));
+
+    EXPECT_STREQ("1", ::getenv("SV_SPAWN_SCALE")) << "the process runs with its own";
+    EXPECT_STREQ("disable", ::getenv("SV_SPAWN_HIDDEN"));
+    EXPECT_EQ(nullptr, ::getenv("SV_SPAWN_EMPTY"));
+    EXPECT_EQ(std::optional<std::string>("2"), GivenVariable("SV_SPAWN_SCALE"));
+    EXPECT_EQ(std::nullopt, GivenVariable("SV_SPAWN_HIDDEN"));
+    EXPECT_EQ(std::optional<std::string>(""), GivenVariable("SV_SPAWN_EMPTY"));
+    EXPECT_EQ(std::optional<std::string>("changed"), GivenVariable("SV_SPAWN_KEPT")) << "not the process's own";
 
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / ("spawn-environment-" + std::to_string(::getpid()));
     std::filesystem::remove(out);
     const std::filesystem::path part = out.string() + ".part";
     ASSERT_EQ(0, SpawnProgram({"sh", "-c",
-                               "echo \"${SV_SPAWN_HIDDEN-unset} ${SV_SPAWN_KEPT-unset}\" > \"$0\" && mv \"$0\" \"$1\"",
+                               "printf '%s\\n' \"${SV_SPAWN_SCALE-unset}|${SV_SPAWN_HIDDEN-unset}|"
+                               "${SV_SPAWN_EMPTY-unset}|${SV_SPAWN_KEPT-unset}\" > \"$0\" && mv \"$0\" \"$1\"",
                                part.string(), out.string()}));
     for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
-    std::string hidden, kept;
-    ASSERT_TRUE(in >> hidden >> kept) << "the started program wrote nothing";
-    EXPECT_EQ("unset", hidden);
-    EXPECT_EQ("theirs", kept);
-    EXPECT_STREQ("mine", ::getenv("SV_SPAWN_HIDDEN")) << "the process keeps it";
+    std::string seen;
+    ASSERT_TRUE(std::getline(in, seen)) << "the started program wrote nothing";
+    EXPECT_EQ("2|unset||changed", seen);
     std::filesystem::remove(out);
-    ::unsetenv("SV_SPAWN_HIDDEN");
-    ::unsetenv("SV_SPAWN_KEPT");
+    for (const char* name : {"SV_SPAWN_SCALE", "SV_SPAWN_HIDDEN", "SV_SPAWN_EMPTY", "SV_SPAWN_KEPT"})
+        ::unsetenv(name);
 }
 
 } // namespace

@@ -145,8 +145,11 @@ void PrepareDisplayEnvironment()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Whole pixels everywhere: one device pixel per logical pixel.
-        g_setenv("GDK_SCALE", "1", TRUE);
+        // Whole pixels everywhere: one device pixel per logical pixel.  The
+        // scale the user or the desktop asked for still counts where the
+        // skin is chosen (GetScreenResolution), and the programs the editor
+        // starts get it as it was given.
+        SetForThisProcessOnly("GDK_SCALE", "1");
         // The windows are one drawing area each; they offer nothing to the
         // accessibility bus, so GTK need not connect to it.
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
@@ -156,10 +159,7 @@ void PrepareDisplayEnvironment()
         // driver's libraries take).  Only for this process: the programs the
         // editor starts get the environment without it.
         if (g_getenv("GDK_GL") == nullptr)
-        {
-            g_setenv("GDK_GL", "disable", TRUE);
-            HideFromStartedPrograms("GDK_GL");
-        }
+            SetForThisProcessOnly("GDK_GL", "disable");
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/window/ProgramServices.h"
 
+#include "platform/DesktopResolution.h"
+#include "platform/Shell.h"
 #include "platform/graphics/PixelImage.h"
 #include "platform/window/EventLoop.h"
 
@@ -19,7 +21,16 @@ namespace SV::Platform
 namespace
 {
 
-constexpr double kDefaultResolution = 96.0;
+// An integer of the X settings (through GDK, which falls back on the X
+// resources for the Xft ones: Xft.dpi, else 96); 0 when there is none.
+int32_t IntegerSetting(GdkScreen* screen, const char* name)
+{
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, G_TYPE_INT);
+    const int32_t result = gdk_screen_get_setting(screen, name, &value) ? g_value_get_int(&value) : 0;
+    g_value_unset(&value);
+    return result;
+}
 
 // The signals that end the run: a request to end (SIGTERM), Ctrl+C in the
 // terminal (SIGINT), and the terminal or the session going away (SIGHUP).
@@ -73,10 +84,20 @@ gboolean OnSignal(gpointer)
 double GetScreenResolution()
 {
     if (!IsGtkInitialized())
-        return kDefaultResolution;
+        return kPlainResolution;
     GdkScreen* screen = gdk_screen_get_default();
-    const double dpi = screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0;
-    return dpi > 0 ? dpi : kDefaultResolution;
+    if (screen == nullptr)
+        return kPlainResolution;
+    DesktopScaling desktop;
+    desktop.gdkScale = GivenVariable("GDK_SCALE");
+    desktop.gdkDpiScale = GivenVariable("GDK_DPI_SCALE");
+    // The process runs with GDK_SCALE=1, so GDK leaves the X settings as
+    // they are: Xft/DPI is not replaced by Gdk/UnscaledDPI, and the window
+    // scale is read here, not applied.
+    desktop.windowScalingFactor = IntegerSetting(screen, "gdk-window-scaling-factor");
+    desktop.unscaledDpi = IntegerSetting(screen, "gdk-unscaled-dpi");
+    desktop.xftDpi = IntegerSetting(screen, "gtk-xft-dpi");
+    return DesktopResolution(desktop);
 }
 
 CursorHandle CreateImageCursor(const PixelImage& image, int32_t hotSpotX, int32_t hotSpotY)

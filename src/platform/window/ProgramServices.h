@@ -15,8 +15,9 @@ namespace SV::Platform
 
 struct PixelImage;
 
-// The screen's resolution in dots per inch (X's Xft.dpi as GDK reports it);
-// 96 without a display or when the screen reports none.
+// The screen's resolution in dots per inch as the desktop scales it: the
+// text resolution times the window scale it asks GTK programs for
+// (DesktopResolution); 96 without a display or when the desktop names none.
 double GetScreenResolution();
 
 // A cursor of the image (straight ARGB) with its hot spot; kept for the life

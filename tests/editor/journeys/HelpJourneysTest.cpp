@@ -228,5 +228,55 @@ TEST(Journey, J7_TheUserGuideGoesToTheOpenerAndAMissingGuideGivesItsBox)
     EXPECT_NE(std::string::npos, missing.text.find(kGuideName)) << missing.text;
 }
 
+// A variable as this test program was started with it (the process changes
+// its own environment later), "unset" when it was not.
+std::string StartedWith(const std::string& name)
+{
+    std::ifstream in("/proc/self/environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(in, entry, '\0'))
+    {
+        if (entry.compare(0, name.size() + 1, name + "=") == 0)
+            return entry.substr(name.size() + 1);
+    }
+    return "unset";
+}
+
+// The program runs with a window scale of 1 and without OpenGL in GDK; the
+// guide's viewer gets the display's variables as the program was given
+// them, so that it shows at the desktop's scale.
+TEST(Journey, J7_TheUserGuidesViewerGetsTheEnvironmentTheProgramWasGiven)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    std::ofstream(home.program / kGuideName) << "%PDF-1.4\n";
+    const std::filesystem::path bin = home.home / "bin";
+    const std::filesystem::path seen = home.home / "seen";
+    std::filesystem::create_directories(bin);
+    // An opener that notes its environment.
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"${GDK_SCALE-unset}|${GDK_GL-unset}\" > \""
+                                    << seen.string() << ".part\" && mv \"" << seen.string() << ".part\" \""
+                                    << seen.string() << "\"\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* const pathWas = std::getenv("PATH");
+    const std::string savedPath = pathWas != nullptr ? pathWas : "";
+    InProcessEditor editor(home);
+    Platform::SetShellSpawnFunction(nullptr);
+    g_setenv("PATH", (bin.string() + ":" + savedPath).c_str(), TRUE);
+    const Steps steps = Join({
+        StartSteps(),
+        ChooseMenuItem(1, NID_MENU_HELP_OPEN_USER_GUIDE_REQ),
+        {{[&] { return std::filesystem::exists(seen); }, nullptr}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    g_setenv("PATH", savedPath.c_str(), TRUE);
+    std::ifstream in(seen);
+    std::string environment;
+    ASSERT_TRUE(std::getline(in, environment)) << "the opener did not run";
+    EXPECT_EQ(StartedWith("GDK_SCALE") + "|" + StartedWith("GDK_GL"), environment);
+    EXPECT_STREQ("1", std::getenv("GDK_SCALE")) << "the program's own";
+}
+
 } // namespace
 } // namespace Journey

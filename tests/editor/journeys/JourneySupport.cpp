@@ -1053,6 +1053,70 @@ bool WindowPropertyWord(unsigned long window, const char* property, unsigned lon
     return found;
 }
 
+IgnoreXErrors::IgnoreXErrors()
+{
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+}
+
+IgnoreXErrors::~IgnoreXErrors()
+{
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+}
+
+std::vector<unsigned long> TopLevels()
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> windows;
+    if (XQueryTree(XDisplay(), DefaultRootWindow(XDisplay()), &root, &parent, &children, &count) != 0)
+        windows.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+long WindowPid(unsigned long window)
+{
+    unsigned long pid = 0;
+    return WindowPropertyWord(window, "_NET_WM_PID", XA_CARDINAL, pid) ? long(pid) : -1;
+}
+
+std::vector<unsigned long> ClientsOf(pid_t pid)
+{
+    const IgnoreXErrors ignore;
+    std::vector<::Window> clients;
+    std::vector<::Window> pending = TopLevels();
+    while (!pending.empty())
+    {
+        const ::Window window = pending.back();
+        pending.pop_back();
+        XWindowAttributes attributes{};
+        if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+        {
+            clients.push_back(window);
+            continue;
+        }
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(XDisplay(), window, &root, &parent, &children, &count) != 0)
+            pending.insert(pending.end(), children, children + count);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return clients;
+}
+
+unsigned long ClientOf(pid_t pid)
+{
+    const std::vector<::Window> clients = ClientsOf(pid);
+    return clients.empty() ? 0 : clients.front();
+}
+
 bool WindowManager::Running()
 {
     unsigned long check = 0;
@@ -1267,14 +1331,16 @@ std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt)
 
 #ifdef SV_EDITOR_PATH
 
-EditorProcess::EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display)
+EditorProcess::EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display,
+                             std::vector<std::string> environment)
 {
     int pipeEnds[2] = {-1, -1};
     if (::pipe(pipeEnds) != 0)
         return;
-    std::vector<std::string> environment = home.Environment();
+    std::vector<std::string> entries = home.Environment();
     if (!display.empty())
-        environment.push_back("DISPLAY=" + display);
+        entries.push_back("DISPLAY=" + display);
+    entries.insert(entries.end(), environment.begin(), environment.end());
     std::string program = SV_EDITOR_PATH;
     arguments.insert(arguments.begin(), program);
     pid = ::fork();
@@ -1283,8 +1349,13 @@ EditorProcess::EditorProcess(const TempHome& home, std::vector<std::string> argu
         ::dup2(pipeEnds[1], STDERR_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        for (std::string& entry : environment)
-            ::putenv(entry.data());
+        for (std::string& entry : entries)
+        {
+            if (entry.find('=') != std::string::npos)
+                ::putenv(entry.data());
+            else
+                ::unsetenv(entry.c_str());
+        }
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());

@@ -289,6 +289,26 @@ public:
 // when the property is set with that type.
 bool WindowPropertyWord(unsigned long window, const char* property, unsigned long type, unsigned long& value);
 
+// X errors ignored while it lives: windows of other programs may go while
+// they are read.
+struct IgnoreXErrors
+{
+    IgnoreXErrors();
+    ~IgnoreXErrors();
+    IgnoreXErrors(const IgnoreXErrors&) = delete;
+    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
+};
+
+// The stacking order of the screen's top-level windows, bottom first.
+std::vector<unsigned long> TopLevels();
+// The process a window names (_NET_WM_PID), or -1.
+long WindowPid(unsigned long window);
+// The mapped client windows of a process, wherever the window manager has
+// put them, in the order the window tree is walked.
+std::vector<unsigned long> ClientsOf(pid_t pid);
+// The client window of a process (the first one met), or 0.
+unsigned long ClientOf(pid_t pid);
+
 // Where a file chooser opened: its frame and the main window's on the
 // screen, and whether it belongs to the main window.
 struct ChooserPlacement
@@ -345,7 +365,10 @@ std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt);
 class EditorProcess
 {
 public:
-    EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display = "");
+    // environment: entries "NAME=value" set and names "NAME" unset in the
+    // program's environment, after the home's.
+    EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display = "",
+                  std::vector<std::string> environment = {});
     ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;

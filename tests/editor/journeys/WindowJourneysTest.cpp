@@ -37,27 +37,6 @@ namespace SV_TEST_LOCAL
 
 namespace fs = std::filesystem;
 
-// The stacking order of the screen's top-level windows, bottom first.
-std::vector<::Window> TopLevels()
-{
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    std::vector<::Window> windows;
-    if (XQueryTree(XDisplay(), DefaultRootWindow(XDisplay()), &root, &parent, &children, &count) != 0)
-        windows.assign(children, children + count);
-    if (children != nullptr)
-        XFree(children);
-    return windows;
-}
-
-long WindowPid(::Window window)
-{
-    unsigned long pid = 0;
-    return WindowPropertyWord(window, "_NET_WM_PID", XA_CARDINAL, pid) ? long(pid) : -1;
-}
-
 // The viewable top-level window of a process, or 0.
 ::Window WindowOf(pid_t pid)
 {
@@ -183,53 +162,6 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
     EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, 10000)) << Placement(window);
     ASSERT_EQ(0, ::kill(last.pid, SIGTERM));
     EXPECT_EQ(0, last.Wait()) << last.output;
-}
-
-// X errors ignored while it lives: windows of other programs may go while
-// they are read.
-struct IgnoreXErrors
-{
-    IgnoreXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
-    ~IgnoreXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
-    IgnoreXErrors(const IgnoreXErrors&) = delete;
-    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
-};
-
-// The mapped client windows of a process, wherever the window manager has
-// put them, in the order the window tree is walked.
-std::vector<::Window> ClientsOf(pid_t pid)
-{
-    const IgnoreXErrors ignore;
-    std::vector<::Window> clients;
-    std::vector<::Window> pending = TopLevels();
-    while (!pending.empty())
-    {
-        const ::Window window = pending.back();
-        pending.pop_back();
-        XWindowAttributes attributes{};
-        if (WindowPid(window) == long(pid) && XGetWindowAttributes(XDisplay(), window, &attributes) != 0 &&
-            attributes.map_state == IsViewable)
-        {
-            clients.push_back(window);
-            continue;
-        }
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(XDisplay(), window, &root, &parent, &children, &count) != 0)
-            pending.insert(pending.end(), children, children + count);
-        if (children != nullptr)
-            XFree(children);
-    }
-    return clients;
-}
-
-// The client window of a process (the first one met).
-::Window ClientOf(pid_t pid)
-{
-    const std::vector<::Window> clients = ClientsOf(pid);
-    return clients.empty() ? 0 : clients.front();
 }
 
 // The window manager's frame around a client: its ancestor below the root.
