@@ -530,6 +530,15 @@ Steps Restore(std::string size, Stood& out)
                  ReadWhenStill([size] { return !Maximized() && ClientSize() == size; }, out)});
 }
 
+// Two requests for a size: the first is kept within the limits of the size
+// the window has (first), the second reaches the one bar's room (second).
+Steps AskTwice(int32_t width, int32_t height, const char* hint, const char* first, Taken& firstTaken,
+               const char* second, Taken& secondTaken)
+{
+    return Join({AskTheWindowManager(width, height), ReadWhen(first, hint, firstTaken),
+                 AskTheWindowManager(width, height), ReadWhen(second, hint, secondTaken)});
+}
+
 std::string SizeOf(const std::string& placement)
 {
     return placement.substr(placement.find(' ') + 1);
@@ -554,25 +563,16 @@ TEST(Journey, OnA1600By1000ScreenAWindowRestoredFromMaximisedComesBackAtItsOwnSi
         const Steps steps = Join({
             StartSteps(),
             ShowPage(LDeviceView::kUserPageName),
-            AskTheWindowManager(1300, 700),
-            ReadWhen("1200x700", "1212x850", unused),
-            AskTheWindowManager(1300, 700),
-            ReadWhen("1212x700", "1212x850", cutInHeight),
+            AskTwice(1300, 700, "1212x850", "1200x700", unused, "1212x700", cutInHeight),
             Maximise(),
             ReadSizeWhenStill("1200x850", maximised),
             Restore("1212x700", restoredWide),
             WritePicture("skin1-restored-1212x700"),
-            AskTheWindowManager(1000, 1000),
-            ReadWhen("1000x850", "1200x862", unused),
-            AskTheWindowManager(1000, 1000),
-            ReadWhen("1000x862", "1200x862", cutInWidth),
+            AskTwice(1000, 1000, "1200x862", "1000x850", unused, "1000x862", cutInWidth),
             Maximise(),
             Restore("1000x862", restoredHigh),
             WritePicture("skin1-restored-1000x862"),
-            AskTheWindowManager(1300, 700),
-            ReadWhen("1200x700", "1212x850", unused),
-            AskTheWindowManager(1300, 700),
-            ReadWhen("1212x700", "1212x850", cutInHeightAgain),
+            AskTwice(1300, 700, "1212x850", "1200x700", unused, "1212x700", cutInHeightAgain),
             Maximise(),
             ExitSteps(),
         });
