@@ -472,15 +472,10 @@ TEST(Journey, OnA2560By1600ScreenTheLargeSkinsWindowEndedMaximisedIsRestoredToIt
 // --- A window placed again: restored, and at the next start --------------
 
 // "x,y wxh" of the client area as the X server has it.
-std::string ClientOnScreen()
+std::string ClientPlacementOnScreen()
 {
-    GdkWindow* native = gtk_widget_get_window(MainWindow()->GetGtkWindow());
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(native, &x, &y);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(XDisplay(), MainXWindow(), &attributes);
-    return std::to_string(x) + "," + std::to_string(y) + " " + SizeText(attributes.width, attributes.height);
+    const RectL client = ClientOnScreen();
+    return std::to_string(client.x) + "," + std::to_string(client.y) + " " + SizeText(client.width, client.height);
 }
 
 // Where the window stands once it is still: its client area on the screen
@@ -504,7 +499,7 @@ Steps ReadWhenStill(std::function<bool()> expected, Stood& out)
             {[=] { return g_get_monotonic_time() - *since > 1000000 && still(); },
              [&out]
              {
-                 out.client = ClientOnScreen();
+                 out.client = ClientPlacementOnScreen();
                  out.bars = Bars();
                  out.maximized = Maximized();
              }}};
@@ -637,7 +632,7 @@ TEST(Journey, OnA1366By768ScreenAWindowWhoseFrameEndsAtTheScreensEdgeKeepsItsPla
         editor.setup.startup.screenResolution = [] { return 96.0; };
         const Steps steps = Join({
             StartSteps(),
-            ReadWhenStill([&left] { return ClientOnScreen() == left.client; }, opened),
+            ReadWhenStill([&left] { return ClientPlacementOnScreen() == left.client; }, opened),
             {{nullptr, [&frame] { frame = Frame(); }}},
             ExitSteps(),
         });
