@@ -132,6 +132,30 @@ gboolean ReleaseDestroyedLater(gpointer)
     return G_SOURCE_REMOVE;
 }
 
+// GDK's size hints of client size limits (0 for none on that side); the
+// hints' mask.
+guint SizeLimitsGeometry(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight,
+                         GdkGeometry& geometry)
+{
+    geometry = GdkGeometry{};
+    guint mask = 0;
+    if (minWidth > 0 || minHeight > 0)
+    {
+        geometry.min_width = std::clamp(minWidth, 1, Canvas::kMaxSide);
+        geometry.min_height = std::clamp(minHeight, 1, Canvas::kMaxSide);
+        mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (maxWidth > 0 || maxHeight > 0)
+    {
+        geometry.max_width = maxWidth > 0 ? std::clamp(maxWidth, 1, Canvas::kMaxSide) : Canvas::kMaxSide;
+        geometry.max_height = maxHeight > 0 ? std::clamp(maxHeight, 1, Canvas::kMaxSide) : Canvas::kMaxSide;
+        geometry.max_width = std::max(geometry.max_width, geometry.min_width);
+        geometry.max_height = std::max(geometry.max_height, geometry.min_height);
+        mask |= GDK_HINT_MAX_SIZE;
+    }
+    return mask;
+}
+
 } // namespace
 
 // The GTK signal handlers: each hands its event to the window's handler.
@@ -1075,11 +1099,15 @@ void OSWindow::PlaceClientNow(const RectL& rect)
     // last asked for: GTK asks for that size again whenever the hints
     // change, and the window would go back to it after the user sized it.
     // The limits of the new size go first, or the window manager would
-    // keep the window within those of the size it has now.
+    // keep the window within those of the size it has now; GTK hands them
+    // on only with its next layout pass, so they go straight there too.
     if (mSizeLimitsRule && !mDestroyed)
     {
         int32_t limits[4];
         HintSizeLimitsFor(width, height, limits);
+        GdkGeometry geometry;
+        const guint mask = SizeLimitsGeometry(limits[0], limits[1], limits[2], limits[3], geometry);
+        gdk_window_set_geometry_hints(native, &geometry, GdkWindowHints(mask));
     }
     // The frame's corner goes where the borders put it (the window manager
     // keeps a north-west gravity's corner where it is asked to be).
@@ -1232,28 +1260,10 @@ void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t 
 {
     if (mWindow == nullptr)
         return;
-    GdkGeometry geometry{};
-    guint mask = 0;
-    if (minWidth > 0 || minHeight > 0)
-    {
-        geometry.min_width = std::clamp(minWidth, 1, Canvas::kMaxSide);
-        geometry.min_height = std::clamp(minHeight, 1, Canvas::kMaxSide);
-        mask |= GDK_HINT_MIN_SIZE;
-    }
-    if (maxWidth > 0 || maxHeight > 0)
-    {
-        geometry.max_width = maxWidth > 0 ? std::clamp(maxWidth, 1, Canvas::kMaxSide) : Canvas::kMaxSide;
-        geometry.max_height = maxHeight > 0 ? std::clamp(maxHeight, 1, Canvas::kMaxSide) : Canvas::kMaxSide;
-        geometry.max_width = std::max(geometry.max_width, geometry.min_width);
-        geometry.max_height = std::max(geometry.max_height, geometry.min_height);
-        mask |= GDK_HINT_MAX_SIZE;
-    }
+    GdkGeometry geometry;
+    const guint mask = SizeLimitsGeometry(minWidth, minHeight, maxWidth, maxHeight, geometry);
     gtk_window_set_geometry_hints(GTK_WINDOW(mWindow), nullptr, mask != 0 ? &geometry : nullptr,
                                   GdkWindowHints(mask));
-    // GTK hands them on with its next layout pass; a request made straight
-    // to the window manager (PlaceClientNow) needs them there first.
-    if (GdkWindow* native = gtk_widget_get_window(mWindow))
-        gdk_window_set_geometry_hints(native, &geometry, GdkWindowHints(mask));
 }
 
 void OSWindow::SetClientSizeLimitsRule(SizeLimitsRule rule)
