@@ -186,10 +186,13 @@ void LApplicationBase::RestoreWindowPlacement()
     // the client area within it keeps to the limits, and the whole stays on
     // the desktop.
     const RectL frame = saved->GetNormalRect();
+    const std::optional<Platform::OSWindow::FrameBorders> lastBorders =
+        LoadFrameBorders(GetProfile(), GetWindowClassName());
     window->PlaceByFrame(
         frame,
         [frame, desktop, constrain, fit](const Platform::OSWindow::FrameBorders& borders)
-        { return PlaceMainWindowByFrame(frame, borders, desktop, constrain, fit ? &*fit : nullptr); });
+        { return PlaceMainWindowByFrame(frame, borders, desktop, constrain, fit ? &*fit : nullptr); },
+        lastBorders ? &*lastBorders : nullptr);
     // The limits of the size it opens at, now that the page is there.
     window->RefreshClientSizeLimits();
 }

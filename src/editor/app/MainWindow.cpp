@@ -111,7 +111,35 @@ WindowPlacementRecord MakePlacementRecord(const Platform::OSWindowPlacement& pla
 bool SaveWindowPlacement(const Platform::OSWindow& window, LProfile& profile, const WideString& section)
 {
     const std::array<uint8_t, WindowPlacementRecord::kSize> bytes = MakePlacementRecord(window.GetPlacement()).Encode();
-    return profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), bytes.data(), bytes.size());
+    if (!profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), bytes.data(), bytes.size()))
+        return false;
+    const Platform::OSWindow::FrameBorders borders = window.GetFrameBorders();
+    if (borders == Platform::OSWindow::FrameBorders())
+        return true;
+    uint8_t words[16];
+    PutWord(words, uint32_t(borders.left));
+    PutWord(words + 4, uint32_t(borders.top));
+    PutWord(words + 8, uint32_t(borders.right));
+    PutWord(words + 12, uint32_t(borders.bottom));
+    return profile.WriteProfileBinary(section, WideString(kFrameBordersEntry), words, sizeof(words));
+}
+
+std::optional<Platform::OSWindow::FrameBorders> LoadFrameBorders(LProfile& profile, const WideString& section)
+{
+    std::vector<uint8_t> bytes;
+    if (!profile.GetProfileBinary(section, WideString(kFrameBordersEntry), bytes) || bytes.size() != 16)
+        return std::nullopt;
+    int32_t sides[4];
+    for (size_t i = 0; i < 4; ++i)
+    {
+        sides[i] = int32_t(GetWord(bytes.data() + 4 * i));
+        if (sides[i] < 0 || sides[i] > kMaxFrameBorder)
+            return std::nullopt;
+    }
+    const Platform::OSWindow::FrameBorders borders{sides[0], sides[1], sides[2], sides[3]};
+    if (borders == Platform::OSWindow::FrameBorders())
+        return std::nullopt;
+    return borders;
 }
 
 std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,

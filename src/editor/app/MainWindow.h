@@ -21,6 +21,7 @@
 #include "framework/objectbase/String.h"
 #include "framework/runtime/Geometry.h"
 #include "platform/graphics/PixelImage.h"
+#include "platform/window/OSWindow.h"
 
 #include <array>
 #include <cstddef>
@@ -34,14 +35,16 @@ namespace SV
 
 class LProfile;
 
-namespace Platform
-{
-class OSWindow;
-struct OSWindowPlacement;
-} // namespace Platform
 
 // The profile value of the main window's placement.
 inline constexpr char16_t kWindowPlacementEntry[] = u"WP";
+// The profile value of the frame's borders around the main window in its
+// normal state when it was last seen so: four little-endian 32-bit words
+// (left, top, right, bottom).  The next start places the window by them
+// before its frame is there.
+inline constexpr char16_t kFrameBordersEntry[] = u"WB";
+// The widest border a saved value may give.
+inline constexpr int32_t kMaxFrameBorder = 1024;
 
 struct WindowPlacementRecord
 {
@@ -91,9 +94,13 @@ std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t
 // The record of a window's placement (no minimised or maximised position).
 WindowPlacementRecord MakePlacementRecord(const Platform::OSWindowPlacement& placement);
 
-// Writes the window's placement as "WP" in the section; false when the
-// profile could not be written.
+// Writes the window's placement as "WP" in the section, and the frame's
+// borders as "WB" once the window has been seen in its normal frame; false
+// when the profile could not be written.
 bool SaveWindowPlacement(const Platform::OSWindow& window, LProfile& profile, const WideString& section);
+// The saved borders "WB" of the section: exactly 16 bytes, each border 0 to
+// kMaxFrameBorder, not all 0; nothing otherwise.
+std::optional<Platform::OSWindow::FrameBorders> LoadFrameBorders(LProfile& profile, const WideString& section);
 // The usable placement "WP" of the section, if any.
 std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,
                                                          const RectL& workArea);

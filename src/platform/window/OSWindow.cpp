@@ -1153,11 +1153,14 @@ void OSWindow::PlaceOnFirstRestore()
     MoveClientTo(rect);
 }
 
-void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place)
+void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBorders* guess)
 {
     if (mWindow == nullptr || !place)
         return;
-    const RectL rect = place(mBorders);
+    // With the borders right from the start, the window manager keeps the
+    // right normal size for a window it shows maximised, and the placement
+    // made once the frame is known changes nothing.
+    const RectL rect = place(mFrameKnown || guess == nullptr ? mBorders : *guess);
     SetClientRect(rect.x, rect.y, rect.width, rect.height);
     // Before the window manager has framed the window, the client area
     // stands where the frame goes (the window manager puts the frame's

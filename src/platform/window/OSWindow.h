@@ -210,8 +210,11 @@ public:
     // that frame differs: when the window is first shown, or, for a window
     // shown maximised, when it is first restored.  Until then the placement
     // gives frame as the window's normal rectangle, as it was asked for.
+    // guess: the borders the window manager is expected to draw (those of
+    // the last run), for the placement made before the frame is known; none:
+    // the frame's size is taken for the client's until then.
     using FramePlacer = std::function<RectL(const FrameBorders& borders)>;
-    void PlaceByFrame(const RectL& frame, FramePlacer place);
+    void PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBorders* guess = nullptr);
     // Brings the window to the front and gives it the focus at the request
     // of something outside the program's own input (a second start):
     // shown, restored when minimised, raised.  Nothing without a window.

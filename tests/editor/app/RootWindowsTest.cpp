@@ -235,6 +235,49 @@ TEST(WindowPlacementRecordTest, TheProfileKeepsItUnderTheWindowClassName)
     }
 }
 
+// The frame's borders of the last run, for the next start's first
+// placement: only a whole, sane value is taken.
+TEST(WindowPlacementRecordTest, TheProfileKeepsTheFramesBordersBesideThePlacement)
+{
+    Scratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    LProfile profile((scratch.path / "Profile.ini").string());
+    const WideString& section = LApplicationBase::GetWindowClassName();
+    EXPECT_FALSE(LoadFrameBorders(profile, section).has_value()) << "none saved";
+    const auto words = [](std::initializer_list<int32_t> sides)
+    {
+        std::vector<uint8_t> bytes;
+        for (const int32_t side : sides)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(uint8_t(uint32_t(side) >> shift));
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* expected; // "left,top,right,bottom", or "" for none
+    } cases[] = {
+        {"openbox's", words({1, 20, 1, 5}), "1,20,1,5"},
+        {"the largest", words({kMaxFrameBorder, 0, 0, 0}), "1024,0,0,0"},
+        {"too wide", words({kMaxFrameBorder + 1, 20, 1, 5}), ""},
+        {"negative", words({1, -20, 1, 5}), ""},
+        {"all zero", words({0, 0, 0, 0}), ""},
+        {"short", std::vector<uint8_t>(12, 1), ""},
+        {"long", std::vector<uint8_t>(20, 1), ""},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(profile.WriteProfileBinary(section, WideString(kFrameBordersEntry), c.bytes.data(), c.bytes.size()))
+            << c.name;
+        const auto borders = LoadFrameBorders(profile, section);
+        const std::string shown = borders ? std::to_string(borders->left) + "," + std::to_string(borders->top) + "," +
+                                                std::to_string(borders->right) + "," + std::to_string(borders->bottom)
+                                          : "";
+        EXPECT_EQ(c.expected, shown) << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Styles
 
