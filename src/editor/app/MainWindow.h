@@ -8,7 +8,9 @@
 //     where none draws one), so that the next start puts the frame back
 //     where it was.  It is written when the main window is destroyed and
 //     read when the next one is made; a record that is not whole and sane
-//     is ignored;
+//     is ignored.  Beside it, "WB" keeps the frame's borders, with which the
+//     next start places the window before the window manager has framed
+//     it;
 //   - the program icon, at the sizes desktops pick from, decoded from the
 //     embedded images "APP_ICON_<N>PX_PNG", set on every window the program
 //     makes.
@@ -34,7 +36,6 @@ namespace SV
 {
 
 class LProfile;
-
 
 // The profile value of the main window's placement.
 inline constexpr char16_t kWindowPlacementEntry[] = u"WP";
