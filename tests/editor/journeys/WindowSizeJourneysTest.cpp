@@ -323,6 +323,25 @@ void ExpectPaintedBeyondThePage(const ShownBeyondThePage& shown)
     EXPECT_EQ(Hex(kRule), Hex(shown.tabRule)) << "the tab strip's rule at the right edge";
 }
 
+// Runs the standard skin's window on the user page, sized by sizing (may be
+// empty), and reads what it shows beyond the page (a picture of the screen
+// named picture).
+ShownBeyondThePage RunAndReadBeyondThePage(const TempHome& home, Steps sizing, const std::string& picture)
+{
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    ShownBeyondThePage shown;
+    const Steps steps = Join({
+        StartSteps(),
+        ShowPage(LDeviceView::kUserPageName),
+        sizing,
+        ReadBeyondThePage(shown, picture),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    return shown;
+}
+
 // Under i3, a tiling window manager that keeps to no size the window asks
 // for, the standard skin's window fills its tile, the whole screen less
 // i3's frame.
@@ -332,17 +351,7 @@ TEST(Journey, OnA1920By1080ScreenATilingWindowManagersTileIsPaintedWhole)
     TempHome home;
     WindowManager manager(home, WindowManager::Kind::kI3);
     ASSERT_TRUE(manager.Started());
-    InProcessEditor editor(home);
-    editor.setup.startup.screenResolution = [] { return 96.0; };
-    ShownBeyondThePage shown;
-    const Steps steps = Join({
-        StartSteps(),
-        ShowPage(LDeviceView::kUserPageName),
-        ReadBeyondThePage(shown, "skin1-i3-tile"),
-        WritePicture("skin1-i3-tile-back-buffer"),
-        ExitSteps(),
-    });
-    EXPECT_EQ(0, editor.Run(steps));
+    const ShownBeyondThePage shown = RunAndReadBeyondThePage(home, {}, "skin1-i3-tile");
     ExpectPaintedBeyondThePage(shown);
     // The tile: the screen less i3's title bar and its two-pixel borders.
     const RectL screen(0, 0, 1920, 1080);
@@ -360,17 +369,8 @@ TEST(Journey, OnA1920By1080ScreenAWindowSizedBeyondItsLimitsWithoutAWindowManage
     SV_REQUIRE_DISPLAY();
     ASSERT_FALSE(WindowManager::Running());
     TempHome home;
-    InProcessEditor editor(home);
-    editor.setup.startup.screenResolution = [] { return 96.0; };
-    ShownBeyondThePage shown;
-    const Steps steps = Join({
-        StartSteps(),
-        ShowPage(LDeviceView::kUserPageName),
-        AskTheWindowManager(1600, 1000),
-        ReadBeyondThePage(shown, "skin1-no-wm-1600x1000"),
-        ExitSteps(),
-    });
-    EXPECT_EQ(0, editor.Run(steps));
+    const ShownBeyondThePage shown =
+        RunAndReadBeyondThePage(home, AskTheWindowManager(1600, 1000), "skin1-no-wm-1600x1000");
     EXPECT_EQ("1600x1000", shown.size);
     ExpectPaintedBeyondThePage(shown);
 }
@@ -599,6 +599,30 @@ TEST(Journey, OnA1600By1000ScreenAWindowRestoredFromMaximisedComesBackAtItsOwnSi
     EXPECT_EQ("vertical", restoredNextRun.bars);
 }
 
+// Where a run of the standard skin opens its window, once it is still
+// (expected: the placement waited for): the client area and the frame.
+struct Opened
+{
+    Stood stood;
+    GdkRectangle frame{};
+};
+
+Opened OpenStandardSkin(const TempHome& home, std::function<bool()> expected, const std::string& picture)
+{
+    Opened opened;
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    const Steps steps = Join({
+        StartSteps(),
+        ReadWhenStill(std::move(expected), opened.stood),
+        {{nullptr, [&opened] { opened.frame = Frame(); }}},
+        WritePicture(picture),
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    return opened;
+}
+
 // A window whose frame ends at the screen's bottom edge comes back at its
 // place and size, start after start.
 TEST(Journey, OnA1366By768ScreenAWindowWhoseFrameEndsAtTheScreensEdgeKeepsItsPlaceAndSize)
@@ -626,19 +650,11 @@ TEST(Journey, OnA1366By768ScreenAWindowWhoseFrameEndsAtTheScreensEdgeKeepsItsPla
     ASSERT_EQ("1000x700", SizeOf(left.client));
     for (int start = 2; start <= 3; ++start)
     {
-        Stood opened;
-        GdkRectangle frame{};
-        InProcessEditor editor(home);
-        editor.setup.startup.screenResolution = [] { return 96.0; };
-        const Steps steps = Join({
-            StartSteps(),
-            ReadWhenStill([&left] { return ClientPlacementOnScreen() == left.client; }, opened),
-            {{nullptr, [&frame] { frame = Frame(); }}},
-            ExitSteps(),
-        });
-        EXPECT_EQ(0, editor.Run(steps));
-        EXPECT_EQ(left.client, opened.client) << "start " << start;
-        EXPECT_EQ(768, frame.y + frame.height) << "start " << start << ": the frame ends at the screen's edge";
+        const Opened opened = OpenStandardSkin(
+            home, [&left] { return ClientPlacementOnScreen() == left.client; }, "skin1-frame-at-the-edge");
+        EXPECT_EQ(left.client, opened.stood.client) << "start " << start;
+        EXPECT_EQ(768, opened.frame.y + opened.frame.height)
+            << "start " << start << ": the frame ends at the screen's edge";
     }
 }
 
@@ -673,20 +689,11 @@ TEST(Journey, OnA1366By768ScreenAWindowLeftOnALargerScreenOpensWithOnlyTheBarItN
             ASSERT_TRUE(profile.WriteProfileBinary(LApplicationBase::GetWindowClassName(),
                                                    WideString(kWindowPlacementEntry), bytes.data(), bytes.size()));
         }
-        Stood opened;
-        GdkRectangle frame{};
-        InProcessEditor editor(home);
-        editor.setup.startup.screenResolution = [] { return 96.0; };
-        const Steps steps = Join({
-            StartSteps(),
-            ReadSizeWhenStill("1212x743", opened),
-            {{nullptr, [&frame] { frame = Frame(); }}},
-            WritePicture("skin1-from-a-larger-screen"),
-            ExitSteps(),
-        });
-        EXPECT_EQ(0, editor.Run(steps));
-        EXPECT_EQ("1212x743", SizeOf(opened.client));
-        EXPECT_EQ("vertical", opened.bars);
+        const Opened opened =
+            OpenStandardSkin(home, [] { return ClientSize() == "1212x743"; }, "skin1-from-a-larger-screen");
+        const GdkRectangle& frame = opened.frame;
+        EXPECT_EQ("1212x743", SizeOf(opened.stood.client));
+        EXPECT_EQ("vertical", opened.stood.bars);
         EXPECT_TRUE(frame.x >= 0 && frame.x + frame.width <= 1366 && frame.y >= 0 && frame.y + frame.height <= 768)
             << "the frame on the screen: " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
     }
