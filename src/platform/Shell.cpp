@@ -133,6 +133,14 @@ OwnVariables& GetOwnVariables()
     return own;
 }
 
+// The process's own variable of that name, or null (the lock held).
+const OwnVariable* FindOwnVariable(const OwnVariables& own, std::string_view name)
+{
+    const auto it = std::find_if(own.variables.begin(), own.variables.end(),
+                                 [name](const OwnVariable& variable) { return variable.name == name; });
+    return it != own.variables.end() ? &*it : nullptr;
+}
+
 // The environment for a started program: the entries and the texts the
 // pointers of the entries point into.
 struct StartedEnvironment
@@ -153,10 +161,7 @@ StartedEnvironment EnvironmentForStartedPrograms()
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string_view text(*entry);
-        const std::string_view name = text.substr(0, text.find('='));
-        const bool ownVariable = std::any_of(own.variables.begin(), own.variables.end(),
-                                             [name](const OwnVariable& variable) { return variable.name == name; });
-        if (!ownVariable)
+        if (FindOwnVariable(own, text.substr(0, text.find('='))) == nullptr)
             result.entries.push_back(*entry);
     }
     result.given.reserve(own.variables.size());
@@ -179,9 +184,7 @@ void SetForThisProcessOnly(const char* name, const char* value)
         return;
     OwnVariables& own = GetOwnVariables();
     std::lock_guard<std::mutex> lock(own.mutex);
-    const bool known = std::any_of(own.variables.begin(), own.variables.end(),
-                                   [name](const OwnVariable& variable) { return variable.name == name; });
-    if (!known)
+    if (FindOwnVariable(own, name) == nullptr)
     {
         const char* given = std::getenv(name);
         own.variables.push_back({name, given != nullptr ? std::optional<std::string>(given) : std::nullopt});
@@ -199,11 +202,8 @@ std::optional<std::string> GivenVariable(const char* name)
     {
         OwnVariables& own = GetOwnVariables();
         std::lock_guard<std::mutex> lock(own.mutex);
-        for (const OwnVariable& variable : own.variables)
-        {
-            if (variable.name == name)
-                return variable.given;
-        }
+        if (const OwnVariable* variable = FindOwnVariable(own, name))
+            return variable->given;
     }
     const char* value = std::getenv(name);
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;

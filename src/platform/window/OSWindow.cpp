@@ -992,16 +992,21 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
         gtk_window_set_default_size(GTK_WINDOW(mWindow), width, height);
     if (!gtk_window_get_resizable(GTK_WINDOW(mWindow)))
         gtk_widget_set_size_request(mArea, width, height);
-    mRequestedOrigin = PointT<int32_t>(x, y);
+    NoteAskedClientRect(RectL(x, y, width, height));
+    return S_OK;
+}
+
+void OSWindow::NoteAskedClientRect(const RectL& rect)
+{
+    mRequestedOrigin = PointT<int32_t>(rect.x, rect.y);
     mOrigin = mRequestedOrigin;
     mOriginKnown = gtk_widget_get_mapped(mWindow);
     // The client size answers at once, as on Windows; the back buffer and
     // the render target follow when GTK allocates the size.
-    mClientWidth.store(width);
-    mClientHeight.store(height);
+    mClientWidth.store(rect.width);
+    mClientHeight.store(rect.height);
     if (!mMinimized && !mMaximized)
-        mNormalRect = RectL(x, y, width, height);
-    return S_OK;
+        mNormalRect = rect;
 }
 
 void OSWindow::HandleWindowState(const GdkEventWindowState& event)
@@ -1112,11 +1117,7 @@ void OSWindow::PlaceClientNow(const RectL& rect)
     // The frame's corner goes where the borders put it (the window manager
     // keeps a north-west gravity's corner where it is asked to be).
     gdk_window_move_resize(native, rect.x - mBorders.left, rect.y - mBorders.top, width, height);
-    mRequestedOrigin = PointT<int32_t>(rect.x, rect.y);
-    mOrigin = mRequestedOrigin;
-    mClientWidth.store(width);
-    mClientHeight.store(height);
-    mNormalRect = RectL(rect.x, rect.y, width, height);
+    NoteAskedClientRect(RectL(rect.x, rect.y, width, height));
 }
 
 void OSWindow::FinishFramePlacement()

@@ -341,6 +341,9 @@ private:
     // Asks the window manager for the client rectangle of a window it has
     // framed, in its normal state (SetClientRect otherwise).
     void PlaceClientNow(const RectL& rect);
+    // What the window knows of a client rectangle it has just asked for:
+    // its origin and size answer at once.
+    void NoteAskedClientRect(const RectL& rect);
     // A window restored from maximised asks for the client rectangle it had
     // before, once it is back in its normal frame at a size of its own (the
     // client size of that configuration).
