@@ -15,6 +15,8 @@
 #include "platform/window/EventLoop.h"
 #include "platform/window/OSWindow.h"
 
+#include "platform/gui/ChildProcess.h"
+
 #include "framework/runtime/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,86 +45,51 @@ using ScratchFolder = TestSupport::ScratchFolder;
 #ifdef SV_EDITOR_PATH
 
 // The editor as a child process with its own runtime and settings folders,
-// its standard error read through a pipe.
+// its output read through a pipe.
 class EditorProcess
 {
 public:
     EditorProcess(const std::filesystem::path& folder, std::vector<std::string> arguments)
     {
-        int pipeEnds[2] = {-1, -1};
-        if (::pipe(pipeEnds) != 0)
-            return;
-        const std::string runtime = "XDG_RUNTIME_DIR=" + (folder / "run").string();
-        const std::string config = "XDG_CONFIG_HOME=" + (folder / "config").string();
         std::filesystem::create_directories(folder / "run");
         std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-        std::string program = SV_EDITOR_PATH;
-        arguments.insert(arguments.begin(), program);
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::dup2(pipeEnds[1], STDERR_FILENO);
-            ::close(pipeEnds[0]);
-            ::close(pipeEnds[1]);
-            ::putenv(const_cast<char*>(runtime.c_str()));
-            ::putenv(const_cast<char*>(config.c_str()));
-            ::setenv("GDK_BACKEND", "x11", 1);
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(pipeEnds[1]);
-        err = pipeEnds[0];
+        arguments.insert(arguments.begin(), SV_EDITOR_PATH);
+        process = WindowTest::ChildProcess(std::move(arguments),
+                                           {"XDG_RUNTIME_DIR=" + (folder / "run").string(),
+                                            "XDG_CONFIG_HOME=" + (folder / "config").string(), "GDK_BACKEND=x11"},
+                                           WindowTest::ChildProcess::Output::kPipe);
+        pid = process.Pid();
     }
 
-    ~EditorProcess()
-    {
-        if (pid > 0 && !exited)
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (err >= 0)
-            ::close(err);
-    }
-
-    // Reads the standard error until it holds text (or the program ends, or
-    // a generous limit passes); whether it does.
+    // Reads its output until it holds text (or the program ends, or the
+    // common limit passes); whether it does.
     bool WaitFor(const std::string& text)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (output.find(text) == std::string::npos)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMs);
+        while ((output = process.ReadOutput()).find(text) == std::string::npos)
         {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            pollfd fd{err, POLLIN, 0};
-            if (::poll(&fd, 1, 200) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(err, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            output.append(buffer, size_t(n));
+            if (std::chrono::steady_clock::now() > limit || process.Ended())
+            {
+                output = process.ReadOutput();
+                return output.find(text) != std::string::npos;
+            }
+            ::usleep(5000);
         }
         return true;
     }
 
-    // The exit code once it ends (-1 when a signal ended it).
+    // The exit code once it ends (-1 when a signal ended it), or -2 when it
+    // did not end within the common limit.
     int Wait()
     {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid)
-            return -2;
-        exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const bool ended = process.WaitForEnd(kWaitLimitMs);
+        output = process.ReadOutput();
+        return ended ? process.ExitCode() : -2;
     }
 
+    static constexpr int kWaitLimitMs = 60000;
+    WindowTest::ChildProcess process;
     pid_t pid = -1;
-    int err = -1;
-    bool exited = false;
     std::string output;
 };
 

@@ -40,20 +40,8 @@ public:
     {
         const std::filesystem::path file = home.home / "xsettingsd.conf";
         std::ofstream(file) << lines;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::execlp("xsettingsd", "xsettingsd", "-c", file.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~SettingsManager()
-    {
-        if (pid > 0)
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        process = ChildProcess({"xsettingsd", "-c", file.string()}, home.Environment(), ChildProcess::Output::kFile,
+                               home.home / "xsettingsd.log");
     }
     SettingsManager(const SettingsManager&) = delete;
     SettingsManager& operator=(const SettingsManager&) = delete;
@@ -62,13 +50,13 @@ public:
     ::testing::AssertionResult Started() const
     {
         const Atom selection = XInternAtom(XDisplay(), "_XSETTINGS_S0", False);
-        if (pid > 0 &&
+        if (process.Started() &&
             PumpUntil([&] { return XGetSelectionOwner(XDisplay(), selection) != 0; }, kWaitLimitMs))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "xsettingsd did not take the settings selection";
     }
 
-    pid_t pid = -1;
+    ChildProcess process;
 };
 
 // The X resources (the root window's RESOURCE_MANAGER, as xrdb sets them)
@@ -166,7 +154,8 @@ void ExpectWindowOn(const Desktop& desktop, const std::string& picture, const st
     ASSERT_TRUE(editor.WaitFor(kMainWindowShownLine)) << editor.output;
     ::Window client = 0;
     ASSERT_TRUE(PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0; }, kWaitLimitMs));
-    EXPECT_TRUE(PumpUntil([&] { return SizeOf(client) == expectedSize; }, 10000)) << SizeOf(client);
+    ASSERT_TRUE(PumpUntil([&] { return SizeOf(client) == expectedSize; }, kWaitLimitMs))
+        << "waited for the window at " << expectedSize << "; it stands at " << SizeOf(client);
     WriteScreenPicture(client, picture);
     ASSERT_EQ(0, ::kill(editor.pid, SIGTERM));
     EXPECT_EQ(0, editor.Wait()) << editor.output;

@@ -115,6 +115,13 @@ TempHome::TempHome()
     std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
 }
 
+std::string TempHome::SessionBusAddress() const
+{
+    // A bus only where a test starts one there (SessionBus): without it,
+    // GLib fails to connect at once and starts none of its own.
+    return "unix:path=" + (run / "bus").string();
+}
+
 TempHome::~TempHome()
 {
     std::error_code ignored;
@@ -126,7 +133,7 @@ std::vector<std::string> TempHome::Environment() const
 {
     return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(), "XDG_RUNTIME_DIR=" + run.string(),
             "XDG_CONFIG_DIRS=" + (home / "xdg").string(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-            "GSETTINGS_BACKEND=memory"};
+            "GSETTINGS_BACKEND=memory", "DBUS_SESSION_BUS_ADDRESS=" + SessionBusAddress()};
 }
 
 // ---------------------------------------------------------------------------
@@ -387,6 +394,24 @@ std::string MainClientPlacement()
 {
     const RectL client = MainWindow()->GetPlacement().normalClientRect;
     return RectangleText(client.x, client.y, client.width, client.height);
+}
+
+Steps Await(std::string what, std::function<bool()> done, std::function<void()> act,
+            std::function<std::string()> state)
+{
+    auto since = std::make_shared<gint64>(0);
+    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
+            {[=]
+             {
+                 if (done())
+                     return true;
+                 if (g_get_monotonic_time() - *since < gint64(kWaitLimitMs) * 1000)
+                     return false;
+                 ADD_FAILURE() << "waited " << kWaitLimitMs / 1000 << " s for " << what
+                               << (state ? "; found " + state() : std::string());
+                 return true;
+             },
+             act}};
 }
 
 Steps StartSteps()
@@ -1013,27 +1038,14 @@ WindowManager::WindowManager(const TempHome& home, Kind managerKind) : kind(mana
                                    "font pango:Liberation Sans 8\n"
                                    "default_border normal 2\n";
     }
-    pid = ::fork();
-    if (pid == 0)
-    {
-        for (std::string& entry : environment)
-            ::putenv(entry.data());
-        if (kind == Kind::kI3)
-            ::execlp("i3", "i3", "-c", i3Config.c_str(), static_cast<char*>(nullptr));
-        else
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    std::vector<std::string> arguments{"openbox", "--sm-disable"};
+    if (kind == Kind::kI3)
+        arguments = {"i3", "-c", i3Config};
+    process = ChildProcess(arguments, environment, ChildProcess::Output::kFile,
+                           home.home / (std::string(ManagerName(kind)) + ".log"));
 }
 
-WindowManager::~WindowManager()
-{
-    if (pid > 0)
-    {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-}
+WindowManager::~WindowManager() = default;
 
 bool WindowPropertyWord(unsigned long window, const char* property, unsigned long type, unsigned long& value)
 {
@@ -1125,8 +1137,8 @@ bool WindowManager::Running()
 
 ::testing::AssertionResult WindowManager::Started() const
 {
-    if (pid <= 0)
-        return ::testing::AssertionFailure() << ManagerName(kind) << " could not be started";
+    if (!process.Started())
+        return ::testing::AssertionFailure() << ManagerName(kind) << " could not be started: " << process.Error();
     if (!PumpUntil([] { return Running(); }, kWaitLimitMs))
         return ::testing::AssertionFailure() << ManagerName(kind) << " did not start";
     return ::testing::AssertionSuccess();
@@ -1334,57 +1346,26 @@ std::vector<Bytes> Shifted(const std::vector<Bytes>& values, int salt)
 EditorProcess::EditorProcess(const TempHome& home, std::vector<std::string> arguments, const std::string& display,
                              std::vector<std::string> environment)
 {
-    int pipeEnds[2] = {-1, -1};
-    if (::pipe(pipeEnds) != 0)
-        return;
     std::vector<std::string> entries = home.Environment();
     if (!display.empty())
         entries.push_back("DISPLAY=" + display);
     entries.insert(entries.end(), environment.begin(), environment.end());
-    std::string program = SV_EDITOR_PATH;
-    arguments.insert(arguments.begin(), program);
-    pid = ::fork();
-    if (pid == 0)
-    {
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        for (std::string& entry : entries)
-        {
-            if (entry.find('=') != std::string::npos)
-                ::putenv(entry.data());
-            else
-                ::unsetenv(entry.c_str());
-        }
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    err = pipeEnds[0];
-    ::fcntl(err, F_SETFL, ::fcntl(err, F_GETFL) | O_NONBLOCK);
+    arguments.insert(arguments.begin(), SV_EDITOR_PATH);
+    process = ChildProcess(std::move(arguments), entries, ChildProcess::Output::kPipe);
+    if (!process.Started())
+        ADD_FAILURE() << process.Error();
+    pid = process.Pid();
 }
 
 EditorProcess::~EditorProcess()
 {
-    if (pid > 0 && !exited)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    if (err >= 0)
-        ::close(err);
+    // Whatever state it is in, it goes with the test.
+    process.Kill();
 }
 
 void EditorProcess::Drain()
 {
-    char buffer[4096];
-    ssize_t n = 0;
-    while (err >= 0 && (n = ::read(err, buffer, sizeof buffer)) > 0)
-        output.append(buffer, size_t(n));
+    output = process.ReadOutput();
 }
 
 bool EditorProcess::WaitFor(const std::string& text, int limitMs)
@@ -1401,11 +1382,10 @@ bool EditorProcess::Ended()
 {
     if (exited)
         return true;
-    int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid)
+    if (!process.Started() || !process.Ended())
         return false;
     exited = true;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    exitCode = process.ExitCode();
     Drain();
     return true;
 }

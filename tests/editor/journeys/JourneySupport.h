@@ -23,6 +23,7 @@
 // them); whatever must be waited for is the next step's condition.
 #pragma once
 
+#include "platform/gui/ChildProcess.h"
 #include "platform/gui/WindowTestSupport.h"
 
 #include "editor/app/Application.h"
@@ -92,6 +93,8 @@ public:
     std::filesystem::path UserSettings() const { return SettingsFolder() / "UserSettings.ini"; }
     // The child process's environment entries for these folders.
     std::vector<std::string> Environment() const;
+    // The session bus the child processes are given, in the runtime folder.
+    std::string SessionBusAddress() const;
 };
 
 // --- The program in this process -----------------------------------------------
@@ -172,6 +175,12 @@ inline constexpr int32_t kSmallHeight = 743;
 Steps MadeAsSmallAsTheNormalSkinsWindow();
 // Waits for the main window and gives it the keyboard focus.
 Steps StartSteps();
+// Waits for done, up to the common limit from when the wait begins, then
+// runs act.  Past the limit the test fails, naming what it waited for and
+// (state, when given) what it found instead; act still runs, so that the
+// script goes on to its end.
+Steps Await(std::string what, std::function<bool()> done, std::function<void()> act = nullptr,
+            std::function<std::string()> state = nullptr);
 // Gives a window the focus again (after a dialog closed).
 Steps RefocusMain();
 // Ends the run as the close box does (the exit request).
@@ -282,7 +291,7 @@ public:
     ::testing::AssertionResult Started() const;
 
     const Kind kind;
-    pid_t pid = -1;
+    ChildProcess process;
 };
 
 // The first 32-bit item of an X window's property (a window, a cardinal),
@@ -373,7 +382,7 @@ public:
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;
 
-    // Reads the standard error until it holds text (pumping this
+    // Reads its output (standard output and error) until it holds text (pumping this
     // process's loop meanwhile); whether it does.
     bool WaitFor(const std::string& text, int limitMs = kWaitLimitMs);
     // Whether it has ended (without waiting); exitCode then holds its code
@@ -388,7 +397,7 @@ public:
 
 private:
     void Drain();
-    int err = -1;
+    ChildProcess process;
     bool exited = false;
 };
 #endif

@@ -126,7 +126,8 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
         ::Window window = 0;
         ASSERT_TRUE(PumpUntil([&] { return (window = WindowOf(editor.pid)) != 0; }, kWaitLimitMs));
         // Where the last run left it (the skin's place the first time).
-        EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, 10000)) << Placement(window);
+        EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, kWaitLimitMs))
+        << "waited for the window at " << expected << "; it stands at " << Placement(window);
 
         // Moved and resized, as a window manager does it.
         XMoveResizeWindow(XDisplay(), window, round.x, round.y, unsigned(round.width), unsigned(round.height));
@@ -140,7 +141,7 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
         case Way::kAltF4:
             XSetInputFocus(XDisplay(), window, RevertToParent, CurrentTime);
             XFlush(XDisplay());
-            ASSERT_TRUE(PumpUntil([&] { return HasFocus(window); }));
+            ASSERT_TRUE(PumpUntil([&] { return HasFocus(window); }, kWaitLimitMs)) << "waited for the focus";
             Chord({XK_Alt_L}, XK_F4);
             break;
         case Way::kCloseBox:
@@ -159,7 +160,8 @@ TEST(Journey, J1_TheFirstStartSitsAtTheOriginAndEachWayOutKeepsThePlacementForTh
     ASSERT_TRUE(last.WaitFor(kMainWindowShownLine)) << last.output;
     ::Window window = 0;
     ASSERT_TRUE(PumpUntil([&] { return (window = WindowOf(last.pid)) != 0; }, kWaitLimitMs));
-    EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, 10000)) << Placement(window);
+    EXPECT_TRUE(PumpUntil([&] { return Placement(window) == expected; }, kWaitLimitMs))
+        << "waited for the window at " << expected << "; it stands at " << Placement(window);
     ASSERT_EQ(0, ::kill(last.pid, SIGTERM));
     EXPECT_EQ(0, last.Wait()) << last.output;
 }
@@ -222,7 +224,7 @@ TEST(Journey, J1_UnderAWindowManagerEachStartPutsTheFrameWhereTheLastRunLeftIt)
         else
         {
             EXPECT_TRUE(PumpUntil([&] { return Placement(frame) == frameWas && Placement(client) == clientWas; },
-                                  10000))
+                                  kWaitLimitMs))
                 << "frame " << Placement(frame) << " (was " << frameWas << "), client " << Placement(client)
                 << " (was " << clientWas << ")";
         }

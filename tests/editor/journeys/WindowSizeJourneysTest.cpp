@@ -75,24 +75,22 @@ struct Taken
     std::string bars;
 };
 
-// Once the window has the size expected and the hint the rule gives (or
-// after a while without, on a loaded display), what it took.
+// Once the window has the size expected and the hint the rule gives, what
+// it took.
 Steps ReadWhen(std::string expectedSize, std::string expectedHint, Taken& out)
 {
-    auto since = std::make_shared<gint64>(0);
-    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
-            {[=]
-             {
-                 const bool settled = Painted() && MainWindowSettled() && ClientSize() == expectedSize &&
-                                      MaxSizeHint() == expectedHint;
-                 return settled || g_get_monotonic_time() - *since > 8000000;
-             },
-             [&out]
-             {
-                 out.size = ClientSize();
-                 out.maxHint = MaxSizeHint();
-                 out.bars = Bars();
-             }}};
+    return Await(
+        "the window at " + expectedSize + " with the largest size " + expectedHint,
+        [=] {
+            return Painted() && MainWindowSettled() && ClientSize() == expectedSize && MaxSizeHint() == expectedHint;
+        },
+        [&out]
+        {
+            out.size = ClientSize();
+            out.maxHint = MaxSizeHint();
+            out.bars = Bars();
+        },
+        [] { return ClientSize() + " with the largest size " + MaxSizeHint(); });
 }
 
 // A request to the window manager for a client size, as a pager or a tiling
@@ -257,51 +255,52 @@ struct ShownBeyondThePage
 };
 
 // Once the window is larger than the page and its bars, laid out at that
-// size and shown (or after a while, on a loaded display), what the X server
-// shows of it; the size again a second later.
+// size and shown, what the X server shows of it; the size again a second
+// later.
 Steps ReadBeyondThePage(ShownBeyondThePage& out, std::string picture)
 {
     auto since = std::make_shared<gint64>(0);
-    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
-            {[since]
-             {
-                 const RectL client = ClientOnScreen();
-                 const bool shown = Painted() && MainWindowSettled() && client.width > 1212 &&
-                                    client.height > 862 &&
-                                    ShownPixel(client.width - 2, client.height - 2) == kBackground &&
-                                    ShownPixel(client.width - 2, kMenuBarRow) == kMenuBar;
-                 return shown || g_get_monotonic_time() - *since > 8000000;
-             },
-             [&out, since, picture]
-             {
-                 const RectL client = ClientOnScreen();
-                 const int32_t w = client.width;
-                 const int32_t h = client.height;
-                 out.size = SizeText(w, h);
-                 out.maxHint = MaxSizeHint();
-                 out.right = ShownPixel(w - 2, 500);
-                 out.below = ShownPixel(600, h - 2);
-                 out.corner = ShownPixel(w - 2, h - 2);
-                 out.menuBar = ShownPixel(w - 2, kMenuBarRow);
-                 out.menuRule = ShownPixel(w - 2, kMenuRuleRow);
-                 out.tabRule = ShownPixel(w - 2, kTabRuleRow);
-                 const RCPtr<LControl> page = PageHolder()->FindChildByName(WideString(LDeviceView::kUserPageName));
-                 if (page)
-                 {
-                     const PointT<double> at = page->GetOriginInRoot();
-                     const RectD& frame = page->GetFrameRect();
-                     out.pageInWindow = std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " " +
-                                        SizeText(int32_t(frame.width), int32_t(frame.height));
-                 }
-                 WriteShownPicture(picture);
-                 *since = g_get_monotonic_time();
-             }},
-            {[since] { return g_get_monotonic_time() - *since > 1000000 && Painted(); },
-             [&out]
-             {
-                 out.sizeASecondLater = SizeText(ClientOnScreen().width, ClientOnScreen().height);
-                 out.clientASecondLater = ClientSize();
-             }}};
+    return Join({Await(
+                     "the window larger than the page and its bars, painted beyond the page",
+                     []
+                     {
+                         const RectL client = ClientOnScreen();
+                         return Painted() && MainWindowSettled() && client.width > 1212 && client.height > 862 &&
+                                ShownPixel(client.width - 2, client.height - 2) == kBackground &&
+                                ShownPixel(client.width - 2, kMenuBarRow) == kMenuBar;
+                     },
+                     [&out, since, picture]
+                     {
+                         const RectL client = ClientOnScreen();
+                         const int32_t w = client.width;
+                         const int32_t h = client.height;
+                         out.size = SizeText(w, h);
+                         out.maxHint = MaxSizeHint();
+                         out.right = ShownPixel(w - 2, 500);
+                         out.below = ShownPixel(600, h - 2);
+                         out.corner = ShownPixel(w - 2, h - 2);
+                         out.menuBar = ShownPixel(w - 2, kMenuBarRow);
+                         out.menuRule = ShownPixel(w - 2, kMenuRuleRow);
+                         out.tabRule = ShownPixel(w - 2, kTabRuleRow);
+                         const RCPtr<LControl> page =
+                             PageHolder()->FindChildByName(WideString(LDeviceView::kUserPageName));
+                         if (page)
+                         {
+                             const PointT<double> at = page->GetOriginInRoot();
+                             const RectD& frame = page->GetFrameRect();
+                             out.pageInWindow = std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " " +
+                                                SizeText(int32_t(frame.width), int32_t(frame.height));
+                         }
+                         WriteShownPicture(picture);
+                         *since = g_get_monotonic_time();
+                     },
+                     [] { return SizeText(ClientOnScreen().width, ClientOnScreen().height); }),
+                 {{[since] { return g_get_monotonic_time() - *since > 1000000 && Painted(); },
+                   [&out]
+                   {
+                       out.sizeASecondLater = SizeText(ClientOnScreen().width, ClientOnScreen().height);
+                       out.clientASecondLater = ClientSize();
+                   }}}});
 }
 
 // The page stays at the top left at its size, the room right of it and
@@ -420,17 +419,11 @@ void RunMaximized(TempHome& home, double dpi, const char* restoreTo, RunSeen& se
         const std::string expected = restoreTo;
         auto since = std::make_shared<gint64>(0);
         const auto restored = [] { return !Maximized() && MainWindowSettled() && Painted(); };
-        steps.push_back({nullptr, [since]
-                         {
-                             *since = g_get_monotonic_time();
-                             gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow()));
-                         }});
-        steps.push_back({[=]
-                         {
-                             return (restored() && ClientSize() == expected) ||
-                                    g_get_monotonic_time() - *since > 8000000;
-                         },
-                         [since] { *since = g_get_monotonic_time(); }});
+        steps.push_back({nullptr, [] { gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow())); }});
+        steps = Join({steps, Await("the window restored at " + expected,
+                                   [=] { return restored() && ClientSize() == expected; },
+                                   [since] { *since = g_get_monotonic_time(); },
+                                   [] { return ClientSize() + (Maximized() ? ", maximised" : ""); })});
         steps.push_back({[=] { return g_get_monotonic_time() - *since > 1000000 && restored(); },
                          [&seen] { seen.restored = ClientSize(); }});
         steps.push_back(WritePicture(dpi > 96.0 ? "highdpi-restored" : "skin1-restored")[0]);
@@ -479,9 +472,8 @@ std::string ClientPlacementOnScreen()
 }
 
 // Where the window stands once it is still: its client area on the screen
-// and the bars, read when the size is the one expected (or after a while,
-// on a loaded display) and again a second later, so that a placement still
-// on its way shows.
+// and the bars, read a second after the size is the one expected, so that
+// a placement still on its way shows.
 struct Stood
 {
     std::string client;
@@ -489,25 +481,26 @@ struct Stood
     bool maximized = false;
 };
 
-Steps ReadWhenStill(std::function<bool()> expected, Stood& out)
+Steps ReadWhenStill(std::function<bool()> expected, Stood& out, std::string what)
 {
     auto since = std::make_shared<gint64>(0);
     const auto still = [] { return MainWindowSettled() && Painted(); };
-    return {{nullptr, [since] { *since = g_get_monotonic_time(); }},
-            {[=] { return (still() && expected()) || g_get_monotonic_time() - *since > 8000000; },
-             [since] { *since = g_get_monotonic_time(); }},
-            {[=] { return g_get_monotonic_time() - *since > 1000000 && still(); },
-             [&out]
-             {
-                 out.client = ClientPlacementOnScreen();
-                 out.bars = Bars();
-                 out.maximized = Maximized();
-             }}};
+    return Join({Await(
+                     std::move(what), [=] { return still() && expected(); },
+                     [since] { *since = g_get_monotonic_time(); },
+                     [] { return ClientPlacementOnScreen() + (Maximized() ? ", maximised" : ""); }),
+                 {{[=] { return g_get_monotonic_time() - *since > 1000000 && still(); },
+                   [&out]
+                   {
+                       out.client = ClientPlacementOnScreen();
+                       out.bars = Bars();
+                       out.maximized = Maximized();
+                   }}}});
 }
 
 Steps ReadSizeWhenStill(std::string size, Stood& out)
 {
-    return ReadWhenStill([size] { return ClientSize() == size; }, out);
+    return ReadWhenStill([size] { return ClientSize() == size; }, out, "the window at " + size);
 }
 
 // The window maximised (as its title bar's button does), once it shows so.
@@ -522,7 +515,8 @@ Steps Restore(std::string size, Stood& out)
 {
     return Join({{{[] { return Maximized() && Painted(); },
                    [] { gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow())); }}},
-                 ReadWhenStill([size] { return !Maximized() && ClientSize() == size; }, out)});
+                 ReadWhenStill([size] { return !Maximized() && ClientSize() == size; }, out,
+                               "the window restored at " + size)});
 }
 
 // Two requests for a size: the first is kept within the limits of the size
@@ -578,7 +572,7 @@ TEST(Journey, OnA1600By1000ScreenAWindowRestoredFromMaximisedComesBackAtItsOwnSi
         editor.setup.startup.screenResolution = [] { return 96.0; };
         const Steps steps = Join({
             StartSteps(),
-            ReadWhenStill([] { return Maximized(); }, nextRun),
+            ReadWhenStill([] { return Maximized(); }, nextRun, "the window maximised"),
             Restore("1212x700", restoredNextRun),
             ExitSteps(),
         });
@@ -607,14 +601,15 @@ struct Opened
     GdkRectangle frame{};
 };
 
-Opened OpenStandardSkin(const TempHome& home, std::function<bool()> expected, const std::string& picture)
+Opened OpenStandardSkin(const TempHome& home, std::function<bool()> expected, const std::string& what,
+                        const std::string& picture)
 {
     Opened opened;
     InProcessEditor editor(home);
     editor.setup.startup.screenResolution = [] { return 96.0; };
     const Steps steps = Join({
         StartSteps(),
-        ReadWhenStill(std::move(expected), opened.stood),
+        ReadWhenStill(std::move(expected), opened.stood, what),
         {{nullptr, [&opened] { opened.frame = Frame(); }}},
         WritePicture(picture),
         ExitSteps(),
@@ -651,7 +646,8 @@ TEST(Journey, OnA1366By768ScreenAWindowWhoseFrameEndsAtTheScreensEdgeKeepsItsPla
     for (int start = 2; start <= 3; ++start)
     {
         const Opened opened = OpenStandardSkin(
-            home, [&left] { return ClientPlacementOnScreen() == left.client; }, "skin1-frame-at-the-edge");
+            home, [&left] { return ClientPlacementOnScreen() == left.client; }, "the window at " + left.client,
+            "skin1-frame-at-the-edge");
         EXPECT_EQ(left.client, opened.stood.client) << "start " << start;
         EXPECT_EQ(768, opened.frame.y + opened.frame.height)
             << "start " << start << ": the frame ends at the screen's edge";
@@ -690,7 +686,8 @@ TEST(Journey, OnA1366By768ScreenAWindowLeftOnALargerScreenOpensWithOnlyTheBarItN
                                                    WideString(kWindowPlacementEntry), bytes.data(), bytes.size()));
         }
         const Opened opened =
-            OpenStandardSkin(home, [] { return ClientSize() == "1212x743"; }, "skin1-from-a-larger-screen");
+            OpenStandardSkin(home, [] { return ClientSize() == "1212x743"; }, "the window at 1212x743",
+                             "skin1-from-a-larger-screen");
         const GdkRectangle& frame = opened.frame;
         EXPECT_EQ("1212x743", SizeOf(opened.stood.client));
         EXPECT_EQ("vertical", opened.stood.bars);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "KeysGuiSupport.h"
 
 namespace SV_TEST_LOCAL
@@ -168,29 +169,18 @@ public:
         if (length <= 0)
             return;
         self[length] = '\0';
-        gchar** environment = g_get_environ();
-        environment = g_environ_setenv(environment, "SV_CLIPBOARD_HELPER", mode.c_str(), TRUE);
-        environment = g_environ_setenv(environment, "SV_CLIPBOARD_TEXT", ToHex(text).c_str(), TRUE);
-        gchar* argv[] = {self, nullptr};
-        GError* error = nullptr;
-        mStarted = g_spawn_async_with_pipes(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                            &mPid, &mInput, &mOutput, nullptr, &error);
-        g_strfreev(environment);
-        if (error != nullptr)
-        {
-            ADD_FAILURE() << error->message;
-            g_error_free(error);
-        }
-        if (mStarted)
-            fcntl(mOutput, F_SETFL, fcntl(mOutput, F_GETFL) | O_NONBLOCK);
+        mProcess = WindowTest::ChildProcess({self},
+                                            {"SV_CLIPBOARD_HELPER=" + mode, "SV_CLIPBOARD_TEXT=" + ToHex(text)},
+                                            WindowTest::ChildProcess::Output::kPipeOutputOnly, {}, true);
+        if (!mProcess.Started())
+            ADD_FAILURE() << mProcess.Error();
+        mStarted = mProcess.Started();
     }
 
     ~OtherProgram()
     {
         if (mStarted && !mExited)
             Finish();
-        if (mStarted)
-            g_spawn_close_pid(mPid);
     }
 
     bool Started() const { return mStarted; }
@@ -211,11 +201,7 @@ public:
     // its exit status (-1 when it did not end).
     int Finish(int timeoutMs = 10000)
     {
-        if (mInput >= 0)
-        {
-            close(mInput);
-            mInput = -1;
-        }
+        mProcess.CloseInput();
         KeysGui::PumpUntil(
             [this] {
                 Read();
@@ -223,11 +209,9 @@ public:
             },
             timeoutMs);
         Read();
-        if (mOutput >= 0)
-        {
-            close(mOutput);
-            mOutput = -1;
-        }
+        // One that did not end goes now.
+        if (!mExited)
+            mProcess.End();
         return mExited ? mStatus : -1;
     }
 
@@ -236,31 +220,19 @@ public:
 private:
     void Read()
     {
-        char buffer[4096];
-        while (mOutput >= 0)
+        mOutputText = mProcess.ReadOutput();
+        if (!mExited && mStarted && mProcess.Ended())
         {
-            const ssize_t n = read(mOutput, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            mOutputText.append(buffer, size_t(n));
-        }
-        if (!mExited && mStarted)
-        {
-            int status = 0;
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
-            {
-                mExited = true;
-                mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
+            mExited = true;
+            mStatus = mProcess.ExitCode() >= 0 ? mProcess.ExitCode() : 128;
+            mOutputText = mProcess.ReadOutput();
         }
     }
 
+    WindowTest::ChildProcess mProcess;
     bool mStarted = false;
     bool mExited = false;
     int mStatus = -1;
-    GPid mPid = 0;
-    int mInput = -1;
-    int mOutput = -1;
     std::string mOutputText;
 };
 

@@ -2,6 +2,7 @@
 // by XTest input: a command chosen by press, drag and release on a title, a
 // combo box item chosen by keys, and text pasted from another program's
 // clipboard with Ctrl+V.
+#include "ChildProcess.h"
 #include "WindowTestSupport.h"
 
 #include "framework/controls/ComboBox.h"
@@ -102,33 +103,19 @@ public:
             hex += kDigits[c >> 4];
             hex += kDigits[c & 15];
         }
-        gchar** environment = g_get_environ();
-        environment = g_environ_setenv(environment, "SV_CLIPBOARD_HELPER", "put", TRUE);
-        environment = g_environ_setenv(environment, "SV_CLIPBOARD_TEXT", hex.c_str(), TRUE);
-        char filter[] = "--gtest_filter=-*";
-        gchar* argv[] = {self, filter, nullptr};
-        GError* error = nullptr;
-        mStarted = g_spawn_async_with_pipes(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                            nullptr, &mPid, &mInput, &mOutput, nullptr, &error) != FALSE;
-        g_strfreev(environment);
-        if (error != nullptr)
-        {
-            ADD_FAILURE() << "cannot start the clipboard client: " << error->message;
-            g_error_free(error);
-        }
-        if (mStarted)
-            fcntl(mOutput, F_SETFL, fcntl(mOutput, F_GETFL) | O_NONBLOCK);
+        mProcess = ChildProcess({self, "--gtest_filter=-*"},
+                                {"SV_CLIPBOARD_HELPER=put", "SV_CLIPBOARD_TEXT=" + hex},
+                                ChildProcess::Output::kPipeOutputOnly, {}, true);
+        if (!mProcess.Started())
+            ADD_FAILURE() << "cannot start the clipboard client: " << mProcess.Error();
     }
 
     ~ClipboardHolder()
     {
-        if (!mStarted)
+        if (!mProcess.Started())
             return;
-        close(mInput);
-        int status = 0;
-        PumpUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; });
-        close(mOutput);
-        g_spawn_close_pid(mPid);
+        mProcess.CloseInput();
+        PumpUntil([&] { return mProcess.Ended(); });
     }
 
     ClipboardHolder(const ClipboardHolder&) = delete;
@@ -138,23 +125,12 @@ public:
     // clipboard.
     bool WaitUntilHeld()
     {
-        return mStarted && PumpUntil(
-                               [&]
-                               {
-                                   char buffer[256];
-                                   ssize_t n = 0;
-                                   while ((n = read(mOutput, buffer, sizeof buffer)) > 0)
-                                       mOutputText.append(buffer, size_t(n));
-                                   return mOutputText.find("ready\n") != std::string::npos;
-                               });
+        return mProcess.Started() &&
+               PumpUntil([&] { return mProcess.ReadOutput().find("ready\n") != std::string::npos; });
     }
 
 private:
-    bool mStarted = false;
-    GPid mPid = 0;
-    int mInput = -1;
-    int mOutput = -1;
-    std::string mOutputText;
+    ChildProcess mProcess;
 };
 
 class MenusGuiTest : public WindowFixture

@@ -1,6 +1,7 @@
 // The skinview tool run as a program on the display: its log of a click, a
 // key and files dragged in from this process, and its ways out (Alt+F4,
 // --quit-after, bad arguments).
+#include "ChildProcess.h"
 #include "WindowTestSupport.h"
 
 #include "platform/graphics/PixelImage.h"
@@ -31,56 +32,23 @@ class SkinviewProcess
 public:
     explicit SkinviewProcess(std::vector<std::string> arguments)
     {
-        std::vector<char*> argv;
-        std::string program = SV_SKINVIEW_PATH;
-        argv.push_back(program.data());
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        GError* error = nullptr;
-        gint out = -1;
-        mStarted = g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
-                                            nullptr, &mPid, nullptr, &out, nullptr, &error) != FALSE;
-        if (error != nullptr)
-        {
-            ADD_FAILURE() << "cannot start skinview: " << error->message;
-            g_error_free(error);
-        }
-        mOut = out;
-        if (mOut >= 0)
-            fcntl(mOut, F_SETFL, fcntl(mOut, F_GETFL) | O_NONBLOCK);
+        arguments.insert(arguments.begin(), SV_SKINVIEW_PATH);
+        mProcess = ChildProcess(std::move(arguments), {}, ChildProcess::Output::kPipeOutputOnly);
+        if (!mProcess.Started())
+            ADD_FAILURE() << mProcess.Error();
     }
 
-    ~SkinviewProcess()
-    {
-        if (mStarted && !mExited)
-        {
-            kill(mPid, SIGTERM);
-            int status = 0;
-            waitpid(mPid, &status, 0);
-        }
-        if (mOut >= 0)
-            close(mOut);
-    }
-
-    bool Started() const { return mStarted; }
+    bool Started() const { return mProcess.Started(); }
 
     // Reads what the program wrote so far.
     void Read()
     {
-        char buffer[4096];
-        for (;;)
-        {
-            const ssize_t n = read(mOut, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            mPending.append(buffer, size_t(n));
-        }
+        const std::string& text = mProcess.ReadOutput();
         size_t end;
-        while ((end = mPending.find('\n')) != std::string::npos)
+        while ((end = text.find('\n', mRead)) != std::string::npos)
         {
-            lines.push_back(mPending.substr(0, end));
-            mPending.erase(0, end + 1);
+            lines.push_back(text.substr(mRead, end - mRead));
+            mRead = end + 1;
         }
     }
 
@@ -109,28 +77,21 @@ public:
     // Waits for the program to end; its exit status, or -1.
     int WaitForExit(int timeoutMs = 20000)
     {
-        int status = 0;
         PumpUntil(
             [&] {
                 Read();
-                const pid_t done = waitpid(mPid, &status, WNOHANG);
-                if (done == mPid)
-                    mExited = true;
-                return mExited;
+                return mProcess.Ended();
             },
             timeoutMs);
         Read();
-        return mExited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return mProcess.Ended() ? mProcess.ExitCode() : -1;
     }
 
     std::vector<std::string> lines;
 
 private:
-    bool mStarted = false;
-    bool mExited = false;
-    GPid mPid = 0;
-    int mOut = -1;
-    std::string mPending;
+    ChildProcess mProcess;
+    size_t mRead = 0;
     size_t mSearched = 0;
 };
 
