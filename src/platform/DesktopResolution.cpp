@@ -2,6 +2,7 @@
 
 #include "framework/objectbase/StringOperations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SV::Platform
@@ -9,10 +10,12 @@ namespace SV::Platform
 
 double DesktopResolution(const DesktopScaling& desktop)
 {
-    // GDK reads GDK_SCALE as atol does ("2x" is 2).
-    const int32_t userScale = desktop.gdkScale ? ParseLeadingInt32(desktop.gdkScale->c_str()) : 0;
-    const bool userGaveScale = userScale >= 1;
-    const double scale = userGaveScale                      ? double(userScale)
+    // GDK takes a set GDK_SCALE as a fixed window scale, read as atol does
+    // ("2x" is 2), one where that gives no positive number (empty, "0",
+    // "abc"); the X settings' window scale then does not count.
+    const bool userGaveScale = desktop.gdkScale.has_value();
+    const int32_t userScale = userGaveScale ? ParseLeadingInt32(desktop.gdkScale->c_str()) : 0;
+    const double scale = userGaveScale                      ? double(std::max(userScale, 1))
                          : desktop.windowScalingFactor >= 1 ? double(desktop.windowScalingFactor)
                                                             : 1.0;
 

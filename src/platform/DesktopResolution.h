@@ -9,11 +9,13 @@
 // it takes the two together: a desktop at twice the size is 192 dots per
 // inch however it gets there.
 //
-// As GTK reads them: with a GDK_SCALE of the user's, the X settings' window
-// scale and their Gdk/UnscaledDPI (the text resolution GNOME gives for a
-// scaled window) do not count; without one, Gdk/UnscaledDPI stands in for
-// Xft/DPI when the settings hold it.  GDK_DPI_SCALE multiplies the text
-// resolution.  A value that is no positive number counts as not given.
+// As GTK reads them: a GDK_SCALE the user set, whatever its value, is the
+// window scale (its whole number; 1 when that is no positive number: empty,
+// "0", "abc"), and the X settings' window scale and their Gdk/UnscaledDPI
+// (the text resolution GNOME gives for a scaled window) do not count;
+// without one, Gdk/UnscaledDPI stands in for Xft/DPI when the settings hold
+// it.  GDK_DPI_SCALE multiplies the text resolution; a GDK_DPI_SCALE that is
+// no positive number counts as not given.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@ struct ScalingCase
 };
 
 // The ways a desktop asks for twice the size each come to 192 dots per inch;
-// what GDK would not read counts for nothing.
+// a GDK_SCALE is read as GTK reads it.
 TEST(DesktopResolutionTest, TheTextResolutionTimesTheWindowScaleTheDesktopAsksFor)
 {
     const std::nullopt_t unset = std::nullopt;
@@ -43,11 +43,16 @@ TEST(DesktopResolutionTest, TheTextResolutionTimesTheWindowScaleTheDesktopAsksFo
         {"GDK_SCALE=1 over Xfce's scale 2", {"1", unset, 2, 0, kDpi96}, 96},
         {"GDK_SCALE read as atol does: \"2x\"", {"2x", unset, 0, 0, kDpi96}, 192},
         {"GDK_SCALE with leading blanks", {" 2", unset, 0, 0, kDpi96}, 192},
-        // Bad values count as not given.
-        {"GDK_SCALE garbage", {"abc", unset, 2, kDpi96, kDpi192}, 192},
+        // A GDK_SCALE that is no positive number is a fixed scale of 1:
+        // the X settings' scale and unscaled resolution still do not count.
+        {"GDK_SCALE garbage on GNOME at 200 %", {"abc", unset, 2, kDpi96, kDpi192}, 192},
+        {"GDK_SCALE garbage over Xfce's scale 2", {"abc", unset, 2, 0, kDpi96}, 96},
         {"GDK_SCALE empty", {"", unset, 0, 0, kDpi96}, 96},
+        {"GDK_SCALE empty over Xfce's scale 2", {"", unset, 2, 0, kDpi96}, 96},
         {"GDK_SCALE 0", {"0", unset, 0, 0, kDpi96}, 96},
+        {"GDK_SCALE 0 over Xfce's scale 2", {"0", unset, 2, 0, kDpi96}, 96},
         {"GDK_SCALE negative", {"-2", unset, 0, 0, kDpi96}, 96},
+        {"GDK_SCALE negative over Xfce's scale 2", {"-2", unset, 2, 0, kDpi96}, 96},
         {"GDK_SCALE beyond the integers", {"99999999999999999999", unset, 0, 0, 1024}, 2147483647.0},
         {"GDK_DPI_SCALE garbage", {unset, "zz", 0, 0, kDpi192}, 192},
         {"GDK_DPI_SCALE 0", {unset, "0", 0, 0, kDpi192}, 192},

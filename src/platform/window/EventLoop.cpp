@@ -151,8 +151,11 @@ void PrepareDisplayEnvironment()
         // starts get it as it was given.
         SetForThisProcessOnly("GDK_SCALE", "1");
         // The windows are one drawing area each; they offer nothing to the
-        // accessibility bus, so GTK need not connect to it.
-        g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        // accessibility bus, so GTK need not connect to it.  Only for this
+        // process: a screen reader must still read what the editor starts
+        // (the user guide's viewer).
+        if (g_getenv("NO_AT_BRIDGE") == nullptr)
+            SetForThisProcessOnly("NO_AT_BRIDGE", "1");
         // The windows draw with Cairo, never with OpenGL: GDK need not load
         // the GL driver and ask it about the screen while it opens the
         // display (a large part of the start-up, and of the memory the

@@ -218,6 +218,16 @@ TEST(Journey, OnA2560By1600ScreenAPlainDesktopKeepsTheStandardSkin)
                    1);
 }
 
+// Xfce's window scaling of 2 with GDK_SCALE=0 in the environment: GTK takes
+// the set variable as a fixed scale of 1, so its programs stay at their
+// plain size, and so does the editor.
+TEST(Journey, OnA2560By1600ScreenGdkScale0OverXfcesWindowScalingOf2KeepsTheStandardSkin)
+{
+    SV_REQUIRE_DISPLAY();
+    ExpectWindowOn({"Xft/DPI 98304\nGdk/WindowScalingFactor 2\n", "", "GDK_SCALE=0"}, "scale-xfce-gdk-scale-0",
+                   kStandardSkinsWindow, 1);
+}
+
 #endif
 
 } // namespace SV_TEST_LOCAL

@@ -242,9 +242,10 @@ std::string StartedWith(const std::string& name)
     return "unset";
 }
 
-// The program runs with a window scale of 1 and without OpenGL in GDK; the
-// guide's viewer gets the display's variables as the program was given
-// them, so that it shows at the desktop's scale.
+// The program runs with a window scale of 1, without OpenGL in GDK and
+// without the accessibility bridge; the guide's viewer gets those variables
+// as the program was given them, so that it shows at the desktop's scale and
+// a screen reader reads it.
 TEST(Journey, J7_TheUserGuidesViewerGetsTheEnvironmentTheProgramWasGiven)
 {
     SV_REQUIRE_DISPLAY();
@@ -254,7 +255,8 @@ TEST(Journey, J7_TheUserGuidesViewerGetsTheEnvironmentTheProgramWasGiven)
     const std::filesystem::path seen = home.home / "seen";
     std::filesystem::create_directories(bin);
     // An opener that notes its environment.
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"${GDK_SCALE-unset}|${GDK_GL-unset}\" > \""
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"${GDK_SCALE-unset}|${GDK_GL-unset}|${NO_AT_BRIDGE-unset}\" > \""
                                     << seen.string() << ".part\" && mv \"" << seen.string() << ".part\" \""
                                     << seen.string() << "\"\n";
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
@@ -274,8 +276,9 @@ TEST(Journey, J7_TheUserGuidesViewerGetsTheEnvironmentTheProgramWasGiven)
     std::ifstream in(seen);
     std::string environment;
     ASSERT_TRUE(std::getline(in, environment)) << "the opener did not run";
-    EXPECT_EQ(StartedWith("GDK_SCALE") + "|" + StartedWith("GDK_GL"), environment);
+    EXPECT_EQ(StartedWith("GDK_SCALE") + "|" + StartedWith("GDK_GL") + "|" + StartedWith("NO_AT_BRIDGE"), environment);
     EXPECT_STREQ("1", std::getenv("GDK_SCALE")) << "the program's own";
+    EXPECT_STREQ("1", std::getenv("NO_AT_BRIDGE")) << "the program's own";
 }
 
 } // namespace

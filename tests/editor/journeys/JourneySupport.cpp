@@ -141,7 +141,8 @@ std::vector<std::string> TempHome::Environment() const
 
 InProcessEditor::InProcessEditor(const TempHome& home, std::vector<std::string> arguments, bool withKeyboard)
 {
-    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    // As the program sets it for itself, before GTK starts here.
+    Platform::SetForThisProcessOnly("NO_AT_BRIDGE", "1");
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
     setup.arguments = {"velunar-pro49-editor"};
     setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
