@@ -173,24 +173,47 @@ void LApplicationBase::RestoreWindowPlacement()
         KeepWithinLimits(GetMainWindowLimits(layoutLimits, fit ? &*fit : nullptr, width, height), width,
                          height);
     };
-    const PageWindowFit* pageFit = fit ? &*fit : nullptr;
+    // The borders the window manager drew in the last run, when they fit
+    // the frame they go around.
+    std::optional<Platform::OSWindow::FrameBorders> lastBorders =
+        LoadFrameBorders(GetProfile(), GetWindowClassName());
+    using Borders = Platform::OSWindow::FrameBorders;
+    // The frame goes around a client rectangle: the skin's at a first
+    // start, the saved one where no frame was drawn around it in the last
+    // run (so that a frame that comes back does not shrink the window).
+    const auto placeAround = [&](const RectL& client)
+    {
+        const auto frameAround = [client](const Borders& b) {
+            return RectL(client.x - b.left, client.y - b.top, client.width + b.left + b.right,
+                         client.height + b.top + b.bottom);
+        };
+        window->PlaceByFrame(
+            frameAround(lastBorders.value_or(Borders())),
+            [frameAround, desktop, constrain, fit](const Borders& borders)
+            { return PlaceMainWindowByFrame(frameAround(borders), borders, desktop, constrain, fit ? &*fit : nullptr); },
+            lastBorders ? &*lastBorders : nullptr);
+        window->RefreshClientSizeLimits();
+    };
     if (!saved)
     {
-        const RectL rect =
-            FitMainWindowRect(window->GetPlacement().normalClientRect, desktop, constrain, pageFit);
-        window->SetClientRect(rect.x, rect.y, rect.width, rect.height);
-        window->RefreshClientSizeLimits();
+        placeAround(window->GetPlacement().normalClientRect);
         return;
     }
     // The record holds the whole window: the frame goes back where it was,
     // the client area within it keeps to the limits, and the whole stays on
     // the desktop.
     const RectL frame = saved->GetNormalRect();
-    const std::optional<Platform::OSWindow::FrameBorders> lastBorders =
-        LoadFrameBorders(GetProfile(), GetWindowClassName());
+    if (lastBorders && (int64_t(lastBorders->left) + lastBorders->right >= frame.width ||
+                        int64_t(lastBorders->top) + lastBorders->bottom >= frame.height))
+        lastBorders.reset();
+    if (lastBorders && *lastBorders == Borders())
+    {
+        placeAround(frame);
+        return;
+    }
     window->PlaceByFrame(
         frame,
-        [frame, desktop, constrain, fit](const Platform::OSWindow::FrameBorders& borders)
+        [frame, desktop, constrain, fit](const Borders& borders)
         { return PlaceMainWindowByFrame(frame, borders, desktop, constrain, fit ? &*fit : nullptr); },
         lastBorders ? &*lastBorders : nullptr);
     // The limits of the size it opens at, now that the page is there.

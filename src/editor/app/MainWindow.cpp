@@ -100,6 +100,8 @@ WindowPlacementRecord MakePlacementRecord(const Platform::OSWindowPlacement& pla
     record.showCommand = placement.minimized   ? WindowPlacementRecord::kShowMinimized
                          : placement.maximized ? WindowPlacementRecord::kShowMaximized
                                                : WindowPlacementRecord::kShowNormal;
+    if (placement.minimized && placement.maximized)
+        record.flags |= WindowPlacementRecord::kRestoreToMaximized;
     const RectL& normal = placement.normalFrameRect;
     record.left = normal.x;
     record.top = normal.y;
@@ -113,9 +115,11 @@ bool SaveWindowPlacement(const Platform::OSWindow& window, LProfile& profile, co
     const std::array<uint8_t, WindowPlacementRecord::kSize> bytes = MakePlacementRecord(window.GetPlacement()).Encode();
     if (!profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), bytes.data(), bytes.size()))
         return false;
-    const Platform::OSWindow::FrameBorders borders = window.GetFrameBorders();
-    if (borders == Platform::OSWindow::FrameBorders())
+    // Zeros too, where nothing framed the window: borders of an earlier
+    // window manager would misplace the next start.
+    if (!window.IsFrameKnown())
         return true;
+    const Platform::OSWindow::FrameBorders borders = window.GetFrameBorders();
     uint8_t words[16];
     PutWord(words, uint32_t(borders.left));
     PutWord(words + 4, uint32_t(borders.top));
@@ -136,10 +140,7 @@ std::optional<Platform::OSWindow::FrameBorders> LoadFrameBorders(LProfile& profi
         if (sides[i] < 0 || sides[i] > kMaxFrameBorder)
             return std::nullopt;
     }
-    const Platform::OSWindow::FrameBorders borders{sides[0], sides[1], sides[2], sides[3]};
-    if (borders == Platform::OSWindow::FrameBorders())
-        return std::nullopt;
-    return borders;
+    return Platform::OSWindow::FrameBorders{sides[0], sides[1], sides[2], sides[3]};
 }
 
 std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,

@@ -79,7 +79,14 @@ struct WindowPlacementRecord
     // negative in a record that is not sane).
     RectL GetNormalRect() const;
     bool IsMinimized() const noexcept;
-    bool IsMaximized() const noexcept { return showCommand == kShowMaximized; }
+    // Maximised, or minimised from the maximised state (Windows' flag
+    // WPF_RESTORETOMAXIMIZED): it comes back maximised.
+    bool IsMaximized() const noexcept
+    {
+        return showCommand == kShowMaximized || (IsMinimized() && (flags & kRestoreToMaximized) != 0);
+    }
+
+    static constexpr uint32_t kRestoreToMaximized = 2;
 };
 
 // The largest width or height a saved placement may give the window.
@@ -93,14 +100,18 @@ inline constexpr int32_t kMaxPlacementSide = 16384;
 std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t> bytes, const RectL& workArea);
 
 // The record of a window's placement (no minimised or maximised position).
+// A fullscreen window is kept as the state it left for fullscreen: maximised
+// when it was maximised, else normal; a minimised one that was maximised
+// comes back maximised.
 WindowPlacementRecord MakePlacementRecord(const Platform::OSWindowPlacement& placement);
 
 // Writes the window's placement as "WP" in the section, and the frame's
-// borders as "WB" once the window has been seen in its normal frame; false
-// when the profile could not be written.
+// borders as "WB" once the window has been seen in its normal state (zeros
+// where no window manager frames it); false when the profile could not be
+// written.
 bool SaveWindowPlacement(const Platform::OSWindow& window, LProfile& profile, const WideString& section);
 // The saved borders "WB" of the section: exactly 16 bytes, each border 0 to
-// kMaxFrameBorder, not all 0; nothing otherwise.
+// kMaxFrameBorder; nothing otherwise.
 std::optional<Platform::OSWindow::FrameBorders> LoadFrameBorders(LProfile& profile, const WideString& section);
 // The usable placement "WP" of the section, if any.
 std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,

@@ -13,6 +13,7 @@
 #include "platform/window/KeyTranslator.h"
 #include "platform/window/KeyTranslatorGdk.h"
 #include "platform/window/PlatformText.h"
+#include "platform/window/WindowManagerState.h"
 
 #include <gtk/gtk.h>
 
@@ -285,6 +286,20 @@ struct OSWindowCallbacks
         Guard([&] { window->ApplySizeLimitsRule(); });
         return G_SOURCE_REMOVE;
     }
+    static gboolean StopAwaitingMaximize(gpointer data)
+    {
+        OSWindow* window = Of(data);
+        window->mStateTimeout = 0;
+        Guard([&] { window->MaximizeRefused(); });
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean RestoreAtRest(gpointer data)
+    {
+        OSWindow* window = Of(data);
+        window->mRestSource = 0;
+        Guard([&] { window->RestoreAtRest(); });
+        return G_SOURCE_REMOVE;
+    }
     static gboolean FinishLeave(gpointer data)
     {
         OSWindow* window = Of(data);
@@ -464,6 +479,12 @@ void OSWindow::Destroy()
     // Nothing of a drag reaches the window from here on.
     DisconnectDrops();
     CancelPaint();
+    StopAwaitingMaximize();
+    if (mRestSource != 0)
+    {
+        g_source_remove(mRestSource);
+        mRestSource = 0;
+    }
     if (mLimitsSource != 0)
     {
         g_source_remove(mLimitsSource);
@@ -968,12 +989,24 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
         return S_OK;
     width = std::clamp(width, 1, Canvas::kMaxSide);
     height = std::clamp(height, 1, Canvas::kMaxSide);
+    const bool mapped = gtk_widget_get_mapped(mWindow);
+    const bool resizable = gtk_window_get_resizable(GTK_WINDOW(mWindow));
+    // A window on the screen in its normal state asks the window manager
+    // straight (see PlaceNow).
+    if (mapped && resizable && !mMinimized && !mMaximized && gtk_widget_get_window(mWindow) != nullptr)
+    {
+        PlaceNow(RectL(x, y, width, height));
+        return S_OK;
+    }
     // The frame (if a window manager draws one) keeps its offset from the
-    // client area.
+    // client area.  Before the window manager has framed the window, the
+    // frame's corner goes where the borders expected of it put it (the
+    // window manager puts a north-west gravity's corner where it is asked
+    // to be).
     const PointT<int32_t> origin = ClientOrigin();
-    gint frameX = origin.x;
-    gint frameY = origin.y;
-    if (gtk_widget_get_mapped(mWindow))
+    gint frameX = origin.x - mPlacedBorders.left;
+    gint frameY = origin.y - mPlacedBorders.top;
+    if (mapped)
         gtk_window_get_position(GTK_WINDOW(mWindow), &frameX, &frameY);
     gtk_window_move(GTK_WINDOW(mWindow), x - (origin.x - frameX), y - (origin.y - frameY));
     // The limits of the size asked for go first: those of the size the
@@ -985,12 +1018,16 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
         int32_t limits[4];
         HintSizeLimitsFor(width, height, limits);
     }
-    gtk_window_resize(GTK_WINDOW(mWindow), width, height);
-    // A window not yet on the screen appears at this size at once, and one
-    // of fixed size takes its size from what it holds.
-    if (!gtk_widget_get_mapped(mWindow))
+    // A window not yet on the screen appears at its default size; a size
+    // asked through gtk_window_resize would stay GTK's record, which it asks
+    // for again whenever the hints change, undoing a size the window
+    // manager gave the window since.
+    if (mapped || !resizable)
+        gtk_window_resize(GTK_WINDOW(mWindow), width, height);
+    else
         gtk_window_set_default_size(GTK_WINDOW(mWindow), width, height);
-    if (!gtk_window_get_resizable(GTK_WINDOW(mWindow)))
+    // One of fixed size takes its size from what it holds.
+    if (!resizable)
         gtk_widget_set_size_request(mArea, width, height);
     NoteAskedClientRect(RectL(x, y, width, height));
     return S_OK;
@@ -1012,8 +1049,20 @@ void OSWindow::NoteAskedClientRect(const RectL& rect)
 void OSWindow::HandleWindowState(const GdkEventWindowState& event)
 {
     const bool wasMaximized = mMaximized;
+    const bool wasFullscreen = mStateFullscreen;
+    const bool wasStateMaximized = mStateMaximized;
     mMinimized = (event.new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    mMaximized = (event.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+    mStateMaximized = (event.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    mStateFullscreen = (event.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    mMaximized = mStateMaximized || mStateFullscreen;
+    if (mMaximized)
+        StopAwaitingMaximize();
+    // Fullscreen leaves for the state it was entered from; some window
+    // managers drop the maximised state meanwhile.
+    if (!wasFullscreen && mStateFullscreen)
+        mMaximizedUnderFullscreen = wasStateMaximized || mStateMaximized;
+    else if (mStateFullscreen && mStateMaximized)
+        mMaximizedUnderFullscreen = true;
     // The window manager restores a maximised window within the limits of
     // the maximised size (a page-sized window has room for no bar), so the
     // window asks for its own size again once it is restored.  A window
@@ -1031,29 +1080,100 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
         // then the frame may still be the maximised one.
         mRestorePending = true;
     }
+    // Some window managers restore the window before they say so (its last
+    // configuration was the restored one), some not at all (it keeps the
+    // filled size).
+    if (wasMaximized && !mMaximized && !mMinimized)
+        AwaitRest();
 }
 
-void OSWindow::FinishRestore(const PointT<int32_t>& size)
+void OSWindow::RestoreAtRest()
 {
-    // The window manager may first take the decorations of the normal
-    // state at the maximised size, then restore the size.
-    if (!mRestorePending || size == mMaximizedSize)
+    // The configurations have stopped: the window manager's word of the
+    // state and the frame as they are now.
+    WindowStates states;
+    states.minimized = mMinimized;
+    states.maximized = mStateMaximized;
+    states.fullscreen = mStateFullscreen;
+    ReadWindowManagerStates(gtk_widget_get_window(mWindow), states);
+    if (!states.IsNormal() || mMinimized || mMaximized || !ReadFrameBorders(false))
+        return;
+    const RectL& client = mLastConfigured;
+    if (mPlacementAwaitsRestore)
+        PlaceOnFirstRestore(client);
+    FinishRestore(client);
+}
+
+void OSWindow::AwaitRest()
+{
+    // A window shown maximised is placed by its frame once it is first
+    // restored: its normal frame is known only then.  The window manager
+    // may change the decorations and the size in several steps, and the
+    // frame read in between may be half of each: what the restore asks
+    // for waits until the configurations have stopped for a moment.
+    if (!mPlacementAwaitsRestore && !mRestorePending)
+        return;
+    if (mRestSource != 0)
+        g_source_remove(mRestSource);
+    mRestSource = g_timeout_add(kRestMs, OSWindowCallbacks::RestoreAtRest, this);
+}
+
+void OSWindow::StopAwaitingMaximize()
+{
+    mMaximizeAwaited = false;
+    if (mStateTimeout != 0)
+    {
+        g_source_remove(mStateTimeout);
+        mStateTimeout = 0;
+    }
+}
+
+void OSWindow::MaximizeRefused()
+{
+    // The window manager kept the window in its normal state: it is placed
+    // by its frame now.
+    mMaximizeAwaited = false;
+    if (mPlacementAwaitsRestore && ReadFrameBorders())
+    {
+        mPlacementAwaitsRestore = false;
+        FinishFramePlacement();
+    }
+}
+
+void OSWindow::FinishRestore(const RectL& client)
+{
+    if (!mRestorePending)
         return;
     mRestorePending = false;
-    // Asked for even when the window seems to have it: the client size the
+    // The size it had, where the window manager (or the user, dragging it
+    // out of the maximised state) put it: the window manager knows the
+    // window's place in this run.  One that kept the window at the filled
+    // size put it nowhere: the window goes back to its place too.  Asked
+    // for even when the window seems to have that size: the client size the
     // program knows may still be the maximised one.
-    PlaceClientNow(mUnmaximizedRect);
+    RectL rect = mUnmaximizedRect;
+    if (!IsFilledSize(client))
+    {
+        rect.x = client.x;
+        rect.y = client.y;
+    }
+    SetClientRect(rect.x, rect.y, rect.width, rect.height);
 }
 
-bool OSWindow::ReadFrameBorders()
+bool OSWindow::IsFilledSize(const RectL& client) const
+{
+    return PointT<int32_t>(client.width, client.height) == mMaximizedSize;
+}
+
+bool OSWindow::ReadFrameBorders(bool checkState)
 {
     GdkWindow* native = mWindow != nullptr ? gtk_widget_get_window(mWindow) : nullptr;
     if (native == nullptr || !gdk_window_is_viewable(native))
         return false;
     // A maximised window has no side borders under some window managers,
     // a minimised one none at all: only the normal frame counts.
-    if ((gdk_window_get_state(native) &
-         (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0)
+    if (checkState && (gdk_window_get_state(native) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED |
+                                                       GDK_WINDOW_STATE_FULLSCREEN)) != 0)
         return false;
     GdkRectangle frame{};
     gdk_window_get_frame_extents(native, &frame);
@@ -1067,6 +1187,11 @@ bool OSWindow::ReadFrameBorders()
     borders.top = std::max(0, y - frame.y);
     borders.right = std::max(0, frame.x + frame.width - (x + width));
     borders.bottom = std::max(0, frame.y + frame.height - (y + height));
+    // A frame read while the window manager changes it may still have the
+    // size of the state before: borders that reach beyond the client area
+    // are no frame's.
+    if (!AreFrameBordersPlausible(borders, width, height))
+        return false;
     mBorders = borders;
     mFrameKnown = true;
     return true;
@@ -1075,6 +1200,16 @@ bool OSWindow::ReadFrameBorders()
 void OSWindow::HandleMap()
 {
     // A window shown maximised keeps its placement for its first restore.
+    // The window manager may frame it for the filled state before it says
+    // the window is in it; should it never say so (it keeps no such
+    // state), the window counts as normal a while after it shows.
+    if (mMaximizeAwaited)
+    {
+        mPlacementAwaitsRestore = mFramePlacer != nullptr;
+        if (mStateTimeout == 0)
+            mStateTimeout = g_timeout_add(kMaximizeAwaitMs, OSWindowCallbacks::StopAwaitingMaximize, this);
+        return;
+    }
     if (ReadFrameBorders())
         FinishFramePlacement();
     else
@@ -1089,35 +1224,41 @@ void OSWindow::MoveClientTo(const RectL& rect)
         SetClientRect(rect.x, rect.y, rect.width, rect.height);
 }
 
-void OSWindow::PlaceClientNow(const RectL& rect)
+void OSWindow::PlaceNow(const RectL& rect)
 {
     GdkWindow* native = gtk_widget_get_window(mWindow);
-    if (native == nullptr || !gtk_widget_get_mapped(mWindow) || !mFrameKnown || mMinimized || mMaximized ||
-        !gtk_window_get_resizable(GTK_WINDOW(mWindow)))
-    {
-        SetClientRect(rect.x, rect.y, rect.width, rect.height);
-        return;
-    }
-    const int32_t width = std::clamp(rect.width, 1, Canvas::kMaxSide);
-    const int32_t height = std::clamp(rect.height, 1, Canvas::kMaxSide);
     // Straight to the window manager, past GTK's own record of the size
     // last asked for: GTK asks for that size again whenever the hints
-    // change, and the window would go back to it after the user sized it.
-    // The limits of the new size go first, or the window manager would
-    // keep the window within those of the size it has now; GTK hands them
-    // on only with its next layout pass, so they go straight there too.
+    // change, and the window would go back to it after the user or the
+    // window manager sized it.  The limits of the new size go first, or the
+    // window manager would keep the window within those of the size it has
+    // now; GTK hands them on only with its next layout pass, so they go
+    // straight there too.
     if (mSizeLimitsRule && !mDestroyed)
     {
         int32_t limits[4];
-        HintSizeLimitsFor(width, height, limits);
+        HintSizeLimitsFor(rect.width, rect.height, limits);
         GdkGeometry geometry;
         const guint mask = SizeLimitsGeometry(limits[0], limits[1], limits[2], limits[3], geometry);
         gdk_window_set_geometry_hints(native, &geometry, GdkWindowHints(mask));
     }
     // The frame's corner goes where the borders put it (the window manager
-    // keeps a north-west gravity's corner where it is asked to be).
-    gdk_window_move_resize(native, rect.x - mBorders.left, rect.y - mBorders.top, width, height);
-    NoteAskedClientRect(RectL(rect.x, rect.y, width, height));
+    // keeps a north-west gravity's corner where it is asked to be); borders
+    // not yet read are the frame's offset now.
+    int32_t left = mBorders.left;
+    int32_t top = mBorders.top;
+    if (!mFrameKnown)
+    {
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(native, &frame);
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(native, &x, &y);
+        left = std::max(0, x - frame.x);
+        top = std::max(0, y - frame.y);
+    }
+    gdk_window_move_resize(native, rect.x - left, rect.y - top, rect.width, rect.height);
+    NoteAskedClientRect(rect);
 }
 
 void OSWindow::FinishFramePlacement()
@@ -1128,30 +1269,38 @@ void OSWindow::FinishFramePlacement()
     mFramePlacer = nullptr;
     // Without a frame the window stands where it was placed.  With one, it
     // is placed again whatever the window manager made of the first
-    // placement, which took the frame's size for the client's: a frame then
-    // too large for the screen was moved or cut to fit it, and would grow
-    // from one start to the next.
+    // placement, which may have taken the frame's size for the client's: a
+    // frame then too large for the screen was moved or cut to fit it, and
+    // would grow from one start to the next.
     if (mBorders == FrameBorders())
         return;
     MoveClientTo(place(mBorders));
 }
 
-void OSWindow::PlaceOnFirstRestore()
+void OSWindow::PlaceOnFirstRestore(const RectL& client)
 {
     // The window manager restores the window to the client size it was
-    // shown at, the frame's whole size then (its borders were not known).
-    // Its frame may reach its normal borders in steps (the decorations
-    // change with the state): the window is placed again for each new
-    // frame, until one asks for the place it already has.
-    const RectL rect = mFramePlacer(mBorders);
-    if (rect == mRestoreRect)
+    // shown at (the frame's whole size, when its borders were not known),
+    // and some put it lower by the filled frame's title.  Its frame may
+    // reach its normal borders in steps (the decorations change with the
+    // state): the window is placed again for each new frame, until it
+    // stands where it is asked to.  Where the window manager put it far
+    // from that (the user dragged it out of the maximised state), it keeps
+    // that place and takes only the size.
+    RectL rect = mFramePlacer(mBorders);
+    if (!IsFilledSize(client) && !IsWithinFrameReach(client, rect, mBorders))
+    {
+        rect.x = client.x;
+        rect.y = client.y;
+    }
+    if (rect == client || rect == mRestoreRect)
     {
         mPlacementAwaitsRestore = false;
         mFramePlacer = nullptr;
         return;
     }
     mRestoreRect = rect;
-    MoveClientTo(rect);
+    SetClientRect(rect.x, rect.y, rect.width, rect.height);
 }
 
 void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBorders* guess)
@@ -1161,7 +1310,12 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
     // With the borders right from the start, the window manager keeps the
     // right normal size for a window it shows maximised, and the placement
     // made once the frame is known changes nothing.
-    const RectL rect = place(mFrameKnown || guess == nullptr ? mBorders : *guess);
+    const FrameBorders borders = mFrameKnown || guess == nullptr ? mBorders : *guess;
+    const RectL rect = place(borders);
+    // Where no window manager runs, no frame will go around the window: the
+    // client area goes where the borders expected of it put it (those of the
+    // last run's frame keep it where it was then).
+    mPlacedBorders = IsWindowManagerRunning(gtk_widget_get_window(mWindow)) ? borders : FrameBorders();
     SetClientRect(rect.x, rect.y, rect.width, rect.height);
     // Before the window manager has framed the window, the client area
     // stands where the frame goes (the window manager puts the frame's
@@ -1183,7 +1337,8 @@ OSWindowPlacement OSWindow::GetPlacement() const
                                             mNormalRect.width + mBorders.left + mBorders.right,
                                             mNormalRect.height + mBorders.top + mBorders.bottom);
     placement.minimized = mMinimized;
-    placement.maximized = mMaximized;
+    placement.maximized = mStateMaximized || (mStateFullscreen && mMaximizedUnderFullscreen);
+    placement.fullscreen = mStateFullscreen;
     return placement;
 }
 
@@ -1209,6 +1364,9 @@ void OSWindow::SetMaximized(bool maximized)
 {
     if (mWindow == nullptr)
         return;
+    // A window shown maximised: until the window manager says so, what it
+    // shows of it (the filled frame) is not the normal state.
+    mMaximizeAwaited = maximized && !gtk_widget_get_mapped(mWindow);
     if (maximized)
         gtk_window_maximize(GTK_WINDOW(mWindow));
     else
@@ -1293,36 +1451,59 @@ void OSWindow::ApplySizeLimitsRule()
         return;
     const int32_t width = mClientWidth.load();
     const int32_t height = mClientHeight.load();
+    int32_t before[4];
+    std::copy(std::begin(mLimits), std::end(mLimits), std::begin(before));
     int32_t limits[4];
     HintSizeLimitsFor(width, height, limits);
     // A window manager keeps a window at a size the new limits no longer
     // allow (the rule's maximum shrank with the other side's growth): the
-    // window asks for the size they allow.  A maximised window is the
-    // window manager's to fit, and so is a window it is restoring (its
-    // first normal frame may still have the maximised size).
+    // window asks for the size they allow.  One sized beyond limits that
+    // did not change (a tile, a program's request without a window
+    // manager) keeps its size.  A maximised window is the window manager's
+    // to fit, and so is a window it is restoring (its first normal frame
+    // may still have the maximised size).
+    if (std::equal(std::begin(limits), std::end(limits), std::begin(before)))
+        return;
     const int32_t maxWidth = limits[2] > 0 ? std::max(limits[2], limits[0]) : width;
     const int32_t maxHeight = limits[3] > 0 ? std::max(limits[3], limits[1]) : height;
+    // Straight to the window manager (past GTK's record of the size last
+    // asked, see PlaceNow); the window's size is the one it gives.
     if (!mMinimized && !mMaximized && !mRestorePending && (width > maxWidth || height > maxHeight))
-        gtk_window_resize(GTK_WINDOW(mWindow), std::min(width, maxWidth), std::min(height, maxHeight));
+    {
+        GdkWindow* native = gtk_widget_get_window(mWindow);
+        if (native != nullptr && gtk_widget_get_mapped(mWindow))
+            gdk_window_resize(native, std::min(width, maxWidth), std::min(height, maxHeight));
+        else
+            gtk_window_resize(GTK_WINDOW(mWindow), std::min(width, maxWidth), std::min(height, maxHeight));
+    }
 }
 
 void OSWindow::HandleConfigure(const GdkEventConfigure& event)
 {
-    const bool normal = !mMinimized && !mMaximized && ReadFrameBorders();
-    if (mMaximized && event.width > 0 && event.height > 0)
+    // The window manager's word of the state as the server has it now: a
+    // configuration may come before GDK hears of the state it was made for.
+    WindowStates states;
+    states.minimized = mMinimized;
+    states.maximized = mStateMaximized;
+    states.fullscreen = mStateFullscreen;
+    ReadWindowManagerStates(gtk_widget_get_window(mWindow), states);
+    const bool sized = event.width > 0 && event.height > 0;
+    const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && ReadFrameBorders(false);
+    mLastConfigured = RectL(event.x, event.y, event.width, event.height);
+    mLastConfiguredNormal = normal;
+    if (sized && states.IsFilled())
         mMaximizedSize = PointT<int32_t>(event.width, event.height);
+    if (normal)
+    {
+        mNormalRect = mLastConfigured;
+        // What it asks of a restore waits for GDK's word of the state.
+        if (!mMaximized && !mMinimized)
+            AwaitRest();
+    }
     const PointT<int32_t> origin(event.x, event.y);
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;
     mOriginKnown = true;
-    if (!mMinimized && !mMaximized && event.width > 0 && event.height > 0)
-        mNormalRect = RectL(event.x, event.y, event.width, event.height);
-    // A window shown maximised is placed by its frame once it is first
-    // restored: its normal frame is known only then.
-    if (normal && mPlacementAwaitsRestore)
-        PlaceOnFirstRestore();
-    if (normal)
-        FinishRestore(PointT<int32_t>(event.width, event.height));
     if (!moved || !mRootWindow)
         return;
     // A window that reached beyond the work area lays its tree out again
@@ -1984,3 +2165,5 @@ void OSWindow::EndDrag()
 }
 
 } // namespace SV::Platform
+
+

@@ -50,6 +50,7 @@
 #include "framework/runtime/Geometry.h"
 #include "platform/graphics/WindowTarget.h"
 #include "platform/window/WindowInputLogic.h"
+#include "platform/window/WindowPlacementLogic.h"
 
 #include <atomic>
 #include <cstdint>
@@ -136,7 +137,10 @@ struct OSWindowPlacement
     RectL normalClientRect{0, 0, 0, 0};
     RectL normalFrameRect{0, 0, 0, 0};
     bool minimized = false;
+    // Maximised, or to be maximised when it leaves the other states (a
+    // maximised window made fullscreen or minimised).
     bool maximized = false;
+    bool fullscreen = false;
 };
 
 class OSWindow final : public IWindowOSServices, public WindowTarget
@@ -195,15 +199,10 @@ public:
     // The widths of the frame a window manager draws around the client
     // area in its normal state (neither maximised nor minimised); zeros
     // without one, and until the window is first shown in that state.
-    struct FrameBorders
-    {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        bool operator==(const FrameBorders&) const = default;
-    };
+    using FrameBorders = Platform::FrameBorders;
     FrameBorders GetFrameBorders() const noexcept { return mBorders; }
+    // The borders were read from the window in its normal state.
+    bool IsFrameKnown() const noexcept { return mFrameKnown; }
     // Places the window by its whole rectangle, frame: place gives the
     // client rectangle for the frame's borders.  It runs now, with the
     // borders known so far, and once more when the frame is first known, if
@@ -329,25 +328,35 @@ private:
     void HandleMap();
     // Reads the frame's borders from the window manager's frame, in the
     // normal state only (a maximised window's frame has others); whether
-    // it did.
-    bool ReadFrameBorders();
+    // it did.  checkState: GDK's record of the state decides whether the
+    // window is in that state; the caller knows otherwise.
+    bool ReadFrameBorders(bool checkState = true);
     // The placement PlaceByFrame left for the frame, with the frame known
     // when the window is first shown.
     void FinishFramePlacement();
     // The same at the first restore of a window first shown maximised.
-    void PlaceOnFirstRestore();
+    void PlaceOnFirstRestore(const RectL& client);
     // Asks for the client rectangle unless the window has it.
     void MoveClientTo(const RectL& rect);
-    // Asks the window manager for the client rectangle of a window it has
-    // framed, in its normal state (SetClientRect otherwise).
-    void PlaceClientNow(const RectL& rect);
+    // SetClientRect for a window on the screen in its normal state: the
+    // limits and the rectangle go straight to the window manager.
+    void PlaceNow(const RectL& rect);
     // What the window knows of a client rectangle it has just asked for:
     // its origin and size answer at once.
     void NoteAskedClientRect(const RectL& rect);
     // A window restored from maximised asks for the client rectangle it had
     // before, once it is back in its normal frame at a size of its own (the
     // client size of that configuration).
-    void FinishRestore(const PointT<int32_t>& size);
+    void FinishRestore(const RectL& client);
+    // What the configurations in the normal state ask of a restore under
+    // way: done once they have stopped for kRestMs.
+    void AwaitRest();
+    void RestoreAtRest();
+    // The client area has the size the window had when last maximised.
+    bool IsFilledSize(const RectL& client) const;
+    static constexpr unsigned kRestMs = 100;
+    unsigned mRestSource = 0;
+
     void ApplyFrame(const OSWindowSetup& setup);
     void HandleDraw(_cairo* cr);
     void HandleSizeAllocate(int32_t width, int32_t height);
@@ -431,6 +440,7 @@ private:
     bool mFrameKnown = false;
     FramePlacer mFramePlacer;
     RectL mPlacedFrame{0, 0, 0, 0};
+    FrameBorders mPlacedBorders;
     bool mPlacementAwaitsRestore = false;
     RectL mRestoreRect{0, 0, 0, 0};
     // The client area a window had when it was maximised, and whether its
@@ -438,8 +448,23 @@ private:
     RectL mUnmaximizedRect{0, 0, 0, 0};
     bool mRestorePending = false;
     PointT<int32_t> mMaximizedSize{0, 0};
+    // The window manager's states: minimised, and filled (maximised or
+    // fullscreen); the two kinds of filling apart.
     bool mMinimized = false;
     bool mMaximized = false;
+    bool mStateMaximized = false;
+    bool mStateFullscreen = false;
+    bool mMaximizedUnderFullscreen = false;
+    // Shown maximised: the window manager's word of the state is awaited
+    // (for at most kMaximizeAwaitMs).
+    static constexpr unsigned kMaximizeAwaitMs = 2000;
+    bool mMaximizeAwaited = false;
+    unsigned mStateTimeout = 0;
+    void StopAwaitingMaximize();
+    void MaximizeRefused();
+    // The last configuration, and whether it was one in the normal state.
+    RectL mLastConfigured{0, 0, 0, 0};
+    bool mLastConfiguredNormal = false;
     // The size-dependent limits and the last ones handed to GTK; after a
     // change of size they are worked out again from an idle source.
     SizeLimitsRule mSizeLimitsRule;

@@ -176,30 +176,41 @@ TEST(WindowPlacementRecordTest, OnlyWholeSaneRecordsOnTheWorkAreaAreTaken)
 }
 
 // The record holds the whole window, frame included, as the frame goes
-// back there at the next start.
+// back there at the next start.  A fullscreen window is kept as the state it
+// left for fullscreen; a minimised one that was maximised comes back
+// maximised (Windows' restore-to-maximised flag).
 TEST(WindowPlacementRecordTest, AWindowsPlacementBecomesARecordTheNextStartTakes)
 {
     struct Case
     {
         bool minimized;
         bool maximized;
+        bool fullscreen;
         uint32_t show;
+        uint32_t flags;
+        bool comesBackMaximized;
     };
-    for (const Case c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 3}, Case{true, true, 2}})
+    for (const Case c : {Case{false, false, false, 1, 0, false}, Case{true, false, false, 2, 0, false},
+                         Case{false, true, false, 3, 0, true}, Case{true, true, false, 2, 2, true},
+                         Case{false, false, true, 1, 0, false}, Case{false, true, true, 3, 0, true},
+                         Case{true, false, true, 2, 0, false}})
     {
+        SCOPED_TRACE(std::to_string(c.minimized) + std::to_string(c.maximized) + std::to_string(c.fullscreen));
         Platform::OSWindowPlacement placement;
         placement.normalClientRect = RectL(215, 187, 640, 480);
         placement.normalFrameRect = RectL(210, 160, 650, 512);
         placement.minimized = c.minimized;
         placement.maximized = c.maximized;
+        placement.fullscreen = c.fullscreen;
         const WindowPlacementRecord record = MakePlacementRecord(placement);
         EXPECT_EQ(44u, record.length);
         EXPECT_EQ(c.show, record.showCommand);
+        EXPECT_EQ(c.flags, record.flags);
         const std::optional<WindowPlacementRecord> next = ReadUsablePlacement(Bytes(record), RectL(0, 0, 1280, 1024));
         ASSERT_TRUE(next.has_value());
         EXPECT_EQ("210,160 650x512", Text(next->GetNormalRect()));
         EXPECT_EQ(c.minimized, next->IsMinimized());
-        EXPECT_EQ(c.maximized && !c.minimized, next->IsMaximized());
+        EXPECT_EQ(c.comesBackMaximized, next->IsMaximized());
     }
 }
 
@@ -236,7 +247,8 @@ TEST(WindowPlacementRecordTest, TheProfileKeepsItUnderTheWindowClassName)
 }
 
 // The frame's borders of the last run, for the next start's first
-// placement: only a whole, sane value is taken.
+// placement: only a whole, sane value is taken, zeros too (no window manager
+// framed the window).
 TEST(WindowPlacementRecordTest, TheProfileKeepsTheFramesBordersBesideThePlacement)
 {
     Scratch scratch;
@@ -262,7 +274,7 @@ TEST(WindowPlacementRecordTest, TheProfileKeepsTheFramesBordersBesideThePlacemen
         {"the largest", words({kMaxFrameBorder, 0, 0, 0}), "1024,0,0,0"},
         {"too wide", words({kMaxFrameBorder + 1, 20, 1, 5}), ""},
         {"negative", words({1, -20, 1, 5}), ""},
-        {"all zero", words({0, 0, 0, 0}), ""},
+        {"no frame", words({0, 0, 0, 0}), "0,0,0,0"},
         {"short", std::vector<uint8_t>(12, 1), ""},
         {"long", std::vector<uint8_t>(20, 1), ""},
     };

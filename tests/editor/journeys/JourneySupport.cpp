@@ -1019,12 +1019,25 @@ Steps AnswerReplaceQuestion(std::string& text, bool replace)
 namespace
 {
 
-const char* ManagerName(WindowManager::Kind kind)
-{
-    return kind == WindowManager::Kind::kI3 ? "i3" : "openbox";
-}
-
 } // namespace
+
+const char* WindowManager::Name(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::kOpenbox:
+        return "openbox";
+    case Kind::kI3:
+        return "i3";
+    case Kind::kXfwm4:
+        return "xfwm4";
+    case Kind::kMetacity:
+        return "metacity";
+    case Kind::kIcewm:
+        return "icewm";
+    }
+    return "?";
+}
 
 WindowManager::WindowManager(const TempHome& home, Kind managerKind) : kind(managerKind)
 {
@@ -1039,11 +1052,37 @@ WindowManager::WindowManager(const TempHome& home, Kind managerKind) : kind(mana
                                    "font pango:Liberation Sans 8\n"
                                    "default_border normal 2\n";
     }
-    std::vector<std::string> arguments{"openbox", "--sm-disable"};
-    if (kind == Kind::kI3)
+    std::vector<std::string> arguments;
+    switch (kind)
+    {
+    case Kind::kOpenbox:
+        arguments = {"openbox", "--sm-disable"};
+        break;
+    case Kind::kI3:
         arguments = {"i3", "-c", i3Config};
+        break;
+    case Kind::kXfwm4:
+        arguments = {"xfwm4", "--compositor=off"};
+        break;
+    case Kind::kMetacity:
+        arguments = {"metacity", "--sm-disable"};
+        break;
+    case Kind::kIcewm:
+        arguments = {"icewm"};
+        break;
+    }
+    // xfwm4 reads its settings from their daemon, which the session bus
+    // starts on demand, in the bus's group: both end with the test.
+    if (kind == Kind::kXfwm4)
+    {
+        const std::string address = home.SessionBusAddress();
+        bus = ChildProcess({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
+                           environment, ChildProcess::Output::kFile, home.home / "session-bus.log");
+        const std::filesystem::path socket = address.substr(address.find('=') + 1);
+        PumpUntil([&] { return std::filesystem::exists(socket) || bus.Ended(); }, kWaitLimitMs);
+    }
     process = ChildProcess(arguments, environment, ChildProcess::Output::kFile,
-                           home.home / (std::string(ManagerName(kind)) + ".log"));
+                           home.home / (std::string(Name(kind)) + ".log"));
 }
 
 WindowManager::~WindowManager() = default;
@@ -1139,9 +1178,9 @@ bool WindowManager::Running()
 ::testing::AssertionResult WindowManager::Started() const
 {
     if (!process.Started())
-        return ::testing::AssertionFailure() << ManagerName(kind) << " could not be started: " << process.Error();
+        return ::testing::AssertionFailure() << Name(kind) << " could not be started: " << process.Error();
     if (!PumpUntil([] { return Running(); }, kWaitLimitMs))
-        return ::testing::AssertionFailure() << ManagerName(kind) << " did not start";
+        return ::testing::AssertionFailure() << Name(kind) << " did not start";
     return ::testing::AssertionSuccess();
 }
 

@@ -270,7 +270,11 @@ Steps AnswerReplaceQuestion(std::string& text, bool replace);
 // of the scope: openbox, a stacking one that keeps a window within the
 // sizes it asks for, or i3, a tiling one that gives every window its tile
 // whatever it asks (with a configuration of the test's own in the home
-// folder: a font and normal borders two pixels wide, no bar).
+// folder: a font and normal borders two pixels wide, no bar); or those of
+// the common desktops, each at its defaults: xfwm4 (Xfce; with a session
+// bus of the test's own for its settings), metacity (GNOME's of old) and
+// icewm (with its task bar, so that the work area is smaller than the
+// screen).
 class WindowManager
 {
 public:
@@ -278,7 +282,11 @@ public:
     {
         kOpenbox,
         kI3,
+        kXfwm4,
+        kMetacity,
+        kIcewm,
     };
+    static const char* Name(Kind kind);
     explicit WindowManager(const TempHome& home, Kind kind = Kind::kOpenbox);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
@@ -291,6 +299,8 @@ public:
     ::testing::AssertionResult Started() const;
 
     const Kind kind;
+    // The session bus some window managers need, then the window manager.
+    ChildProcess bus;
     ChildProcess process;
 };
 

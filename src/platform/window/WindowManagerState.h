@@ -1,0 +1,27 @@
+// What the window manager says of a window on the X server now: its
+// _NET_WM_STATE property (EWMH), read straight from the server.
+//
+// Some window managers move and size a window for a new state before they
+// set the property, others after; by the time the program reads the
+// configuration they sent, the property is most often up to date, while
+// GDK's own record of the state follows only with the property's event,
+// which may come after the configuration's.
+#pragma once
+
+#include "platform/window/WindowPlacementLogic.h"
+
+struct _GdkWindow;
+
+namespace SV::Platform
+{
+
+// The states the property names (none when the window has no such
+// property); false when it cannot be read (the window is gone, or is no X
+// window).
+bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out);
+
+// Whether a window manager (one that names itself, as EWMH asks) runs on
+// the window's screen: only then will a frame go around a window.
+bool IsWindowManagerRunning(_GdkWindow* window);
+
+} // namespace SV::Platform

@@ -1,0 +1,50 @@
+// The display-free parts of keeping a window's normal place.
+#pragma once
+
+#include "framework/runtime/Geometry.h"
+
+#include <cstdint>
+
+namespace SV::Platform
+{
+
+// The widths of the frame a window manager draws around the client area in
+// its normal state (neither maximised, fullscreen nor minimised); zeros
+// without one.
+struct FrameBorders
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const FrameBorders&) const = default;
+};
+
+// The states a window manager puts a window in, as the window keeps them.
+struct WindowStates
+{
+    bool minimized = false;
+    bool maximized = false;
+    bool fullscreen = false;
+
+    // The client area shows at the window's own (normal) size.
+    bool IsNormal() const noexcept { return !minimized && !maximized && !fullscreen; }
+    // The window manager gives it the work area or the screen.
+    bool IsFilled() const noexcept { return maximized || fullscreen; }
+};
+
+// Whether borders read from a frame and its client area of that size can
+// be a frame's: none negative, and together narrower and lower than the
+// client area (a frame read while the window manager changes it may still
+// have the size of the state before).
+bool AreFrameBordersPlausible(const FrameBorders& borders, int32_t clientWidth, int32_t clientHeight);
+
+// Whether a restored window's client area stands within a frame's reach
+// of the place it was asked to come back to.  A window manager that
+// misplaces a restored window misses by the borders of one of its frames
+// (those of the filled state, or the normal ones counted twice); a user who
+// dragged the window out of the maximised state put it where it is on
+// purpose, most often farther away.
+bool IsWithinFrameReach(const RectL& client, const RectL& asked, const FrameBorders& borders);
+
+} // namespace SV::Platform

@@ -1,0 +1,360 @@
+// The program's window under the window managers of the common desktops
+// (openbox, xfwm4, metacity, icewm) and under none, as a user meets it
+// over many starts: the first start fits the window and its frame within
+// the work area; the window comes back where and as large as it was left,
+// whatever state it was ended in (normal, maximised, fullscreen,
+// minimised); a maximised window restored, after a restart or in the same
+// run, gets its size and place back; a size asked through the window
+// manager is kept; nothing creeps over the starts, also when the frame
+// went away between two runs.
+//
+// The built program runs as a child process on a large screen at twice the
+// size (GDK_SCALE=2, the HighDPI skin, which keeps no largest size), driven
+// by the requests a pager or the window manager's own keys send (EWMH).
+#include "JourneySupport.h"
+
+#include <signal.h>
+
+#include <optional>
+#include <utility>
+
+// X11's macros (None, True ...) come after everything else.
+#include <gdk/gdkx.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace Journey
+{
+namespace SV_TEST_LOCAL
+{
+
+#ifdef SV_EDITOR_PATH
+
+struct Rect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+std::string Text(const Rect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// The client area of a window on the screen.
+Rect ClientOnScreen(::Window window)
+{
+    const IgnoreXErrors ignore;
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes(XDisplay(), window, &attributes) == 0)
+        return {};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(XDisplay(), window, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// The cardinals of a window's property, as many as it holds (up to 64).
+std::vector<long> Cardinals(::Window window, const char* property, Atom type = XA_CARDINAL)
+{
+    const IgnoreXErrors ignore;
+    std::vector<long> values;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), property, False), 0, 64, False, type,
+                           &actualType, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const auto* words = reinterpret_cast<const long*>(data);
+        values.assign(words, words + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+// The frame around the client area, by the borders the window manager
+// names (_NET_FRAME_EXTENTS: left, right, top, bottom); the client area
+// itself without them.
+Rect FrameOnScreen(::Window window)
+{
+    Rect frame = ClientOnScreen(window);
+    const std::vector<long> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
+    if (extents.size() == 4)
+    {
+        frame.x -= int(extents[0]);
+        frame.y -= int(extents[2]);
+        frame.width += int(extents[0] + extents[1]);
+        frame.height += int(extents[2] + extents[3]);
+    }
+    return frame;
+}
+
+// The first work area the window manager names, else the screen.
+Rect WorkArea()
+{
+    const std::vector<long> area = Cardinals(DefaultRootWindow(XDisplay()), "_NET_WORKAREA");
+    if (area.size() >= 4)
+        return {int(area[0]), int(area[1]), int(area[2]), int(area[3])};
+    return {0, 0, DisplayWidth(XDisplay(), 0), DisplayHeight(XDisplay(), 0)};
+}
+
+bool Within(const Rect& inner, const Rect& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Whether the window manager names the state on the window.
+bool HasState(::Window window, const char* state)
+{
+    const Atom atom = XInternAtom(XDisplay(), state, False);
+    for (const long value : Cardinals(window, "_NET_WM_STATE", XA_ATOM))
+        if (Atom(value) == atom)
+            return true;
+    return false;
+}
+
+bool Maximised(::Window window)
+{
+    return HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") && HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool Iconic(::Window window)
+{
+    const std::vector<long> state = Cardinals(window, "WM_STATE", XInternAtom(XDisplay(), "WM_STATE", False));
+    return !state.empty() && state[0] == IconicState;
+}
+
+// A request to the window manager about a client window, as a pager or the
+// window manager's own keys send it.
+void SendToRoot(::Window window, const char* type, std::initializer_list<long> data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(XDisplay(), type, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (const long value : data)
+        event.xclient.data.l[i++] = value;
+    XSendEvent(XDisplay(), DefaultRootWindow(XDisplay()), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(XDisplay());
+}
+
+// _NET_WM_STATE: 1 adds, 0 removes; from a pager (source 2).
+void AskState(::Window window, long action, const char* first, const char* second = nullptr)
+{
+    SendToRoot(window, "_NET_WM_STATE",
+               {action, long(XInternAtom(XDisplay(), first, False)),
+                second != nullptr ? long(XInternAtom(XDisplay(), second, False)) : 0L, 2L});
+}
+
+void AskMaximised(::Window window, bool maximised)
+{
+    AskState(window, maximised ? 1 : 0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// The frame's corner and the client's size, as a window manager's keyboard
+// move and resize or a pager asks (_NET_MOVERESIZE_WINDOW, the window's own
+// gravity); without a place, the window keeps its own.
+void AskMoveResize(::Window window, std::optional<std::pair<int, int>> frame, int width, int height)
+{
+    long flags = (1L << 10) | (1L << 11) | (2L << 12);
+    if (frame)
+        flags |= (1L << 8) | (1L << 9);
+    SendToRoot(window, "_NET_MOVERESIZE_WINDOW",
+               {flags, frame ? frame->first : 0, frame ? frame->second : 0, width, height});
+}
+
+// The program started with the skin at twice the size, and its window.
+struct EditorRun
+{
+    explicit EditorRun(const TempHome& home) : editor(home, {"-DEBUG_CONSOLE"}, "", {"GDK_SCALE=2"}) {}
+
+    ::testing::AssertionResult Shown()
+    {
+        if (editor.pid <= 0)
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!editor.WaitFor(kMainWindowShownLine))
+            return ::testing::AssertionFailure() << "the main window did not show: " << editor.output;
+        if (!PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0; }, kWaitLimitMs))
+            return ::testing::AssertionFailure() << "waited for the window on the screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // SIGTERM, as a session's end sends it; it ends at once and cleanly.
+    ::testing::AssertionResult Ended()
+    {
+        if (::kill(editor.pid, SIGTERM) != 0)
+            return ::testing::AssertionFailure() << "no process to end";
+        const int code = editor.Wait();
+        if (code != 0)
+            return ::testing::AssertionFailure() << "ended with " << code << ": " << editor.output;
+        return ::testing::AssertionSuccess();
+    }
+
+    EditorProcess editor;
+    ::Window client = 0;
+};
+
+// Waits for the condition, then checks it still holds a second later (a
+// placement on its way, or a fight over it, shows then).
+::testing::AssertionResult Holds(const std::function<bool()>& condition, const std::string& what,
+                                 const std::function<std::string()>& state)
+{
+    if (!PumpUntil(condition, kWaitLimitMs))
+        return ::testing::AssertionFailure() << "waited " << kWaitLimitMs / 1000 << " s for " << what
+                                             << "; found " << state();
+    PumpUntil([] { return false; }, 1000);
+    if (!condition())
+        return ::testing::AssertionFailure() << what << " held only for a moment; found " << state();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ClientStandsAt(::Window client, const Rect& expected)
+{
+    return Holds([&] { return ClientOnScreen(client) == expected; }, "the window at " + Text(expected),
+                 [&] { return Text(ClientOnScreen(client)); });
+}
+
+::testing::AssertionResult ShowsMaximised(::Window client, bool maximised)
+{
+    return Holds([&] { return Maximised(client) == maximised; },
+                 maximised ? "the window maximised" : "the window not maximised",
+                 [&] { return Text(ClientOnScreen(client)); });
+}
+
+class UnderEachWindowManager : public ::testing::TestWithParam<WindowManager::Kind>
+{
+};
+
+TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home, GetParam());
+    ASSERT_TRUE(manager.Started());
+    const Rect work = WorkArea();
+
+    // A first start: the window and its frame within the work area.
+    Rect placed;
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(Holds([&] { return Within(FrameOnScreen(run.client), work); },
+                          "the frame within the work area " + Text(work),
+                          [&] { return "the frame at " + Text(FrameOnScreen(run.client)); }));
+        // Moved and sized as the user does it.
+        AskMoveResize(run.client, std::pair{300, 200}, 1000, 640);
+        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1000; }, "the window 1000 wide",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        placed = ClientOnScreen(run.client);
+        ASSERT_TRUE(run.Ended());
+    }
+    // Back where it was; a size asked through the window manager at once
+    // is kept; maximised and ended.
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the second start";
+        AskMoveResize(run.client, std::nullopt, 1100, 700);
+        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1100; }, "the window 1100 wide",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        placed = ClientOnScreen(run.client);
+        EXPECT_EQ(700, placed.height) << "the size asked through the window manager";
+        AskMaximised(run.client, true);
+        EXPECT_TRUE(ShowsMaximised(run.client, true));
+        ASSERT_TRUE(run.Ended());
+    }
+    // Opens maximised; restored, it comes back at its place and size; so
+    // again in the same run.
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ShowsMaximised(run.client, true)) << "the next start opens maximised";
+        AskMaximised(run.client, false);
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "restored after a restart";
+        AskMaximised(run.client, true);
+        EXPECT_TRUE(ShowsMaximised(run.client, true));
+        AskMaximised(run.client, false);
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "restored in the same run";
+        // Fullscreen, and ended so.
+        AskState(run.client, 1, "_NET_WM_STATE_FULLSCREEN");
+        EXPECT_TRUE(Holds([&] { return HasState(run.client, "_NET_WM_STATE_FULLSCREEN"); }, "the window fullscreen",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        ASSERT_TRUE(run.Ended());
+    }
+    // Comes back as it was before fullscreen; minimised and ended so.
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after fullscreen";
+        EXPECT_FALSE(Maximised(run.client));
+        XIconifyWindow(XDisplay(), run.client, DefaultScreen(XDisplay()));
+        XFlush(XDisplay());
+        EXPECT_TRUE(PumpUntil([&] { return Iconic(run.client); }, kWaitLimitMs)) << "waited for the window minimised";
+        ASSERT_TRUE(run.Ended());
+    }
+    // Comes back restored, where it was.
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being minimised";
+        ASSERT_TRUE(run.Ended());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journey, UnderEachWindowManager,
+                         ::testing::Values(WindowManager::Kind::kOpenbox, WindowManager::Kind::kXfwm4,
+                                           WindowManager::Kind::kMetacity, WindowManager::Kind::kIcewm),
+                         [](const ::testing::TestParamInfo<WindowManager::Kind>& info)
+                         { return std::string(WindowManager::Name(info.param)); });
+
+// A window left under a window manager that framed it, then started where
+// none frames it (the window manager gone, or one that draws no frame): it
+// keeps its place and size from start to start, and so once a window
+// manager frames it again.
+TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOverTheStarts)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    Rect placed;
+    {
+        WindowManager manager(home);
+        ASSERT_TRUE(manager.Started());
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        AskMoveResize(run.client, std::pair{200, 125}, 1200, 850);
+        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1200; }, "the window 1200 wide",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        placed = ClientOnScreen(run.client);
+        ASSERT_TRUE(run.Ended());
+    }
+    for (int start = 1; start <= 3; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start) + " without a window manager");
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed));
+        ASSERT_TRUE(run.Ended());
+    }
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    EditorRun run(home);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "framed again";
+    ASSERT_TRUE(run.Ended());
+}
+
+#endif
+
+} // namespace SV_TEST_LOCAL
+} // namespace Journey
