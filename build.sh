@@ -25,28 +25,98 @@ configure_and_build() {
 # last.  The times only order the tests.
 cost_dir="${XDG_CACHE_HOME:-$HOME/.cache}/velunar-pro49-editor/ctest-costs"
 
+# Keeps the build's test times for the next run.
+keep_costs() {
+  local dir=$1
+  if [ -f "$dir/Testing/Temporary/CTestCostData.txt" ] && mkdir -p "$cost_dir" 2>/dev/null; then
+    cp "$dir/Testing/Temporary/CTestCostData.txt" "$cost_dir/$(basename "$dir").txt" 2>/dev/null
+  fi
+  return 0
+}
+
+# What the last CTest run printed (the ASan stage's judge of failed tests
+# reads its list of failures).
+ctest_output=""
+trap 'rm -f "$ctest_output"' EXIT
+
 # Runs CTest for one build; keeps its summary line for the very end.
 summary=""
 run_ctest() {
-  local dir=$1 log costs
+  local dir=$1 costs
   shift
   costs="$cost_dir/$(basename "$dir").txt"
   if [ -f "$costs" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
     mkdir -p "$dir/Testing/Temporary"
     cp "$costs" "$dir/Testing/Temporary/CTestCostData.txt"
   fi
-  log=$(mktemp)
+  # CTest leaves the list of an earlier run's failures when none fails.
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+  [ -n "$ctest_output" ] || ctest_output=$(mktemp)
   set +e
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "${test_timeout:-300}" "$@" 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "${test_timeout:-300}" "$@" 2>&1 | tee "$ctest_output"
   local rc=${PIPESTATUS[0]}
-  if [ -f "$dir/Testing/Temporary/CTestCostData.txt" ] && mkdir -p "$cost_dir" 2>/dev/null; then
-    cp "$dir/Testing/Temporary/CTestCostData.txt" "$costs" 2>/dev/null
-  fi
+  keep_costs "$dir"
   set -e
-  summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
+  summary=$(grep -E '^[0-9]+% tests passed' "$ctest_output" | tail -n 1)
   [ -n "$summary" ] || summary="No tests were found ($dir)"
-  rm -f "$log"
   return "$rc"
+}
+
+# LeakSanitizer stops every thread with a tracer of its own before its leak
+# check at exit, and that tracer now and then crashes, most often while
+# other threads (Mesa's driver threads) still run: "Tracer caught signal 11
+# ...", "LeakSanitizer has encountered a fatal error", and the process fails
+# without having checked anything.  After a failed ASan run, a test whose
+# output shows that crash and no sanitizer report (scripts/lsan-tracer-crash.py
+# judges, from CTest's logs) runs once more, alone; the stage passes only when
+# every failed test was such a crash and passes then.  Returns non-zero when a
+# failure stands; the summary says what became of the re-run tests.
+rerun_tracer_crashes() {
+  local dir=$1 verdicts judged=0 verdict name regex reason i rc status=0 first=$summary total
+  local -a names=() regexes=() reasons=() passed=() failed=()
+  verdicts=$(scripts/lsan-tracer-crash.py "$dir" "$ctest_output") || judged=$?
+  if [ -z "$verdicts" ]; then
+    echo "== CTest's logs name no failed test to judge; the failure stands"
+    return 1
+  fi
+  while IFS=$'\t' read -r verdict name regex reason; do
+    echo "== $name failed: $reason"
+    if [ "$verdict" = rerun ]; then
+      names+=("$name")
+      regexes+=("$regex")
+      reasons+=("$reason")
+    fi
+  done <<<"$verdicts"
+  if [ "$judged" -ne 0 ]; then
+    [ "${#names[@]}" -eq 0 ] || echo "== Not re-run: ${names[*]} (the other failures stand)"
+    return 1
+  fi
+  for i in "${!names[@]}"; do
+    echo "== Re-running ${names[$i]} once, alone, because ${reasons[$i]}"
+    rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+    set +e
+    ctest --test-dir "$dir" --output-on-failure -j 1 --timeout "${test_timeout:-300}" -R "${regexes[$i]}" 2>&1 |
+      tee "$ctest_output"
+    rc=${PIPESTATUS[0]}
+    set -e
+    # Exactly the one test ran, and passed.
+    if [ "$rc" -eq 0 ] && grep -qE '^100% tests passed, 0 tests failed out of 1$' "$ctest_output"; then
+      echo "== ${names[$i]} passed when re-run alone"
+      passed+=("${names[$i]}")
+    else
+      echo "== ${names[$i]} failed again when re-run alone"
+      failed+=("${names[$i]}")
+      status=1
+    fi
+  done
+  keep_costs "$dir"
+  if [ "$status" -eq 0 ]; then
+    total=$(sed -nE 's/.* out of ([0-9]+)$/\1/p' <<<"$first")
+    summary="First run: $first"$'\n'"100% tests passed, 0 tests failed out of ${total:-all} (re-run alone after LeakSanitizer's tracer crashed at exit: ${passed[*]})"
+  else
+    summary="Failed again when re-run alone: ${failed[*]}"$'\n'"$first"
+  fi
+  return "$status"
 }
 
 # The editor's own skins and string tables, as the build made them, join the
@@ -178,7 +248,9 @@ case "$cmd" in
     # The timeout only catches a hung test.  Under ASan the randomised page
     # tests' shards take two to three minutes alone and more than five on a
     # machine busy with other work.
-    test_timeout=900 run_ctest build/asan || rc=$?
+    if ! test_timeout=900 run_ctest build/asan; then
+      test_timeout=900 rerun_tracer_crashes build/asan || rc=1
+    fi
     stage_done "ASan tests"
     # Every fuzz target for a short while over its corpus, all at once, so a
     # harness that stops on a valid input shows up at once.

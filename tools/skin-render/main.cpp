@@ -65,6 +65,7 @@
 #include "framework/render/GDIRendererText.h"
 #include "framework/render/MeasuringRenderer.h"
 #include "framework/skin/SkinDescriptors.h"
+#include "platform/graphics/GLContext.h"
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
 
@@ -619,8 +620,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "skin-render: %s\n", e.what());
         status = kExitFailure;
     }
-    // Let go of what the text engine and the measuring renderer keep.
+    // Let go of what the text engine and the measuring renderer keep, and,
+    // with every OpenGL context gone, of the EGL display: the driver's
+    // threads end here, not while the process exits.
     SV::ReleaseMeasuringRenderer();
     SV::ReleaseGDITextFonts();
+    SV::Platform::GLContext::ShutDown();
     return status;
 }

@@ -44,6 +44,7 @@
 #include "framework/runtime/NotificationCenter.h"
 #include "framework/skin/ControlDescriptor.h"
 #include "framework/skin/ControlFactory.h"
+#include "platform/graphics/GLContext.h"
 #include "platform/graphics/PixelImage.h"
 #include "platform/graphics/PngDecoder.h"
 #include "platform/window/EventLoop.h"
@@ -530,13 +531,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "skinview: %s\n%s", usage.c_str(), kUsage);
         return kExitUsage;
     }
+    int status = kExitFailure;
     try
     {
-        return Run(options);
+        status = Run(options);
     }
     catch (const std::exception& e)
     {
         std::fprintf(stderr, "skinview: %s\n", e.what());
-        return kExitFailure;
+        status = kExitFailure;
     }
+    // The windows and their renderers are gone: the OpenGL renderer's EGL
+    // display goes too, and the driver's threads end before the process
+    // exits.
+    SV::Platform::GLContext::ShutDown();
+    return status;
 }

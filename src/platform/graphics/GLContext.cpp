@@ -2,8 +2,13 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <atomic>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace SV::Platform
 {
@@ -13,13 +18,55 @@ namespace
 
 struct DisplayState
 {
+    bool opened = false; // tried since the start or the last ShutDown
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     bool hasConfig = false;
     std::string description;
+    // The shared objects loaded before the display was opened.
+    std::set<std::string> loadedBefore;
 };
 
 GLContext::Failure gNextFailure = GLContext::Failure::kNone;
+std::mutex gDisplayMutex;
+// Contexts made and not yet destroyed.
+std::atomic<int> gLiveContexts{0};
+
+// The display's state, made on first use.
+DisplayState& DisplayStateOfProcess()
+{
+    static DisplayState state;
+    return state;
+}
+
+// The paths of the shared objects loaded now.
+std::set<std::string> LoadedObjects()
+{
+    std::set<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+// Keeps the shared objects loaded since then (the driver and the libraries
+// it links) in memory for the rest of the process.  Terminating the display
+// unloads the driver, and what the driver keeps for the process's life in
+// its own variables would then be reachable from nowhere: LeakSanitizer
+// reports it as leaked at exit.  A later display finds the driver loaded.
+void KeepLoadedSince(const std::set<std::string>& before)
+{
+    for (const std::string& path : LoadedObjects())
+    {
+        if (before.count(path) == 0)
+            dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
 
 EGLDisplay OpenDisplay()
 {
@@ -37,43 +84,48 @@ EGLDisplay OpenDisplay()
     return EGL_NO_DISPLAY;
 }
 
-// The process's display, opened once and never terminated.
+// The process's display, opened on first use (and again after ShutDown);
+// one that does not open is not tried again until then.
 DisplayState& GetDisplay()
 {
-    static DisplayState state;
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       EGLDisplay display = OpenDisplay();
-                       if (display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_API))
-                           return;
-                       state.display = display;
-                       const EGLint attributes[] = {EGL_RED_SIZE,
-                                                    8,
-                                                    EGL_GREEN_SIZE,
-                                                    8,
-                                                    EGL_BLUE_SIZE,
-                                                    8,
-                                                    EGL_ALPHA_SIZE,
-                                                    8,
-                                                    EGL_RENDERABLE_TYPE,
-                                                    EGL_OPENGL_BIT,
-                                                    EGL_SURFACE_TYPE,
-                                                    0, // every surface type: we draw into framebuffer objects
-                                                    EGL_NONE};
-                       EGLint count = 0;
-                       state.hasConfig =
-                           eglChooseConfig(display, attributes, &state.config, 1, &count) && count > 0;
-                       const char* vendor = eglQueryString(display, EGL_VENDOR);
-                       const char* version = eglQueryString(display, EGL_VERSION);
-                       state.description = std::string("EGL ") + (version ? version : "?") + " (" +
-                                           (vendor ? vendor : "?") + ")";
-                   });
+    const std::lock_guard<std::mutex> lock(gDisplayMutex);
+    DisplayState& state = DisplayStateOfProcess();
+    if (state.opened)
+        return state;
+    state.opened = true;
+    state.loadedBefore = LoadedObjects();
+    EGLDisplay display = OpenDisplay();
+    if (display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_API))
+        return state;
+    state.display = display;
+    const EGLint attributes[] = {EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_BIT,
+                                 EGL_SURFACE_TYPE,
+                                 0, // every surface type: we draw into framebuffer objects
+                                 EGL_NONE};
+    EGLint count = 0;
+    state.hasConfig = eglChooseConfig(display, attributes, &state.config, 1, &count) && count > 0;
+    const char* vendor = eglQueryString(display, EGL_VENDOR);
+    const char* version = eglQueryString(display, EGL_VERSION);
+    state.description =
+        std::string("EGL ") + (version ? version : "?") + " (" + (vendor ? vendor : "?") + ")";
     return state;
 }
 
 } // namespace
+
+GLContext::GLContext(void* context) : mContext(context)
+{
+    ++gLiveContexts;
+}
 
 GLContext::~GLContext()
 {
@@ -81,6 +133,7 @@ GLContext::~GLContext()
     if (IsCurrent())
         ReleaseCurrent();
     eglDestroyContext(state.display, static_cast<EGLContext>(mContext));
+    --gLiveContexts;
 }
 
 std::unique_ptr<GLContext> GLContext::Create(Failure& failure)
@@ -163,6 +216,26 @@ void GLContext::RestoreCurrent(void* saved)
     if (state.display == EGL_NO_DISPLAY || eglGetCurrentContext() == static_cast<EGLContext>(saved))
         return;
     eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(saved));
+}
+
+bool GLContext::ShutDown()
+{
+    if (gLiveContexts > 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(gDisplayMutex);
+    DisplayState& state = DisplayStateOfProcess();
+    if (!state.opened)
+        return true;
+    if (state.display != EGL_NO_DISPLAY)
+    {
+        // The thread's current context and bound API go first; with no
+        // context left, terminating the display ends the driver's threads.
+        KeepLoadedSince(state.loadedBefore);
+        eglReleaseThread();
+        eglTerminate(state.display);
+    }
+    state = DisplayState();
+    return true;
 }
 
 void GLContext::FailNextCreateForTesting(Failure failure)

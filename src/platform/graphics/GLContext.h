@@ -2,11 +2,11 @@
 //
 // Contexts live on the process's one EGL display: Mesa's surfaceless
 // platform when it is there, else the default display.  The display is
-// opened on first use and stays open for the whole process (terminating it
-// would unload the driver).  A context is a compatibility-profile OpenGL
-// context (the renderer uses OpenGL 1.x, display lists and GLU), made
-// current without a surface: everything it draws goes into framebuffer
-// objects of its user.
+// opened on first use and stays open until ShutDown, which a program that
+// draws through OpenGL calls in main before it exits.  A context is a
+// compatibility-profile OpenGL context (the renderer uses OpenGL 1.x,
+// display lists and GLU), made current without a surface: everything it
+// draws goes into framebuffer objects of its user.
 //
 // User-interface thread only.
 #pragma once
@@ -54,11 +54,20 @@ public:
     static void* SaveCurrent();
     static void RestoreCurrent(void* saved);
 
+    // Lets go of the display once every context is destroyed: leaves the
+    // calling thread without EGL state (eglReleaseThread) and terminates
+    // the display, so the driver's threads end before the process exits
+    // (LeakSanitizer's check at exit stops every thread, and now and then
+    // crashes while the driver's are running).  False, with nothing
+    // changed, while a context lives.  Harmless when the display was never
+    // opened, and when called again; a later Create opens the display anew.
+    static bool ShutDown();
+
     // Tests: the next Create fails with this reason (kNone: no failure).
     static void FailNextCreateForTesting(Failure failure);
 
 private:
-    explicit GLContext(void* context) : mContext(context) {}
+    explicit GLContext(void* context);
     void* mContext;
 };
 
