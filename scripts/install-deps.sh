@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin
   ccache lld
   openbox i3-wm xsettingsd
+  sway xwayland grim libwayland-dev libnss-wrapper
 )
 
 missing=()
