@@ -12,7 +12,8 @@ packages=(
   libfreetype-dev libfontconfig-dev
   librsvg2-bin
   ccache lld
-  openbox i3-wm xsettingsd
+  openbox i3-wm xsettingsd xfwm4 metacity icewm dbus-daemon
+  sway xwayland grim libwayland-dev libnss-wrapper
 )
 
 missing=()

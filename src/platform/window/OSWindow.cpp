@@ -14,6 +14,7 @@
 #include "platform/window/KeyTranslatorGdk.h"
 #include "platform/window/PlatformText.h"
 #include "platform/window/WindowManagerState.h"
+#include "platform/window/XWaylandProbe.h"
 
 #include <gtk/gtk.h>
 
@@ -112,6 +113,27 @@ GdkDevice* PointerDevice()
         return nullptr;
     GdkSeat* seat = gdk_display_get_default_seat(display);
     return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+// Warps X's pointer to where the X server has it: nothing moves, and the
+// X server takes that place as the pointer's from then on (see HandleEnter).
+void ResyncPointerHere()
+{
+    GdkDevice* pointer = PointerDevice();
+    if (pointer == nullptr)
+        return;
+    GdkScreen* screen = nullptr;
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, &screen, &x, &y);
+    if (screen != nullptr)
+        gdk_device_warp(pointer, screen, x, y);
+}
+
+OSWindow::PointerResync& PointerResyncOverride()
+{
+    static auto* const resync = new OSWindow::PointerResync();
+    return *resync;
 }
 
 uint32_t ButtonsFromGdkState(guint state)
@@ -1793,7 +1815,28 @@ bool OSWindow::HandleEnter(const GdkEventCrossing& event)
 {
     if (event.mode == GDK_CROSSING_NORMAL || event.mode == GDK_CROSSING_UNGRAB)
         mPointerInside = true;
+    // XWayland keeps the relative motion the desktop sends as the pointer
+    // leaves its windows and adds it to the pointer's place once the pointer
+    // is back in one: the X server then puts the next presses there, outside
+    // the window (on the root window), until the pointer moves again.  A
+    // click that comes back to the window without a move in between (the
+    // click that gives it the focus back, a menu title clicked again and
+    // again) would never reach it.  A warp to the pointer's own place sets
+    // the X server right, so the window asks for one as the pointer comes
+    // in with no button held.
+    if (event.mode == GDK_CROSSING_NORMAL && ButtonsFromGdkState(event.state) == 0)
+    {
+        if (const PointerResync& resync = PointerResyncOverride())
+            resync();
+        else if (IsXWaylandDisplay())
+            ResyncPointerHere();
+    }
     return false;
+}
+
+void OSWindow::SetPointerResync(PointerResync resync)
+{
+    PointerResyncOverride() = std::move(resync);
 }
 
 bool OSWindow::HandleLeave(const GdkEventCrossing& event)

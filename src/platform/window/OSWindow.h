@@ -250,6 +250,13 @@ public:
     // The button mask the window keeps (bit 0 left, 1 middle, 2 right).
     uint32_t GetButtonMask() const noexcept { return mButtons; }
 
+    // Under XWayland a window has the X server put its pointer where it is
+    // as the pointer comes in with no button held (see HandleEnter).  A
+    // function set here runs instead, on any display (tests); an empty one
+    // restores the window's own.
+    using PointerResync = std::function<void()>;
+    static void SetPointerResync(PointerResync resync);
+
     // --- IWindowOSServices --------------------------------------------------
     SVRESULT SetTitle(const WideString& title) override;
     SVRESULT InvalidateAll() override;

@@ -106,6 +106,18 @@ int32_t MouseButtonFromGdk(uint32_t gdkButton) noexcept
     }
 }
 
+bool IsXWaylandOutputName(const char* name) noexcept
+{
+    if (name == nullptr)
+        return false;
+    constexpr std::string_view kPrefix = "XWAYLAND";
+    const std::string_view text(name);
+    if (text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix)
+        return false;
+    return std::all_of(text.begin() + std::ptrdiff_t(kPrefix.size()), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<std::string> SplitUriList(std::string_view text)
 {
     std::vector<std::string> uris;

@@ -1,6 +1,7 @@
 // The parts of a platform window's input handling that need no display:
 // wheel steps, double clicks, the mouse modifier word and buttons from GDK's
-// values, and the file names of a dropped "text/uri-list".
+// values, XWayland's output names, and the file names of a dropped
+// "text/uri-list".
 //
 // The window (OSWindow.cpp) feeds these from its GDK events; the tests feed
 // them directly.
@@ -69,6 +70,10 @@ uint32_t MouseModifiersFromGdkState(uint32_t gdkState) noexcept;
 // The framework's button (1 left, 2 middle, 4 right) from GDK's button
 // number; 0 for any other button.
 int32_t MouseButtonFromGdk(uint32_t gdkButton) noexcept;
+
+// Whether an X output's name is one XWayland gives its outputs ("XWAYLAND0",
+// "XWAYLAND1" ...): the X server is then a Wayland desktop's.  Null: no.
+bool IsXWaylandOutputName(const char* name) noexcept;
 
 // The URIs of a "text/uri-list": lines separated by CR LF (or LF alone),
 // blanks around each trimmed, empty lines and comment lines ("#") left out.

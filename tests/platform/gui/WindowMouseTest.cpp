@@ -1,8 +1,10 @@
 // The pointer on a window, injected with XTest as a user's: presses,
 // releases and double clicks with the window's own button mask, the
-// modifier word, leaving the window, the wheel, and a press on a window
-// that is not active.
+// modifier word, leaving the window, the wheel, a press on a window
+// that is not active, and the pointer coming in as XWayland needs it.
 #include "WindowTestSupport.h"
+
+#include "platform/window/XWaylandProbe.h"
 
 #include <X11/keysym.h>
 
@@ -187,6 +189,52 @@ TEST_F(WindowMouseTest, APressOnAWindowThatIsNotActiveActivatesItAndIsDelivered)
     EXPECT_TRUE(PumpUntil([&] { return gtk_window_has_toplevel_focus(GTK_WINDOW(window->GetGtkWindow())) != FALSE; }))
         << "the window became active";
     EXPECT_TRUE(PumpUntil([&] { return !other->IsActive(); }));
+}
+
+// XWayland puts the first presses after the pointer comes back into a
+// window where the pointer was a while before, until the pointer moves,
+// unless the window has it put right as it comes in (OSWindow::HandleEnter):
+// once each time the pointer comes in with no button held; not on moves
+// inside, nor when a drag comes back in.
+TEST_F(WindowMouseTest, EachTimeThePointerComesInWithNoButtonHeldTheWindowHasItPutRight)
+{
+    int resyncs = 0;
+    struct Restore
+    {
+        ~Restore() { OSWindow::SetPointerResync(nullptr); }
+    } restore;
+    OSWindow::SetPointerResync([&] { ++resyncs; });
+    MovePointer(5, 5);
+    Settle();
+    resyncs = 0;
+
+    MoveTo(20, 20);
+    EXPECT_EQ(1, resyncs) << "the pointer came in";
+    MoveTo(200, 150);
+    EXPECT_EQ(1, resyncs) << "a move inside";
+
+    // Out and back in with the button held, then let go inside.
+    Button(1, true);
+    ASSERT_TRUE(WaitForButtons(1));
+    MovePointer(5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return !log->events.empty() && log->events.back() == "move -35,-25"; }));
+    MoveTo(60, 60);
+    Button(1, false);
+    ASSERT_TRUE(WaitForButtons(2));
+    Settle();
+    EXPECT_EQ(1, resyncs) << "a drag came back in";
+
+    MovePointer(5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return !log->events.empty() && log->events.back() == "move -35,-25"; }));
+    MoveTo(30, 30);
+    EXPECT_EQ(2, resyncs) << "the pointer came in again";
+}
+
+// Xvfb is no XWayland: the window leaves the pointer alone there (a warp on
+// a real X server would move the user's pointer).
+TEST_F(WindowMouseTest, AnXServerOfItsOwnIsNoXWayland)
+{
+    EXPECT_FALSE(SV::Platform::IsXWaylandDisplay());
 }
 
 } // namespace

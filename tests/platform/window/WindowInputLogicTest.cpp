@@ -1,5 +1,6 @@
 // The display-free parts of the window's input: wheel steps, double clicks,
-// GDK's modifiers and buttons, dropped file names; and the cursor names.
+// GDK's modifiers and buttons, XWayland's output names, dropped file names;
+// and the cursor names.
 #include "platform/window/Cursors.h"
 #include "platform/window/WindowInputLogic.h"
 
@@ -162,6 +163,18 @@ TEST(MouseModifiersTest, ButtonsMapToTheFrameworksBits)
     EXPECT_EQ(4, MouseButtonFromGdk(3));
     for (uint32_t other : {0u, 4u, 5u, 8u, 9u})
         EXPECT_EQ(0, MouseButtonFromGdk(other)) << other;
+}
+
+// XWayland 22 and earlier name their outputs "XWAYLAND" and a number; the
+// window counts such a display as XWayland's (OSWindow::HandleEnter).
+TEST(XWaylandOutputNameTest, OnlyXWaylandAndANumberIsXWaylands)
+{
+    for (const char* name : {"XWAYLAND0", "XWAYLAND1", "XWAYLAND12"})
+        EXPECT_TRUE(IsXWaylandOutputName(name)) << name;
+    for (const char* name : {"", "XWAYLAND", "xwayland0", "XWAYLAND0-1", "XWAYLANDX", "DP-1", "HDMI-A-1", "screen",
+                             "Virtual-1", " XWAYLAND0"})
+        EXPECT_FALSE(IsXWaylandOutputName(name)) << name;
+    EXPECT_FALSE(IsXWaylandOutputName(nullptr));
 }
 
 // ---------------------------------------------------------------------------
