@@ -1332,6 +1332,16 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
     // With the borders right from the start, the window manager keeps the
     // right normal size for a window it shows maximised, and the placement
     // made once the frame is known changes nothing.
+    // The window manager's own word of the frame it will draw, where it
+    // gives it before the window shows, beats the last run's (it may have
+    // been another window manager's).
+    FrameBorders asked;
+    if (!mFrameKnown && !gtk_widget_get_mapped(mWindow) && IsWindowManagerRunning(gtk_widget_get_window(mWindow)))
+    {
+        gtk_widget_realize(mWindow);
+        if (AskFrameBorders(gtk_widget_get_window(mWindow), asked, kFrameAnswerMs))
+            guess = &asked;
+    }
     const FrameBorders borders = mFrameKnown || guess == nullptr ? mBorders : *guess;
     const RectL rect = place(borders);
     // Where no window manager runs, no frame will go around the window: the

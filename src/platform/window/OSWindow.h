@@ -446,6 +446,9 @@ private:
     FrameBorders mBorders;
     bool mFrameKnown = false;
     FramePlacer mFramePlacer;
+    // How long the placement of a window not yet shown waits for the window
+    // manager's word of its frame.
+    static constexpr int kFrameAnswerMs = 500;
     RectL mPlacedFrame{0, 0, 0, 0};
     FrameBorders mPlacedBorders;
     bool mPlacementAwaitsRestore = false;

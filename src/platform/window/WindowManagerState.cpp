@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <time.h>
+
 namespace SV::Platform
 {
 
@@ -64,6 +66,83 @@ bool IsWindowManagerRunning(_GdkWindow* window)
         return false;
     // GDK follows the window manager's check window (and its going).
     return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE")) != FALSE;
+}
+
+namespace
+{
+
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom), when it has
+// them.
+bool ReadFrameExtents(GdkWindow* window, FrameBorders& out)
+{
+    GdkDisplay* display = gdk_window_get_display(window);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window),
+                                          gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0,
+                                          4, False, XA_CARDINAL, &type, &format, &items, &after, &data);
+    const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+    bool found = !failed && status == Success && type == XA_CARDINAL && format == 32 && items == 4 &&
+                 data != nullptr;
+    if (found)
+    {
+        const auto* sides = reinterpret_cast<const unsigned long*>(data);
+        // Anything beyond what a frame can be is no answer.
+        constexpr unsigned long kLargest = 1024;
+        found = sides[0] <= kLargest && sides[1] <= kLargest && sides[2] <= kLargest && sides[3] <= kLargest;
+        if (found)
+            out = FrameBorders{int32_t(sides[0]), int32_t(sides[2]), int32_t(sides[1]), int32_t(sides[3])};
+    }
+    if (data != nullptr)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+
+bool AskFrameBorders(_GdkWindow* window, FrameBorders& out, int limitMs)
+{
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window))
+        return false;
+    GdkScreen* screen = gdk_window_get_screen(window);
+    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+        return false;
+    GdkDisplay* display = gdk_window_get_display(window);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(window);
+    event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    event.xclient.format = 32;
+    gdk_x11_display_error_trap_push(display);
+    XSendEvent(xdisplay, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(xdisplay);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    // The answer is a property on the window; it comes at once from a
+    // window manager that is not busy.
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;)
+    {
+        FrameBorders borders;
+        if (ReadFrameExtents(window, borders))
+        {
+            out = borders;
+            return true;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsedMs >= limitMs)
+            return false;
+        const timespec pause{0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace SV::Platform

@@ -24,4 +24,10 @@ bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out);
 // the window's screen: only then will a frame go around a window.
 bool IsWindowManagerRunning(_GdkWindow* window);
 
+// Asks the window manager for the borders it will draw around a window not
+// yet shown (_NET_REQUEST_FRAME_EXTENTS, where it says it takes the
+// request) and waits up to limitMs for its answer; false without one.  The
+// window is realised for it.
+bool AskFrameBorders(_GdkWindow* window, FrameBorders& out, int limitMs);
+
 } // namespace SV::Platform
