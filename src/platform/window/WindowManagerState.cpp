@@ -8,53 +8,69 @@
 
 #include <time.h>
 
+#include <vector>
+
 namespace SV::Platform
 {
+
+namespace
+{
+
+// The 32-bit items of a window's property of that type (up to most), read
+// straight from the server; nothing when it has no such property, false
+// when it cannot be read (the window is gone).
+bool ReadWords(GdkWindow* window, const char* name, Atom type, long most, std::vector<unsigned long>& out)
+{
+    GdkDisplay* display = gdk_window_get_display(window);
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window),
+                                          gdk_x11_get_xatom_by_name_for_display(display, name), 0, most, False,
+                                          type, &actualType, &format, &items, &after, &data);
+    const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+    out.clear();
+    if (!failed && status == Success && data != nullptr && actualType == type && format == 32)
+    {
+        const auto* words = reinterpret_cast<const unsigned long*>(data);
+        out.assign(words, words + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return !failed && status == Success;
+}
+
+} // namespace
 
 bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out)
 {
     if (window == nullptr || !GDK_IS_X11_WINDOW(window))
         return false;
     GdkDisplay* display = gdk_window_get_display(window);
-    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-    const Atom property = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE");
     const Atom vertical = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_VERT");
     const Atom horizontal = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
     const Atom fullscreen = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_FULLSCREEN");
     const Atom hidden = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_HIDDEN");
-
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    gdk_x11_display_error_trap_push(display);
-    const int status = XGetWindowProperty(xdisplay, GDK_WINDOW_XID(window), property, 0, 64, False, XA_ATOM,
-                                          &type, &format, &items, &after, &data);
-    const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
     // A window without the property is in none of the states (some window
     // managers delete it when the last state goes).
-    const bool found = !failed && status == Success;
-    WindowStates states;
-    if (found && data != nullptr && type == XA_ATOM && format == 32)
-    {
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        bool maxVertical = false;
-        bool maxHorizontal = false;
-        for (unsigned long i = 0; i < items; ++i)
-        {
-            maxVertical = maxVertical || atoms[i] == vertical;
-            maxHorizontal = maxHorizontal || atoms[i] == horizontal;
-            states.fullscreen = states.fullscreen || atoms[i] == fullscreen;
-            states.minimized = states.minimized || atoms[i] == hidden;
-        }
-        // GDK's rule: maximised when maximised both ways.
-        states.maximized = maxVertical && maxHorizontal;
-    }
-    if (data != nullptr)
-        XFree(data);
-    if (!found)
+    std::vector<unsigned long> atoms;
+    if (!ReadWords(window, "_NET_WM_STATE", XA_ATOM, 64, atoms))
         return false;
+    WindowStates states;
+    bool maxVertical = false;
+    bool maxHorizontal = false;
+    for (const unsigned long atom : atoms)
+    {
+        maxVertical = maxVertical || atom == vertical;
+        maxHorizontal = maxHorizontal || atom == horizontal;
+        states.fullscreen = states.fullscreen || atom == fullscreen;
+        states.minimized = states.minimized || atom == hidden;
+    }
+    // GDK's rule: maximised when maximised both ways.
+    states.maximized = maxVertical && maxHorizontal;
     out = states;
     return true;
 }
@@ -72,34 +88,18 @@ namespace
 {
 
 // The window's _NET_FRAME_EXTENTS (left, right, top, bottom), when it has
-// them.
+// them and they can be a frame's.
 bool ReadFrameExtents(GdkWindow* window, FrameBorders& out)
 {
-    GdkDisplay* display = gdk_window_get_display(window);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    gdk_x11_display_error_trap_push(display);
-    const int status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window),
-                                          gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0,
-                                          4, False, XA_CARDINAL, &type, &format, &items, &after, &data);
-    const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
-    bool found = !failed && status == Success && type == XA_CARDINAL && format == 32 && items == 4 &&
-                 data != nullptr;
-    if (found)
-    {
-        const auto* sides = reinterpret_cast<const unsigned long*>(data);
-        // Anything beyond what a frame can be is no answer.
-        constexpr unsigned long kLargest = 1024;
-        found = sides[0] <= kLargest && sides[1] <= kLargest && sides[2] <= kLargest && sides[3] <= kLargest;
-        if (found)
-            out = FrameBorders{int32_t(sides[0]), int32_t(sides[2]), int32_t(sides[1]), int32_t(sides[3])};
-    }
-    if (data != nullptr)
-        XFree(data);
-    return found;
+    std::vector<unsigned long> sides;
+    if (!ReadWords(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, sides) || sides.size() != 4)
+        return false;
+    constexpr unsigned long kLargest = 1024;
+    for (const unsigned long side : sides)
+        if (side > kLargest)
+            return false;
+    out = FrameBorders{int32_t(sides[0]), int32_t(sides[2]), int32_t(sides[1]), int32_t(sides[3])};
+    return true;
 }
 
 } // namespace
