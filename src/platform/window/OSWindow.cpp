@@ -1079,6 +1079,8 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
     mMaximized = mStateMaximized || mStateFullscreen;
     if (mMaximized)
         StopAwaitingMaximize();
+    else
+        mConfiguredFilled = false;
     // Fullscreen leaves for the state it was entered from; some window
     // managers drop the maximised state meanwhile.
     if (!wasFullscreen && mStateFullscreen)
@@ -1471,6 +1473,16 @@ void OSWindow::HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits
 {
     std::fill(std::begin(limits), std::end(limits), 0);
     mSizeLimitsRule(width, height, limits[0], limits[1], limits[2], limits[3]);
+    // GTK asks the window manager for a size within the limits whenever
+    // they or the window's size change, and draws nothing more until it
+    // answers.  Window managers on X keep a maximised window within its
+    // limits (a window of the standard skin is maximised at its page's
+    // size) and answer.  Under XWayland, sway fills a window whatever its
+    // limits (its tile, which it calls maximised; fullscreen) and, keeping
+    // it so, never answers: the window stayed unpainted at its size
+    // before.  There the limits of a filled window allow its size.
+    if (mConfiguredFilled)
+        TakeInSize(limits, mMaximizedSize.x, mMaximizedSize.y);
     if (std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
         return;
     std::copy(std::begin(limits), std::end(limits), std::begin(mLimits));
@@ -1525,6 +1537,15 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     mLastConfiguredNormal = normal;
     if (sized && states.IsFilled())
         mMaximizedSize = PointT<int32_t>(event.width, event.height);
+    // Under XWayland the limits take in the filled size (see
+    // HintSizeLimitsFor), before GTK hears of the size: its handler runs
+    // after this one.
+    mConfiguredFilled = sized && states.IsFilled() && IsXWaylandDisplay();
+    if (mConfiguredFilled && mSizeLimitsRule && !mDestroyed)
+    {
+        int32_t limits[4];
+        HintSizeLimitsFor(event.width, event.height, limits);
+    }
     if (normal)
     {
         mNormalRect = mLastConfigured;

@@ -475,6 +475,11 @@ private:
     // The last configuration, and whether it was one in the normal state.
     RectL mLastConfigured{0, 0, 0, 0};
     bool mLastConfiguredNormal = false;
+    // Under XWayland: the last configuration was one in a filled state
+    // (the window manager's word on the server), and GDK has not said
+    // since that the window left it.  The limits take in the filled size
+    // then (see HintSizeLimitsFor).
+    bool mConfiguredFilled = false;
     // The size-dependent limits and the last ones handed to GTK; after a
     // change of size they are worked out again from an idle source.
     SizeLimitsRule mSizeLimitsRule;
@@ -482,7 +487,8 @@ private:
     unsigned mLimitsSource = 0;
     void ApplySizeLimitsRule();
     // Hands the window manager the rule's limits for a client size (when
-    // they differ from the last ones); the limits.
+    // they differ from the last ones), under XWayland taking in the size
+    // the window manager fills the window at while it does; the limits.
     void HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4]);
 
     // A drag of files over the window.

@@ -21,4 +21,18 @@ bool IsWithinFrameReach(const RectL& client, const RectL& asked, const FrameBord
            std::llabs(int64_t(client.y) - asked.y) <= int64_t(borders.top) + borders.bottom + kSlack;
 }
 
+void TakeInSize(int32_t (&limits)[4], int32_t width, int32_t height)
+{
+    const int32_t size[2] = {width, height};
+    for (int side = 0; side < 2; ++side)
+    {
+        if (size[side] <= 0)
+            continue;
+        if (limits[side] > size[side])
+            limits[side] = size[side];
+        if (limits[side + 2] > 0 && limits[side + 2] < size[side])
+            limits[side + 2] = size[side];
+    }
+}
+
 } // namespace SV::Platform

@@ -47,4 +47,10 @@ bool AreFrameBordersPlausible(const FrameBorders& borders, int32_t clientWidth, 
 // purpose, most often farther away.
 bool IsWithinFrameReach(const RectL& client, const RectL& asked, const FrameBorders& borders);
 
+// Client size limits (smallest width, smallest height, largest width,
+// largest height; 0 for none on that side) made to take in a size: a
+// largest side below it grows to it, a smallest side beyond it shrinks to
+// it.  Sides of no limit stay so.
+void TakeInSize(int32_t (&limits)[4], int32_t width, int32_t height);
+
 } // namespace SV::Platform
