@@ -136,6 +136,24 @@ OSWindow::PointerResync& PointerResyncOverride()
     return *resync;
 }
 
+// The frame around a window's client area as the X server has it now.
+FrameBorders MeasureFrameBorders(GdkWindow* native)
+{
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(native, &x, &y);
+    const int32_t width = gdk_window_get_width(native);
+    const int32_t height = gdk_window_get_height(native);
+    FrameBorders borders;
+    borders.left = std::max(0, x - frame.x);
+    borders.top = std::max(0, y - frame.y);
+    borders.right = std::max(0, frame.x + frame.width - (x + width));
+    borders.bottom = std::max(0, frame.y + frame.height - (y + height));
+    return borders;
+}
+
 uint32_t ButtonsFromGdkState(guint state)
 {
     uint32_t buttons = 0;
@@ -1111,15 +1129,22 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
         AwaitRest();
 }
 
-void OSWindow::RestoreAtRest()
+WindowStates OSWindow::StatesOnTheServer() const
 {
-    // The configurations have stopped: the window manager's word of the
-    // state and the frame as they are now.
+    // GDK's record where the server's word cannot be read.
     WindowStates states;
     states.minimized = mMinimized;
     states.maximized = mStateMaximized;
     states.fullscreen = mStateFullscreen;
     ReadWindowManagerStates(gtk_widget_get_window(mWindow), states);
+    return states;
+}
+
+void OSWindow::RestoreAtRest()
+{
+    // The configurations have stopped: the window manager's word of the
+    // state and the frame as they are now.
+    const WindowStates states = StatesOnTheServer();
     if (!states.IsNormal() || mMinimized || mMaximized || !ReadFrameBorders(false))
         return;
     const RectL& client = mLastConfigured;
@@ -1199,18 +1224,9 @@ bool OSWindow::ReadFrameBorders(bool checkState)
     if (checkState && (gdk_window_get_state(native) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED |
                                                        GDK_WINDOW_STATE_FULLSCREEN)) != 0)
         return false;
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(native, &frame);
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(native, &x, &y);
+    const FrameBorders borders = MeasureFrameBorders(native);
     const int32_t width = gdk_window_get_width(native);
     const int32_t height = gdk_window_get_height(native);
-    FrameBorders borders;
-    borders.left = std::max(0, x - frame.x);
-    borders.top = std::max(0, y - frame.y);
-    borders.right = std::max(0, frame.x + frame.width - (x + width));
-    borders.bottom = std::max(0, frame.y + frame.height - (y + height));
     // A frame read while the window manager changes it may still have the
     // size of the state before: borders that reach beyond the client area
     // are no frame's.
@@ -1269,19 +1285,8 @@ void OSWindow::PlaceNow(const RectL& rect)
     // The frame's corner goes where the borders put it (the window manager
     // keeps a north-west gravity's corner where it is asked to be); borders
     // not yet read are the frame's offset now.
-    int32_t left = mBorders.left;
-    int32_t top = mBorders.top;
-    if (!mFrameKnown)
-    {
-        GdkRectangle frame{};
-        gdk_window_get_frame_extents(native, &frame);
-        gint x = 0;
-        gint y = 0;
-        gdk_window_get_origin(native, &x, &y);
-        left = std::max(0, x - frame.x);
-        top = std::max(0, y - frame.y);
-    }
-    gdk_window_move_resize(native, rect.x - left, rect.y - top, rect.width, rect.height);
+    const FrameBorders borders = mFrameKnown ? mBorders : MeasureFrameBorders(native);
+    gdk_window_move_resize(native, rect.x - borders.left, rect.y - borders.top, rect.width, rect.height);
     NoteAskedClientRect(rect);
 }
 
@@ -1337,8 +1342,9 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
     // The window manager's own word of the frame it will draw, where it
     // gives it before the window shows, beats the last run's (it may have
     // been another window manager's).
+    const bool framed = IsWindowManagerRunning(gtk_widget_get_window(mWindow));
     FrameBorders asked;
-    if (!mFrameKnown && !gtk_widget_get_mapped(mWindow) && IsWindowManagerRunning(gtk_widget_get_window(mWindow)))
+    if (!mFrameKnown && !gtk_widget_get_mapped(mWindow) && framed)
     {
         gtk_widget_realize(mWindow);
         if (AskFrameBorders(gtk_widget_get_window(mWindow), asked, kFrameAnswerMs))
@@ -1349,7 +1355,7 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
     // Where no window manager runs, no frame will go around the window: the
     // client area goes where the borders expected of it put it (those of the
     // last run's frame keep it where it was then).
-    mPlacedBorders = IsWindowManagerRunning(gtk_widget_get_window(mWindow)) ? borders : FrameBorders();
+    mPlacedBorders = framed ? borders : FrameBorders();
     SetClientRect(rect.x, rect.y, rect.width, rect.height);
     // Before the window manager has framed the window, the client area
     // stands where the frame goes (the window manager puts the frame's
@@ -1469,7 +1475,7 @@ void OSWindow::SetClientSizeLimitsRule(SizeLimitsRule rule)
     ApplySizeLimitsRule();
 }
 
-void OSWindow::HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4])
+bool OSWindow::HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4])
 {
     std::fill(std::begin(limits), std::end(limits), 0);
     mSizeLimitsRule(width, height, limits[0], limits[1], limits[2], limits[3]);
@@ -1484,9 +1490,10 @@ void OSWindow::HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits
     if (mConfiguredFilled)
         TakeInSize(limits, mMaximizedSize.x, mMaximizedSize.y);
     if (std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
-        return;
+        return false;
     std::copy(std::begin(limits), std::end(limits), std::begin(mLimits));
     SetClientSizeLimits(limits[0], limits[1], limits[2], limits[3]);
+    return true;
 }
 
 void OSWindow::ApplySizeLimitsRule()
@@ -1495,10 +1502,8 @@ void OSWindow::ApplySizeLimitsRule()
         return;
     const int32_t width = mClientWidth.load();
     const int32_t height = mClientHeight.load();
-    int32_t before[4];
-    std::copy(std::begin(mLimits), std::end(mLimits), std::begin(before));
     int32_t limits[4];
-    HintSizeLimitsFor(width, height, limits);
+    const bool changed = HintSizeLimitsFor(width, height, limits);
     // A window manager keeps a window at a size the new limits no longer
     // allow (the rule's maximum shrank with the other side's growth): the
     // window asks for the size they allow.  One sized beyond limits that
@@ -1506,7 +1511,7 @@ void OSWindow::ApplySizeLimitsRule()
     // manager) keeps its size.  A maximised window is the window manager's
     // to fit, and so is a window it is restoring (its first normal frame
     // may still have the maximised size).
-    if (std::equal(std::begin(limits), std::end(limits), std::begin(before)))
+    if (!changed)
         return;
     const int32_t maxWidth = limits[2] > 0 ? std::max(limits[2], limits[0]) : width;
     const int32_t maxHeight = limits[3] > 0 ? std::max(limits[3], limits[1]) : height;
@@ -1526,11 +1531,7 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
 {
     // The window manager's word of the state as the server has it now: a
     // configuration may come before GDK hears of the state it was made for.
-    WindowStates states;
-    states.minimized = mMinimized;
-    states.maximized = mStateMaximized;
-    states.fullscreen = mStateFullscreen;
-    ReadWindowManagerStates(gtk_widget_get_window(mWindow), states);
+    const WindowStates states = StatesOnTheServer();
     const bool sized = event.width > 0 && event.height > 0;
     const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && ReadFrameBorders(false);
     mLastConfigured = RectL(event.x, event.y, event.width, event.height);

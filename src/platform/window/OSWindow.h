@@ -359,6 +359,9 @@ private:
     // way: done once they have stopped for kRestMs.
     void AwaitRest();
     void RestoreAtRest();
+    // The window manager's states as the X server has them now (GDK's
+    // record where they cannot be read).
+    WindowStates StatesOnTheServer() const;
     // The client area has the size the window had when last maximised.
     bool IsFilledSize(const RectL& client) const;
     static constexpr unsigned kRestMs = 100;
@@ -488,8 +491,9 @@ private:
     void ApplySizeLimitsRule();
     // Hands the window manager the rule's limits for a client size (when
     // they differ from the last ones), under XWayland taking in the size
-    // the window manager fills the window at while it does; the limits.
-    void HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4]);
+    // the window manager fills the window at while it does; the limits,
+    // and whether they changed.
+    bool HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits)[4]);
 
     // A drag of files over the window.
     _GdkDragContext* mDrag = nullptr;
