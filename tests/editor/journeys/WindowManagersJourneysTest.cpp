@@ -332,6 +332,11 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
         ASSERT_TRUE(manager.Started());
         EditorRun run(home);
         ASSERT_TRUE(run.Shown());
+        // Placed by its frame once the window manager framed it (later,
+        // where it did not name the frame in time); moved by the user after.
+        EXPECT_TRUE(Holds([&] { return Within(FrameOnScreen(run.client), WorkArea()); },
+                          "the frame within the work area " + Text(WorkArea()),
+                          [&] { return "the frame at " + Text(FrameOnScreen(run.client)); }));
         AskMoveResize(run.client, std::pair{200, 125}, 1200, 850);
         EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1200; }, "the window 1200 wide",
                           [&] { return Text(ClientOnScreen(run.client)); }));
