@@ -1171,8 +1171,21 @@ unsigned long ClientOf(pid_t pid)
 
 bool WindowManager::Running()
 {
+    // The root's word outlives the window manager that wrote it: its check
+    // window must still be there and name itself.  One that starts writes
+    // it before it manages anything, so the root must also be redirected
+    // to someone (a window shown sooner would go unframed until the window
+    // manager adopts it).
+    const IgnoreXErrors ignore;
+    const ::Window root = DefaultRootWindow(XDisplay());
     unsigned long check = 0;
-    return WindowPropertyWord(DefaultRootWindow(XDisplay()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check);
+    unsigned long itself = 0;
+    if (!WindowPropertyWord(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check) ||
+        !WindowPropertyWord(check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, itself) || itself != check)
+        return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(XDisplay(), root, &attributes) != 0 &&
+           (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 ::testing::AssertionResult WindowManager::Started() const

@@ -292,8 +292,8 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // The window manager has taken the screen (it names itself on the root
-    // window).
+    // A window manager has taken the screen: it names itself on the root
+    // window, and windows shown are redirected to it.
     static bool Running();
     // It started and took the screen within the wait limit.
     ::testing::AssertionResult Started() const;
