@@ -308,6 +308,18 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
         EditorRun run(home);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being minimised";
+        // Rolled up into its title bar, and ended so.
+        AskState(run.client, 1, "_NET_WM_STATE_SHADED");
+        EXPECT_TRUE(Holds([&] { return HasState(run.client, "_NET_WM_STATE_SHADED"); }, "the window shaded",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        ASSERT_TRUE(run.Ended());
+    }
+    // Comes back whole, where it was.
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being shaded";
+        EXPECT_FALSE(HasState(run.client, "_NET_WM_STATE_SHADED"));
         ASSERT_TRUE(run.Ended());
     }
 }
