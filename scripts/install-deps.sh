@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   librsvg2-bin
   ccache lld
-  openbox i3-wm xsettingsd xfwm4 metacity icewm dbus-daemon
+  openbox i3-wm xsettingsd xfwm4 metacity icewm fluxbox dbus-daemon
   sway xwayland grim libwayland-dev libnss-wrapper
 )
 

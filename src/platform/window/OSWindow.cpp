@@ -1077,6 +1077,8 @@ void OSWindow::NoteAskedClientRect(const RectL& rect)
 {
     mRequestedOrigin = PointT<int32_t>(rect.x, rect.y);
     mOrigin = mRequestedOrigin;
+    // What the window asks for now beats a configuration not yet at rest.
+    mLastConfiguredNormal = false;
     mOriginKnown = gtk_widget_get_mapped(mWindow);
     // The client size answers at once, as on Windows; the back buffer and
     // the render target follow when GTK allocates the size.
@@ -1088,6 +1090,10 @@ void OSWindow::NoteAskedClientRect(const RectL& rect)
 
 void OSWindow::HandleWindowState(const GdkEventWindowState& event)
 {
+    // A configuration in the normal state, not undone by one in another
+    // state since, is the normal rectangle the window leaves.
+    if (IsNormalConfigurationPending() && !mLastConfiguredFillsOneWay)
+        mNormalRect = mLastConfigured;
     const bool wasMaximized = mMaximized;
     const bool wasFullscreen = mStateFullscreen;
     const bool wasStateMaximized = mStateMaximized;
@@ -1095,6 +1101,8 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
     mStateMaximized = (event.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     mStateFullscreen = (event.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     mMaximized = mStateMaximized || mStateFullscreen;
+    if (mMaximized || mMinimized)
+        mLastConfiguredNormal = false;
     if (mMaximized)
         StopAwaitingMaximize();
     else
@@ -1148,6 +1156,8 @@ void OSWindow::RestoreAtRest()
     if (!states.IsNormal() || mMinimized || mMaximized || !ReadFrameBorders(false))
         return;
     const RectL& client = mLastConfigured;
+    if (mLastConfiguredNormal)
+        mNormalRect = client;
     if (mPlacementAwaitsRestore)
         PlaceOnFirstRestore(client);
     FinishRestore(client);
@@ -1160,11 +1170,12 @@ void OSWindow::AwaitRest()
     // may change the decorations and the size in several steps, and the
     // frame read in between may be half of each: what the restore asks
     // for waits until the configurations have stopped for a moment.
-    if (!mPlacementAwaitsRestore && !mRestorePending)
+    if (!mPlacementAwaitsRestore && !mRestorePending && !mLastConfiguredNormal)
         return;
     if (mRestSource != 0)
         g_source_remove(mRestSource);
-    mRestSource = g_timeout_add(kRestMs, OSWindowCallbacks::RestoreAtRest, this);
+    const bool step = mLastConfiguredNormal && mLastConfiguredFillsOneWay;
+    mRestSource = g_timeout_add(step ? kStepRestMs : kRestMs, OSWindowCallbacks::RestoreAtRest, this);
 }
 
 void OSWindow::StopAwaitingMaximize()
@@ -1214,7 +1225,22 @@ bool OSWindow::IsFilledSize(const RectL& client) const
     return PointT<int32_t>(client.width, client.height) == mMaximizedSize;
 }
 
+bool OSWindow::IsNormalConfigurationPending() const
+{
+    return mLastConfiguredNormal && mRestSource != 0 && !mMaximized && !mMinimized;
+}
+
 bool OSWindow::ReadFrameBorders(bool checkState)
+{
+    FrameBorders borders;
+    if (!MeasurePlausibleBorders(checkState, borders))
+        return false;
+    mBorders = borders;
+    mFrameKnown = true;
+    return true;
+}
+
+bool OSWindow::MeasurePlausibleBorders(bool checkState, FrameBorders& out) const
 {
     GdkWindow* native = mWindow != nullptr ? gtk_widget_get_window(mWindow) : nullptr;
     if (native == nullptr || !gdk_window_is_viewable(native))
@@ -1232,8 +1258,7 @@ bool OSWindow::ReadFrameBorders(bool checkState)
     // are no frame's.
     if (!AreFrameBordersPlausible(borders, width, height))
         return false;
-    mBorders = borders;
-    mFrameKnown = true;
+    out = borders;
     return true;
 }
 
@@ -1368,14 +1393,17 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
 OSWindowPlacement OSWindow::GetPlacement() const
 {
     OSWindowPlacement placement;
-    placement.normalClientRect = mNormalRect;
+    // A configuration still short of its rest counts as it stands: the
+    // window may go before it rests.
+    const RectL normal = IsNormalConfigurationPending() ? mLastConfigured : mNormalRect;
+    placement.normalClientRect = normal;
     // A window not yet seen in its normal frame (shown maximised and never
     // restored) keeps the frame it was placed by.
     placement.normalFrameRect = mFramePlacer
                                     ? mPlacedFrame
-                                    : RectL(mNormalRect.x - mBorders.left, mNormalRect.y - mBorders.top,
-                                            mNormalRect.width + mBorders.left + mBorders.right,
-                                            mNormalRect.height + mBorders.top + mBorders.bottom);
+                                    : RectL(normal.x - mBorders.left, normal.y - mBorders.top,
+                                            normal.width + mBorders.left + mBorders.right,
+                                            normal.height + mBorders.top + mBorders.bottom);
     placement.minimized = mMinimized;
     placement.maximized = mStateMaximized || (mStateFullscreen && mMaximizedUnderFullscreen);
     placement.fullscreen = mStateFullscreen;
@@ -1533,9 +1561,14 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     // configuration may come before GDK hears of the state it was made for.
     const WindowStates states = StatesOnTheServer();
     const bool sized = event.width > 0 && event.height > 0;
-    const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && ReadFrameBorders(false);
+    FrameBorders borders;
+    const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && MeasurePlausibleBorders(false, borders);
     mLastConfigured = RectL(event.x, event.y, event.width, event.height);
     mLastConfiguredNormal = normal;
+    mLastConfiguredFillsOneWay = false;
+    if (normal)
+        if (LFrameworkApp* app = GetFrameworkApp())
+            mLastConfiguredFillsOneWay = FillsWorkAreaOneWay(mLastConfigured, borders, app->GetWorkArea());
     if (sized && states.IsFilled())
         mMaximizedSize = PointT<int32_t>(event.width, event.height);
     // Under XWayland the limits take in the filled size (see
@@ -1547,13 +1580,10 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
         int32_t limits[4];
         HintSizeLimitsFor(event.width, event.height, limits);
     }
-    if (normal)
-    {
-        mNormalRect = mLastConfigured;
-        // What it asks of a restore waits for GDK's word of the state.
-        if (!mMaximized && !mMinimized)
-            AwaitRest();
-    }
+    // Taken as the normal rectangle once the configurations have stopped;
+    // what it asks of a restore waits for GDK's word of the state too.
+    if (normal && !mMaximized && !mMinimized)
+        AwaitRest();
     const PointT<int32_t> origin(event.x, event.y);
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;

@@ -338,6 +338,8 @@ private:
     // it did.  checkState: GDK's record of the state decides whether the
     // window is in that state; the caller knows otherwise.
     bool ReadFrameBorders(bool checkState = true);
+    // The same, without keeping them.
+    bool MeasurePlausibleBorders(bool checkState, FrameBorders& out) const;
     // The placement PlaceByFrame left for the frame, with the frame known
     // when the window is first shown.
     void FinishFramePlacement();
@@ -355,10 +357,16 @@ private:
     // before, once it is back in its normal frame at a size of its own (the
     // client size of that configuration).
     void FinishRestore(const RectL& client);
-    // What the configurations in the normal state ask of a restore under
-    // way: done once they have stopped for kRestMs.
+    // What the configurations in the normal state mean (the normal
+    // rectangle, the frame) and what they ask of a restore under way: done
+    // once they have stopped for kRestMs.  Some window managers maximise a
+    // window in steps and configure it for the first before they name any
+    // state (fluxbox): such a step is undone by the state that follows.
     void AwaitRest();
     void RestoreAtRest();
+    // The last configuration was one in the normal state, not yet taken as
+    // the normal rectangle.
+    bool IsNormalConfigurationPending() const;
     // The window manager's states as the X server has them now (GDK's
     // record where they cannot be read).
     WindowStates StatesOnTheServer() const;
@@ -475,9 +483,17 @@ private:
     unsigned mStateTimeout = 0;
     void StopAwaitingMaximize();
     void MaximizeRefused();
-    // The last configuration, and whether it was one in the normal state.
+    // The last configuration, and whether it was one in the normal state
+    // (until the configurations come to rest or a state other than the
+    // normal one comes).
     RectL mLastConfigured{0, 0, 0, 0};
     bool mLastConfiguredNormal = false;
+    // The last configuration's frame reached across the work area one way:
+    // it may be a step into the maximised state, and is taken as the normal
+    // rectangle only after a longer rest (kStepRestMs), never by the state
+    // change that follows it.
+    bool mLastConfiguredFillsOneWay = false;
+    static constexpr unsigned kStepRestMs = 1000;
     // Under XWayland: the last configuration was one in a filled state
     // (the window manager's word on the server), and GDK has not said
     // since that the window left it.  The limits take in the filled size

@@ -54,6 +54,7 @@ bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out)
     const Atom horizontal = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
     const Atom fullscreen = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_FULLSCREEN");
     const Atom hidden = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_HIDDEN");
+    const Atom shaded = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_SHADED");
     // A window without the property is in none of the states (some window
     // managers delete it when the last state goes).
     std::vector<unsigned long> atoms;
@@ -68,9 +69,11 @@ bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out)
         maxHorizontal = maxHorizontal || atom == horizontal;
         states.fullscreen = states.fullscreen || atom == fullscreen;
         states.minimized = states.minimized || atom == hidden;
+        states.shaded = states.shaded || atom == shaded;
     }
     // GDK's rule: maximised when maximised both ways.
     states.maximized = maxVertical && maxHorizontal;
+    states.maximizedOneWay = maxVertical != maxHorizontal;
     out = states;
     return true;
 }

@@ -21,6 +21,20 @@ bool IsWithinFrameReach(const RectL& client, const RectL& asked, const FrameBord
            std::llabs(int64_t(client.y) - asked.y) <= int64_t(borders.top) + borders.bottom + kSlack;
 }
 
+bool FillsWorkAreaOneWay(const RectL& client, const FrameBorders& borders, const RectL& work)
+{
+    constexpr int64_t kSlack = 4;
+    if (work.width <= 0 || work.height <= 0)
+        return false;
+    const int64_t left = int64_t(client.x) - borders.left;
+    const int64_t top = int64_t(client.y) - borders.top;
+    const int64_t right = int64_t(client.x) + client.width + borders.right;
+    const int64_t bottom = int64_t(client.y) + client.height + borders.bottom;
+    const bool across = left <= work.x + kSlack && right >= int64_t(work.x) + work.width - kSlack;
+    const bool down = top <= work.y + kSlack && bottom >= int64_t(work.y) + work.height - kSlack;
+    return across != down;
+}
+
 void TakeInSize(int32_t (&limits)[4], int32_t width, int32_t height)
 {
     const int32_t size[2] = {width, height};

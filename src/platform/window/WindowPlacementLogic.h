@@ -26,9 +26,16 @@ struct WindowStates
     bool minimized = false;
     bool maximized = false;
     bool fullscreen = false;
+    // Maximised in one direction only: a state of its own under some window
+    // managers, a step on the way into or out of the maximised state under
+    // others (fluxbox).
+    bool maximizedOneWay = false;
+    // Rolled up into its title bar: the frame has other borders then.
+    bool shaded = false;
 
-    // The client area shows at the window's own (normal) size.
-    bool IsNormal() const noexcept { return !minimized && !maximized && !fullscreen; }
+    // The client area shows at the window's own (normal) size, in its
+    // normal frame.
+    bool IsNormal() const noexcept { return !minimized && !maximized && !fullscreen && !maximizedOneWay && !shaded; }
     // The window manager gives it the work area or the screen.
     bool IsFilled() const noexcept { return maximized || fullscreen; }
 };
@@ -46,6 +53,12 @@ bool AreFrameBordersPlausible(const FrameBorders& borders, int32_t clientWidth, 
 // dragged the window out of the maximised state put it where it is on
 // purpose, most often farther away.
 bool IsWithinFrameReach(const RectL& client, const RectL& asked, const FrameBorders& borders);
+
+// Whether the frame around a client area reaches across the whole work
+// area in one direction, as that of a window maximised that way does (a
+// few pixels either way: the frame may still have the borders of another
+// state).
+bool FillsWorkAreaOneWay(const RectL& client, const FrameBorders& borders, const RectL& work);
 
 // Client size limits (smallest width, smallest height, largest width,
 // largest height; 0 for none on that side) made to take in a size: a

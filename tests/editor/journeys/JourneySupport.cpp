@@ -1035,6 +1035,8 @@ const char* WindowManager::Name(Kind kind)
         return "metacity";
     case Kind::kIcewm:
         return "icewm";
+    case Kind::kFluxbox:
+        return "fluxbox";
     }
     return "?";
 }
@@ -1069,6 +1071,9 @@ WindowManager::WindowManager(const TempHome& home, Kind managerKind) : kind(mana
         break;
     case Kind::kIcewm:
         arguments = {"icewm"};
+        break;
+    case Kind::kFluxbox:
+        arguments = {"fluxbox"};
         break;
     }
     // xfwm4 reads its settings from their daemon, which the session bus

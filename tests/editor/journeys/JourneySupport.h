@@ -285,6 +285,7 @@ public:
         kXfwm4,
         kMetacity,
         kIcewm,
+        kFluxbox,
     };
     static const char* Name(Kind kind);
     explicit WindowManager(const TempHome& home, Kind kind = Kind::kOpenbox);

@@ -13,6 +13,9 @@
 // by the requests a pager or the window manager's own keys send (EWMH).
 #include "JourneySupport.h"
 
+#include "editor/app/MainWindow.h"
+#include "editor/app/Profile.h"
+
 #include <signal.h>
 
 #include <optional>
@@ -329,6 +332,65 @@ INSTANTIATE_TEST_SUITE_P(Journey, UnderEachWindowManager,
                                            WindowManager::Kind::kMetacity, WindowManager::Kind::kIcewm),
                          [](const ::testing::TestParamInfo<WindowManager::Kind>& info)
                          { return std::string(WindowManager::Name(info.param)); });
+
+// fluxbox maximises and restores a window in steps, one direction at a
+// time, and may configure the window for the first step before it names
+// any state; it rolls a shaded window up with other borders.  Neither a
+// step nor the rolled-up frame is the normal place: maximised and restored
+// in the same run, the window gets its size back; ended shaded, it comes
+// back whole where it was; ended maximised, it keeps its normal frame.
+TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindowsPlace)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home, WindowManager::Kind::kFluxbox);
+    ASSERT_TRUE(manager.Started());
+    Rect placed;
+    Rect placedFrame;
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(Holds([&] { return Within(FrameOnScreen(run.client), WorkArea()); },
+                          "the frame within the work area " + Text(WorkArea()),
+                          [&] { return "the frame at " + Text(FrameOnScreen(run.client)); }));
+        AskMoveResize(run.client, std::pair{300, 200}, 1000, 640);
+        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1000; }, "the window 1000 wide",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        placed = ClientOnScreen(run.client);
+        placedFrame = FrameOnScreen(run.client);
+        for (int round = 1; round <= 2; ++round)
+        {
+            SCOPED_TRACE("maximised and restored, round " + std::to_string(round));
+            AskMaximised(run.client, true);
+            EXPECT_TRUE(ShowsMaximised(run.client, true));
+            AskMaximised(run.client, false);
+            EXPECT_TRUE(ClientStandsAt(run.client, placed));
+        }
+        AskState(run.client, 1, "_NET_WM_STATE_SHADED");
+        EXPECT_TRUE(Holds([&] { return HasState(run.client, "_NET_WM_STATE_SHADED"); }, "the window shaded",
+                          [&] { return Text(ClientOnScreen(run.client)); }));
+        ASSERT_TRUE(run.Ended());
+    }
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being shaded";
+        AskMaximised(run.client, true);
+        EXPECT_TRUE(ShowsMaximised(run.client, true));
+        ASSERT_TRUE(run.Ended());
+    }
+    LProfile profile((home.SettingsFolder() / "Profile.ini").string());
+    const auto saved = LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName(), RectL(0, 0, 2560, 1600));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(saved->IsMaximized());
+    const RectL frame = saved->GetNormalRect();
+    EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}))
+        << "the normal frame kept while maximised";
+    EditorRun run(home);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ShowsMaximised(run.client, true)) << "the next start opens maximised";
+    ASSERT_TRUE(run.Ended());
+}
 
 // A window left under a window manager that framed it, then started where
 // none frames it (the window manager gone, or one that draws no frame): it

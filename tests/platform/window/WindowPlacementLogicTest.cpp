@@ -66,4 +66,31 @@ TEST(WindowPlacementLogicTest, ARestoredWindowWithinAFramesReachWasMisplacedOneF
     EXPECT_FALSE(IsWithinFrameReach(RectL(INT32_MIN, INT32_MIN, 1, 1), RectL(INT32_MAX, INT32_MAX, 1, 1), openbox));
 }
 
+// fluxbox's steps into and out of the maximised state: the frame across
+// the work area one way only, with the normal borders or those of the
+// filled frame.
+TEST(WindowPlacementLogicTest, AFrameAcrossTheWorkAreaOneWayOnlyMayBeAStepOfAMaximise)
+{
+    const FrameBorders fluxbox{1, 20, 1, 4};
+    const RectL work(0, 0, 2560, 1580);
+    const struct
+    {
+        const char* name;
+        RectL client;
+        FrameBorders borders;
+        bool oneWay;
+    } cases[] = {
+        {"a window of its own size", RectL(301, 220, 1000, 640), fluxbox, false},
+        {"maximised down first", RectL(301, 20, 1000, 1556), fluxbox, true},
+        {"down, with the filled frame's borders", RectL(300, 19, 1000, 1556), FrameBorders{0, 19, 0, 3}, true},
+        {"across on the way back", RectL(1, 220, 2558, 640), fluxbox, true},
+        {"filled both ways", RectL(1, 20, 2558, 1556), fluxbox, false},
+        {"down, but 5 px short of the top", RectL(301, 25, 1000, 1551), fluxbox, false},
+        {"down and beyond the work area's bottom", RectL(301, 20, 1000, 1576), fluxbox, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.oneWay, FillsWorkAreaOneWay(c.client, c.borders, work)) << c.name;
+    EXPECT_FALSE(FillsWorkAreaOneWay(RectL(0, 0, 100, 100), fluxbox, RectL(0, 0, 0, 0))) << "no work area";
+}
+
 } // namespace SV_TEST_LOCAL
