@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -1565,10 +1566,15 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && MeasurePlausibleBorders(false, borders);
     mLastConfigured = RectL(event.x, event.y, event.width, event.height);
     mLastConfiguredNormal = normal;
-    mLastConfiguredFillsOneWay = false;
-    if (normal)
-        if (LFrameworkApp* app = GetFrameworkApp())
-            mLastConfiguredFillsOneWay = FillsWorkAreaOneWay(mLastConfigured, borders, app->GetWorkArea());
+    const PointT<int32_t> origin(event.x, event.y);
+    const bool moved = !mOriginKnown || !(origin == mOrigin);
+    // The work area (a round trip to the X server), read once for what
+    // needs it below.
+    LFrameworkApp* app = GetFrameworkApp();
+    std::optional<RectL> work;
+    if (app != nullptr && (normal || (moved && mRootWindow)))
+        work = app->GetWorkArea();
+    mLastConfiguredFillsOneWay = normal && work && FillsWorkAreaOneWay(mLastConfigured, borders, *work);
     if (sized && states.IsFilled())
         mMaximizedSize = PointT<int32_t>(event.width, event.height);
     // Under XWayland the limits take in the filled size (see
@@ -1584,8 +1590,6 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     // what it asks of a restore waits for GDK's word of the state too.
     if (normal && !mMaximized && !mMinimized)
         AwaitRest();
-    const PointT<int32_t> origin(event.x, event.y);
-    const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;
     mOriginKnown = true;
     if (!moved || !mRootWindow)
@@ -1597,12 +1601,9 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
         mRootWindow->SetRelayoutPending(true);
         mOutside = false;
     }
-    if (LFrameworkApp* app = GetFrameworkApp())
-    {
-        const RectL work = app->GetWorkArea();
-        mOutside = event.x < work.x || event.y < work.y || event.x + event.width > work.x + work.width ||
-                   event.y + event.height > work.y + work.height;
-    }
+    if (work)
+        mOutside = event.x < work->x || event.y < work->y || event.x + event.width > work->x + work->width ||
+                   event.y + event.height > work->y + work->height;
 }
 
 bool OSWindow::Show(int32_t showCommand)
@@ -2270,5 +2271,3 @@ void OSWindow::EndDrag()
 }
 
 } // namespace SV::Platform
-
-

@@ -235,6 +235,29 @@ struct EditorRun
                  [&] { return Text(ClientOnScreen(client)); });
 }
 
+// The frame stands within the work area (the window placed by it, once the
+// window manager framed it).
+::testing::AssertionResult FramedWithinTheWorkArea(::Window client)
+{
+    const Rect work = WorkArea();
+    return Holds([&] { return Within(FrameOnScreen(client), work); }, "the frame within the work area " + Text(work),
+                 [&] { return "the frame at " + Text(FrameOnScreen(client)); });
+}
+
+::testing::AssertionResult StandsWide(::Window client, int width)
+{
+    return Holds([&] { return ClientOnScreen(client).width == width; },
+                 "the window " + std::to_string(width) + " wide", [&] { return Text(ClientOnScreen(client)); });
+}
+
+// A state added through the window manager, as a pager asks for it.
+::testing::AssertionResult TakesState(::Window client, const char* state)
+{
+    AskState(client, 1, state);
+    return Holds([&] { return HasState(client, state); }, std::string("the window in ") + state,
+                 [&] { return Text(ClientOnScreen(client)); });
+}
+
 class UnderEachWindowManager : public ::testing::TestWithParam<WindowManager::Kind>
 {
 };
@@ -245,20 +268,16 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     TempHome home;
     WindowManager manager(home, GetParam());
     ASSERT_TRUE(manager.Started());
-    const Rect work = WorkArea();
 
     // A first start: the window and its frame within the work area.
     Rect placed;
     {
         EditorRun run(home);
         ASSERT_TRUE(run.Shown());
-        EXPECT_TRUE(Holds([&] { return Within(FrameOnScreen(run.client), work); },
-                          "the frame within the work area " + Text(work),
-                          [&] { return "the frame at " + Text(FrameOnScreen(run.client)); }));
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         // Moved and sized as the user does it.
         AskMoveResize(run.client, std::pair{300, 200}, 1000, 640);
-        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1000; }, "the window 1000 wide",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(StandsWide(run.client, 1000));
         placed = ClientOnScreen(run.client);
         ASSERT_TRUE(run.Ended());
     }
@@ -269,8 +288,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the second start";
         AskMoveResize(run.client, std::nullopt, 1100, 700);
-        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1100; }, "the window 1100 wide",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(StandsWide(run.client, 1100));
         placed = ClientOnScreen(run.client);
         EXPECT_EQ(700, placed.height) << "the size asked through the window manager";
         AskMaximised(run.client, true);
@@ -290,9 +308,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
         AskMaximised(run.client, false);
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "restored in the same run";
         // Fullscreen, and ended so.
-        AskState(run.client, 1, "_NET_WM_STATE_FULLSCREEN");
-        EXPECT_TRUE(Holds([&] { return HasState(run.client, "_NET_WM_STATE_FULLSCREEN"); }, "the window fullscreen",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(TakesState(run.client, "_NET_WM_STATE_FULLSCREEN"));
         ASSERT_TRUE(run.Ended());
     }
     // Comes back as it was before fullscreen; minimised and ended so.
@@ -312,9 +328,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being minimised";
         // Rolled up into its title bar, and ended so.
-        AskState(run.client, 1, "_NET_WM_STATE_SHADED");
-        EXPECT_TRUE(Holds([&] { return HasState(run.client, "_NET_WM_STATE_SHADED"); }, "the window shaded",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(TakesState(run.client, "_NET_WM_STATE_SHADED"));
         ASSERT_TRUE(run.Ended());
     }
     // Comes back whole, where it was.
@@ -350,12 +364,9 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
     {
         EditorRun run(home);
         ASSERT_TRUE(run.Shown());
-        EXPECT_TRUE(Holds([&] { return Within(FrameOnScreen(run.client), WorkArea()); },
-                          "the frame within the work area " + Text(WorkArea()),
-                          [&] { return "the frame at " + Text(FrameOnScreen(run.client)); }));
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         AskMoveResize(run.client, std::pair{300, 200}, 1000, 640);
-        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1000; }, "the window 1000 wide",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(StandsWide(run.client, 1000));
         placed = ClientOnScreen(run.client);
         placedFrame = FrameOnScreen(run.client);
         for (int round = 1; round <= 2; ++round)
@@ -366,9 +377,7 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
             AskMaximised(run.client, false);
             EXPECT_TRUE(ClientStandsAt(run.client, placed));
         }
-        AskState(run.client, 1, "_NET_WM_STATE_SHADED");
-        EXPECT_TRUE(Holds([&] { return HasState(run.client, "_NET_WM_STATE_SHADED"); }, "the window shaded",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(TakesState(run.client, "_NET_WM_STATE_SHADED"));
         ASSERT_TRUE(run.Ended());
     }
     {
@@ -408,12 +417,9 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
         ASSERT_TRUE(run.Shown());
         // Placed by its frame once the window manager framed it (later,
         // where it did not name the frame in time); moved by the user after.
-        EXPECT_TRUE(Holds([&] { return Within(FrameOnScreen(run.client), WorkArea()); },
-                          "the frame within the work area " + Text(WorkArea()),
-                          [&] { return "the frame at " + Text(FrameOnScreen(run.client)); }));
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         AskMoveResize(run.client, std::pair{200, 125}, 1200, 850);
-        EXPECT_TRUE(Holds([&] { return ClientOnScreen(run.client).width == 1200; }, "the window 1200 wide",
-                          [&] { return Text(ClientOnScreen(run.client)); }));
+        EXPECT_TRUE(StandsWide(run.client, 1200));
         placed = ClientOnScreen(run.client);
         ASSERT_TRUE(run.Ended());
     }
