@@ -137,24 +137,6 @@ OSWindow::PointerResync& PointerResyncOverride()
     return *resync;
 }
 
-// The frame around a window's client area as the X server has it now.
-FrameBorders MeasureFrameBorders(GdkWindow* native)
-{
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(native, &frame);
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(native, &x, &y);
-    const int32_t width = gdk_window_get_width(native);
-    const int32_t height = gdk_window_get_height(native);
-    FrameBorders borders;
-    borders.left = std::max(0, x - frame.x);
-    borders.top = std::max(0, y - frame.y);
-    borders.right = std::max(0, frame.x + frame.width - (x + width));
-    borders.bottom = std::max(0, frame.y + frame.height - (y + height));
-    return borders;
-}
-
 uint32_t ButtonsFromGdkState(guint state)
 {
     uint32_t buttons = 0;

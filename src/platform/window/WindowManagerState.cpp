@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace SV::Platform
@@ -106,6 +107,49 @@ bool ReadFrameExtents(GdkWindow* window, FrameBorders& out)
 }
 
 } // namespace
+
+FrameBorders MeasureFrameBorders(_GdkWindow* window)
+{
+    FrameBorders borders;
+    if (window == nullptr)
+        return borders;
+    const bool x11 = GDK_IS_X11_WINDOW(window);
+    if (x11 && gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                                   gdk_atom_intern_static_string("_NET_FRAME_EXTENTS")) &&
+        ReadFrameExtents(window, borders))
+        return borders;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(window, &frame);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    int32_t width = gdk_window_get_width(window);
+    int32_t height = gdk_window_get_height(window);
+    if (x11)
+    {
+        GdkDisplay* display = gdk_window_get_display(window);
+        ::Window root = 0;
+        int clientX = 0;
+        int clientY = 0;
+        unsigned clientWidth = 0;
+        unsigned clientHeight = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        gdk_x11_display_error_trap_push(display);
+        const Status got = XGetGeometry(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &root, &clientX,
+                                        &clientY, &clientWidth, &clientHeight, &border, &depth);
+        if (gdk_x11_display_error_trap_pop(display) == 0 && got != 0)
+        {
+            width = int32_t(clientWidth);
+            height = int32_t(clientHeight);
+        }
+    }
+    borders.left = std::max(0, x - frame.x);
+    borders.top = std::max(0, y - frame.y);
+    borders.right = std::max(0, frame.x + frame.width - (x + width));
+    borders.bottom = std::max(0, frame.y + frame.height - (y + height));
+    return borders;
+}
 
 bool AskFrameBorders(_GdkWindow* window, FrameBorders& out, int limitMs)
 {

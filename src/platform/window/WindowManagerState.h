@@ -24,6 +24,14 @@ bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out);
 // the window's screen: only then will a frame go around a window.
 bool IsWindowManagerRunning(_GdkWindow* window);
 
+// The borders of the frame around the window's client area as the X server
+// has them now: the window manager's own word (_NET_FRAME_EXTENTS) where it
+// gives one, else the frame window's geometry against the client's.  None
+// of it comes from GDK's record of the client's size: while the window
+// manager sizes the window in steps that record lags the server, and a
+// frame measured against it takes the difference for a border.
+FrameBorders MeasureFrameBorders(_GdkWindow* window);
+
 // Asks the window manager for the borders it will draw around a window not
 // yet shown (_NET_REQUEST_FRAME_EXTENTS, where it says it takes the
 // request) and waits up to limitMs for its answer; false without one.  The

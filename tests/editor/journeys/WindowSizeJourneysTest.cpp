@@ -15,6 +15,7 @@
 #include "editor/app/MainWindow.h"
 #include "editor/app/Profile.h"
 #include "platform/graphics/PngDecoder.h"
+#include "platform/window/WindowManagerState.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -372,6 +373,56 @@ TEST(Journey, OnA1920By1080ScreenAWindowSizedBeyondItsLimitsWithoutAWindowManage
         RunAndReadBeyondThePage(home, AskTheWindowManager(1600, 1000), "skin1-no-wm-1600x1000");
     EXPECT_EQ("1600x1000", shown.size);
     ExpectPaintedBeyondThePage(shown);
+}
+
+// --- The frame as the server has it -----------------------------------------
+
+std::string BordersText(const SV::Platform::FrameBorders& borders)
+{
+    return std::to_string(borders.left) + " " + std::to_string(borders.top) + " " + std::to_string(borders.right) +
+           " " + std::to_string(borders.bottom);
+}
+
+// The window manager sizes the window anew; read before the program hears
+// of the new size, the frame is the one the window manager draws, not one
+// that takes the difference from the size the program still knows for a
+// border (a restore so read placed the window a border's width and a
+// handle's height too large).
+TEST(Journey, OnA1600By1000ScreenTheFrameReadBeforeTheProgramHearsOfANewSizeIsTheWindowManagers)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    InProcessEditor editor(home);
+    editor.setup.startup.screenResolution = [] { return 96.0; };
+    std::string framed, serverSize, programSize, readAhead;
+    const Steps steps = Join({
+        StartSteps(),
+        {{[] { return Painted() && MainWindowSettled(); },
+          [&]
+          {
+              GdkWindow* native = gtk_widget_get_window(MainWindow()->GetGtkWindow());
+              framed = BordersText(SV::Platform::MeasureFrameBorders(native));
+              XResizeWindow(XDisplay(), MainXWindow(), 1000, 700);
+              XSync(XDisplay(), False);
+              // The window manager's answer reaches the server; the program
+              // hears of it only once its loop runs again.
+              const gint64 until = g_get_monotonic_time() + gint64(kWaitLimitMs) * 1000;
+              while (SizeText(ClientOnScreen().width, ClientOnScreen().height) != "1000x700" &&
+                     g_get_monotonic_time() < until)
+                  g_usleep(5000);
+              serverSize = SizeText(ClientOnScreen().width, ClientOnScreen().height);
+              programSize = SizeText(gdk_window_get_width(native), gdk_window_get_height(native));
+              readAhead = BordersText(SV::Platform::MeasureFrameBorders(native));
+          }}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    ASSERT_EQ("1000x700", serverSize) << "the window manager sized the window";
+    EXPECT_EQ("1200x850", programSize) << "the program had not heard of the new size";
+    EXPECT_NE("0 0 0 0", framed) << "openbox frames the window";
+    EXPECT_EQ(framed, readAhead);
 }
 
 // --- A maximised window over several runs ------------------------------------
