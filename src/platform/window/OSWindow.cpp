@@ -1191,11 +1191,12 @@ void OSWindow::FinishRestore(const RectL& client)
     // The size it had, where the window manager (or the user, dragging it
     // out of the maximised state) put it: the window manager knows the
     // window's place in this run.  One that kept the window at the filled
-    // size put it nowhere: the window goes back to its place too.  Asked
-    // for even when the window seems to have that size: the client size the
-    // program knows may still be the maximised one.
+    // size, or that rests at a step of its restore, put it nowhere: the
+    // window goes back to its place too.  Asked for even when the window
+    // seems to have that size: the client size the program knows may still
+    // be the maximised one.
     RectL rect = mUnmaximizedRect;
-    if (!IsFilledSize(client))
+    if (!IsFilledSize(client) && !IsRestStep(client, rect))
     {
         rect.x = client.x;
         rect.y = client.y;
@@ -1206,6 +1207,12 @@ void OSWindow::FinishRestore(const RectL& client)
 bool OSWindow::IsFilledSize(const RectL& client) const
 {
     return PointT<int32_t>(client.width, client.height) == mMaximizedSize;
+}
+
+bool OSWindow::IsRestStep(const RectL& client, const RectL& asked) const
+{
+    LFrameworkApp* app = GetFrameworkApp();
+    return app != nullptr && IsStepOfAFill(client, asked, mBorders, app->GetWorkArea());
 }
 
 bool OSWindow::IsNormalConfigurationPending() const
@@ -1323,9 +1330,10 @@ void OSWindow::PlaceOnFirstRestore(const RectL& client)
     // state): the window is placed again for each new frame, until it
     // stands where it is asked to.  Where the window manager put it far
     // from that (the user dragged it out of the maximised state), it keeps
-    // that place and takes only the size.
+    // that place and takes only the size; a step of the window manager's
+    // restore is no such place.
     RectL rect = mFramePlacer(mBorders);
-    if (!IsFilledSize(client) && !IsWithinFrameReach(client, rect, mBorders))
+    if (!IsFilledSize(client) && !IsWithinFrameReach(client, rect, mBorders) && !IsRestStep(client, rect))
     {
         rect.x = client.x;
         rect.y = client.y;

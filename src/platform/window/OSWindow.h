@@ -372,6 +372,9 @@ private:
     WindowStates StatesOnTheServer() const;
     // The client area has the size the window had when last maximised.
     bool IsFilledSize(const RectL& client) const;
+    // The client area a restore rests at is a step of the window manager's
+    // on the way to the one asked for (see IsStepOfAFill).
+    bool IsRestStep(const RectL& client, const RectL& asked) const;
     static constexpr unsigned kRestMs = 100;
     unsigned mRestSource = 0;
 

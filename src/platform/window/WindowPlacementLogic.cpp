@@ -35,6 +35,11 @@ bool FillsWorkAreaOneWay(const RectL& client, const FrameBorders& borders, const
     return across != down;
 }
 
+bool IsStepOfAFill(const RectL& client, const RectL& asked, const FrameBorders& borders, const RectL& work)
+{
+    return FillsWorkAreaOneWay(client, borders, work) && !FillsWorkAreaOneWay(asked, borders, work);
+}
+
 void TakeInSize(int32_t (&limits)[4], int32_t width, int32_t height)
 {
     const int32_t size[2] = {width, height};

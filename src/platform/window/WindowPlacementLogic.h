@@ -60,6 +60,13 @@ bool IsWithinFrameReach(const RectL& client, const RectL& asked, const FrameBord
 // state).
 bool FillsWorkAreaOneWay(const RectL& client, const FrameBorders& borders, const RectL& work);
 
+// Whether a client area a restore came to rest at is a step of the window
+// manager's rather than a place it gave the window: its frame reaches
+// across the work area one way where the one asked for does not.  A window
+// manager that restores one direction at a time (fluxbox) stands so for a
+// moment, longer than the window waits on a loaded machine.
+bool IsStepOfAFill(const RectL& client, const RectL& asked, const FrameBorders& borders, const RectL& work);
+
 // Client size limits (smallest width, smallest height, largest width,
 // largest height; 0 for none on that side) made to take in a size: a
 // largest side below it grows to it, a smallest side beyond it shrinks to

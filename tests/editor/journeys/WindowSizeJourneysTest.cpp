@@ -644,6 +644,103 @@ TEST(Journey, OnA1600By1000ScreenAWindowRestoredFromMaximisedComesBackAtItsOwnSi
     EXPECT_EQ("vertical", restoredNextRun.bars);
 }
 
+// A configuration such as a window manager that restores one direction at a
+// time (fluxbox) sends on its way: the client area across the screen, at
+// its restored place down.  On a loaded machine the next one may come later
+// than the window waits for its configurations to rest.  Handed to the
+// window as GDK hands on the window manager's.
+void ConfigureAsAStepAcross(const RectL& restored)
+{
+    GtkWidget* window = MainWindow()->GetGtkWindow();
+    GdkWindow* native = gtk_widget_get_window(window);
+    const SV::Platform::FrameBorders borders = SV::Platform::MeasureFrameBorders(native);
+    GdkEvent* event = gdk_event_new(GDK_CONFIGURE);
+    event->configure.window = GDK_WINDOW(g_object_ref(native));
+    event->configure.send_event = TRUE;
+    event->configure.x = borders.left;
+    event->configure.y = restored.y;
+    event->configure.width = DisplayWidth(XDisplay(), DefaultScreen(XDisplay())) - borders.left - borders.right;
+    event->configure.height = restored.height;
+    gtk_widget_event(window, event);
+    gdk_event_free(event);
+}
+
+// The maximised window restored; the window manager's restore rests a
+// moment at a step across the screen; where the window then stands, a while
+// after the step.
+Steps RestoreThroughAStep(const std::string& placed, std::string& out)
+{
+    auto since = std::make_shared<gint64>(0);
+    return Join({
+        {{[] { return Maximized() && Painted(); },
+          [] { gtk_window_unmaximize(GTK_WINDOW(MainWindow()->GetGtkWindow())); }}},
+        Await(
+            "the window restored where it was placed",
+            [&placed]
+            {
+                GdkWindow* native = gtk_widget_get_window(MainWindow()->GetGtkWindow());
+                return !Maximized() && ClientPlacementOnScreen() == placed &&
+                       SizeText(gdk_window_get_width(native), gdk_window_get_height(native)) == SizeOf(placed);
+            },
+            [since]
+            {
+                ConfigureAsAStepAcross(ClientOnScreen());
+                *since = g_get_monotonic_time();
+            },
+            [] { return ClientPlacementOnScreen() + (Maximized() ? ", maximised" : ""); }),
+        // Well past the rest the window waits for after such a step.
+        {{[since] { return g_get_monotonic_time() - *since > 2500000 && MainWindowSettled() && Painted(); },
+          [&out] { out = ClientPlacementOnScreen(); }}},
+    });
+}
+
+// A restore that comes to rest at a step of the window manager's across the
+// screen takes no place from it: the window comes back where it stood, in
+// the same run and after a restart.
+TEST(Journey, OnA1600By1000ScreenARestoreRestingAtAStepAcrossTheScreenKeepsTheWindowsPlace)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    std::string placed, sameRun, nextRun;
+    {
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            // Placed through the window manager, as a pager places it.
+            {{Painted,
+              []
+              {
+                  XMoveResizeWindow(XDisplay(), MainXWindow(), 300, 200, 1000, 640);
+                  XFlush(XDisplay());
+              }},
+             {[] { return Frame().x == 300 && Frame().y == 200 && ClientSize() == "1000x640" && MainWindowSettled(); },
+              [&placed] { placed = ClientPlacementOnScreen(); }}},
+            Maximise(),
+            RestoreThroughAStep(placed, sameRun),
+            Maximise(),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+    }
+    {
+        InProcessEditor editor(home);
+        editor.setup.startup.screenResolution = [] { return 96.0; };
+        const Steps steps = Join({
+            StartSteps(),
+            {{[] { return Maximized() && MainWindowSettled() && Painted(); }, nullptr}},
+            RestoreThroughAStep(placed, nextRun),
+            ExitSteps(),
+        });
+        EXPECT_EQ(0, editor.Run(steps));
+    }
+    ASSERT_EQ("1000x640", SizeOf(placed));
+    EXPECT_EQ(placed, sameRun) << "restored in the same run";
+    EXPECT_EQ(placed, nextRun) << "restored after a restart";
+}
+
 // Where a run of the standard skin opens its window, once it is still
 // (expected: the placement waited for): the client area and the frame.
 struct Opened

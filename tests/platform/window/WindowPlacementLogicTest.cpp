@@ -68,8 +68,8 @@ TEST(WindowPlacementLogicTest, ARestoredWindowWithinAFramesReachWasMisplacedOneF
 
 // fluxbox's steps into and out of the maximised state: the frame across
 // the work area one way only, with the normal borders or those of the
-// filled frame.
-TEST(WindowPlacementLogicTest, AFrameAcrossTheWorkAreaOneWayOnlyMayBeAStepOfAMaximise)
+// filled frame; a restore resting at one.
+TEST(WindowPlacementLogicTest, AFrameAcrossTheWorkAreaOneWayOnlyMayBeAStepOfAMaximiseOrARestore)
 {
     const FrameBorders fluxbox{1, 20, 1, 4};
     const RectL work(0, 0, 2560, 1580);
@@ -91,6 +91,14 @@ TEST(WindowPlacementLogicTest, AFrameAcrossTheWorkAreaOneWayOnlyMayBeAStepOfAMax
     for (const auto& c : cases)
         EXPECT_EQ(c.oneWay, FillsWorkAreaOneWay(c.client, c.borders, work)) << c.name;
     EXPECT_FALSE(FillsWorkAreaOneWay(RectL(0, 0, 100, 100), fluxbox, RectL(0, 0, 0, 0))) << "no work area";
+
+    // A restore that rests at such a step takes no place from it, unless
+    // the window was to stand across the work area itself.
+    const RectL asked(301, 220, 1000, 640);
+    const RectL across(1, 220, 2558, 640);
+    EXPECT_TRUE(IsStepOfAFill(across, asked, fluxbox, work)) << "across on the way back";
+    EXPECT_FALSE(IsStepOfAFill(across, across, fluxbox, work)) << "asked to stand across";
+    EXPECT_FALSE(IsStepOfAFill(RectL(1, 20, 1000, 640), asked, fluxbox, work)) << "dragged to the top left";
 }
 
 } // namespace SV_TEST_LOCAL
