@@ -1,5 +1,5 @@
 // The program's window under the window managers of the common desktops
-// (openbox, xfwm4, metacity, icewm) and under none, as a user meets it
+// (openbox, xfwm4, metacity, icewm, fluxbox) and under none, as a user meets it
 // over many starts: the first start fits the window and its frame within
 // the work area; the window comes back where and as large as it was left,
 // whatever state it was ended in (normal, maximised, fullscreen,
@@ -343,7 +343,8 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
 
 INSTANTIATE_TEST_SUITE_P(Journey, UnderEachWindowManager,
                          ::testing::Values(WindowManager::Kind::kOpenbox, WindowManager::Kind::kXfwm4,
-                                           WindowManager::Kind::kMetacity, WindowManager::Kind::kIcewm),
+                                           WindowManager::Kind::kMetacity, WindowManager::Kind::kIcewm,
+                                           WindowManager::Kind::kFluxbox),
                          [](const ::testing::TestParamInfo<WindowManager::Kind>& info)
                          { return std::string(WindowManager::Name(info.param)); });
 
