@@ -668,7 +668,7 @@ void ConfigureAsAStepAcross(const RectL& restored)
 // The maximised window restored; the window manager's restore rests a
 // moment at a step across the screen; where the window then stands, a while
 // after the step.
-Steps RestoreThroughAStep(const std::string& placed, std::string& out)
+Steps RestoreThroughAStep(const std::string& placed, std::string& out, const std::string& picture)
 {
     auto since = std::make_shared<gint64>(0);
     return Join({
@@ -691,6 +691,7 @@ Steps RestoreThroughAStep(const std::string& placed, std::string& out)
         // Well past the rest the window waits for after such a step.
         {{[since] { return g_get_monotonic_time() - *since > 2500000 && MainWindowSettled() && Painted(); },
           [&out] { out = ClientPlacementOnScreen(); }}},
+        WritePicture(picture),
     });
 }
 
@@ -719,7 +720,7 @@ TEST(Journey, OnA1600By1000ScreenARestoreRestingAtAStepAcrossTheScreenKeepsTheWi
              {[] { return Frame().x == 300 && Frame().y == 200 && ClientSize() == "1000x640" && MainWindowSettled(); },
               [&placed] { placed = ClientPlacementOnScreen(); }}},
             Maximise(),
-            RestoreThroughAStep(placed, sameRun),
+            RestoreThroughAStep(placed, sameRun, "skin1-restored-through-a-step"),
             Maximise(),
             ExitSteps(),
         });
@@ -731,7 +732,7 @@ TEST(Journey, OnA1600By1000ScreenARestoreRestingAtAStepAcrossTheScreenKeepsTheWi
         const Steps steps = Join({
             StartSteps(),
             {{[] { return Maximized() && MainWindowSettled() && Painted(); }, nullptr}},
-            RestoreThroughAStep(placed, nextRun),
+            RestoreThroughAStep(placed, nextRun, "skin1-restored-through-a-step-next-run"),
             ExitSteps(),
         });
         EXPECT_EQ(0, editor.Run(steps));
