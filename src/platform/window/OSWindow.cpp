@@ -1137,7 +1137,15 @@ void OSWindow::RestoreAtRest()
     // state and the frame as they are now.
     const WindowStates states = StatesOnTheServer();
     if (!states.IsNormal() || mMinimized || mMaximized || !ReadFrameBorders(false))
+    {
+        // A new state came before GDK's word of it (the user maximised the
+        // window just after moving it): the configuration in the normal
+        // state before it is the normal rectangle the window leaves, as it
+        // is when GDK's word comes first (HandleWindowState).
+        if (mLastConfiguredNormal && !mLastConfiguredFillsOneWay && !mMinimized && !mMaximized)
+            mNormalRect = mLastConfigured;
         return;
+    }
     const RectL& client = mLastConfigured;
     if (mLastConfiguredNormal)
         mNormalRect = client;
@@ -1483,6 +1491,21 @@ void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t 
         return;
     GdkGeometry geometry;
     const guint mask = SizeLimitsGeometry(minWidth, minHeight, maxWidth, maxHeight, geometry);
+    // GTK answers new hints for a window the window manager fills with a
+    // request for the size GTK itself last asked for, most often the size
+    // the window first showed at: some window managers (openbox) take that
+    // as the size to restore the window to, and move it to make room.  The
+    // hints of a filled window go straight to the window manager; GTK hears
+    // of the limits with the next change in the normal state.  Not under
+    // XWayland: sway never answers a request for a window it fills, and GTK
+    // draws nothing until it does unless its own limits take in the filled
+    // size (see HintSizeLimitsFor).
+    GdkWindow* native = gtk_widget_get_window(mWindow);
+    if (mMaximized && !mConfiguredFilled && native != nullptr)
+    {
+        gdk_window_set_geometry_hints(native, &geometry, GdkWindowHints(mask));
+        return;
+    }
     gtk_window_set_geometry_hints(GTK_WINDOW(mWindow), nullptr, mask != 0 ? &geometry : nullptr,
                                   GdkWindowHints(mask));
 }
