@@ -1136,7 +1136,8 @@ void OSWindow::RestoreAtRest()
     // The configurations have stopped: the window manager's word of the
     // state and the frame as they are now.
     const WindowStates states = StatesOnTheServer();
-    if (!states.IsNormal() || mMinimized || mMaximized || !ReadFrameBorders(false))
+    FrameBorders borders;
+    if (!states.IsNormal() || mMinimized || mMaximized || !MeasurePlausibleBorders(false, borders))
     {
         // A new state came before GDK's word of it (the user maximised the
         // window just after moving it): the configuration in the normal
@@ -1146,6 +1147,17 @@ void OSWindow::RestoreAtRest()
             mNormalRect = mLastConfigured;
         return;
     }
+    // Borders other than the configuration's may be those of the frame of
+    // a state not yet named (openbox changes the frame before it names the
+    // maximised state): the rest waits until they hold.
+    if (mLastConfiguredNormal && !(borders == mConfiguredBorders))
+    {
+        mConfiguredBorders = borders;
+        mRestSource = g_timeout_add(kRestMs, OSWindowCallbacks::RestoreAtRest, this);
+        return;
+    }
+    mBorders = borders;
+    mFrameKnown = true;
     const RectL& client = mLastConfigured;
     if (mLastConfiguredNormal)
         mNormalRect = client;
@@ -1579,6 +1591,8 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && MeasurePlausibleBorders(false, borders);
     mLastConfigured = RectL(event.x, event.y, event.width, event.height);
     mLastConfiguredNormal = normal;
+    if (normal)
+        mConfiguredBorders = borders;
     const PointT<int32_t> origin(event.x, event.y);
     const bool moved = !mOriginKnown || !(origin == mOrigin);
     // The work area (a round trip to the X server), read once for what

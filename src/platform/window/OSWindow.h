@@ -497,6 +497,9 @@ private:
     // change that follows it.
     bool mLastConfiguredFillsOneWay = false;
     static constexpr unsigned kStepRestMs = 1000;
+    // The frame's borders as last read for a configuration in the normal
+    // state or at a rest: the rest takes them only once they hold.
+    FrameBorders mConfiguredBorders;
     // Under XWayland: the last configuration was one in a filled state
     // (the window manager's word on the server), and GDK has not said
     // since that the window left it.  The limits take in the filled size
