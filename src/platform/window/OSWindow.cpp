@@ -4,6 +4,7 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/FrameworkApp.h"
 #include "framework/controlbase/InputParams.h"
+#include "framework/controlbase/Monitors.h"
 #include "framework/runtime/NotificationCenter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PixelImage.h"
@@ -12,6 +13,7 @@
 #include "platform/window/EventLoop.h"
 #include "platform/window/KeyTranslator.h"
 #include "platform/window/KeyTranslatorGdk.h"
+#include "platform/window/PlacementRecord.h"
 #include "platform/window/PlatformText.h"
 #include "platform/window/WindowManagerState.h"
 #include "platform/window/XWaylandProbe.h"
@@ -309,18 +311,11 @@ struct OSWindowCallbacks
         Guard([&] { window->ApplySizeLimitsRule(); });
         return G_SOURCE_REMOVE;
     }
-    static gboolean StopAwaitingMaximize(gpointer data)
-    {
-        OSWindow* window = Of(data);
-        window->mStateTimeout = 0;
-        Guard([&] { window->MaximizeRefused(); });
-        return G_SOURCE_REMOVE;
-    }
     static gboolean RestoreAtRest(gpointer data)
     {
         OSWindow* window = Of(data);
         window->mRestSource = 0;
-        Guard([&] { window->RestoreAtRest(); });
+        Guard([&] { window->RestElapsed(); });
         return G_SOURCE_REMOVE;
     }
     static gboolean FinishLeave(gpointer data)
@@ -340,7 +335,6 @@ OSWindow::OSWindow() : mAlive(std::make_shared<OSWindow*>(this)) {}
 OSWindow::~OSWindow()
 {
     *mAlive = nullptr;
-    mFramePlacer = nullptr;
     if (mRootWindow)
     {
         // The root window may outlive this object (someone may hold it): it
@@ -382,7 +376,9 @@ bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setu
     gtk_window_set_resizable(window, setup.resizable ? TRUE : FALSE);
     gtk_window_move(window, setup.clientRect.x, setup.clientRect.y);
     mRequestedOrigin = PointT<int32_t>(setup.clientRect.x, setup.clientRect.y);
-    mNormalRect = RectL(setup.clientRect.x, setup.clientRect.y, width, height);
+    mPlacement = PlacementMachine(RectL(setup.clientRect.x, setup.clientRect.y, width, height));
+    mRecording = PlacementRecorder::ForNewWindow(RectL(setup.clientRect.x, setup.clientRect.y, width, height),
+                                                 mRecordNumber) != nullptr;
     if (mOwner != nullptr && mOwner->mWindow != nullptr)
         gtk_window_set_transient_for(window, GTK_WINDOW(mOwner->mWindow));
     if (setup.dialogFrame)
@@ -502,7 +498,10 @@ void OSWindow::Destroy()
     // Nothing of a drag reaches the window from here on.
     DisconnectDrops();
     CancelPaint();
-    StopAwaitingMaximize();
+    RecordPlacement("destroy");
+    mPlacement.Destroyed();
+    RecordPlacement("=> -");
+    RecordPlacement("saved " + FormatSnapshot(mPlacement.Snapshot()));
     if (mRestSource != 0)
     {
         g_source_remove(mRestSource);
@@ -1016,7 +1015,8 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
     const bool resizable = gtk_window_get_resizable(GTK_WINDOW(mWindow));
     // A window on the screen in its normal state asks the window manager
     // straight (see PlaceNow).
-    if (mapped && resizable && !mMinimized && !mMaximized && gtk_widget_get_window(mWindow) != nullptr)
+    if (mapped && resizable && !mPlacement.IsMinimized() && !mPlacement.IsFilled() &&
+        gtk_widget_get_window(mWindow) != nullptr)
     {
         PlaceNow(RectL(x, y, width, height));
         return S_OK;
@@ -1027,8 +1027,8 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
     // window manager puts a north-west gravity's corner where it is asked
     // to be).
     const PointT<int32_t> origin = ClientOrigin();
-    gint frameX = origin.x - mPlacedBorders.left;
-    gint frameY = origin.y - mPlacedBorders.top;
+    gint frameX = origin.x - mPlacement.PlacedBorders().left;
+    gint frameY = origin.y - mPlacement.PlacedBorders().top;
     if (mapped)
         gtk_window_get_position(GTK_WINDOW(mWindow), &frameX, &frameY);
     gtk_window_move(GTK_WINDOW(mWindow), x - (origin.x - frameX), y - (origin.y - frameY));
@@ -1036,7 +1036,7 @@ SVRESULT OSWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t he
     // window has now may not allow it (a window as wide as the page and its
     // bar, asked for while it is as high as the page), and both GTK and the
     // window manager would cut the request to them.
-    if (mSizeLimitsRule && !mDestroyed && !mMinimized && !mMaximized)
+    if (mSizeLimitsRule && !mDestroyed && !mPlacement.IsMinimized() && !mPlacement.IsFilled())
     {
         int32_t limits[4];
         HintSizeLimitsFor(width, height, limits);
@@ -1060,206 +1060,91 @@ void OSWindow::NoteAskedClientRect(const RectL& rect)
 {
     mRequestedOrigin = PointT<int32_t>(rect.x, rect.y);
     mOrigin = mRequestedOrigin;
-    // What the window asks for now beats a configuration not yet at rest.
-    mLastConfiguredNormal = false;
     mOriginKnown = gtk_widget_get_mapped(mWindow);
     // The client size answers at once, as on Windows; the back buffer and
     // the render target follow when GTK allocates the size.
     mClientWidth.store(rect.width);
     mClientHeight.store(rect.height);
-    if (!mMinimized && !mMaximized)
-        mNormalRect = rect;
+    RecordPlacement("ask " + FormatRect(rect));
+    mPlacement.Asked(rect);
+    RecordPlacement("=> -");
+}
+
+void OSWindow::RecordPlacement(const std::string& line) const
+{
+    if (mRecording)
+        PlacementRecorder::Write(mRecordNumber, line);
+}
+
+void OSWindow::Carry(const PlacementActions& actions)
+{
+    RecordPlacement("=> " + FormatActions(actions));
+    if ((actions.cancelRest || actions.armRestMs) && mRestSource != 0)
+    {
+        g_source_remove(mRestSource);
+        mRestSource = 0;
+    }
+    if (actions.armRestMs && !mDestroyed)
+        mRestSource = g_timeout_add(*actions.armRestMs, OSWindowCallbacks::RestoreAtRest, this);
+    if (actions.ask && !mDestroyed)
+    {
+        if (actions.onlyIfMoved)
+            MoveClientTo(*actions.ask);
+        else
+            SetClientRect(actions.ask->x, actions.ask->y, actions.ask->width, actions.ask->height);
+    }
 }
 
 void OSWindow::HandleWindowState(const GdkEventWindowState& event)
 {
-    // A configuration in the normal state, not undone by one in another
-    // state since, is the normal rectangle the window leaves.
-    if (IsNormalConfigurationPending() && !mLastConfiguredFillsOneWay)
-        mNormalRect = mLastConfigured;
-    const bool wasMaximized = mMaximized;
-    const bool wasFullscreen = mStateFullscreen;
-    const bool wasStateMaximized = mStateMaximized;
-    mMinimized = (event.new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    mStateMaximized = (event.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-    mStateFullscreen = (event.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    mMaximized = mStateMaximized || mStateFullscreen;
-    if (mMaximized || mMinimized)
-        mLastConfiguredNormal = false;
-    if (mMaximized)
-        StopAwaitingMaximize();
-    else
+    PlacementStateWord word;
+    word.minimized = (event.new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    word.maximized = (event.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    word.fullscreen = (event.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (!word.maximized && !word.fullscreen)
         mConfiguredFilled = false;
-    // Fullscreen leaves for the state it was entered from; some window
-    // managers drop the maximised state meanwhile.
-    if (!wasFullscreen && mStateFullscreen)
-        mMaximizedUnderFullscreen = wasStateMaximized || mStateMaximized;
-    else if (mStateFullscreen && mStateMaximized)
-        mMaximizedUnderFullscreen = true;
-    // The window manager restores a maximised window within the limits of
-    // the maximised size (a page-sized window has room for no bar), so the
-    // window asks for its own size again once it is restored.  A window
-    // shown maximised is placed by its frame at its first restore instead.
-    if (!wasMaximized && mMaximized)
-    {
-        mUnmaximizedRect = mNormalRect;
-        mRestorePending = false;
-    }
-    else if (wasMaximized && !mMaximized && !mPlacementAwaitsRestore && mUnmaximizedRect.width > 0 &&
-             mUnmaximizedRect.height > 0 &&
-             !(PointT<int32_t>(mUnmaximizedRect.width, mUnmaximizedRect.height) == mMaximizedSize))
-    {
-        // Asked for at the next configuration in the normal state: until
-        // then the frame may still be the maximised one.
-        mRestorePending = true;
-    }
-    // Some window managers restore the window before they say so (its last
-    // configuration was the restored one), some not at all (it keeps the
-    // filled size).
-    if (wasMaximized && !mMaximized && !mMinimized)
-        AwaitRest();
+    RecordPlacement("state " + std::string(word.minimized ? "1 " : "0 ") + (word.maximized ? "1 " : "0 ") +
+                    (word.fullscreen ? "1" : "0"));
+    Carry(mPlacement.StateChanged(word));
 }
 
 WindowStates OSWindow::StatesOnTheServer() const
 {
     // GDK's record where the server's word cannot be read.
     WindowStates states;
-    states.minimized = mMinimized;
-    states.maximized = mStateMaximized;
-    states.fullscreen = mStateFullscreen;
+    states.minimized = mPlacement.IsMinimized();
+    states.maximized = mPlacement.StateWord().maximized;
+    states.fullscreen = mPlacement.StateWord().fullscreen;
     ReadWindowManagerStates(gtk_widget_get_window(mWindow), states);
     return states;
 }
 
-void OSWindow::RestoreAtRest()
+void OSWindow::RestElapsed()
 {
+    if (mWindow == nullptr || mDestroyed)
+        return;
     // The configurations have stopped: the window manager's word of the
     // state and the frame as they are now.
-    const WindowStates states = StatesOnTheServer();
-    FrameBorders borders;
-    if (!states.IsNormal() || mMinimized || mMaximized || !MeasurePlausibleBorders(false, borders))
-    {
-        // A new state came before GDK's word of it (the user maximised the
-        // window just after moving it): the configuration in the normal
-        // state before it is the normal rectangle the window leaves, as it
-        // is when GDK's word comes first (HandleWindowState).
-        if (mLastConfiguredNormal && !mLastConfiguredFillsOneWay && !mMinimized && !mMaximized)
-            mNormalRect = mLastConfigured;
-        return;
-    }
-    // Borders other than the configuration's may be those of the frame of
-    // a state not yet named (openbox changes the frame before it names the
-    // maximised state): the rest waits until they hold.
-    if (mLastConfiguredNormal && !(borders == mConfiguredBorders))
-    {
-        mConfiguredBorders = borders;
-        mRestSource = g_timeout_add(kRestMs, OSWindowCallbacks::RestoreAtRest, this);
-        return;
-    }
-    mBorders = borders;
-    mFrameKnown = true;
-    const RectL& client = mLastConfigured;
-    if (mLastConfiguredNormal)
-        mNormalRect = client;
-    if (mPlacementAwaitsRestore)
-        PlaceOnFirstRestore(client);
-    FinishRestore(client);
+    PlacementRest rest;
+    rest.states = StatesOnTheServer();
+    if (rest.states.IsNormal())
+        rest.borders = MeasurePlausibleBorders(false);
+    rest.monitors = GetMonitors();
+    RecordPlacement("rest " + FormatStates(rest.states) + " " + FormatBorders(rest.borders) + " " +
+                    FormatMonitors(rest.monitors));
+    Carry(mPlacement.RestElapsed(rest));
 }
 
-void OSWindow::AwaitRest()
-{
-    // A window shown maximised is placed by its frame once it is first
-    // restored: its normal frame is known only then.  The window manager
-    // may change the decorations and the size in several steps, and the
-    // frame read in between may be half of each: what the restore asks
-    // for waits until the configurations have stopped for a moment.
-    if (!mPlacementAwaitsRestore && !mRestorePending && !mLastConfiguredNormal)
-        return;
-    if (mRestSource != 0)
-        g_source_remove(mRestSource);
-    const bool step = mLastConfiguredNormal && mLastConfiguredFillsOneWay;
-    mRestSource = g_timeout_add(step ? kStepRestMs : kRestMs, OSWindowCallbacks::RestoreAtRest, this);
-}
-
-void OSWindow::StopAwaitingMaximize()
-{
-    mMaximizeAwaited = false;
-    if (mStateTimeout != 0)
-    {
-        g_source_remove(mStateTimeout);
-        mStateTimeout = 0;
-    }
-}
-
-void OSWindow::MaximizeRefused()
-{
-    // The window manager kept the window in its normal state: it is placed
-    // by its frame now.
-    mMaximizeAwaited = false;
-    if (mPlacementAwaitsRestore && ReadFrameBorders())
-    {
-        mPlacementAwaitsRestore = false;
-        FinishFramePlacement();
-    }
-}
-
-void OSWindow::FinishRestore(const RectL& client)
-{
-    if (!mRestorePending)
-        return;
-    mRestorePending = false;
-    // The size it had, where the window manager (or the user, dragging it
-    // out of the maximised state) put it: the window manager knows the
-    // window's place in this run.  One that kept the window at the filled
-    // size, or that rests at a step of its restore, put it nowhere: the
-    // window goes back to its place too.  Asked for even when the window
-    // seems to have that size: the client size the program knows may still
-    // be the maximised one.
-    RectL rect = mUnmaximizedRect;
-    if (!IsFilledSize(client) && !IsRestStep(client, rect))
-    {
-        rect.x = client.x;
-        rect.y = client.y;
-    }
-    SetClientRect(rect.x, rect.y, rect.width, rect.height);
-}
-
-bool OSWindow::IsFilledSize(const RectL& client) const
-{
-    return PointT<int32_t>(client.width, client.height) == mMaximizedSize;
-}
-
-bool OSWindow::IsRestStep(const RectL& client, const RectL& asked) const
-{
-    LFrameworkApp* app = GetFrameworkApp();
-    return app != nullptr && IsStepOfAFill(client, asked, mBorders, app->GetWorkArea());
-}
-
-bool OSWindow::IsNormalConfigurationPending() const
-{
-    return mLastConfiguredNormal && mRestSource != 0 && !mMaximized && !mMinimized;
-}
-
-bool OSWindow::ReadFrameBorders(bool checkState)
-{
-    FrameBorders borders;
-    if (!MeasurePlausibleBorders(checkState, borders))
-        return false;
-    mBorders = borders;
-    mFrameKnown = true;
-    return true;
-}
-
-bool OSWindow::MeasurePlausibleBorders(bool checkState, FrameBorders& out) const
+std::optional<FrameBorders> OSWindow::MeasurePlausibleBorders(bool checkState) const
 {
     GdkWindow* native = mWindow != nullptr ? gtk_widget_get_window(mWindow) : nullptr;
     if (native == nullptr || !gdk_window_is_viewable(native))
-        return false;
+        return std::nullopt;
     // A maximised window has no side borders under some window managers,
     // a minimised one none at all: only the normal frame counts.
     if (checkState && (gdk_window_get_state(native) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED |
                                                        GDK_WINDOW_STATE_FULLSCREEN)) != 0)
-        return false;
+        return std::nullopt;
     const FrameBorders borders = MeasureFrameBorders(native);
     const int32_t width = gdk_window_get_width(native);
     const int32_t height = gdk_window_get_height(native);
@@ -1267,28 +1152,17 @@ bool OSWindow::MeasurePlausibleBorders(bool checkState, FrameBorders& out) const
     // size of the state before: borders that reach beyond the client area
     // are no frame's.
     if (!AreFrameBordersPlausible(borders, width, height))
-        return false;
-    out = borders;
-    return true;
+        return std::nullopt;
+    return borders;
 }
 
 void OSWindow::HandleMap()
 {
-    // A window shown maximised keeps its placement for its first restore.
-    // The window manager may frame it for the filled state before it says
-    // the window is in it; should it never say so (it keeps no such
-    // state), the window counts as normal a while after it shows.
-    if (mMaximizeAwaited)
-    {
-        mPlacementAwaitsRestore = mFramePlacer != nullptr;
-        if (mStateTimeout == 0)
-            mStateTimeout = g_timeout_add(kMaximizeAwaitMs, OSWindowCallbacks::StopAwaitingMaximize, this);
-        return;
-    }
-    if (ReadFrameBorders())
-        FinishFramePlacement();
-    else
-        mPlacementAwaitsRestore = mFramePlacer != nullptr;
+    // A window shown maximised keeps its placement for its first restore;
+    // one shown in its normal frame is placed by it now.
+    const std::optional<FrameBorders> borders = MeasurePlausibleBorders(true);
+    RecordPlacement("map " + FormatBorders(borders));
+    Carry(mPlacement.Mapped(borders));
 }
 
 void OSWindow::MoveClientTo(const RectL& rect)
@@ -1320,104 +1194,57 @@ void OSWindow::PlaceNow(const RectL& rect)
     // The frame's corner goes where the borders put it (the window manager
     // keeps a north-west gravity's corner where it is asked to be); borders
     // not yet read are the frame's offset now.
-    const FrameBorders borders = mFrameKnown ? mBorders : MeasureFrameBorders(native);
+    const FrameBorders borders = mPlacement.IsFrameKnown() ? mPlacement.Borders() : MeasureFrameBorders(native);
     gdk_window_move_resize(native, rect.x - borders.left, rect.y - borders.top, rect.width, rect.height);
     NoteAskedClientRect(rect);
-}
-
-void OSWindow::FinishFramePlacement()
-{
-    if (!mFramePlacer)
-        return;
-    const FramePlacer place = std::move(mFramePlacer);
-    mFramePlacer = nullptr;
-    // Without a frame the window stands where it was placed.  With one, it
-    // is placed again whatever the window manager made of the first
-    // placement, which may have taken the frame's size for the client's: a
-    // frame then too large for the screen was moved or cut to fit it, and
-    // would grow from one start to the next.
-    if (mBorders == FrameBorders())
-        return;
-    MoveClientTo(place(mBorders));
-}
-
-void OSWindow::PlaceOnFirstRestore(const RectL& client)
-{
-    // The window manager restores the window to the client size it was
-    // shown at (the frame's whole size, when its borders were not known),
-    // and some put it lower by the filled frame's title.  Its frame may
-    // reach its normal borders in steps (the decorations change with the
-    // state): the window is placed again for each new frame, until it
-    // stands where it is asked to.  Where the window manager put it far
-    // from that (the user dragged it out of the maximised state), it keeps
-    // that place and takes only the size; a step of the window manager's
-    // restore is no such place.
-    RectL rect = mFramePlacer(mBorders);
-    if (!IsFilledSize(client) && !IsWithinFrameReach(client, rect, mBorders) && !IsRestStep(client, rect))
-    {
-        rect.x = client.x;
-        rect.y = client.y;
-    }
-    if (rect == client || rect == mRestoreRect)
-    {
-        mPlacementAwaitsRestore = false;
-        mFramePlacer = nullptr;
-        return;
-    }
-    mRestoreRect = rect;
-    SetClientRect(rect.x, rect.y, rect.width, rect.height);
 }
 
 void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBorders* guess)
 {
     if (mWindow == nullptr || !place)
         return;
-    // With the borders right from the start, the window manager keeps the
-    // right normal size for a window it shows maximised, and the placement
-    // made once the frame is known changes nothing.
     // The window manager's own word of the frame it will draw, where it
     // gives it before the window shows, beats the last run's (it may have
     // been another window manager's).
     const bool framed = IsWindowManagerRunning(gtk_widget_get_window(mWindow));
-    FrameBorders asked;
-    if (!mFrameKnown && !gtk_widget_get_mapped(mWindow) && framed)
+    std::optional<FrameBorders> expected;
+    if (guess != nullptr)
+        expected = *guess;
+    if (!mPlacement.IsFrameKnown() && !gtk_widget_get_mapped(mWindow) && framed)
     {
         gtk_widget_realize(mWindow);
+        FrameBorders asked;
         if (AskFrameBorders(gtk_widget_get_window(mWindow), asked, kFrameAnswerMs))
-            guess = &asked;
+            expected = asked;
     }
-    const FrameBorders borders = mFrameKnown || guess == nullptr ? mBorders : *guess;
-    const RectL rect = place(borders);
-    // Where no window manager runs, no frame will go around the window: the
-    // client area goes where the borders expected of it put it (those of the
-    // last run's frame keep it where it was then).
-    mPlacedBorders = framed ? borders : FrameBorders();
-    SetClientRect(rect.x, rect.y, rect.width, rect.height);
+    RecordPlacement("place " + FormatRect(frame) + " " + FormatBorders(expected) + (framed ? " 1" : " 0"));
+    if (mRecording)
+    {
+        // The placer's answers go into the record, for the replay.
+        place = [this, place = std::move(place)](const FrameBorders& borders) {
+            const RectL answer = place(borders);
+            RecordPlacement("placer " + FormatBorders(borders) + " " + FormatRect(answer));
+            return answer;
+        };
+    }
+    const RectL rect = mPlacement.PlaceByFrame(frame, std::move(place), expected, framed);
+    RecordPlacement("=> ask " + FormatRect(rect));
     // Before the window manager has framed the window, the client area
     // stands where the frame goes (the window manager puts the frame's
     // corner at the requested place); its size follows once the frame is
     // known.
-    mPlacedFrame = frame;
-    mFramePlacer = mFrameKnown ? nullptr : std::move(place);
+    SetClientRect(rect.x, rect.y, rect.width, rect.height);
 }
 
 OSWindowPlacement OSWindow::GetPlacement() const
 {
+    const PlacementSnapshot snapshot = mPlacement.Snapshot();
     OSWindowPlacement placement;
-    // A configuration still short of its rest counts as it stands: the
-    // window may go before it rests.
-    const RectL normal = IsNormalConfigurationPending() ? mLastConfigured : mNormalRect;
-    placement.normalClientRect = normal;
-    // A window not yet seen in its normal frame (shown maximised and never
-    // restored) keeps the frame it was placed by.
-    placement.normalFrameRect = mFramePlacer
-                                    ? mPlacedFrame
-                                    : RectL(normal.x - mBorders.left, normal.y - mBorders.top,
-                                            normal.width + mBorders.left + mBorders.right,
-                                            normal.height + mBorders.top + mBorders.bottom);
-    placement.minimized = mMinimized;
-    placement.maximized = mStateMaximized || (mStateFullscreen && mMaximizedUnderFullscreen);
-    placement.fullscreen = mStateFullscreen;
+    placement.normalClientRect = snapshot.normalClientRect;
+    placement.normalFrameRect = snapshot.normalFrameRect;
+    placement.minimized = snapshot.minimized;
+    placement.maximized = snapshot.maximized;
+    placement.fullscreen = snapshot.fullscreen;
     return placement;
 }
 
@@ -1443,9 +1270,6 @@ void OSWindow::SetMaximized(bool maximized)
 {
     if (mWindow == nullptr)
         return;
-    // A window shown maximised: until the window manager says so, what it
-    // shows of it (the filled frame) is not the normal state.
-    mMaximizeAwaited = maximized && !gtk_widget_get_mapped(mWindow);
     if (maximized)
         gtk_window_maximize(GTK_WINDOW(mWindow));
     else
@@ -1513,7 +1337,7 @@ void OSWindow::SetClientSizeLimits(int32_t minWidth, int32_t minHeight, int32_t 
     // draws nothing until it does unless its own limits take in the filled
     // size (see HintSizeLimitsFor).
     GdkWindow* native = gtk_widget_get_window(mWindow);
-    if (mMaximized && !mConfiguredFilled && native != nullptr)
+    if (mPlacement.IsFilled() && !mConfiguredFilled && native != nullptr)
     {
         gdk_window_set_geometry_hints(native, &geometry, GdkWindowHints(mask));
         return;
@@ -1542,7 +1366,7 @@ bool OSWindow::HintSizeLimitsFor(int32_t width, int32_t height, int32_t (&limits
     // it so, never answers: the window stayed unpainted at its size
     // before.  There the limits of a filled window allow its size.
     if (mConfiguredFilled)
-        TakeInSize(limits, mMaximizedSize.x, mMaximizedSize.y);
+        TakeInSize(limits, mPlacement.FilledSize().x, mPlacement.FilledSize().y);
     if (std::equal(std::begin(limits), std::end(limits), std::begin(mLimits)))
         return false;
     std::copy(std::begin(limits), std::end(limits), std::begin(mLimits));
@@ -1571,7 +1395,8 @@ void OSWindow::ApplySizeLimitsRule()
     const int32_t maxHeight = limits[3] > 0 ? std::max(limits[3], limits[1]) : height;
     // Straight to the window manager (past GTK's record of the size last
     // asked, see PlaceNow); the window's size is the one it gives.
-    if (!mMinimized && !mMaximized && !mRestorePending && (width > maxWidth || height > maxHeight))
+    if (!mPlacement.IsMinimized() && !mPlacement.IsFilled() && !mPlacement.IsRestoring() &&
+        (width > maxWidth || height > maxHeight))
     {
         GdkWindow* native = gtk_widget_get_window(mWindow);
         if (native != nullptr && gtk_widget_get_mapped(mWindow))
@@ -1585,52 +1410,46 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
 {
     // The window manager's word of the state as the server has it now: a
     // configuration may come before GDK hears of the state it was made for.
-    const WindowStates states = StatesOnTheServer();
+    PlacementConfiguration configuration;
+    configuration.client = RectL(event.x, event.y, event.width, event.height);
+    configuration.states = StatesOnTheServer();
     const bool sized = event.width > 0 && event.height > 0;
-    FrameBorders borders;
-    const bool normal = sized && states.IsNormal() && !mMaximizeAwaited && MeasurePlausibleBorders(false, borders);
-    mLastConfigured = RectL(event.x, event.y, event.width, event.height);
-    mLastConfiguredNormal = normal;
-    if (normal)
-        mConfiguredBorders = borders;
-    const PointT<int32_t> origin(event.x, event.y);
-    const bool moved = !mOriginKnown || !(origin == mOrigin);
-    // The work area (a round trip to the X server), read once for what
-    // needs it below.
-    LFrameworkApp* app = GetFrameworkApp();
-    std::optional<RectL> work;
-    if (app != nullptr && (normal || (moved && mRootWindow)))
-        work = app->GetWorkArea();
-    mLastConfiguredFillsOneWay = normal && work && FillsWorkAreaOneWay(mLastConfigured, borders, *work);
-    if (sized && states.IsFilled())
-        mMaximizedSize = PointT<int32_t>(event.width, event.height);
+    if (sized && configuration.states.IsNormal())
+        configuration.borders = MeasurePlausibleBorders(false);
+    configuration.monitors = GetMonitors();
+    RecordPlacement("configure " + FormatRect(configuration.client) + " " + FormatStates(configuration.states) + " " +
+                    FormatBorders(configuration.borders) + " " + FormatMonitors(configuration.monitors));
+    const PlacementActions actions = mPlacement.Configured(configuration);
     // Under XWayland the limits take in the filled size (see
     // HintSizeLimitsFor), before GTK hears of the size: its handler runs
     // after this one.
-    mConfiguredFilled = sized && states.IsFilled() && IsXWaylandDisplay();
+    mConfiguredFilled = sized && configuration.states.IsFilled() && IsXWaylandDisplay();
     if (mConfiguredFilled && mSizeLimitsRule && !mDestroyed)
     {
         int32_t limits[4];
         HintSizeLimitsFor(event.width, event.height, limits);
     }
-    // Taken as the normal rectangle once the configurations have stopped;
-    // what it asks of a restore waits for GDK's word of the state too.
-    if (normal && !mMaximized && !mMinimized)
-        AwaitRest();
+    Carry(actions);
+    const PointT<int32_t> origin(event.x, event.y);
+    const bool moved = !mOriginKnown || !(origin == mOrigin);
     mOrigin = origin;
     mOriginKnown = true;
     if (!moved || !mRootWindow)
         return;
-    // A window that reached beyond the work area lays its tree out again
-    // after the next move.
+    // A window that reached beyond the work area (of its own monitor) lays
+    // its tree out again after the next move.
     if (mOutside)
     {
         mRootWindow->SetRelayoutPending(true);
         mOutside = false;
     }
-    if (work)
-        mOutside = event.x < work->x || event.y < work->y || event.x + event.width > work->x + work->width ||
-                   event.y + event.height > work->y + work->height;
+    const int32_t monitor = MonitorFromRect(configuration.monitors, configuration.client);
+    if (monitor >= 0)
+    {
+        const RectL& work = configuration.monitors[size_t(monitor)].workArea;
+        mOutside = event.x < work.x || event.y < work.y || event.x + event.width > work.x + work.width ||
+                   event.y + event.height > work.y + work.height;
+    }
 }
 
 bool OSWindow::Show(int32_t showCommand)

@@ -49,6 +49,7 @@
 #include "framework/render/Renderer.h"
 #include "framework/runtime/Geometry.h"
 #include "platform/graphics/WindowTarget.h"
+#include "platform/window/PlacementMachine.h"
 #include "platform/window/WindowInputLogic.h"
 #include "platform/window/WindowPlacementLogic.h"
 
@@ -57,6 +58,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 struct _GtkWidget;
@@ -200,9 +203,9 @@ public:
     // area in its normal state (neither maximised nor minimised); zeros
     // without one, and until the window is first shown in that state.
     using FrameBorders = Platform::FrameBorders;
-    FrameBorders GetFrameBorders() const noexcept { return mBorders; }
+    FrameBorders GetFrameBorders() const noexcept { return mPlacement.Borders(); }
     // The borders were read from the window in its normal state.
-    bool IsFrameKnown() const noexcept { return mFrameKnown; }
+    bool IsFrameKnown() const noexcept { return mPlacement.IsFrameKnown(); }
     // Places the window by its whole rectangle, frame: place gives the
     // client rectangle for the frame's borders.  It runs now, with the
     // borders known so far, and once more when the frame is first known, if
@@ -212,7 +215,7 @@ public:
     // guess: the borders the window manager is expected to draw (those of
     // the last run), for the placement made before the frame is known; none:
     // the frame's size is taken for the client's until then.
-    using FramePlacer = std::function<RectL(const FrameBorders& borders)>;
+    using FramePlacer = PlacementMachine::FramePlacer;
     void PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBorders* guess = nullptr);
     // Brings the window to the front and gives it the focus at the request
     // of something outside the program's own input (a second start):
@@ -333,18 +336,10 @@ private:
     void HandleConfigure(const _GdkEventConfigure& event);
     void HandleWindowState(const _GdkEventWindowState& event);
     void HandleMap();
-    // Reads the frame's borders from the window manager's frame, in the
-    // normal state only (a maximised window's frame has others); whether
-    // it did.  checkState: GDK's record of the state decides whether the
-    // window is in that state; the caller knows otherwise.
-    bool ReadFrameBorders(bool checkState = true);
-    // The same, without keeping them.
-    bool MeasurePlausibleBorders(bool checkState, FrameBorders& out) const;
-    // The placement PlaceByFrame left for the frame, with the frame known
-    // when the window is first shown.
-    void FinishFramePlacement();
-    // The same at the first restore of a window first shown maximised.
-    void PlaceOnFirstRestore(const RectL& client);
+    // The normal frame's borders as the server has them now, when they can
+    // be a frame's.  checkState: GDK's record of the state decides whether
+    // the window is in its normal state; the caller knows otherwise.
+    std::optional<FrameBorders> MeasurePlausibleBorders(bool checkState) const;
     // Asks for the client rectangle unless the window has it.
     void MoveClientTo(const RectL& rect);
     // SetClientRect for a window on the screen in its normal state: the
@@ -353,29 +348,16 @@ private:
     // What the window knows of a client rectangle it has just asked for:
     // its origin and size answer at once.
     void NoteAskedClientRect(const RectL& rect);
-    // A window restored from maximised asks for the client rectangle it had
-    // before, once it is back in its normal frame at a size of its own (the
-    // client size of that configuration).
-    void FinishRestore(const RectL& client);
-    // What the configurations in the normal state mean (the normal
-    // rectangle, the frame) and what they ask of a restore under way: done
-    // once they have stopped for kRestMs.  Some window managers maximise a
-    // window in steps and configure it for the first before they name any
-    // state (fluxbox): such a step is undone by the state that follows.
-    void AwaitRest();
-    void RestoreAtRest();
-    // The last configuration was one in the normal state, not yet taken as
-    // the normal rectangle.
-    bool IsNormalConfigurationPending() const;
+    // The rest timer fired: the placement hears the states and the frame as
+    // they are now.
+    void RestElapsed();
+    // Carries out what the placement asks (and records it, see
+    // PlacementRecord.h).
+    void Carry(const PlacementActions& actions);
+    void RecordPlacement(const std::string& line) const;
     // The window manager's states as the X server has them now (GDK's
     // record where they cannot be read).
     WindowStates StatesOnTheServer() const;
-    // The client area has the size the window had when last maximised.
-    bool IsFilledSize(const RectL& client) const;
-    // The client area a restore rests at is a step of the window manager's
-    // on the way to the one asked for (see IsStepOfAFill).
-    bool IsRestStep(const RectL& client, const RectL& asked) const;
-    static constexpr unsigned kRestMs = 100;
     unsigned mRestSource = 0;
 
     void ApplyFrame(const OSWindowSetup& setup);
@@ -454,52 +436,14 @@ private:
     PointT<int32_t> mOrigin{0, 0};
     PointT<int32_t> mRequestedOrigin{0, 0};
     bool mOutside = false;
-    // The client area while neither minimised nor maximised, and the
-    // window manager's state.
-    RectL mNormalRect{0, 0, 0, 0};
-    FrameBorders mBorders;
-    bool mFrameKnown = false;
-    FramePlacer mFramePlacer;
+    // Where the window is and what it asks the window manager for; its
+    // number in the placement record, when one is kept.
+    PlacementMachine mPlacement{RectL(0, 0, 0, 0)};
+    int32_t mRecordNumber = 0;
+    bool mRecording = false;
     // How long the placement of a window not yet shown waits for the window
     // manager's word of its frame.
     static constexpr int kFrameAnswerMs = 500;
-    RectL mPlacedFrame{0, 0, 0, 0};
-    FrameBorders mPlacedBorders;
-    bool mPlacementAwaitsRestore = false;
-    RectL mRestoreRect{0, 0, 0, 0};
-    // The client area a window had when it was maximised, and whether its
-    // restore still has to ask for it.
-    RectL mUnmaximizedRect{0, 0, 0, 0};
-    bool mRestorePending = false;
-    PointT<int32_t> mMaximizedSize{0, 0};
-    // The window manager's states: minimised, and filled (maximised or
-    // fullscreen); the two kinds of filling apart.
-    bool mMinimized = false;
-    bool mMaximized = false;
-    bool mStateMaximized = false;
-    bool mStateFullscreen = false;
-    bool mMaximizedUnderFullscreen = false;
-    // Shown maximised: the window manager's word of the state is awaited
-    // (for at most kMaximizeAwaitMs).
-    static constexpr unsigned kMaximizeAwaitMs = 2000;
-    bool mMaximizeAwaited = false;
-    unsigned mStateTimeout = 0;
-    void StopAwaitingMaximize();
-    void MaximizeRefused();
-    // The last configuration, and whether it was one in the normal state
-    // (until the configurations come to rest or a state other than the
-    // normal one comes).
-    RectL mLastConfigured{0, 0, 0, 0};
-    bool mLastConfiguredNormal = false;
-    // The last configuration's frame reached across the work area one way:
-    // it may be a step into the maximised state, and is taken as the normal
-    // rectangle only after a longer rest (kStepRestMs), never by the state
-    // change that follows it.
-    bool mLastConfiguredFillsOneWay = false;
-    static constexpr unsigned kStepRestMs = 1000;
-    // The frame's borders as last read for a configuration in the normal
-    // state or at a rest: the rest takes them only once they hold.
-    FrameBorders mConfiguredBorders;
     // Under XWayland: the last configuration was one in a filled state
     // (the window manager's word on the server), and GDK has not said
     // since that the window left it.  The limits take in the filled size

@@ -75,6 +75,7 @@ bool ReadWindowManagerStates(_GdkWindow* window, WindowStates& out)
     // GDK's rule: maximised when maximised both ways.
     states.maximized = maxVertical && maxHorizontal;
     states.maximizedOneWay = maxVertical != maxHorizontal;
+    states.maximizedVertically = maxVertical && !maxHorizontal;
     out = states;
     return true;
 }

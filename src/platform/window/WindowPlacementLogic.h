@@ -30,6 +30,8 @@ struct WindowStates
     // managers, a step on the way into or out of the maximised state under
     // others (fluxbox).
     bool maximizedOneWay = false;
+    // That direction is the vertical one (the width stays the window's).
+    bool maximizedVertically = false;
     // Rolled up into its title bar: the frame has other borders then.
     bool shaded = false;
 
@@ -38,6 +40,9 @@ struct WindowStates
     bool IsNormal() const noexcept { return !minimized && !maximized && !fullscreen && !maximizedOneWay && !shaded; }
     // The window manager gives it the work area or the screen.
     bool IsFilled() const noexcept { return maximized || fullscreen; }
+    // Maximised in one direction and in no other state: the other
+    // direction stays the window's own.
+    bool IsOneWayOnly() const noexcept { return maximizedOneWay && !minimized && !IsFilled() && !shaded; }
 };
 
 // Whether borders read from a frame and its client area of that size can

@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -131,9 +133,26 @@ TempHome::~TempHome()
 
 std::vector<std::string> TempHome::Environment() const
 {
-    return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(), "XDG_RUNTIME_DIR=" + run.string(),
-            "XDG_CONFIG_DIRS=" + (home / "xdg").string(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-            "GSETTINGS_BACKEND=memory", "DBUS_SESSION_BUS_ADDRESS=" + SessionBusAddress()};
+    std::vector<std::string> entries{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
+                                     "XDG_RUNTIME_DIR=" + run.string(), "XDG_CONFIG_DIRS=" + (home / "xdg").string(),
+                                     "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory",
+                                     "DBUS_SESSION_BUS_ADDRESS=" + SessionBusAddress()};
+    if (const std::string record = PlacementRecordFile(); !record.empty())
+        entries.push_back("SV_PLACEMENT_RECORD=" + record);
+    return entries;
+}
+
+std::string PlacementRecordFile()
+{
+    // SV_PLACEMENT_RECORD_DIR asks the journeys to record the windows'
+    // placement, one file per test (see platform/window/PlacementRecord.h).
+    const char* folder = std::getenv("SV_PLACEMENT_RECORD_DIR");
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (folder == nullptr || *folder == '\0' || test == nullptr)
+        return {};
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return (std::filesystem::path(folder) / (name + ".rec")).string();
 }
 
 // ---------------------------------------------------------------------------
@@ -143,6 +162,8 @@ InProcessEditor::InProcessEditor(const TempHome& home, std::vector<std::string> 
 {
     // As the program sets it for itself, before GTK starts here.
     Platform::SetForThisProcessOnly("NO_AT_BRIDGE", "1");
+    if (const std::string record = PlacementRecordFile(); !record.empty())
+        g_setenv("SV_PLACEMENT_RECORD", record.c_str(), TRUE);
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
     setup.arguments = {"velunar-pro49-editor"};
     setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());

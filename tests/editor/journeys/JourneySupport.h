@@ -97,6 +97,10 @@ public:
     std::string SessionBusAddress() const;
 };
 
+// Where the placement of the windows of this test is recorded (the
+// test's own file in SV_PLACEMENT_RECORD_DIR), or "" when it is not.
+std::string PlacementRecordFile();
+
 // --- The program in this process -----------------------------------------------
 
 class InProcessEditor
