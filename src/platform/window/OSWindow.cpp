@@ -1210,13 +1210,18 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
     std::optional<FrameBorders> expected;
     if (guess != nullptr)
         expected = *guess;
-    if (!mPlacement.IsFrameKnown() && !gtk_widget_get_mapped(mWindow) && framed)
+    // Asked once: the answer holds for every placement until the window
+    // shows.
+    if (!mFrameAsked && !mPlacement.IsFrameKnown() && !gtk_widget_get_mapped(mWindow) && framed)
     {
+        mFrameAsked = true;
         gtk_widget_realize(mWindow);
         FrameBorders asked;
         if (AskFrameBorders(gtk_widget_get_window(mWindow), asked, kFrameAnswerMs))
-            expected = asked;
+            mAskedBorders = asked;
     }
+    if (mAskedBorders && !mPlacement.IsFrameKnown())
+        expected = mAskedBorders;
     RecordPlacement("place " + FormatRect(frame) + " " + FormatBorders(expected) + (framed ? " 1" : " 0"));
     if (mRecording)
     {

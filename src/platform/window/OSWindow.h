@@ -444,6 +444,8 @@ private:
     // How long the placement of a window not yet shown waits for the window
     // manager's word of its frame.
     static constexpr int kFrameAnswerMs = 500;
+    bool mFrameAsked = false;
+    std::optional<FrameBorders> mAskedBorders;
     // Under XWayland: the last configuration was one in a filled state
     // (the window manager's word on the server), and GDK has not said
     // since that the window left it.  The limits take in the filled size

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
@@ -107,6 +108,24 @@ bool ReadFrameExtents(GdkWindow* window, FrameBorders& out)
     return true;
 }
 
+// Looks through Xlib's queue for a change of one property of one window,
+// taking nothing out of it: the predicate never says yes.
+struct PropertyWatch
+{
+    ::Window window;
+    Atom property;
+    bool seen;
+
+    static Bool Peek(Display*, XEvent* event, XPointer data)
+    {
+        auto* watch = reinterpret_cast<PropertyWatch*>(data);
+        if (event->type == PropertyNotify && event->xproperty.window == watch->window &&
+            event->xproperty.atom == watch->property)
+            watch->seen = true;
+        return False;
+    }
+};
+
 } // namespace
 
 FrameBorders MeasureFrameBorders(_GdkWindow* window)
@@ -172,7 +191,11 @@ bool AskFrameBorders(_GdkWindow* window, FrameBorders& out, int limitMs)
     XFlush(xdisplay);
     gdk_x11_display_error_trap_pop_ignored(display);
     // The answer is a property on the window; it comes at once from a
-    // window manager that is not busy.
+    // window manager that is not busy.  Between reads the thread sleeps on
+    // the connection until the server sends something, or the time is up.
+    const Atom extents = gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS");
+    PropertyWatch watch{GDK_WINDOW_XID(window), extents, false};
+    int lastQueued = -1;
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;)
@@ -188,8 +211,23 @@ bool AskFrameBorders(_GdkWindow* window, FrameBorders& out, int limitMs)
         const long elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
         if (elapsedMs >= limitMs)
             return false;
-        const timespec pause{0, 5 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
+        // The property's change may be queued already (the read above took
+        // in what the server had sent); the queue keeps every event for GDK.
+        // (A queue that has not changed since the last look holds nothing
+        // new: the property read then was what the change left.)
+        watch.seen = false;
+        XEvent ignored;
+        XCheckIfEvent(xdisplay, &ignored, &PropertyWatch::Peek, reinterpret_cast<XPointer>(&watch));
+        const int queued = XEventsQueued(xdisplay, QueuedAlready);
+        if (watch.seen && queued != lastQueued)
+        {
+            lastQueued = queued;
+            continue;
+        }
+        lastQueued = queued;
+        pollfd connection{ConnectionNumber(xdisplay), POLLIN, 0};
+        if (poll(&connection, 1, int(limitMs - elapsedMs)) > 0)
+            XEventsQueued(xdisplay, QueuedAfterReading);
     }
 }
 
