@@ -166,7 +166,21 @@ RectL PlaceMainWindowByFrame(const RectL& frame, const Platform::OSWindow::Frame
                        std::max(1, frame.height - down));
     const RectL inner(desktop.x + borders.left, desktop.y + borders.top, std::max(1, desktop.width - across),
                       std::max(1, desktop.height - down));
-    return FitMainWindowRect(client, inner, constrain, fit);
+    RectL placed = FitMainWindowRect(client, inner, constrain, fit);
+    // A frame that covers the whole work area is taken for a maximised
+    // window by some window managers (xfwm4), which then keep it so: the
+    // window stops a pixel short of the bottom, where its limits allow.
+    if (int64_t(placed.width) + across >= desktop.width && int64_t(placed.height) + down >= desktop.height &&
+        placed.height > 1)
+    {
+        int32_t width = placed.width;
+        int32_t height = placed.height - 1;
+        if (constrain)
+            constrain(width, height);
+        if (width == placed.width && height < placed.height)
+            placed.height = height;
+    }
+    return placed;
 }
 
 RectL KeepInsideWorkArea(RectL rect, const RectL& workArea)

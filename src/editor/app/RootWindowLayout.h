@@ -109,7 +109,10 @@ RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstr
 // The client rectangle of a main window placed by its whole rectangle
 // (frame, the window manager's frame included) under a frame of those
 // borders: the frame's inside, fitted to the desktop's inside as a first
-// start is (FitMainWindowRect), so that the whole stays on the desktop.
+// start is (FitMainWindowRect), so that the whole stays on the desktop; a
+// frame that would cover the whole desktop both ways is a pixel lower, as
+// far as the limits allow, so that no window manager takes it for a
+// maximised window.
 RectL PlaceMainWindowByFrame(const RectL& frame, const Platform::OSWindow::FrameBorders& borders,
                              const RectL& desktop, const ClientSizeConstraint& constrain,
                              const PageWindowFit* fit = nullptr);

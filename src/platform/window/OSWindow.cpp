@@ -259,7 +259,12 @@ struct OSWindowCallbacks
     }
     static gboolean WindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
     {
-        Guard([&] { Of(data)->HandleWindowState(*event); });
+        Guard(
+            [&]
+            {
+                Of(data)->HandleWindowState(*event);
+                Of(data)->OfferWayOutOfMaximized((event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+            });
         return FALSE;
     }
     static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
@@ -459,8 +464,24 @@ void OSWindow::ApplyFrame(const OSWindowSetup& setup)
         functions |= GDK_FUNC_MAXIMIZE;
         decorations |= GDK_DECOR_MAXIMIZE;
     }
+    mFrameFunctions = functions;
+    mFrameDecorations = decorations;
     gdk_window_set_functions(native, GdkWMFunction(functions));
     gdk_window_set_decorations(native, GdkWMDecoration(decorations));
+}
+
+void OSWindow::OfferWayOutOfMaximized(bool maximized)
+{
+    GdkWindow* native = mWindow != nullptr ? gtk_widget_get_window(mWindow) : nullptr;
+    if (native == nullptr)
+        return;
+    const bool offer =
+        maximized && (mFrameFunctions & GDK_FUNC_RESIZE) != 0 && (mFrameFunctions & GDK_FUNC_MAXIMIZE) == 0;
+    if (offer == mWayOutOffered)
+        return;
+    mWayOutOffered = offer;
+    gdk_window_set_functions(native, GdkWMFunction(mFrameFunctions | (offer ? GDK_FUNC_MAXIMIZE : 0)));
+    gdk_window_set_decorations(native, GdkWMDecoration(mFrameDecorations | (offer ? GDK_DECOR_MAXIMIZE : 0)));
 }
 
 void OSWindow::Connect()
@@ -1276,7 +1297,11 @@ void OSWindow::SetMaximized(bool maximized)
     if (mWindow == nullptr)
         return;
     if (maximized)
+    {
+        // The window manager reads the functions as the window shows.
+        OfferWayOutOfMaximized(true);
         gtk_window_maximize(GTK_WINDOW(mWindow));
+    }
     else
         gtk_window_unmaximize(GTK_WINDOW(mWindow));
 }

@@ -361,6 +361,16 @@ private:
     unsigned mRestSource = 0;
 
     void ApplyFrame(const OSWindowSetup& setup);
+    // The way out of a maximised state: a resizable window without a
+    // maximise box offers the maximise function (and its box) while it is
+    // maximised or asked to be.  Some window managers (xfwm4) put a window
+    // in that state without it (one that asks for it as it shows, one whose
+    // frame covers the work area) and then keep it there, since only that
+    // function lets the user (or the program) leave it.
+    void OfferWayOutOfMaximized(bool maximized);
+    unsigned mFrameFunctions = 0;
+    unsigned mFrameDecorations = 0;
+    bool mWayOutOffered = false;
     void HandleDraw(_cairo* cr);
     void HandleSizeAllocate(int32_t width, int32_t height);
 

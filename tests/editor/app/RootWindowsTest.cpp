@@ -522,8 +522,10 @@ TEST(WindowRectTest, AWindowPlacedByItsFrameKeepsItsClientSizeAndTheBarsItNeeds)
     const ClientSizeConstraint constrain = [fit, layout](int32_t& w, int32_t& h)
     { KeepWithinLimits(GetMainWindowLimits(layout, &fit, w, h), w, h); };
     const Platform::OSWindow::FrameBorders openbox{1, 20, 1, 5};
+    const Platform::OSWindow::FrameBorders xfwm4{5, 29, 5, 5};
     const Platform::OSWindow::FrameBorders unknown{};
     const RectL screen1366(0, 0, 1366, 768);
+    const RectL screen1024(0, 0, 1024, 768);
     const struct
     {
         const char* name;
@@ -545,6 +547,15 @@ TEST(WindowRectTest, AWindowPlacedByItsFrameKeepsItsClientSizeAndTheBarsItNeeds)
         {"a frame beyond the screen's right and bottom edges moves onto it", RectL(900, 100, 1002, 725), openbox,
          screen1366,
          "365,63 1000x700"},
+        // A frame covering the whole work area is a maximised window to
+        // xfwm4: it stops a pixel short of the bottom.
+        {"a first start cut both ways on a 1024 x 768 screen", RectL(-5, -29, 1210, 884), xfwm4, screen1024,
+         "5,29 1014x733"},
+        {"a frame left covering the whole screen", RectL(0, 0, 1024, 768), xfwm4, screen1024, "5,29 1014x733"},
+        {"a frame covering the screen's width only", RectL(0, 0, 1024, 700), xfwm4, screen1024, "5,29 1014x666"},
+        {"a frame covering the screen's height only", RectL(0, 0, 1000, 768), xfwm4, screen1024, "5,29 990x734"},
+        {"the least height allows no pixel less", RectL(0, 0, 300, 134), xfwm4, RectL(0, 0, 300, 134),
+         "5,29 290x100"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Text(PlaceMainWindowByFrame(c.frame, c.borders, c.desktop, constrain, &fit))) << c.name;

@@ -11,6 +11,10 @@
 // The built program runs as a child process on a large screen at twice the
 // size (GDK_SCALE=2, the HighDPI skin, which keeps no largest size), driven
 // by the requests a pager or the window manager's own keys send (EWMH).
+// On small screens under xfwm4 the standard skin's window, which has no
+// maximise box, is never left in a maximised state the user cannot leave:
+// a first start fitted to the screen is a normal window, and a maximised
+// state saved under openbox can be left.
 #include "JourneySupport.h"
 
 #include "editor/app/MainWindow.h"
@@ -177,10 +181,14 @@ void AskMoveResize(::Window window, std::optional<std::pair<int, int>> frame, in
                {flags, frame ? frame->first : 0, frame ? frame->second : 0, width, height});
 }
 
-// The program started with the skin at twice the size, and its window.
+// The program started with the skin at twice the size (or the standard
+// skin, at the screen's own scale), and its window.
 struct EditorRun
 {
-    explicit EditorRun(const TempHome& home) : editor(home, {"-DEBUG_CONSOLE"}, "", {"GDK_SCALE=2"}) {}
+    explicit EditorRun(const TempHome& home, bool largeSkin = true)
+        : editor(home, {"-DEBUG_CONSOLE"}, "", {largeSkin ? "GDK_SCALE=2" : "GDK_SCALE"})
+    {
+    }
 
     ::testing::AssertionResult Shown()
     {
@@ -437,6 +445,143 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
     EditorRun run(home);
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "framed again";
+    ASSERT_TRUE(run.Ended());
+}
+
+// --- Small screens under Xfce's window manager ------------------------------------
+
+// The profile's record of the main window, read as the next start reads it.
+std::optional<WindowPlacementRecord> SavedPlacement(const TempHome& home)
+{
+    LProfile profile((home.SettingsFolder() / "Profile.ini").string());
+    const Rect work = WorkArea();
+    return LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName(),
+                               RectL(work.x, work.y, work.width, work.height));
+}
+
+// Neither maximised nor maximised one way.
+::testing::AssertionResult StandsNormal(::Window client)
+{
+    return Holds([&]
+                 {
+                     return !HasState(client, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                            !HasState(client, "_NET_WM_STATE_MAXIMIZED_HORZ");
+                 },
+                 "the window in its normal state",
+                 [&]
+                 {
+                     return Text(ClientOnScreen(client)) +
+                            (HasState(client, "_NET_WM_STATE_MAXIMIZED_VERT") ? ", maximised vertically" : "") +
+                            (HasState(client, "_NET_WM_STATE_MAXIMIZED_HORZ") ? ", maximised horizontally" : "");
+                 });
+}
+
+// Whether the window offers the window manager the maximise function (its
+// Motif hints: flags, functions, decorations ...).
+bool OffersMaximise(::Window client)
+{
+    constexpr long kFunctionsGiven = 1L << 0;
+    constexpr long kMaximizeFunction = 1L << 4;
+    const std::vector<long> hints =
+        Cardinals(client, "_MOTIF_WM_HINTS", XInternAtom(XDisplay(), "_MOTIF_WM_HINTS", False));
+    return hints.size() >= 2 && ((hints[0] & kFunctionsGiven) == 0 || (hints[1] & kMaximizeFunction) != 0);
+}
+
+::testing::AssertionResult OffersMaximiseHolds(::Window client, bool offered)
+{
+    return Holds([&] { return OffersMaximise(client) == offered; },
+                 offered ? "the maximise function offered" : "no maximise function offered",
+                 [&] { return Text(ClientOnScreen(client)) + (Maximised(client) ? ", maximised" : ""); });
+}
+
+// The standard skin's window, fitted to a screen smaller than its page:
+// xfwm4 takes a window whose frame fills the work area both ways for a
+// maximised one, and lets no window leave a maximised state it offers no
+// maximise box for.  The first start is a normal window, sized by the user
+// through the window manager, saved normal and back there at the next start.
+TEST(Journey, OnA1024By768ScreenUnderXfwm4TheFirstStartIsANormalWindowTheUserSizes)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home, WindowManager::Kind::kXfwm4);
+    ASSERT_TRUE(manager.Started());
+    Rect placed;
+    Rect placedFrame;
+    {
+        EditorRun run(home, false);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
+        EXPECT_TRUE(StandsNormal(run.client)) << "the first start";
+        AskMoveResize(run.client, std::pair{40, 30}, 800, 560);
+        EXPECT_TRUE(StandsWide(run.client, 800)) << "sized through the window manager";
+        placed = ClientOnScreen(run.client);
+        placedFrame = FrameOnScreen(run.client);
+        EXPECT_EQ(560, placed.height);
+        ASSERT_TRUE(run.Ended());
+    }
+    const auto saved = SavedPlacement(home);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(saved->IsMaximized());
+    const RectL frame = saved->GetNormalRect();
+    EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
+    EditorRun run(home, false);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the second start";
+    EXPECT_TRUE(StandsNormal(run.client)) << "the second start";
+    ASSERT_TRUE(run.Ended());
+}
+
+// A window ended maximised under openbox, which maximises it within its
+// largest size, then started under xfwm4, which maximises no window whose
+// largest size is below the work area but takes the state a window asks
+// for as it shows: the user can leave that state, and the window is then
+// an ordinary one that takes a size and keeps it over the starts.
+TEST(Journey, OnA1366By768ScreenAWindowEndedMaximisedUnderOpenboxCanBeLeftUnderXfwm4)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    {
+        WindowManager manager(home);
+        ASSERT_TRUE(manager.Started());
+        EditorRun run(home, false);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
+        AskMoveResize(run.client, std::pair{100, 80}, 1000, 600);
+        EXPECT_TRUE(StandsWide(run.client, 1000));
+        AskMaximised(run.client, true);
+        EXPECT_TRUE(ShowsMaximised(run.client, true)) << "under openbox";
+        EXPECT_TRUE(OffersMaximiseHolds(run.client, true)) << "the way out of the maximised state";
+        ASSERT_TRUE(run.Ended());
+    }
+    WindowManager manager(home, WindowManager::Kind::kXfwm4);
+    ASSERT_TRUE(manager.Started());
+    Rect placed;
+    Rect placedFrame;
+    {
+        EditorRun run(home, false);
+        ASSERT_TRUE(run.Shown());
+        // A restore, as the title bar's double click asks for it; a window
+        // in its normal state takes no notice.
+        AskMaximised(run.client, false);
+        EXPECT_TRUE(StandsNormal(run.client)) << "restored under xfwm4";
+        EXPECT_TRUE(OffersMaximiseHolds(run.client, false)) << "the standard skin's window has no maximise box";
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
+        AskMoveResize(run.client, std::nullopt, 900, 560);
+        EXPECT_TRUE(StandsWide(run.client, 900)) << "sized through the window manager";
+        placed = ClientOnScreen(run.client);
+        placedFrame = FrameOnScreen(run.client);
+        EXPECT_EQ(560, placed.height);
+        ASSERT_TRUE(run.Ended());
+    }
+    const auto saved = SavedPlacement(home);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(saved->IsMaximized());
+    const RectL frame = saved->GetNormalRect();
+    EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
+    EditorRun run(home, false);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
+    EXPECT_TRUE(StandsNormal(run.client)) << "the next start";
     ASSERT_TRUE(run.Ended());
 }
 
