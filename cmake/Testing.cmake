@@ -88,10 +88,12 @@ function(sv_add_test_support name)
   set_property(GLOBAL APPEND PROPERTY SV_TEST_SUPPORT_FILES ${ARG_SOURCES})
 endfunction()
 
-# sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD]] [EXCLUDE sub-folders...])
+# sv_add_test(name dir LIBS libs... [LABELS labels...] [XVFB [XVFB_SCREEN WxHxD] | XORG_DUMMY] [EXCLUDE sub-folders...])
+# XORG_DUMMY: each test on an Xorg server of its own whose monitors the test
+# arranges (tests/run-on-xorg-dummy.sh) instead of Xvfb.
 # One test executable per subsystem; every .cpp under dir is one of its files.
 function(sv_add_test name dir)
-  cmake_parse_arguments(ARG "XVFB" "XVFB_SCREEN" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;XORG_DUMMY" "XVFB_SCREEN" "LIBS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(_sub IN LISTS ARG_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${_sub}/")
@@ -146,7 +148,10 @@ function(sv_add_test name dir)
   if(ARG_LABELS)
     set(_props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
-  if(ARG_XVFB)
+  if(ARG_XORG_DUMMY)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/run-on-xorg-dummy.sh)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
+  elseif(ARG_XVFB)
     # Every test (and the listing) runs on a display of its own: the module
     # takes the wrapper from the target's CROSSCOMPILING_EMULATOR property.
     # XVFB_SCREEN gives that display a screen of its own size.  Not

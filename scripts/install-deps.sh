@@ -14,6 +14,7 @@ packages=(
   ccache lld
   openbox i3-wm xsettingsd xfwm4 metacity icewm fluxbox dbus-daemon
   sway xwayland grim libwayland-dev libnss-wrapper
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 
 missing=()

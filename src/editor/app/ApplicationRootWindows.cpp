@@ -146,11 +146,10 @@ void LApplicationBase::RestoreWindowPlacement()
     Platform::OSWindow* window = mainWindow;
     if (window == nullptr || window->IsDestroyed())
         return;
-    // The desktop is the work area: the window never starts under a panel.
-    const RectL desktop = GetWorkArea();
-    const std::optional<WindowPlacementRecord> saved =
-        LoadWindowPlacement(GetProfile(), GetWindowClassName(), desktop);
-    // A window minimised when the program ended comes back restored.
+    const std::optional<WindowPlacementRecord> saved = LoadWindowPlacement(GetProfile(), GetWindowClassName());
+    // A window minimised when the program ended comes back restored; one
+    // maximised comes back so on the monitor its normal place is on, where
+    // the window manager maximises it.
     if (saved)
         window->SetMaximized(saved->IsMaximized());
 
@@ -181,40 +180,41 @@ void LApplicationBase::RestoreWindowPlacement()
     // The frame goes around a client rectangle: the skin's at a first
     // start, the saved one where no frame was drawn around it in the last
     // run (so that a frame that comes back does not shrink the window).
-    const auto placeAround = [&](const RectL& client)
-    {
-        const auto frameAround = [client](const Borders& b) {
-            return RectL(client.x - b.left, client.y - b.top, client.width + b.left + b.right,
-                         client.height + b.top + b.bottom);
-        };
-        window->PlaceByFrame(
-            frameAround(lastBorders.value_or(Borders())),
-            [frameAround, desktop, constrain, fit](const Borders& borders)
-            { return PlaceMainWindowByFrame(frameAround(borders), borders, desktop, constrain, fit ? &*fit : nullptr); },
-            lastBorders ? &*lastBorders : nullptr);
-        window->RefreshClientSizeLimits();
+    // The monitors are read when the place is: one added or taken away
+    // meanwhile counts.
+    const auto frameAround = [](const RectL& client, const Borders& b) {
+        return RectL(client.x - b.left, client.y - b.top, client.width + b.left + b.right,
+                     client.height + b.top + b.bottom);
     };
     if (!saved)
     {
-        placeAround(window->GetPlacement().normalClientRect);
+        // A first start opens on the primary monitor, never under a panel.
+        const RectL client = window->GetPlacement().normalClientRect;
+        window->PlaceByFrame(
+            frameAround(client, lastBorders.value_or(Borders())),
+            [frameAround, client, constrain, fit](const Borders& borders) {
+                return PlaceMainWindowByFrame(frameAround(client, borders), borders, PrimaryMonitorWorkArea(),
+                                              constrain, fit ? &*fit : nullptr);
+            },
+            lastBorders ? &*lastBorders : nullptr);
+        window->RefreshClientSizeLimits();
         return;
     }
     // The record holds the whole window: the frame goes back where it was,
-    // the client area within it keeps to the limits, and the whole stays on
-    // the desktop.
+    // on the monitor it belongs to, the client area within it keeps to the
+    // limits.
     const RectL frame = saved->GetNormalRect();
     if (lastBorders && (int64_t(lastBorders->left) + lastBorders->right >= frame.width ||
                         int64_t(lastBorders->top) + lastBorders->bottom >= frame.height))
         lastBorders.reset();
-    if (lastBorders && *lastBorders == Borders())
-    {
-        placeAround(frame);
-        return;
-    }
+    // No frame was drawn in the last run: the record is the client area.
+    const bool unframed = lastBorders && *lastBorders == Borders();
     window->PlaceByFrame(
         frame,
-        [frame, desktop, constrain, fit](const Borders& borders)
-        { return PlaceMainWindowByFrame(frame, borders, desktop, constrain, fit ? &*fit : nullptr); },
+        [frame, unframed, frameAround, constrain, fit](const Borders& borders) {
+            const RectL whole = unframed ? frameAround(frame, borders) : frame;
+            return PlaceSavedMainWindow(whole, borders, GetMonitors(), constrain, fit ? &*fit : nullptr);
+        },
         lastBorders ? &*lastBorders : nullptr);
     // The limits of the size it opens at, now that the page is there.
     window->RefreshClientSizeLimits();
@@ -261,7 +261,8 @@ int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool 
 
     Platform::OSWindowSetup setup;
     setup.title = shown->GetLabelText();
-    setup.clientRect = KeepInsideWorkArea(wanted, GetWorkArea());
+    // Inside the work area of the monitor its owner is on.
+    setup.clientRect = KeepInsideWorkArea(wanted, WorkAreaFor(reference->GetClientRectOnScreen()));
     setup.owner = separate ? nullptr : Platform::OSWindow::FromRootWindow(reference.Get());
     ApplyWindowStyle(GetRootWindowStyle(systemMenu, minimizeBox, maximizeBox, resizable), !separate, setup);
 

@@ -78,7 +78,7 @@ bool WindowPlacementRecord::IsMinimized() const noexcept
     return showCommand == kShowMinimized || showCommand == kMinimize || showCommand == kShowMinNoActive;
 }
 
-std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t> bytes, const RectL& workArea)
+std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t> bytes)
 {
     WindowPlacementRecord record;
     if (!WindowPlacementRecord::Decode(bytes, record) || record.length != WindowPlacementRecord::kSize)
@@ -87,9 +87,6 @@ std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t
     const int64_t width = int64_t(record.right) - record.left;
     const int64_t height = int64_t(record.bottom) - record.top;
     if (width <= 0 || height <= 0 || width > kMaxPlacementSide || height > kMaxPlacementSide)
-        return std::nullopt;
-    RectL shared;
-    if (!Intersect(shared, record.GetNormalRect(), workArea))
         return std::nullopt;
     return record;
 }
@@ -143,13 +140,12 @@ std::optional<Platform::OSWindow::FrameBorders> LoadFrameBorders(LProfile& profi
     return Platform::OSWindow::FrameBorders{sides[0], sides[1], sides[2], sides[3]};
 }
 
-std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,
-                                                         const RectL& workArea)
+std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section)
 {
     std::vector<uint8_t> bytes;
     if (!profile.GetProfileBinary(section, WideString(kWindowPlacementEntry), bytes))
         return std::nullopt;
-    return ReadUsablePlacement(bytes, workArea);
+    return ReadUsablePlacement(bytes);
 }
 
 const std::vector<Platform::PixelImage>& GetProgramIcons()

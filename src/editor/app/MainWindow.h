@@ -94,10 +94,11 @@ inline constexpr int32_t kMaxPlacementSide = 16384;
 
 // The record a saved value holds when the main window may take it: exactly
 // 44 bytes, the length field 44, a normal rectangle with left < right and
-// top < bottom, neither side above kMaxPlacementSide, that shares at least
-// one pixel with the work area.  Nothing otherwise: the window then keeps
-// its default placement.
-std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t> bytes, const RectL& workArea);
+// top < bottom, neither side above kMaxPlacementSide.  Nothing otherwise:
+// the window then keeps its default placement.  Where the record lies does
+// not count: a window whose monitor is gone comes back on the nearest one
+// (PlaceSavedMainWindow).
+std::optional<WindowPlacementRecord> ReadUsablePlacement(std::span<const uint8_t> bytes);
 
 // The record of a window's placement (no minimised or maximised position).
 // A fullscreen window is kept as the state it left for fullscreen: maximised
@@ -114,8 +115,7 @@ bool SaveWindowPlacement(const Platform::OSWindow& window, LProfile& profile, co
 // kMaxFrameBorder; nothing otherwise.
 std::optional<Platform::OSWindow::FrameBorders> LoadFrameBorders(LProfile& profile, const WideString& section);
 // The usable placement "WP" of the section, if any.
-std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section,
-                                                         const RectL& workArea);
+std::optional<WindowPlacementRecord> LoadWindowPlacement(LProfile& profile, const WideString& section);
 
 // The icon's sizes, smallest first.
 inline constexpr int32_t kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};

@@ -183,6 +183,36 @@ RectL PlaceMainWindowByFrame(const RectL& frame, const Platform::OSWindow::Frame
     return placed;
 }
 
+RectL PlaceSavedMainWindow(const RectL& frame, const Platform::OSWindow::FrameBorders& borders,
+                           std::span<const MonitorArea> monitors, const ClientSizeConstraint& constrain,
+                           const PageWindowFit* fit)
+{
+    const int32_t own = MonitorFromRect(monitors, frame);
+    if (own < 0)
+        return PlaceMainWindowByFrame(frame, borders, frame, constrain, fit);
+    const RectL& room = monitors[size_t(own)].workArea;
+    int32_t across = 0;
+    for (const MonitorArea& monitor : monitors)
+    {
+        RectL shared;
+        if (Intersect(shared, frame, monitor.bounds))
+            ++across;
+    }
+    // The title bar is the top border; before the window manager has drawn
+    // one, a strip of a common title bar's height.
+    constexpr int32_t kNominalTitleBar = 20;
+    const RectL titleBar(frame.x, frame.y, frame.width, borders.top > 0 ? borders.top : kNominalTitleBar);
+    const bool titleBarShown = std::any_of(monitors.begin(), monitors.end(), [&](const MonitorArea& monitor) {
+        RectL shared;
+        return Intersect(shared, titleBar, monitor.workArea);
+    });
+    if (across < 2 || !titleBarShown)
+        return PlaceMainWindowByFrame(frame, borders, room, constrain, fit);
+    // Where it was, at no more than its monitor's size: the room starts at
+    // the frame.
+    return PlaceMainWindowByFrame(frame, borders, RectL(frame.x, frame.y, room.width, room.height), constrain, fit);
+}
+
 RectL KeepInsideWorkArea(RectL rect, const RectL& workArea)
 {
     const int64_t right = int64_t(workArea.x) + workArea.width;

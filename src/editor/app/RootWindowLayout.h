@@ -13,11 +13,13 @@
 #pragma once
 
 #include "editor/view/DeviceViewPageHolder.h"
+#include "framework/controlbase/Monitors.h"
 #include "framework/runtime/Geometry.h"
 #include "platform/window/OSWindow.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace SV
 {
@@ -116,6 +118,20 @@ RectL FitMainWindowRect(RectL rect, const RectL& desktop, const ClientSizeConstr
 RectL PlaceMainWindowByFrame(const RectL& frame, const Platform::OSWindow::FrameBorders& borders,
                              const RectL& desktop, const ClientSizeConstraint& constrain,
                              const PageWindowFit* fit = nullptr);
+
+// The client rectangle of a main window that goes back to the frame it had
+// when the program last ended (frame: the window manager's frame included),
+// on these monitors.  The window belongs to the monitor its frame overlaps
+// most, else the nearest (MonitorFromRect): a window whose monitor is gone
+// comes back whole on the nearest one.  A window across two monitors stays
+// where it was while its title bar is on a monitor's work area, as the user
+// can still take it there; any other window is moved onto its monitor's work
+// area.  Either way it is cut to its own monitor's work area (within the
+// constraint and the one bar's room, as PlaceMainWindowByFrame), never to
+// another's.
+RectL PlaceSavedMainWindow(const RectL& frame, const Platform::OSWindow::FrameBorders& borders,
+                           std::span<const MonitorArea> monitors, const ClientSizeConstraint& constrain,
+                           const PageWindowFit* fit = nullptr);
 
 // A dialog's rectangle kept inside the work area, its size unchanged: moved
 // right onto the left edge, down onto the top edge, left onto the right

@@ -3,6 +3,7 @@
 #include "framework/controlbase/Clipboard.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/HotKeys.h"
+#include "framework/controlbase/Monitors.h"
 #include "framework/controlbase/RootWindow.h"
 #include "framework/controls/FrameworkControlTypes.h"
 #include "framework/render/Renderer.h"
@@ -249,6 +250,8 @@ LPlatformApp::LPlatformApp(const RCPtr<LControlFactory>& controlFactory, const R
 
 LPlatformApp::~LPlatformApp()
 {
+    if (monitorSourceInstalled)
+        SetMonitorSource(nullptr);
     if (clipboardSystem && LClipboard::GetSystem() == clipboardSystem.get())
         LClipboard::SetSystem(nullptr);
 }
@@ -342,6 +345,38 @@ RectL Platform::PrimaryWorkArea()
         }
     }
     return RectL(0, 0, 1920, 1040);
+}
+
+std::vector<MonitorArea> Platform::ReadMonitors()
+{
+    std::vector<MonitorArea> monitors;
+    if (!Platform::IsGtkInitialized())
+        return monitors;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr)
+        return monitors;
+    // Read afresh each time: GDK follows monitors plugged in and taken away
+    // while the program runs.
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i)
+    {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        if (monitor == nullptr)
+            continue;
+        GdkRectangle bounds{};
+        GdkRectangle work{};
+        gdk_monitor_get_geometry(monitor, &bounds);
+        gdk_monitor_get_workarea(monitor, &work);
+        if (bounds.width <= 0 || bounds.height <= 0)
+            continue;
+        // GDK gives a monitor other than the primary its whole area as its
+        // work area where the window manager names no work area per
+        // monitor (_NET_WORKAREA is one rectangle for the whole screen).
+        const RectL whole(bounds.x, bounds.y, bounds.width, bounds.height);
+        const RectL workArea = work.width > 0 && work.height > 0 ? RectL(work.x, work.y, work.width, work.height) : whole;
+        monitors.push_back(MonitorArea{whole, workArea, gdk_monitor_is_primary(monitor) != FALSE});
+    }
+    return monitors;
 }
 
 RectL LPlatformApp::GetWorkArea()
@@ -522,6 +557,10 @@ int32_t RunMessageDialog(GtkWindow* owner, const WideString& text, const WideStr
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), layout.defaultAnswer);
     gtk_window_set_deletable(GTK_WINDOW(dialog), layout.escapeAnswer != 0);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), owner == nullptr);
+    // Centred over its owner, inside the work area of the owner's monitor
+    // (GTK keeps it there), not wherever the window manager would put it.
+    if (owner != nullptr)
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
 
     DialogRun run;
     run.dialog = dialog;
@@ -637,6 +676,13 @@ SVRESULT LPlatformApp::RunApplicationStartup()
                 service->SetContents(RCPtr<LRefCountedObject>());
         });
         LClipboard::SetSystem(clipboardSystem.get());
+    }
+    // Windows and dialogs place themselves on the monitors GDK knows of,
+    // from the start-up's main window on.
+    if (Platform::IsGtkInitialized() && !monitorSourceInstalled)
+    {
+        SetMonitorSource(&Platform::ReadMonitors);
+        monitorSourceInstalled = true;
     }
     if (IsFailedResult(LFrameworkApp::RunApplicationStartup()))
         return E_FAIL;

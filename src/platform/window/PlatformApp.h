@@ -25,6 +25,7 @@
 #pragma once
 
 #include "framework/controlbase/FrameworkApp.h"
+#include "framework/controlbase/Monitors.h"
 
 #include <cstdint>
 #include <functional>
@@ -144,6 +145,9 @@ namespace Platform
 // The work area of the primary monitor (the first without one); a
 // 1920 x 1040 area at the origin without a display.
 RectL PrimaryWorkArea();
+// The display's monitors as GDK has them now, each with its work area;
+// empty without a display.
+std::vector<MonitorArea> ReadMonitors();
 } // namespace Platform
 
 class LPlatformApp : public LFrameworkApp
@@ -228,6 +232,8 @@ private:
     int32_t languageId = 0x0409;
     int32_t cursorDisplayCount = 0;
     MessageBoxHook messageBoxHook;
+    // Whether the start-up handed GDK's monitors down (SetMonitorSource).
+    bool monitorSourceInstalled = false;
     std::unique_ptr<Platform::GtkClipboardSystem> clipboardSystem;
 };
 

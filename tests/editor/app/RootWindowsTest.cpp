@@ -117,11 +117,11 @@ TEST(WindowPlacementRecordTest, IsWindowsLayoutOfElevenLittleEndianWords)
     EXPECT_FALSE(back.IsMinimized());
 }
 
-// A saved value is taken only when it is a whole, sane record that meets the
-// work area; anything else leaves the default placement.
-TEST(WindowPlacementRecordTest, OnlyWholeSaneRecordsOnTheWorkAreaAreTaken)
+// A saved value is taken only when it is a whole, sane record; anything else
+// leaves the default placement.  Where it lies does not count: a window
+// whose monitor is gone comes back on the nearest.
+TEST(WindowPlacementRecordTest, OnlyWholeSaneRecordsAreTakenWhereverTheyLie)
 {
-    const RectL work(0, 0, 1280, 1024);
     auto withLength = [](uint32_t length) {
         WindowPlacementRecord record = Record(100, 80, 500, 380);
         record.length = length;
@@ -156,23 +156,18 @@ TEST(WindowPlacementRecordTest, OnlyWholeSaneRecordsOnTheWorkAreaAreTaken)
         {"bottom above top", Bytes(Record(100, 380, 500, 80)), false},
         {"wider than any screen", Bytes(Record(0, 0, kMaxPlacementSide + 1, 600)), false},
         {"edges at the ends of the range", Bytes(Record(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)), false},
-        {"entirely right of the work area", Bytes(Record(1280, 100, 1680, 400)), false},
-        {"entirely below the work area", Bytes(Record(100, 1024, 500, 1300)), false},
-        {"far away", Bytes(Record(-50000, -50000, -49000, -49000)), false},
+        {"on a monitor now gone", Bytes(Record(1280, 100, 1680, 400)), true},
+        {"far away", Bytes(Record(-50000, -50000, -49000, -49000)), true},
     };
     for (const Case& c : cases)
     {
-        const std::optional<WindowPlacementRecord> taken = ReadUsablePlacement(c.bytes, work);
+        const std::optional<WindowPlacementRecord> taken = ReadUsablePlacement(c.bytes);
         EXPECT_EQ(c.taken, taken.has_value()) << c.name;
         if (taken && c.bytes.size() == 44)
         {
             EXPECT_EQ(Hex(c.bytes), Hex(taken->Encode())) << c.name;
         }
     }
-    // The work area need not start at 0, 0: a window above a top panel
-    // still meets it.
-    EXPECT_FALSE(ReadUsablePlacement(Bytes(Record(100, 0, 500, 27)), RectL(0, 27, 1280, 997)).has_value());
-    EXPECT_TRUE(ReadUsablePlacement(Bytes(Record(100, 0, 500, 28)), RectL(0, 27, 1280, 997)).has_value());
 }
 
 // The record holds the whole window, frame included, as the frame goes
@@ -206,7 +201,7 @@ TEST(WindowPlacementRecordTest, AWindowsPlacementBecomesARecordTheNextStartTakes
         EXPECT_EQ(44u, record.length);
         EXPECT_EQ(c.show, record.showCommand);
         EXPECT_EQ(c.flags, record.flags);
-        const std::optional<WindowPlacementRecord> next = ReadUsablePlacement(Bytes(record), RectL(0, 0, 1280, 1024));
+        const std::optional<WindowPlacementRecord> next = ReadUsablePlacement(Bytes(record));
         ASSERT_TRUE(next.has_value());
         EXPECT_EQ("210,160 650x512", Text(next->GetNormalRect()));
         EXPECT_EQ(c.minimized, next->IsMinimized());
@@ -224,25 +219,24 @@ TEST(WindowPlacementRecordTest, TheProfileKeepsItUnderTheWindowClassName)
     const WideString& section = LApplicationBase::GetWindowClassName();
     EXPECT_EQ(u"Sorvane_Velunar Pro 49 Preset Editor", U(section));
     EXPECT_EQ(&section, &LApplicationBase::GetWindowClassName()) << "one text for the program's life";
-    const RectL work(0, 0, 1280, 1024);
     {
         LProfile profile(path);
-        EXPECT_FALSE(LoadWindowPlacement(profile, section, work).has_value());
+        EXPECT_FALSE(LoadWindowPlacement(profile, section).has_value());
         const std::vector<uint8_t> bytes = Bytes(Record(30, 40, 830, 640));
         ASSERT_TRUE(profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), bytes.data(), bytes.size()));
     }
     {
         LProfile profile(path);
-        const std::optional<WindowPlacementRecord> saved = LoadWindowPlacement(profile, section, work);
+        const std::optional<WindowPlacementRecord> saved = LoadWindowPlacement(profile, section);
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ("30,40 800x600", Text(saved->GetNormalRect()));
         // Another section is not the main window's.
-        EXPECT_FALSE(LoadWindowPlacement(profile, WideString(u"Sorvane"), work).has_value());
+        EXPECT_FALSE(LoadWindowPlacement(profile, WideString(u"Sorvane")).has_value());
         // A damaged value: the default placement.
         const std::vector<uint8_t> shortValue(40, 0x2c);
         ASSERT_TRUE(
             profile.WriteProfileBinary(section, WideString(kWindowPlacementEntry), shortValue.data(), shortValue.size()));
-        EXPECT_FALSE(LoadWindowPlacement(profile, section, work).has_value());
+        EXPECT_FALSE(LoadWindowPlacement(profile, section).has_value());
     }
 }
 
@@ -608,6 +602,62 @@ TEST(WindowRectTest, AfterEachChangeOfSizeTheLimitsAreThoseOfTheNewSize)
         EXPECT_EQ(a.expectedHeight, height) << a.name;
         EXPECT_EQ(a.expectedLimits, limits) << a.name;
     }
+}
+
+// A saved window goes back to the monitor its frame overlaps most (the
+// nearest where it overlaps none), cut to that monitor's work area only; one
+// across two monitors stays as it was while its title bar is on one.
+TEST(WindowRectTest, ASavedWindowGoesBackOnItsOwnMonitor)
+{
+    const PageWindowFit fit{1200, 850, 12, 12};
+    const ClientSizeLimits layout{260, 100, 1212, 862};
+    const ClientSizeConstraint constrain = [fit, layout](int32_t& w, int32_t& h)
+    { KeepWithinLimits(GetMainWindowLimits(layout, &fit, w, h), w, h); };
+    const Platform::OSWindow::FrameBorders openbox{1, 20, 1, 5};
+    // Two 1920 x 1080 monitors side by side, a panel along the primary's
+    // top; and a 1368 x 768 laptop screen with a larger monitor to its
+    // right.
+    const std::vector<MonitorArea> sideBySide = {
+        {RectL(0, 0, 1920, 1080), RectL(0, 30, 1920, 1050), true},
+        {RectL(1920, 0, 1920, 1080), RectL(1920, 0, 1920, 1080), false},
+    };
+    const std::vector<MonitorArea> laptop = {
+        {RectL(0, 0, 1368, 768), RectL(0, 0, 1368, 768), true},
+        {RectL(1368, 0, 1920, 1080), RectL(1368, 0, 1920, 1080), false},
+    };
+    const std::vector<MonitorArea> laptopAlone(laptop.begin(), laptop.begin() + 1);
+    const struct
+    {
+        const char* name;
+        RectL frame;
+        const std::vector<MonitorArea>& monitors;
+        const char* expected;
+    } cases[] = {
+        {"on the primary", RectL(100, 200, 1202, 875), sideBySide, "101,220 1200x850"},
+        {"on the right monitor, above the primary's panel's height", RectL(2300, 0, 1202, 875), sideBySide,
+         "2301,20 1200x850"},
+        {"beyond the right monitor's edge, moved onto it", RectL(3000, 100, 1202, 875), sideBySide,
+         "2639,120 1200x850"},
+        {"across both, the title bar over the primary's panel and on the right monitor", RectL(1500, 0, 1202, 875),
+         sideBySide, "1501,20 1200x850"},
+        {"on a third monitor now gone: whole on the nearest", RectL(4200, 300, 1202, 875), sideBySide,
+         "2639,225 1200x850"},
+        {"across the laptop and the monitor, mostly on the monitor", RectL(1000, 98, 1202, 875), laptop,
+         "1001,118 1200x850"},
+        {"across both, mostly on the laptop: cut to the laptop, left where it was", RectL(600, 0, 1202, 875), laptop,
+         "601,20 1212x743"},
+        {"across both, the title bar above them: moved onto its monitor", RectL(1000, -200, 1202, 875), laptop,
+         "1369,20 1200x850"},
+        {"the monitor taken away: whole on the laptop, cut to it", RectL(1000, 98, 1202, 875), laptopAlone,
+         "155,20 1212x743"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(PlaceSavedMainWindow(c.frame, openbox, c.monitors, constrain, &fit))) << c.name;
+    // Before the frame is known the title bar is a nominal strip: a frame
+    // whose top 20 pixels are off every monitor is moved.
+    const Platform::OSWindow::FrameBorders unknown{};
+    EXPECT_EQ("1000,-19 1200x850", Text(PlaceSavedMainWindow(RectL(1000, -19, 1200, 850), unknown, laptop, constrain, &fit)));
+    EXPECT_EQ("1368,0 1200x850", Text(PlaceSavedMainWindow(RectL(1000, -20, 1200, 850), unknown, laptop, constrain, &fit)));
 }
 
 TEST(WindowRectTest, ADialogStaysInsideTheWorkAreaWithItsSize)

@@ -398,7 +398,7 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
         ASSERT_TRUE(run.Ended());
     }
     LProfile profile((home.SettingsFolder() / "Profile.ini").string());
-    const auto saved = LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName(), RectL(0, 0, 2560, 1600));
+    const auto saved = LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName());
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(saved->IsMaximized());
     const RectL frame = saved->GetNormalRect();

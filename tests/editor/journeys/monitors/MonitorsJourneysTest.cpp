@@ -1,0 +1,453 @@
+// The program's window on two monitors under openbox, as a user meets it
+// over several starts: a first start opens on the primary monitor; a window
+// left on the other monitor comes back there at its size, and maximised
+// there when it was; a window across a laptop's screen and the larger
+// monitor beside it comes back as it was, neither pulled onto the laptop's
+// screen nor cut to it; a window whose monitor is gone comes back whole on
+// the one left; the about box opens over the window on its monitor.
+//
+// The server is Xorg with the dummy driver (tests/run-on-xorg-dummy.sh):
+// each journey turns on its outputs and places them with xrandr, as a
+// desktop's display settings do, before the window manager starts.
+#include "editor/journeys/JourneySupport.h"
+
+#include "editor/app/MainWindow.h"
+#include "editor/app/Profile.h"
+#include "editor/view/DeviceView.h"
+#include "framework/runtime/NotificationId.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+// X11's macros (None, True ...) come after everything else.
+#include <gdk/gdkx.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace Journey
+{
+namespace SV_TEST_LOCAL
+{
+
+#ifdef SV_EDITOR_PATH
+
+struct Rect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+std::string Text(const Rect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+bool Within(const Rect& inner, const Rect& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The monitors a journey sets up: each output's mode and place, the first
+// the primary.
+struct Output
+{
+    const char* mode;
+    int x;
+    int y;
+};
+
+// Turns on DUMMY0, DUMMY1 ... with the modes and places given, the others
+// off, and waits until the screen has grown or shrunk to hold them.
+::testing::AssertionResult ArrangeMonitors(std::initializer_list<Output> outputs)
+{
+    std::string command;
+    int right = 0;
+    int bottom = 0;
+    int index = 0;
+    std::string arrange = "xrandr";
+    for (const Output& output : outputs)
+    {
+        const std::string name = "DUMMY" + std::to_string(index);
+        // The mode must be the output's before it can take it; a second
+        // addition only complains.
+        command += "xrandr --addmode " + name + " " + output.mode + " 2>/dev/null; ";
+        arrange += " --output " + name + " --mode " + output.mode + " --pos " + std::to_string(output.x) +
+                   "x" + std::to_string(output.y) + (index == 0 ? " --primary" : "");
+        int width = 0;
+        int height = 0;
+        std::sscanf(output.mode, "%dx%d", &width, &height);
+        right = std::max(right, output.x + width);
+        bottom = std::max(bottom, output.y + height);
+        ++index;
+    }
+    for (; index < 4; ++index)
+        arrange += " --output DUMMY" + std::to_string(index) + " --off";
+    command += arrange;
+    if (std::system(command.c_str()) != 0)
+        return ::testing::AssertionFailure() << "xrandr refused: " << command;
+    if (!PumpUntil(
+            [&]
+            {
+                XWindowAttributes root{};
+                XGetWindowAttributes(XDisplay(), DefaultRootWindow(XDisplay()), &root);
+                return root.width == right && root.height == bottom;
+            },
+            kWaitLimitMs))
+        return ::testing::AssertionFailure() << "the screen did not become " << right << "x" << bottom;
+    return ::testing::AssertionSuccess();
+}
+
+// Whether GDK (as the program reads it) names that many monitors.  The
+// dummy driver of Debian 12 (0.4.0) reports every output after DUMMY0 as
+// disconnected even when it is on, and GDK leaves out such outputs, and
+// monitors made with xrandr --setmonitor on one large output too: the
+// journeys then have no second monitor to run on.
+bool GdkSeesMonitors(int count)
+{
+    return PumpUntil([&] { return gdk_display_get_n_monitors(gdk_display_get_default()) == count; }, 5000);
+}
+
+#define SV_REQUIRE_MONITORS(count)                                                                           \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!GdkSeesMonitors(count))                                                                         \
+            GTEST_SKIP() << "GDK sees " << gdk_display_get_n_monitors(gdk_display_get_default())             \
+                         << " monitor(s) on this server, not " << (count);                                   \
+    } while (false)
+
+// The client area of a window on the screen.
+Rect ClientOnScreen(::Window window)
+{
+    const IgnoreXErrors ignore;
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes(XDisplay(), window, &attributes) == 0)
+        return {};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(XDisplay(), window, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// The cardinals of a window's property, as many as it holds (up to 64).
+std::vector<long> Cardinals(::Window window, const char* property, Atom type = XA_CARDINAL)
+{
+    const IgnoreXErrors ignore;
+    std::vector<long> values;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), property, False), 0, 64, False, type,
+                           &actualType, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        const auto* words = reinterpret_cast<const long*>(data);
+        values.assign(words, words + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+// The frame around the client area, by the borders the window manager
+// names (_NET_FRAME_EXTENTS: left, right, top, bottom).
+Rect FrameOnScreen(::Window window)
+{
+    Rect frame = ClientOnScreen(window);
+    const std::vector<long> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
+    if (extents.size() == 4)
+    {
+        frame.x -= int(extents[0]);
+        frame.y -= int(extents[2]);
+        frame.width += int(extents[0] + extents[1]);
+        frame.height += int(extents[2] + extents[3]);
+    }
+    return frame;
+}
+
+bool Maximised(::Window window)
+{
+    const std::vector<long> states = Cardinals(window, "_NET_WM_STATE", XA_ATOM);
+    const auto has = [&](const char* name)
+    {
+        return std::find(states.begin(), states.end(), long(XInternAtom(XDisplay(), name, False))) !=
+               states.end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// A request to the window manager about a client window, as a pager or the
+// window manager's own keys send it.
+void SendToRoot(::Window window, const char* type, std::initializer_list<long> data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(XDisplay(), type, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (const long value : data)
+        event.xclient.data.l[i++] = value;
+    XSendEvent(XDisplay(), DefaultRootWindow(XDisplay()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(XDisplay());
+}
+
+void AskMaximised(::Window window, bool maximised)
+{
+    SendToRoot(window, "_NET_WM_STATE",
+               {maximised ? 1L : 0L, long(XInternAtom(XDisplay(), "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                long(XInternAtom(XDisplay(), "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2L});
+}
+
+// The frame's corner and the client's size, as a pager asks
+// (_NET_MOVERESIZE_WINDOW, the window's own gravity).
+void AskMoveResize(::Window window, int frameX, int frameY, int width, int height)
+{
+    const long flags = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (2L << 12);
+    SendToRoot(window, "_NET_MOVERESIZE_WINDOW", {flags, frameX, frameY, width, height});
+}
+
+// The built program and its window.
+struct EditorRun
+{
+    explicit EditorRun(const TempHome& home) : editor(home, {"-DEBUG_CONSOLE"}) {}
+
+    ::testing::AssertionResult Shown()
+    {
+        if (editor.pid <= 0)
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!editor.WaitFor(kMainWindowShownLine))
+            return ::testing::AssertionFailure() << "the main window did not show: " << editor.output;
+        if (!PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0; }, kWaitLimitMs))
+            return ::testing::AssertionFailure() << "waited for the window on the screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // SIGTERM, as a session's end sends it.
+    ::testing::AssertionResult Ended()
+    {
+        if (::kill(editor.pid, SIGTERM) != 0)
+            return ::testing::AssertionFailure() << "no process to end";
+        const int code = editor.Wait();
+        if (code != 0)
+            return ::testing::AssertionFailure() << "ended with " << code << ": " << editor.output;
+        return ::testing::AssertionSuccess();
+    }
+
+    EditorProcess editor;
+    ::Window client = 0;
+};
+
+// Waits for the condition, then checks it still holds a second later (a
+// placement on its way shows then).
+::testing::AssertionResult Holds(const std::function<bool()>& condition, const std::string& what,
+                                 const std::function<std::string()>& state)
+{
+    if (!PumpUntil(condition, kWaitLimitMs))
+        return ::testing::AssertionFailure()
+               << "waited " << kWaitLimitMs / 1000 << " s for " << what << "; found " << state();
+    PumpUntil([] { return false; }, 1000);
+    if (!condition())
+        return ::testing::AssertionFailure() << what << " held only for a moment; found " << state();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ClientStandsAt(::Window client, const Rect& expected)
+{
+    return Holds([&] { return ClientOnScreen(client) == expected; }, "the window at " + Text(expected),
+                 [&] { return Text(ClientOnScreen(client)); });
+}
+
+::testing::AssertionResult FrameStandsWithin(::Window client, const Rect& area, const std::string& name)
+{
+    return Holds([&] { return Within(FrameOnScreen(client), area); },
+                 "the frame within " + name + " " + Text(area),
+                 [&] { return "the frame at " + Text(FrameOnScreen(client)); });
+}
+
+::testing::AssertionResult StandsMaximisedWithin(::Window client, const Rect& area)
+{
+    return Holds(
+        [&]
+        {
+            return Maximised(client) && ClientOnScreen(client).x >= area.x &&
+                   Within(FrameOnScreen(client), area) && FrameOnScreen(client).width == area.width;
+        },
+        "the window maximised over " + Text(area),
+        [&] {
+            return std::string(Maximised(client) ? "maximised" : "normal") + " at " +
+                   Text(FrameOnScreen(client));
+        });
+}
+
+// Moved and sized through the window manager, as the user does it; the
+// client area it then stands at.
+std::optional<Rect> MovedTo(::Window client, int frameX, int frameY, int width, int height)
+{
+    AskMoveResize(client, frameX, frameY, width, height);
+    const auto placed = [&]
+    {
+        const Rect frame = FrameOnScreen(client);
+        const Rect inside = ClientOnScreen(client);
+        return frame.x == frameX && frame.y == frameY && inside.width == width && inside.height == height;
+    };
+    if (!Holds(placed, "the frame at " + std::to_string(frameX) + "," + std::to_string(frameY),
+               [&] { return Text(FrameOnScreen(client)); }))
+        return std::nullopt;
+    return ClientOnScreen(client);
+}
+
+const Rect kLeftMonitor{0, 0, 1920, 1080};
+const Rect kRightMonitor{1920, 0, 1920, 1080};
+
+TEST(Journey, OnTwoMonitorsTheWindowLeftOnTheRightOneComesBackThereAndMaximisedThere)
+{
+    SV_REQUIRE_DISPLAY();
+    ASSERT_TRUE(ArrangeMonitors({{"1920x1080", 0, 0}, {"1920x1080", 1920, 0}}));
+    SV_REQUIRE_MONITORS(2);
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+
+    Rect placed;
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(FrameStandsWithin(run.client, kLeftMonitor, "the primary monitor")) << "a first start";
+        const std::optional<Rect> moved = MovedTo(run.client, 2300, 100, 1000, 640);
+        ASSERT_TRUE(moved.has_value());
+        placed = *moved;
+        ASSERT_TRUE(run.Ended());
+    }
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "back on the right monitor";
+        AskMaximised(run.client, true);
+        EXPECT_TRUE(StandsMaximisedWithin(run.client, kRightMonitor));
+        ASSERT_TRUE(run.Ended());
+    }
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(StandsMaximisedWithin(run.client, kRightMonitor))
+            << "opens maximised on the right monitor";
+        AskMaximised(run.client, false);
+        EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "restored to its place on the right monitor";
+        ASSERT_TRUE(run.Ended());
+    }
+    // The right monitor is taken away between two runs: the window comes
+    // back whole on the primary, at its size.
+    ASSERT_TRUE(ArrangeMonitors({{"1920x1080", 0, 0}}));
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(FrameStandsWithin(run.client, kLeftMonitor, "the monitor left"));
+        EXPECT_EQ(placed.width, ClientOnScreen(run.client).width);
+        EXPECT_EQ(placed.height, ClientOnScreen(run.client).height);
+        ASSERT_TRUE(run.Ended());
+    }
+}
+
+TEST(Journey, OnALaptopWithAMonitorBesideItAWindowAcrossBothComesBackAsItWas)
+{
+    SV_REQUIRE_DISPLAY();
+    ASSERT_TRUE(ArrangeMonitors({{"1368x768", 0, 0}, {"1920x1080", 1368, 0}}));
+    SV_REQUIRE_MONITORS(2);
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+
+    Rect placed;
+    {
+        EditorRun run(home);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(FrameStandsWithin(run.client, Rect{0, 0, 1368, 768}, "the laptop's screen"))
+            << "a first start";
+        // The page's whole size, taller than the laptop's screen, mostly on
+        // the monitor.
+        const std::optional<Rect> moved = MovedTo(run.client, 1000, 98, 1200, 850);
+        ASSERT_TRUE(moved.has_value());
+        placed = *moved;
+        ASSERT_TRUE(run.Ended());
+    }
+    EditorRun run(home);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "across both monitors as it was";
+    ASSERT_TRUE(run.Ended());
+}
+
+// The about box opens centred over the main window on the right monitor,
+// not pushed onto the primary.
+TEST(Journey, OnTwoMonitorsTheAboutBoxOpensOverTheWindowOnTheRightOne)
+{
+    SV_REQUIRE_DISPLAY();
+    ASSERT_TRUE(ArrangeMonitors({{"1920x1080", 0, 0}, {"1920x1080", 1920, 0}}));
+    SV_REQUIRE_MONITORS(2);
+    TempHome home;
+    WindowManager manager(home);
+    ASSERT_TRUE(manager.Started());
+    {
+        // Left on the right monitor in an earlier run, near its left edge:
+        // the box centred over it lies wholly on the right monitor.
+        std::filesystem::create_directories(home.SettingsFolder());
+        LProfile profile((home.SettingsFolder() / "Profile.ini").string());
+        WindowPlacementRecord record;
+        record.left = 1930;
+        record.top = 100;
+        record.right = 1930 + 1200;
+        record.bottom = 100 + 850;
+        const auto bytes = record.Encode();
+        ASSERT_TRUE(profile.WriteProfileBinary(LApplicationBase::GetWindowClassName(),
+                                               WideString(kWindowPlacementEntry), bytes.data(),
+                                               bytes.size()));
+    }
+    InProcessEditor editor(home);
+    RectL main;
+    RectL about;
+    const char16_t* const kAbout = LDeviceView::kAboutDialogName;
+    const auto aboutShown = [kAbout]
+    {
+        Platform::OSWindow* window = WindowShowing(kAbout);
+        return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) &&
+               !window->IsPaintPending();
+    };
+    const Steps steps = Join({
+        StartSteps(),
+        ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
+        {{aboutShown,
+          [&]
+          {
+              main = Platform::OSWindow::FromRootWindow(App()->GetRootWindows().GetItem(0).Get())
+                         ->GetRootWindow()
+                         ->GetClientRectOnScreen();
+              Platform::OSWindow* window = WindowShowing(kAbout);
+              about = window->GetRootWindow()->GetClientRectOnScreen();
+              ClickControl(*window, FindNamed(window->GetRootWindow()->GetRootControl(), u"buttonOK"));
+          }}},
+        {{[kAbout] { return WindowShowing(kAbout) == nullptr; }, nullptr}},
+        ExitSteps(),
+    });
+    EXPECT_EQ(0, editor.Run(steps));
+    EXPECT_GE(main.x, 1920) << "the main window on the right monitor";
+    EXPECT_TRUE(Within(Rect{about.x, about.y, about.width, about.height}, kRightMonitor))
+        << "the box on the right monitor, at " << about.x << "," << about.y;
+    // The skin centres the box over a window of the skin's size; the window
+    // stands within its frame, a few pixels smaller.
+    EXPECT_NEAR(main.x + main.width / 2, about.x + about.width / 2, 16) << "centred over the window";
+    EXPECT_NEAR(main.y + main.height / 2, about.y + about.height / 2, 16) << "centred over the window";
+}
+
+#endif
+
+} // namespace SV_TEST_LOCAL
+} // namespace Journey
