@@ -259,12 +259,7 @@ struct OSWindowCallbacks
     }
     static gboolean WindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
     {
-        Guard(
-            [&]
-            {
-                Of(data)->HandleWindowState(*event);
-                Of(data)->OfferWayOutOfMaximized((event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
-            });
+        Guard([&] { Of(data)->HandleWindowState(*event); });
         return FALSE;
     }
     static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
@@ -1127,6 +1122,7 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
     RecordPlacement("state " + std::string(word.minimized ? "1 " : "0 ") + (word.maximized ? "1 " : "0 ") +
                     (word.fullscreen ? "1" : "0"));
     Carry(mPlacement.StateChanged(word));
+    OfferWayOutOfMaximized(word.maximized);
 }
 
 WindowStates OSWindow::StatesOnTheServer() const
