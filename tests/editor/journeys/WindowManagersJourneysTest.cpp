@@ -454,9 +454,7 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
 std::optional<WindowPlacementRecord> SavedPlacement(const TempHome& home)
 {
     LProfile profile((home.SettingsFolder() / "Profile.ini").string());
-    const Rect work = WorkArea();
-    return LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName(),
-                               RectL(work.x, work.y, work.width, work.height));
+    return LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName());
 }
 
 // Neither maximised nor maximised one way.
