@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -173,34 +174,110 @@ void Report(const char* what)
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> EncodeHandoffMessage(std::string_view commandLine)
+bool IsUsableStartupId(std::string_view startupId)
 {
-    if (commandLine.size() > kHandoffMaxTextBytes)
-        return std::nullopt;
-    std::vector<uint8_t> message(4 + commandLine.size());
-    const auto length = uint32_t(commandLine.size());
+    if (startupId.empty() || startupId.size() > kHandoffMaxStartupIdBytes)
+        return false;
+    for (const char c : startupId)
+    {
+        if (uint8_t(c) < 0x20 || c == 0x7F)
+            return false;
+    }
+    std::string wellFormed;
+    AppendWellFormed(wellFormed, reinterpret_cast<const uint8_t*>(startupId.data()), startupId.size());
+    return wellFormed == startupId;
+}
+
+uint32_t StartupIdTime(std::string_view startupId)
+{
+    constexpr std::string_view kMark = "_TIME";
+    const std::size_t mark = startupId.rfind(kMark);
+    if (mark == std::string_view::npos)
+        return 0;
+    const std::string_view digits = startupId.substr(mark + kMark.size());
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    uint32_t time = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
+    return error == std::errc() && end == digits.data() + digits.size() ? time : 0;
+}
+
+namespace
+{
+
+void AppendField(std::vector<uint8_t>& message, std::string_view text)
+{
+    const auto length = uint32_t(text.size());
     for (int i = 0; i < 4; ++i)
-        message[i] = uint8_t(length >> (8 * i));
-    std::copy(commandLine.begin(), commandLine.end(), message.begin() + 4);
+        message.push_back(uint8_t(length >> (8 * i)));
+    message.insert(message.end(), text.begin(), text.end());
+}
+
+// The length field at offset, when 4 bytes are there.
+std::optional<uint32_t> ReadLength(std::span<const uint8_t> message, std::size_t offset)
+{
+    if (message.size() < offset || message.size() - offset < 4)
+        return std::nullopt;
+    uint32_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        length |= uint32_t(message[offset + i]) << (8 * i);
+    return length;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> EncodeHandoffMessage(std::string_view commandLine, std::string_view startupId)
+{
+    if (!startupId.empty() && !IsUsableStartupId(startupId))
+        return std::nullopt;
+    const std::size_t size = 4 + commandLine.size() + (startupId.empty() ? 0 : 4 + startupId.size());
+    if (commandLine.size() > kHandoffMaxTextBytes || size > kHandoffMaxMessageBytes)
+        return std::nullopt;
+    std::vector<uint8_t> message;
+    message.reserve(size);
+    AppendField(message, commandLine);
+    // Without an id the message is the command line's alone.
+    if (!startupId.empty())
+        AppendField(message, startupId);
     return message;
 }
 
-std::optional<std::string> ReadHandoffMessage(std::span<const uint8_t> message)
+std::optional<Handoff> ReadHandoffMessage(std::span<const uint8_t> message)
 {
-    if (message.size() < 4)
+    if (message.size() > kHandoffMaxMessageBytes)
         return std::nullopt;
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= uint32_t(message[i]) << (8 * i);
-    if (length > kHandoffMaxTextBytes || message.size() - 4 != length)
+    const std::optional<uint32_t> length = ReadLength(message, 0);
+    if (!length || *length > message.size() - 4)
         return std::nullopt;
-    const std::span<const uint8_t> text = message.subspan(4);
+    const std::span<const uint8_t> text = message.subspan(4, *length);
     if (std::find(text.begin(), text.end(), uint8_t(0)) != text.end())
         return std::nullopt;
-    std::string out;
-    out.reserve(text.size());
-    AppendWellFormed(out, text.data(), text.size());
-    return out;
+    Handoff handoff;
+    const std::size_t idField = 4 + std::size_t(*length);
+    if (idField != message.size())
+    {
+        const std::optional<uint32_t> idLength = ReadLength(message, idField);
+        if (!idLength || *idLength != message.size() - idField - 4)
+            return std::nullopt;
+        const std::span<const uint8_t> id = message.subspan(idField + 4);
+        handoff.startupId.assign(id.begin(), id.end());
+        if (!IsUsableStartupId(handoff.startupId))
+            return std::nullopt;
+    }
+    handoff.commandLine.reserve(text.size());
+    AppendWellFormed(handoff.commandLine, text.data(), text.size());
+    return handoff;
+}
+
+std::string GivenStartupId()
+{
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    return id != nullptr ? std::string(id) : std::string();
+}
+
+void DropGivenStartupId()
+{
+    ::unsetenv("DESKTOP_STARTUP_ID");
 }
 
 std::string SingleInstanceFolder(std::string_view name)
@@ -283,7 +360,7 @@ SingleInstance::~SingleInstance()
         close(lockFile);
 }
 
-InstanceStart SingleInstance::Start(std::string_view commandLine)
+InstanceStart SingleInstance::Start(std::string_view commandLine, std::string_view startupId)
 {
     if (started)
         return IsFirst() ? InstanceStart::kFirst : InstanceStart::kAlone;
@@ -310,11 +387,16 @@ InstanceStart SingleInstance::Start(std::string_view commandLine)
         return InstanceStart::kAlone;
     }
 
-    std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage(commandLine);
+    if (!startupId.empty() && !IsUsableStartupId(startupId))
+    {
+        Report("the launcher's startup id is not usable; the window is shown without it");
+        startupId = std::string_view();
+    }
+    std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage(commandLine, startupId);
     if (!message)
     {
         Report("the command line is too long to hand over; only the window is shown");
-        message = EncodeHandoffMessage(std::string_view());
+        message = EncodeHandoffMessage(std::string_view(), startupId);
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.connectWaitMs);
@@ -499,10 +581,10 @@ bool SingleInstance::ServePeer(Peer& peer)
         // The peer has said all: take the socket over from the peer's watch.
         const int fd = peer.fd;
         peer.fd = -1;
-        const std::optional<std::string> commandLine = ReadHandoffMessage(peer.bytes);
+        const std::optional<Handoff> handoff = ReadHandoffMessage(peer.bytes);
         DropPeer(&peer);
-        if (commandLine)
-            Deliver(fd, *commandLine);
+        if (handoff)
+            Deliver(fd, *handoff);
         close(fd);
         return false;
     }
@@ -510,13 +592,13 @@ bool SingleInstance::ServePeer(Peer& peer)
     return false;
 }
 
-void SingleInstance::Deliver(int fd, const std::string& commandLine)
+void SingleInstance::Deliver(int fd, const Handoff& handoff)
 {
     if (handler)
     {
         try
         {
-            handler(commandLine);
+            handler(handoff);
         }
         catch (...)
         {

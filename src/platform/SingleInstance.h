@@ -16,7 +16,12 @@
 // the listening queue until a peer is done or, stalled, dropped at its
 // deadline (readTimeLimitMs).  The message is the
 // command line's length as 4 bytes little-endian, then the command line as
-// UTF-8: at most 64 KiB in all.
+// UTF-8; where the second start was given a launcher's startup id
+// (DESKTOP_STARTUP_ID), the id's length as 4 bytes little-endian and the id
+// follow: at most 64 KiB in all.  The running instance presents its window
+// with the id's time and completes the launcher's startup notification; a
+// request with no time of the user's is one that window managers preventing
+// focus stealing answer by only marking the window.
 //
 // The lock goes with the process (the kernel releases it, even after
 // SIGKILL); the lock file stays.  The socket file is removed on a clean end;
@@ -42,22 +47,57 @@
 namespace SV::Platform
 {
 
-// The largest hand-off message, length field included.
+// The largest hand-off message, length fields included.
 inline constexpr std::size_t kHandoffMaxMessageBytes = 64 * 1024;
-// The longest command line a message carries.
+// The longest command line a message carries (one without a startup id).
 inline constexpr std::size_t kHandoffMaxTextBytes = kHandoffMaxMessageBytes - 4;
+// The longest startup id a message carries.
+inline constexpr std::size_t kHandoffMaxStartupIdBytes = 1024;
 
-// The message carrying commandLine; nothing when it is longer than
-// kHandoffMaxTextBytes.
-std::optional<std::vector<uint8_t>> EncodeHandoffMessage(std::string_view commandLine);
+// What a second start hands over.
+struct Handoff
+{
+    // Its whole command line, program path included (may be empty).
+    std::string commandLine;
+    // The launcher's startup id ("": none).
+    std::string startupId;
 
-// The command line of a whole hand-off message: exactly the 4-byte length and
-// that many bytes, the length at most kHandoffMaxTextBytes, no zero byte in
-// the text; nothing otherwise.  Every ill-formed UTF-8 sequence of the text
-// (a maximal invalid part: a stray byte, a cut-off sequence, an overlong
-// form, a surrogate, a value above U+10FFFF) is replaced by U+FFFD, so the
-// result is always well-formed UTF-8.  Reads nothing outside message.
-std::optional<std::string> ReadHandoffMessage(std::span<const uint8_t> message);
+    bool operator==(const Handoff&) const = default;
+};
+
+// Whether a launcher's startup id can be handed over: 1 to
+// kHandoffMaxStartupIdBytes bytes of well-formed UTF-8 without control
+// characters (it travels in the startup notification's messages).
+bool IsUsableStartupId(std::string_view startupId);
+
+// The launcher's time in a startup id of the form "<anything>_TIME<time>":
+// the decimal number after its last "_TIME", which must end the id; 0 when
+// there is none, it is 0, or it does not fit the 32 bits of an X time.
+uint32_t StartupIdTime(std::string_view startupId);
+
+// The message carrying commandLine and startupId (an empty one: none);
+// nothing when the id is not usable or the two do not fit into
+// kHandoffMaxMessageBytes.
+std::optional<std::vector<uint8_t>> EncodeHandoffMessage(std::string_view commandLine,
+                                                         std::string_view startupId = {});
+
+// What a whole hand-off message carries: exactly the command line's 4-byte
+// length and that many bytes, no zero byte among them, then either nothing
+// or exactly the startup id's 4-byte length and that many bytes of a usable
+// id; at most kHandoffMaxMessageBytes in all; nothing otherwise.  Every
+// ill-formed UTF-8 sequence of the command line (a maximal invalid part: a
+// stray byte, a cut-off sequence, an overlong form, a surrogate, a value
+// above U+10FFFF) is replaced by U+FFFD, so the result is always
+// well-formed UTF-8.  Reads nothing outside message.
+std::optional<Handoff> ReadHandoffMessage(std::span<const uint8_t> message);
+
+// The launcher's startup id this process was started with
+// (DESKTOP_STARTUP_ID; "" when there is none).
+std::string GivenStartupId();
+// Takes DESKTOP_STARTUP_ID out of this process's environment, so that
+// nothing it starts takes the launcher's start for its own.  Before threads
+// start: the environment is not guarded.
+void DropGivenStartupId();
 
 // The folder of the lock file and the socket of the program name (empty when
 // there is none we may use); made when it is the private folder.
@@ -83,7 +123,15 @@ enum class InstanceStart
 
 struct SingleInstanceOptions
 {
-    // The folder of the lock file and the socket; empty: SingleInstanceFolder.
+    // The launcher's startup id this process was started with
+// (DESKTOP_STARTUP_ID; "" when there is none).
+std::string GivenStartupId();
+// Takes DESKTOP_STARTUP_ID out of this process's environment, so that
+// nothing it starts takes the launcher's start for its own.  Before threads
+// start: the environment is not guarded.
+void DropGivenStartupId();
+
+// The folder of the lock file and the socket; empty: SingleInstanceFolder.
     std::string folder;
     // How long a second start keeps trying to reach a running instance that
     // holds the lock but does not listen (yet).
@@ -101,10 +149,9 @@ class SingleInstance
 {
 public:
     // The running instance was asked to show itself: present the main
-    // window (its last active dialog on top), then take the command line (the
-    // second start's whole command line, program path included; may be
-    // empty).
-    using HandoffHandler = std::function<void(const std::string& commandLine)>;
+    // window (its last active dialog on top) with the startup id's time and
+    // complete the launcher's notification, then take the command line.
+    using HandoffHandler = std::function<void(const Handoff& handoff)>;
     // An exception the handler threw (it never crosses the main loop).
     using ExceptionHandler = std::function<void(std::exception_ptr error)>;
 
@@ -117,10 +164,10 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock and listens, or hands commandLine (UTF-8; longer than
-    // kHandoffMaxTextBytes: handed over empty) to the running instance.
-    // Once only.
-    InstanceStart Start(std::string_view commandLine);
+    // Takes the lock and listens, or hands commandLine (UTF-8; too long to
+    // fit: handed over empty) and the launcher's startupId (not usable:
+    // none) to the running instance.  Once only.
+    InstanceStart Start(std::string_view commandLine, std::string_view startupId = {});
 
     // The running instance: handles each hand-off on the default GLib main
     // context with handler.  A peer of another user is dropped unread; a peer
@@ -160,7 +207,7 @@ private:
     // Forgets the peer: its watch ends and its socket closes.
     void DropPeer(Peer* peer);
     // The handler's call for a whole message, then the answer.
-    void Deliver(int fd, const std::string& commandLine);
+    void Deliver(int fd, const Handoff& handoff);
 
     std::string name;
     SingleInstanceOptions options;

@@ -49,8 +49,9 @@ constexpr int kPatienceMs = 30000;
 // This program as the other instance: started with SV_SINGLE_INSTANCE_ROLE
 // set, it plays that part and ends before any test runs.
 //
-//   second  Start with SV_SINGLE_INSTANCE_COMMAND; exit 0 handed off, 10
-//           first, 11 alone, 15 no answer in time.
+//   second  Start with SV_SINGLE_INSTANCE_COMMAND and the startup id
+//           SV_SINGLE_INSTANCE_STARTUP_ID; exit 0 handed off, 10 first, 11
+//           alone, 15 no answer in time.
 //   first   Start (must be the first, else exit 12), write "R" to the
 //           standard output, then write each command line handed over as a
 //           4-byte length and its bytes, until killed.
@@ -83,7 +84,8 @@ int RunHelper(const std::string& role)
     if (role == "second")
     {
         const char* command = std::getenv("SV_SINGLE_INSTANCE_COMMAND");
-        switch (instance.Start(command != nullptr ? command : ""))
+        const char* startupId = std::getenv("SV_SINGLE_INSTANCE_STARTUP_ID");
+        switch (instance.Start(command != nullptr ? command : "", startupId != nullptr ? startupId : ""))
         {
         case InstanceStart::kHandedOff:
             return 0;
@@ -98,7 +100,8 @@ int RunHelper(const std::string& role)
     }
     if (instance.Start("") != InstanceStart::kFirst)
         return 12;
-    instance.Watch([](const std::string& commandLine) {
+    instance.Watch([](const Handoff& handoff) {
+        const std::string& commandLine = handoff.commandLine;
         const auto length = uint32_t(commandLine.size());
         WriteAll(STDOUT_FILENO, &length, 4);
         WriteAll(STDOUT_FILENO, commandLine.data(), commandLine.size());
@@ -129,12 +132,34 @@ std::vector<uint8_t> Message(uint32_t length, const std::string& text)
     return bytes;
 }
 
+// A message of the fields, each a length (as given) and its bytes.
+std::vector<uint8_t> Message(std::initializer_list<std::pair<uint32_t, std::string>> fields)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& [length, text] : fields)
+    {
+        const std::vector<uint8_t> field = Message(length, text);
+        bytes.insert(bytes.end(), field.begin(), field.end());
+    }
+    return bytes;
+}
+
 // The reader on an exact-size heap copy, so that a read past the end is caught.
-std::optional<std::string> Read(const std::vector<uint8_t>& message)
+std::optional<Handoff> ReadAll(const std::vector<uint8_t>& message)
 {
     const std::unique_ptr<uint8_t[]> copy(new uint8_t[message.size() + 1]);
     std::copy(message.begin(), message.end(), copy.get());
     return ReadHandoffMessage(std::span<const uint8_t>(copy.get(), message.size()));
+}
+
+// The command line the reader takes from a message without an id.
+std::optional<std::string> Read(const std::vector<uint8_t>& message)
+{
+    const std::optional<Handoff> handoff = ReadAll(message);
+    if (!handoff)
+        return std::nullopt;
+    EXPECT_EQ("", handoff->startupId);
+    return handoff->commandLine;
 }
 
 const std::string kFFFD = "\xEF\xBF\xBD";
@@ -159,11 +184,12 @@ class Helper
 {
 public:
     Helper(const std::string& role, const std::string& folder, const std::string& commandLine = std::string(),
-           int connectWaitMs = kPatienceMs, int replyWaitMs = kPatienceMs)
+           int connectWaitMs = kPatienceMs, int replyWaitMs = kPatienceMs, const std::string& startupId = std::string())
     {
         std::vector<std::string> variables = {"SV_SINGLE_INSTANCE_ROLE=" + role,
                                               "SV_SINGLE_INSTANCE_FOLDER=" + folder,
                                               "SV_SINGLE_INSTANCE_COMMAND=" + commandLine,
+                                              "SV_SINGLE_INSTANCE_STARTUP_ID=" + startupId,
                                               "SV_SINGLE_INSTANCE_CONNECT_WAIT=" + std::to_string(connectWaitMs),
                                               "SV_SINGLE_INSTANCE_REPLY_WAIT=" + std::to_string(replyWaitMs)};
         for (char** entry = environ; *entry != nullptr; ++entry)
@@ -319,8 +345,19 @@ protected:
         return options;
     }
 
+    // A handler that keeps the command lines in received and the startup
+    // ids in receivedIds.
+    SingleInstance::HandoffHandler Collect()
+    {
+        return [this](const Handoff& handoff) {
+            received.push_back(handoff.commandLine);
+            receivedIds.push_back(handoff.startupId);
+        };
+    }
+
     std::string folder;
     std::vector<std::string> received;
+    std::vector<std::string> receivedIds;
 };
 
 // ---------------------------------------------------------------------------
@@ -384,6 +421,86 @@ TEST(HandoffMessageTest, AnEncodedCommandLineReadsBackAndTooLongAOneIsRefused)
     EXPECT_FALSE(EncodeHandoffMessage(std::string(kHandoffMaxTextBytes + 1, 'x')).has_value());
 }
 
+TEST(HandoffMessageTest, AStartupIdFollowsTheCommandLineWithinItsBoundsOrTheMessageIsRefused)
+{
+    const std::string id = "kickoff-1234-host-velunar_TIME87654321";
+    const std::string longestId(kHandoffMaxStartupIdBytes, 'i');
+    // The longest command line that fits beside an id of that length.
+    const std::string fitting(kHandoffMaxMessageBytes - 8 - id.size(), 'c');
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> message;
+        std::optional<Handoff> handoff;
+    };
+    const Case cases[] = {
+        {"an id", Message({{6, "editor"}, {uint32_t(id.size()), id}}), Handoff{"editor", id}},
+        {"an id, no command line", Message({{0, ""}, {uint32_t(id.size()), id}}), Handoff{"", id}},
+        {"no id", Message({{6, "editor"}}), Handoff{"editor", ""}},
+        {"the longest id", Message({{1, "e"}, {uint32_t(longestId.size()), longestId}}), Handoff{"e", longestId}},
+        {"64 KiB in all", Message({{uint32_t(fitting.size()), fitting}, {uint32_t(id.size()), id}}),
+         Handoff{fitting, id}},
+        {"one byte over 64 KiB", Message({{uint32_t(fitting.size() + 1), fitting + "c"}, {uint32_t(id.size()), id}}),
+         std::nullopt},
+        {"an id one byte too long", Message({{1, "e"}, {uint32_t(longestId.size() + 1), longestId + "i"}}),
+         std::nullopt},
+        {"an empty id field", Message({{1, "e"}, {0, ""}}), std::nullopt},
+        {"a cut id length", Message({{1, "e"}, {uint32_t(id.size()), ""}}), std::nullopt},
+        {"a partial length field", {1, 0, 0, 0, 'e', 3, 0}, std::nullopt},
+        {"a cut id", Message({{1, "e"}, {uint32_t(id.size() + 1), id}}), std::nullopt},
+        {"bytes after the id", Message({{1, "e"}, {2, "abc"}}), std::nullopt},
+        {"a third field", Message({{1, "e"}, {2, "ab"}, {2, "cd"}}), std::nullopt},
+        {"a control character in the id", Message({{1, "e"}, {5, "ab\ncd"}}), std::nullopt},
+        {"a zero byte in the id", Message({{1, "e"}, {3, std::string("a\0b", 3)}}), std::nullopt},
+        {"ill-formed UTF-8 in the id", Message({{1, "e"}, {3, "a\xFF" "b"}}), std::nullopt},
+        {"a zero byte in the command line", Message({{3, std::string("a\0b", 3)}, {2, "id"}}), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.handoff, ReadAll(c.message)) << c.name;
+
+    // What the encoder makes reads back; what would not, it refuses.
+    for (const Handoff& handoff : {Handoff{"editor a.x", id}, Handoff{"", "caf\xC3\xA9_TIME1"}, Handoff{fitting, id},
+                                   Handoff{"editor", ""}, Handoff{"e", longestId}})
+    {
+        const std::optional<std::vector<uint8_t>> message = EncodeHandoffMessage(handoff.commandLine, handoff.startupId);
+        ASSERT_TRUE(message.has_value()) << handoff.startupId;
+        EXPECT_EQ(handoff, ReadAll(*message));
+    }
+    // Without an id the message is the command line's alone.
+    EXPECT_EQ(Message(6, "editor"), EncodeHandoffMessage("editor", ""));
+    EXPECT_FALSE(EncodeHandoffMessage(fitting + "c", id).has_value());
+    for (const std::string& unusable : {longestId + "i", std::string("a\tb"), std::string("\xC3"),
+                                        std::string("a\x7F")})
+    {
+        EXPECT_FALSE(IsUsableStartupId(unusable)) << unusable;
+        EXPECT_FALSE(EncodeHandoffMessage("editor", unusable).has_value()) << unusable;
+    }
+}
+
+TEST(StartupIdTimeTest, TheDecimalTimeAfterTheLastTIMEEndsTheId)
+{
+    const std::pair<std::string, uint32_t> cases[] = {
+        {"kwin-1234-host-velunar_TIME87654321", 87654321u},
+        {"gnome-shell/velunar/2367-5-host_TIME4294967295", 4294967295u},
+        {"a_TIME5_TIME77", 77u},            // the last one counts
+        {"_TIME0012", 12u},
+        {"", 0u},
+        {"no-time-here", 0u},
+        {"host_TIME", 0u},                  // no number
+        {"host_TIME0", 0u},                 // no time
+        {"host_TIME4294967296", 0u},        // beyond 32 bits
+        {"host_TIME12x", 0u},               // something after it
+        {"host_TIME 12", 0u},
+        {"host_TIME-12", 0u},
+        {"host_TIME+12", 0u},
+        {"host_TIME0x1F", 0u},              // no hexadecimal
+        {"host_time12", 0u},
+        {"host_TIME12_TIMEx", 0u},          // the last one has none
+    };
+    for (const auto& [id, time] : cases)
+        EXPECT_EQ(time, StartupIdTime(id)) << id;
+}
+
 // ---------------------------------------------------------------------------
 // The folder
 
@@ -431,7 +548,7 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsExactCommandLineToTheRunningInsta
 {
     SingleInstance first(kName, Options());
     ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
-    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    first.Watch(Collect());
 
     const std::string commandLines[] = {
         "/usr/bin/velunar-editor --open \"My Presets/Lead \xE2\x99\xAA.vp49\" 'x'  \\ end",
@@ -451,6 +568,35 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsExactCommandLineToTheRunningInsta
     EXPECT_EQ("", received[2]);
 }
 
+TEST_F(SingleInstanceTest, ASecondStartHandsTheLaunchersStartupIdOverWithItsCommandLine)
+{
+    SingleInstance first(kName, Options());
+    ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
+    first.Watch(Collect());
+
+    const std::string id = "launcher-42-host_TIME123456";
+    struct Start
+    {
+        std::string commandLine;
+        std::string startupId;
+    };
+    const Start starts[] = {
+        {"editor a.vp49", id},
+        // Too long to hand over beside the id: the window all the same, with
+        // the launcher's time.
+        {std::string(kHandoffMaxTextBytes, 'z'), id},
+        // An id that cannot be handed over: the command line without it.
+        {"editor b.vp49", "bad\tid_TIME5"},
+    };
+    for (const Start& start : starts)
+    {
+        Helper second("second", folder, start.commandLine, kPatienceMs, kPatienceMs, start.startupId);
+        EXPECT_EQ(0, second.WaitForExit());
+    }
+    EXPECT_EQ((std::vector<std::string>{"editor a.vp49", "", "editor b.vp49"}), received);
+    EXPECT_EQ((std::vector<std::string>{id, id, ""}), receivedIds);
+}
+
 TEST_F(SingleInstanceTest, AStartDuringTheRunningInstancesStartUpIsHandedOverOnceItWatches)
 {
     SingleInstance first(kName, Options());
@@ -461,7 +607,7 @@ TEST_F(SingleInstanceTest, AStartDuringTheRunningInstancesStartUpIsHandedOverOnc
     ASSERT_EQ(1, poll(&entry, 1, kPatienceMs)) << "the second start never connected";
     EXPECT_FALSE(second.HasExited());
 
-    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    first.Watch(Collect());
     EXPECT_EQ(0, second.WaitForExit());
     ASSERT_EQ(1u, received.size());
     EXPECT_EQ("editor during start-up", received[0]);
@@ -473,7 +619,7 @@ TEST_F(SingleInstanceTest, AStalledPeerHoldsUpNoOtherAndMalformedOrOversizedOnes
     // for it would serve nobody else meanwhile.
     SingleInstance first(kName, Options(kPatienceMs));
     ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
-    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    first.Watch(Collect());
 
     const int stalled = Connect(first.GetSocketPath());
     ASSERT_GE(stalled, 0);
@@ -511,7 +657,7 @@ TEST_F(SingleInstanceTest, APeerThatDoesNotFinishItsMessageInTimeIsDropped)
 {
     SingleInstance first(kName, Options(100));
     ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
-    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    first.Watch(Collect());
     const int stalled = Connect(first.GetSocketPath());
     ASSERT_GE(stalled, 0);
     const std::vector<uint8_t> part = Message(5, "abc");
@@ -530,7 +676,7 @@ TEST_F(SingleInstanceTest, AStartFindingEveryPeerSlotStalledWaitsUntilTheyAreDro
     // test says, so they are all still held when the late start connects.
     SingleInstance first(kName, Options(100));
     ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
-    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    first.Watch(Collect());
 
     constexpr int kSlots = 8;
     std::vector<int> stalled;
@@ -638,7 +784,7 @@ TEST_F(SingleInstanceTest, AKilledInstanceLeavesNothingThatStopsTheNextStart)
 
     SingleInstance next(kName, Options());
     ASSERT_EQ(InstanceStart::kFirst, next.Start("next"));
-    next.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    next.Watch(Collect());
     Helper second("second", folder, "to the next one");
     EXPECT_EQ(0, second.WaitForExit());
     EXPECT_EQ(std::vector<std::string>{"to the next one"}, received);
@@ -673,7 +819,7 @@ TEST_F(SingleInstanceTest, APeerOfAnotherUserIsDroppedUnread)
         GTEST_SKIP() << "another user's process needs root to make";
     SingleInstance first(kName, Options());
     ASSERT_EQ(InstanceStart::kFirst, first.Start("first"));
-    first.Watch([this](const std::string& commandLine) { received.push_back(commandLine); });
+    first.Watch(Collect());
     // Let the other user reach the socket at all.
     chmod(folder.c_str(), 0711);
     chmod(first.GetSocketPath().c_str(), 0777);

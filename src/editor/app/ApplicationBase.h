@@ -144,11 +144,14 @@ public:
     void CloseMainWindow();
 
     // A second start handed its command line over (UTF-8, read up to its
-    // first zero byte and never beyond its end): the main window comes to
-    // the front, restored when minimised, with the window last opened over
-    // it on top; the command line goes to ProcessCommandLine only while the
-    // main window takes input (no dialog runs its modal loop).
-    void HandOffCommandLine(std::string_view commandLine);
+    // first zero byte and never beyond its end), with the launcher's startup
+    // id where it was given one: the main window comes to the front,
+    // restored when minimised, with the window last opened over it on top,
+    // both with the launcher's time (see OSWindow::BringToFront); the
+    // launcher's start is then complete.  The command line goes to
+    // ProcessCommandLine only while the main window takes input (no dialog
+    // runs its modal loop).
+    void HandOffCommandLine(std::string_view commandLine, std::string_view startupId = {});
 
 protected:
     Platform::OSWindow* mainWindow = nullptr;

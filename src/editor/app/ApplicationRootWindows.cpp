@@ -19,6 +19,7 @@
 #include "platform/window/EventLoop.h"
 #include "platform/window/OSWindow.h"
 #include "platform/window/PlatformText.h"
+#include "platform/window/StartupNotification.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,7 +308,7 @@ void LApplicationBase::CloseMainWindow()
     mainWindow = nullptr;
 }
 
-void LApplicationBase::HandOffCommandLine(std::string_view commandLine)
+void LApplicationBase::HandOffCommandLine(std::string_view commandLine, std::string_view startupId)
 {
     // The text ends at its first zero byte, and never beyond the message.
     const size_t end = commandLine.find('\0');
@@ -317,7 +318,7 @@ void LApplicationBase::HandOffCommandLine(std::string_view commandLine)
     Platform::OSWindow* main = mainWindow;
     if (main != nullptr && !main->IsDestroyed())
     {
-        main->BringToFront();
+        main->BringToFront(startupId);
         // The window last opened over the main window (a dialog running its
         // loop, or one of its own) stays above it.
         const std::vector<Platform::OSWindow*> windows = Platform::OSWindow::GetWindows();
@@ -330,11 +331,14 @@ void LApplicationBase::HandOffCommandLine(std::string_view commandLine)
                 over = owner == main;
             if (over && candidate->IsOnScreen())
             {
-                candidate->BringToFront();
+                candidate->BringToFront(startupId);
                 break;
             }
         }
     }
+    // The launcher stops showing the start as pending, also when there was
+    // no window to show.
+    Platform::CompleteStartup(startupId);
     // A dialog's modal loop disables the main window: the command line is
     // dropped then.
     if (main == nullptr || main->IsDestroyed() || !Platform::EventLoop::Get().AcceptsInput(main))

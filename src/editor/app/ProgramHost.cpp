@@ -340,7 +340,13 @@ bool ProgramHost::ClaimInstance()
     {
         instance = std::make_unique<Platform::SingleInstance>(
             NarrowStdString(LApplicationBase::GetWindowClassName()), setup.instanceOptions);
-        instanceStart = instance->Start(commandLine);
+        const std::string startupId = Platform::GivenStartupId();
+        instanceStart = instance->Start(commandLine, startupId);
+        // The id names the start the running instance completes: nothing
+        // this process starts may take it for its own.
+        if (instanceStart == Platform::InstanceStart::kHandedOff ||
+            instanceStart == Platform::InstanceStart::kNoAnswer)
+            Platform::DropGivenStartupId();
         if (instanceStart == Platform::InstanceStart::kHandedOff)
         {
             exitCode = kExitOk;
@@ -483,10 +489,10 @@ bool ProgramHost::InitInstance()
     return true;
 }
 
-void ProgramHost::OnHandoff(const std::string& handedCommandLine)
+void ProgramHost::OnHandoff(const Platform::Handoff& handoff)
 {
     if (LApplication* application = GetApplication())
-        application->HandOffCommandLine(handedCommandLine);
+        application->HandOffCommandLine(handoff.commandLine, handoff.startupId);
 }
 
 int ProgramHost::Run()
@@ -549,7 +555,7 @@ int ProgramHost::Run()
             // window now.
             if (instance && instance->IsFirst())
             {
-                instance->Watch([this](const std::string& handed) { OnHandoff(handed); },
+                instance->Watch([this](const Platform::Handoff& handed) { OnHandoff(handed); },
                                 [](std::exception_ptr error) { Platform::EventLoop::Get().CaptureException(error); });
             }
             if (setup.onShown)

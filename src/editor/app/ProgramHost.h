@@ -9,8 +9,11 @@
 //   2. the language id (LC_ALL, LC_MESSAGES, LANG by a table; else 0x0409);
 //   3. InitApplication: the one-instance test, which takes the lock and
 //      listens before anything else loads (a second start hands its command
-//      line over and this process ends with 0; one that starts while this
-//      one is still starting is handed over once the main window shows),
+//      line and the launcher's startup id, DESKTOP_STARTUP_ID, over, takes
+//      the id out of its environment, and ends with 0; one that starts while
+//      this one is still starting is handed over once the main window
+//      shows; a first start leaves the id to GTK, which completes its
+//      startup notification when the first window maps),
 //      then the splash screen (when the program has an image for it), the
 //      control factory named after the product, the resources from the
 //      program's own "::" (string tables, then skins), the framework
@@ -190,7 +193,7 @@ public:
     // What a later start handed over goes to the application
     // (LApplicationBase::HandOffCommandLine: the main window to the front,
     // the command line taken while no dialog runs).
-    void OnHandoff(const std::string& handedCommandLine);
+    void OnHandoff(const Platform::Handoff& handoff);
 
 private:
     ProgramHostSetup setup;

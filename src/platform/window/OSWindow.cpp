@@ -15,6 +15,7 @@
 #include "platform/window/KeyTranslatorGdk.h"
 #include "platform/window/PlacementRecord.h"
 #include "platform/window/PlatformText.h"
+#include "platform/window/StartupNotification.h"
 #include "platform/window/WindowManagerState.h"
 #include "platform/window/XWaylandProbe.h"
 
@@ -1270,7 +1271,7 @@ OSWindowPlacement OSWindow::GetPlacement() const
     return placement;
 }
 
-void OSWindow::BringToFront()
+void OSWindow::BringToFront(std::string_view startupId)
 {
     if (mWindow == nullptr)
         return;
@@ -1278,13 +1279,16 @@ void OSWindow::BringToFront()
     if (!gtk_widget_get_visible(mWindow))
         gtk_widget_show(mWindow);
     gtk_window_deiconify(window);
-    // No event of ours asked for it, so no event's time stamp applies (one
-    // older than the focus's last change would be ignored): the request
-    // takes the current time.
+    // No event of ours asked for it: the request takes the time of the
+    // user's click in the launcher, else the server's time now.  Never 0:
+    // a window manager that prevents focus stealing takes a request without
+    // a time for one the user did not make, and only marks the window.
     if (GdkWindow* native = gtk_widget_get_window(mWindow))
     {
+        TagWithStartupId(mWindow, startupId);
+        const uint32_t time = PresentationTime(mWindow, startupId);
         gdk_window_show(native);
-        gdk_window_focus(native, GDK_CURRENT_TIME);
+        gdk_window_focus(native, time);
     }
 }
 

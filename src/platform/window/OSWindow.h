@@ -60,6 +60,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct _GtkWidget;
@@ -219,8 +220,11 @@ public:
     void PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBorders* guess = nullptr);
     // Brings the window to the front and gives it the focus at the request
     // of something outside the program's own input (a second start):
-    // shown, restored when minimised, raised.  Nothing without a window.
-    void BringToFront();
+    // shown, restored when minimised, raised, with the time of the
+    // launcher's start startupId ("": none; then the X server's time now),
+    // and carrying that id (see StartupNotification.h).  Nothing without a
+    // window.
+    void BringToFront(std::string_view startupId = {});
 
     // Maximises the window or takes it back to its normal size; a hidden
     // window shows so when it is shown.

@@ -312,7 +312,12 @@ TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupQueuesItsLineAndSaysItG
         return true;
     };
     ProgramHost second(std::move(secondSetup));
+    // Started by a launcher: the id goes with the command line, and out of
+    // the second's environment.
+    setenv("DESKTOP_STARTUP_ID", "launcher-7-host_TIME4242", 1);
     EXPECT_EQ(second.Main(), kExitHandOffUnanswered);
+    EXPECT_EQ(getenv("DESKTOP_STARTUP_ID"), nullptr);
+    unsetenv("DESKTOP_STARTUP_ID");
     EXPECT_EQ(second.GetInstanceStart(), Platform::InstanceStart::kNoAnswer);
     // The second opened no display, loaded nothing and showed nothing: it
     // did not start as a further instance either.
@@ -321,11 +326,11 @@ TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupQueuesItsLineAndSaysItG
     EXPECT_TRUE(boxes.empty());
 
     // The queued command line reaches the first once it watches.
-    std::string handed;
+    Platform::Handoff handed;
     bool called = false;
     Platform::EventLoop& loop = Platform::EventLoop::Get();
-    first.GetSingleInstance()->Watch([&](const std::string& line) {
-        handed = line;
+    first.GetSingleInstance()->Watch([&](const Platform::Handoff& handoff) {
+        handed = handoff;
         called = true;
         loop.Quit(0);
     });
@@ -337,7 +342,8 @@ TEST_F(ProgramStartup, ASecondStartDuringTheFirstsStartupQueuesItsLineAndSaysItG
     loop.RunMain();
     Platform::EventLoop::RemoveTimer(watchdog);
     ASSERT_TRUE(called);
-    EXPECT_EQ(handed, "velunar-pro49-editor \"/home/user/preset file.syx\"");
+    EXPECT_EQ(handed.commandLine, "velunar-pro49-editor \"/home/user/preset file.syx\"");
+    EXPECT_EQ(handed.startupId, "launcher-7-host_TIME4242");
     first.ExitInstance();
 }
 
