@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin
   ccache lld
   openbox i3-wm xsettingsd xfwm4 metacity icewm fluxbox dbus-daemon
+  kwin-x11 kwin-style-breeze
   sway xwayland grim libwayland-dev libnss-wrapper
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )

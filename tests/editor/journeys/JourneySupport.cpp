@@ -1058,6 +1058,8 @@ const char* WindowManager::Name(Kind kind)
         return "icewm";
     case Kind::kFluxbox:
         return "fluxbox";
+    case Kind::kKwin:
+        return "kwin_x11";
     }
     return "?";
 }
@@ -1096,10 +1098,19 @@ WindowManager::WindowManager(const TempHome& home, Kind managerKind) : kind(mana
     case Kind::kFluxbox:
         arguments = {"fluxbox"};
         break;
+    case Kind::kKwin:
+        arguments = {"kwin_x11"};
+        // Qt on the test's X display whatever the session says, and no
+        // compositing: Xvfb has no GL of use to kwin, and frames and focus
+        // are the same without.
+        environment.insert(environment.end(), {"QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N"});
+        break;
     }
     // xfwm4 reads its settings from their daemon, which the session bus
-    // starts on demand, in the bus's group: both end with the test.
-    if (kind == Kind::kXfwm4)
+    // starts on demand, in the bus's group: both end with the test.  kwin
+    // registers itself on the bus and asks it for its helpers (its global
+    // shortcuts, its configuration's notifications).
+    if (kind == Kind::kXfwm4 || kind == Kind::kKwin)
     {
         const std::string address = home.SessionBusAddress();
         bus = ChildProcess({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},

@@ -11,7 +11,8 @@
 //   - EditorProcess: the built program as a child process.
 //   - WindowManager: openbox on the test's display, which frames the
 //     windows and gives a new one the keyboard focus as a desktop does; or
-//     i3, which tiles them.
+//     i3, which tiles them; or one of the common desktops' (kwin_x11 among
+//     them).
 //   - Input: clicks on the program's controls and on GTK widgets, keys and
 //     chords through XTest.
 //   - GTK's dialogs: the file chooser answered by typing a name and pressing
@@ -276,9 +277,11 @@ Steps AnswerReplaceQuestion(std::string& text, bool replace);
 // whatever it asks (with a configuration of the test's own in the home
 // folder: a font and normal borders two pixels wide, no bar); or those of
 // the common desktops, each at its defaults: xfwm4 (Xfce; with a session
-// bus of the test's own for its settings), metacity (GNOME's of old) and
+// bus of the test's own for its settings), metacity (GNOME's of old),
 // icewm (with its task bar, so that the work area is smaller than the
-// screen).
+// screen), fluxbox, and kwin_x11 (KDE Plasma's on X11, with its Breeze
+// decoration, its focus stealing prevention at its default level, no
+// compositing, and a session bus of the test's own).
 class WindowManager
 {
 public:
@@ -290,6 +293,7 @@ public:
         kMetacity,
         kIcewm,
         kFluxbox,
+        kKwin,
     };
     static const char* Name(Kind kind);
     explicit WindowManager(const TempHome& home, Kind kind = Kind::kOpenbox);
