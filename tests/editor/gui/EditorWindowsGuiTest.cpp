@@ -53,7 +53,8 @@ TEST_F(MainWindowTest, OpensAtItsSavedPlacementOrAtTheSkinsPlace)
         {"a saved placement", RecordBytes(RectL(150, 120, 320, 240)), "150,120 320x240"},
         {"a record one byte short", shortRecord, "0,0 400x300"},
         {"a record of another length", RecordBytes(RectL(150, 120, 320, 240), 1, 40), "0,0 400x300"},
-        {"a placement off the screen", RecordBytes(RectL(5000, 5000, 320, 240)), "0,0 400x300"},
+        // Its monitor is gone: whole on the nearest, in its corner.
+        {"a placement off the screen", RecordBytes(RectL(5000, 5000, 320, 240)), "960,784 320x240"},
         {"an inverted rectangle", RecordBytes(RectL(470, 360, -320, -240)), "0,0 400x300"},
         {"larger than the main control may be", RecordBytes(RectL(100, 100, 900, 700)), "100,100 800x600"},
         {"partly beyond the right edge", RecordBytes(RectL(1100, 200, 300, 300)), "980,200 300x300"},
