@@ -13,7 +13,7 @@ packages=(
   librsvg2-bin
   ccache lld
   openbox i3-wm xsettingsd xfwm4 metacity icewm fluxbox dbus-daemon
-  sway xwayland grim libwayland-dev libnss-wrapper
+  sway xwayland grim libwayland-dev libnss-wrapper weston
 )
 
 missing=()
