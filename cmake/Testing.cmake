@@ -71,6 +71,15 @@ function(sv_unity_sources name out_var)
   set(${out_var} ${_units} ${_alone} PARENT_SCOPE)
 endfunction()
 
+# Every test program runs in a session of its own (test-session), which ends
+# what the test started when it ends, also when it ends without unwinding (a
+# sanitizer's exit, CTest's kill at its time-out).  The runner has no
+# sanitizer of its own: it only starts, waits and signals.
+add_executable(test-session ${CMAKE_SOURCE_DIR}/tests/session/runner/TestSession.cpp)
+target_compile_options(test-session PRIVATE -fno-sanitize=all)
+target_link_options(test-session PRIVATE -fno-sanitize=all)
+set(SV_TEST_SESSION ${CMAKE_BINARY_DIR}/test-session)
+
 # sv_add_test_support(name SOURCES files... LIBS libs...)
 # Test helpers that several test programs link (the display helpers, the
 # journeys' support) compile once, as an object library with the test
@@ -148,19 +157,23 @@ function(sv_add_test name dir)
   if(ARG_LABELS)
     set(_props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+  # Every test (and the listing) runs in its session: CTest and GoogleTest's
+  # module take the wrappers from the target's CROSSCOMPILING_EMULATOR
+  # property.
+  add_dependencies(${name} test-session)
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${SV_TEST_SESSION})
   if(ARG_XORG_DUMMY)
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/run-on-xorg-dummy.sh)
+    set_property(TARGET ${name} APPEND PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/run-on-xorg-dummy.sh)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
   elseif(ARG_XVFB)
-    # Every test (and the listing) runs on a display of its own: the module
-    # takes the wrapper from the target's CROSSCOMPILING_EMULATOR property.
-    # XVFB_SCREEN gives that display a screen of its own size.  Not
+    # Every test (and the listing) runs on a display of its own, within its
+    # session.  XVFB_SCREEN gives that display a screen of its own size.  Not
     # xvfb-run -a: tests that start together can meet on one display there.
     set(_xvfb ${CMAKE_SOURCE_DIR}/tests/run-on-xvfb.sh)
     if(ARG_XVFB_SCREEN)
-      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${_xvfb} -s "-screen 0 ${ARG_XVFB_SCREEN}")
+      set_property(TARGET ${name} APPEND PROPERTY CROSSCOMPILING_EMULATOR ${_xvfb} -s "-screen 0 ${ARG_XVFB_SCREEN}")
     else()
-      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${_xvfb})
+      set_property(TARGET ${name} APPEND PROPERTY CROSSCOMPILING_EMULATOR ${_xvfb})
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
   elseif(SV_TEST_GROUPS)

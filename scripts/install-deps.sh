@@ -14,7 +14,7 @@ packages=(
   ccache lld
   openbox i3-wm xsettingsd xfwm4 metacity icewm fluxbox dbus-daemon
   kwin-x11 kwin-style-breeze
-  sway xwayland grim libwayland-dev libnss-wrapper
+  sway xwayland grim libwayland-dev libnss-wrapper weston
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 

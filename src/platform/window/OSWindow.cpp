@@ -119,21 +119,6 @@ GdkDevice* PointerDevice()
     return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
 }
 
-// Warps X's pointer to where the X server has it: nothing moves, and the
-// X server takes that place as the pointer's from then on (see HandleEnter).
-void ResyncPointerHere()
-{
-    GdkDevice* pointer = PointerDevice();
-    if (pointer == nullptr)
-        return;
-    GdkScreen* screen = nullptr;
-    gint x = 0;
-    gint y = 0;
-    gdk_device_get_position(pointer, &screen, &x, &y);
-    if (screen != nullptr)
-        gdk_device_warp(pointer, screen, x, y);
-}
-
 OSWindow::PointerResync& PointerResyncOverride()
 {
     static auto* const resync = new OSWindow::PointerResync();
@@ -1762,13 +1747,16 @@ bool OSWindow::HandleEnter(const GdkEventCrossing& event)
     // click that gives it the focus back, a menu title clicked again and
     // again) would never reach it.  A warp to the pointer's own place sets
     // the X server right, so the window asks for one as the pointer comes
-    // in with no button held.
+    // in with no button held: relative to the window itself, and only where
+    // a seat of the desktop gives XWayland a pointer (see XWaylandProbe.h:
+    // XWayland 22 crashes on the warp otherwise, and every X program of the
+    // desktop with it).
     if (event.mode == GDK_CROSSING_NORMAL && ButtonsFromGdkState(event.state) == 0)
     {
         if (const PointerResync& resync = PointerResyncOverride())
             resync();
-        else if (IsXWaylandDisplay())
-            ResyncPointerHere();
+        else if (IsXWaylandDisplay() && HasXWaylandPointer())
+            ResyncPointerWithin(event.window);
     }
     return false;
 }

@@ -118,6 +118,17 @@ bool IsXWaylandOutputName(const char* name) noexcept
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool IsXWaylandPointerName(const char* name) noexcept
+{
+    if (name == nullptr)
+        return false;
+    constexpr std::string_view kPrefix = "xwayland-pointer";
+    const std::string_view text(name);
+    // Its seat's number follows a colon; "xwayland-relative-pointer" and
+    // the like are other devices of the seat.
+    return text.substr(0, kPrefix.size()) == kPrefix && (text.size() == kPrefix.size() || text[kPrefix.size()] == ':');
+}
+
 std::vector<std::string> SplitUriList(std::string_view text)
 {
     std::vector<std::string> uris;

@@ -75,6 +75,11 @@ int32_t MouseButtonFromGdk(uint32_t gdkButton) noexcept;
 // "XWAYLAND1" ...): the X server is then a Wayland desktop's.  Null: no.
 bool IsXWaylandOutputName(const char* name) noexcept;
 
+// Whether an X input device's name is the one XWayland gives the pointer
+// of a Wayland seat ("xwayland-pointer:13"): the desktop then has a pointer
+// of its own behind the X server's.  Null: no.
+bool IsXWaylandPointerName(const char* name) noexcept;
+
 // The URIs of a "text/uri-list": lines separated by CR LF (or LF alone),
 // blanks around each trimmed, empty lines and comment lines ("#") left out.
 std::vector<std::string> SplitUriList(std::string_view text);

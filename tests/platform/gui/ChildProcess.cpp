@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -9,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -56,6 +59,90 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 }
 
 } // namespace
+
+// Reads a pipe on a thread of its own until the pipe ends (every writer
+// has closed it) or the reader is stopped.
+class ChildProcess::PipeReader
+{
+public:
+    explicit PipeReader(int fd) : mFd(fd)
+    {
+        ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) | O_NONBLOCK);
+        if (::pipe2(mStop, O_CLOEXEC) == 0)
+            mThread = std::thread([this] { Run(); });
+    }
+    ~PipeReader()
+    {
+        if (mThread.joinable())
+        {
+            const char stop = 0;
+            [[maybe_unused]] const ssize_t written = ::write(mStop[1], &stop, 1);
+            mThread.join();
+        }
+        for (int end : mStop)
+            if (end >= 0)
+                ::close(end);
+        ::close(mFd);
+    }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+    // What was read, after reading what the pipe holds now.
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ReadAvailable();
+        return mText;
+    }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            pollfd waits[2] = {{mFd, POLLIN, 0}, {mStop[0], POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (waits[1].revents != 0)
+                return;
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (!ReadAvailable())
+                return;
+        }
+    }
+
+    // Reads what the pipe holds; false once it has ended.
+    bool ReadAvailable()
+    {
+        char buffer[65536];
+        for (;;)
+        {
+            const ssize_t n = mEnded ? 0 : ::read(mFd, buffer, sizeof buffer);
+            if (n > 0)
+                mText.append(buffer, size_t(n));
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+            {
+                mEnded = mEnded || n == 0 || errno != EAGAIN;
+                return !mEnded;
+            }
+        }
+    }
+
+    const int mFd;
+    int mStop[2] = {-1, -1};
+    std::mutex mMutex;
+    std::string mText;
+    bool mEnded = false;
+    std::thread mThread;
+};
+
+ChildProcess::ChildProcess() = default;
 
 ChildProcess::ChildProcess(std::vector<std::string> arguments, const std::vector<std::string>& environment,
                            Output output, const std::filesystem::path& outputFile, bool pipeInput)
@@ -145,10 +232,9 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments, const std::vector
         return;
     }
     mPid = pid;
-    mOutput = outputEnds[0];
+    if (outputEnds[0] >= 0)
+        mOutput = std::make_unique<PipeReader>(outputEnds[0]);
     mInput = inputEnds[1];
-    if (mOutput >= 0)
-        ::fcntl(mOutput, F_SETFL, ::fcntl(mOutput, F_GETFL) | O_NONBLOCK);
 }
 
 ChildProcess::~ChildProcess()
@@ -171,7 +257,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
         mSwept = std::exchange(other.mSwept, false);
         mEndedInTime = std::exchange(other.mEndedInTime, false);
         mExitCode = std::exchange(other.mExitCode, -3);
-        mOutput = std::exchange(other.mOutput, -1);
+        mOutput = std::move(other.mOutput);
         mInput = std::exchange(other.mInput, -1);
         mOutputText = std::move(other.mOutputText);
         mError = std::move(other.mError);
@@ -183,11 +269,7 @@ void ChildProcess::Release()
 {
     End();
     CloseInput();
-    if (mOutput >= 0)
-    {
-        ::close(mOutput);
-        mOutput = -1;
-    }
+    mOutput.reset();
 }
 
 void ChildProcess::Reap(bool block)
@@ -268,10 +350,8 @@ void ChildProcess::Kill()
 
 const std::string& ChildProcess::ReadOutput()
 {
-    char buffer[4096];
-    ssize_t n = 0;
-    while (mOutput >= 0 && (n = ::read(mOutput, buffer, sizeof buffer)) > 0)
-        mOutputText.append(buffer, size_t(n));
+    if (mOutput)
+        mOutputText = mOutput->Text();
     return mOutputText;
 }
 

@@ -3,7 +3,9 @@
 //
 // It never outlives the test nor holds CTest's pipes: its output goes to a
 // pipe the test reads, to a file or to /dev/null, never to the test's own
-// standard output or error; it runs in a process group of its own, and
+// standard output or error.  A thread of its own reads the pipe while the
+// program runs, so that a program that writes more than the pipe holds
+// never waits for the test to read; it runs in a process group of its own, and
 // ending it (the destructor at the latest) sends SIGTERM to that group,
 // waits a bounded time for the program, then sends SIGKILL to the group and
 // reaps the program.  What the program itself started in its group goes
@@ -13,6 +15,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,7 @@ public:
     // How long End waits after SIGTERM before it sends SIGKILL.
     static constexpr int kEndGraceMs = 5000;
 
-    ChildProcess() = default;
+    ChildProcess();
     // arguments[0] is the program, found through PATH when it names no
     // folder.  environment: entries "NAME=value" set and names "NAME" unset,
     // over this process's environment.  pipeInput: its standard input is a
@@ -69,13 +72,16 @@ public:
     // SIGKILL to its group at once; it is reaped.
     void Kill();
 
-    // The piped output read so far, after reading what is there now.
+    // The piped output read so far, after reading what is there now (all of
+    // it once the program and what it started have ended).
     const std::string& ReadOutput();
     // The write end of its input pipe (-1 without one); CloseInput closes it.
     int Input() const { return mInput; }
     void CloseInput();
 
 private:
+    class PipeReader;
+
     void Reap(bool block);
     void Release();
 
@@ -84,7 +90,7 @@ private:
     bool mSwept = false; // ended, its group signalled
     bool mEndedInTime = false;
     int mExitCode = -3;
-    int mOutput = -1;
+    std::unique_ptr<PipeReader> mOutput;
     int mInput = -1;
     std::string mOutputText;
     std::string mError;

@@ -90,4 +90,33 @@ TEST(ChildProcess, ItsOutputGoesWhereItWasSentAndItsEnvironmentIsChanged)
     EXPECT_FALSE(missing.Started() && missing.WaitForEnd(10000) && missing.ExitCode() == 0);
 }
 
+// A pipe holds 64 KiB: a program that writes more ends all the same while
+// the test does not read (the editor's journeys wait for its end first),
+// and all it wrote is read, in order, on both of its outputs.
+TEST(ChildProcess, AProgramThatWritesMoreThanThePipeHoldsEndsAndAllItWroteIsRead)
+{
+    // 4,000 numbered lines of 50 characters on standard output, every
+    // hundredth also on standard error: 204,000 bytes.
+    ChildProcess child({"sh", "-c",
+                        "i=1000; while [ $i -lt 5000 ]; do "
+                        "echo \"$i-............................................\"; "
+                        "[ $((i % 100)) -eq 0 ] && echo \"$i-............................................\" >&2; "
+                        "i=$((i + 1)); done; exit 4"},
+                       {}, ChildProcess::Output::kPipe);
+    ASSERT_TRUE(child.Started()) << child.Error();
+    ASSERT_TRUE(child.WaitForEnd(60000)) << "it waits for the test to read";
+    EXPECT_EQ(4, child.ExitCode());
+    std::string expected;
+    for (int i = 1000; i < 5000; ++i)
+    {
+        const std::string line = std::to_string(i) + "-............................................\n";
+        expected += line;
+        if (i % 100 == 0)
+            expected += line;
+    }
+    const std::string& output = child.ReadOutput();
+    EXPECT_EQ(expected.size(), output.size());
+    EXPECT_TRUE(output == expected) << "the output differs from what it wrote";
+}
+
 } // namespace SV_TEST_LOCAL

@@ -177,6 +177,21 @@ TEST(XWaylandOutputNameTest, OnlyXWaylandAndANumberIsXWaylands)
     EXPECT_FALSE(IsXWaylandOutputName(nullptr));
 }
 
+// The window warps the pointer only where XWayland has a pointer of a seat
+// behind it: XWayland 22 without one (weston with no seat) crashes on a
+// warp.  Its other devices and X's own core and XTest pointers are no such
+// pointer.
+TEST(XWaylandPointerNameTest, OnlyXWaylandsSeatPointerCounts)
+{
+    for (const char* name : {"xwayland-pointer:13", "xwayland-pointer:0", "xwayland-pointer"})
+        EXPECT_TRUE(IsXWaylandPointerName(name)) << name;
+    for (const char* name : {"", "xwayland-relative-pointer:13", "xwayland-pointer-gestures:13", "xwayland-keyboard:13",
+                             "xwayland-touch:13", "Virtual core pointer", "Virtual core XTEST pointer",
+                             "XWAYLAND-POINTER:13", " xwayland-pointer:13", "xwayland-pointers"})
+        EXPECT_FALSE(IsXWaylandPointerName(name)) << name;
+    EXPECT_FALSE(IsXWaylandPointerName(nullptr));
+}
+
 // ---------------------------------------------------------------------------
 // Dropped files
 
