@@ -1105,9 +1105,19 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
     word.fullscreen = (event.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     if (!word.maximized && !word.fullscreen)
         mConfiguredFilled = false;
+    // A button down as the window leaves a state: the user drags it (out
+    // of the maximised state, say).
+    bool held = false;
+    if (GdkDevice* pointer = PointerDevice(); pointer != nullptr && mWindow != nullptr)
+    {
+        GdkModifierType mask = GdkModifierType(0);
+        gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(mWindow)), pointer, nullptr,
+                                       nullptr, &mask);
+        held = ButtonsFromGdkState(mask) != 0;
+    }
     RecordPlacement("state " + std::string(word.minimized ? "1 " : "0 ") + (word.maximized ? "1 " : "0 ") +
-                    (word.fullscreen ? "1" : "0"));
-    Carry(mPlacement.StateChanged(word));
+                    (word.fullscreen ? "1 " : "0 ") + (held ? "1" : "0"));
+    Carry(mPlacement.StateChanged(word, held));
     OfferWayOutOfMaximized(word.maximized);
 }
 

@@ -80,7 +80,7 @@ PlacementActions PlacementMachine::AwaitRest()
     return actions;
 }
 
-PlacementActions PlacementMachine::StateChanged(const PlacementStateWord& word)
+PlacementActions PlacementMachine::StateChanged(const PlacementStateWord& word, bool pointerHeld)
 {
     // A configuration in the normal state, not undone by one in another
     // state since, is the normal rectangle the window leaves.
@@ -105,6 +105,8 @@ PlacementActions PlacementMachine::StateChanged(const PlacementStateWord& word)
     // the maximised size (a page-sized window has room for no bar), so the
     // window asks for its own size again once it is restored.  A window
     // shown maximised is placed by its frame at its first restore instead.
+    if (wasFilled && !IsFilled())
+        mLeftByDrag = pointerHeld;
     if (!wasFilled && IsFilled())
     {
         mUnfilledRect = mNormalRect;
@@ -224,15 +226,16 @@ PlacementActions PlacementMachine::PlaceOnFirstRestore(const RectL& client, cons
     }
     // The window manager restores the window to the client size it was
     // shown at (the frame's whole size, when its borders were not known),
-    // and some put it lower by the filled frame's title.  Its frame may
-    // reach its normal borders in steps (the decorations change with the
-    // state): the window is placed again for each new frame, until it
-    // stands where it is asked to.  Where the window manager put it far
-    // from that (the user dragged it out of the maximised state), it keeps
-    // that place and takes only the size; a step of the window manager's
+    // and some put it lower by the filled frame's title; some at a place
+    // and size of their own (kwin, for a window shown maximised as high as
+    // the work area).  Its frame may reach its normal borders in steps (the
+    // decorations change with the state): the window is placed again for
+    // each new frame, until it stands where it is asked to.  Where the user
+    // dragged it out of the maximised state far from that, it keeps that
+    // place and takes only the size; a step of the window manager's
     // restore is no such place.
     RectL rect = mPlacer(mBorders);
-    if (!IsFilledSize(client) && !IsWithinFrameReach(client, rect, mBorders) &&
+    if (mLeftByDrag && !IsFilledSize(client) && !IsWithinFrameReach(client, rect, mBorders) &&
         !IsStepOfAFill(client, rect, mBorders, work))
     {
         rect.x = client.x;

@@ -119,8 +119,9 @@ public:
     // --- Inputs -----------------------------------------------------------
     // The window manager configured the window.
     PlacementActions Configured(const PlacementConfiguration& configuration);
-    // GDK says the window's state changed.
-    PlacementActions StateChanged(const PlacementStateWord& word);
+    // GDK says the window's state changed; pointerHeld: a pointer button
+    // was down then (the user drags the window, or its frame).
+    PlacementActions StateChanged(const PlacementStateWord& word, bool pointerHeld = false);
     // The window mapped; borders: the normal frame's, when one could be read
     // (none while GDK holds the window filled or minimised).
     PlacementActions Mapped(const std::optional<FrameBorders>& borders);
@@ -173,6 +174,9 @@ private:
     PlacementStateWord mWord;
     // Fullscreen leaves for the state it was entered from.
     bool mMaximizedUnderFullscreen = false;
+    // The window left the filled state last with a pointer button down:
+    // the user dragged it out.
+    bool mLeftByDrag = false;
 
     // The client area in the normal state, and the one the window had when
     // it was last filled.

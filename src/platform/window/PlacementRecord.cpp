@@ -287,10 +287,12 @@ PlacementReplay ReplayPlacementRecord(std::string_view text)
         else if (event == "state")
         {
             PlacementStateWord stateWord;
-            if (count != 3 || !ParseFlag(word(0), stateWord.minimized) || !ParseFlag(word(1), stateWord.maximized) ||
-                !ParseFlag(word(2), stateWord.fullscreen))
-                return fail("a state needs three flags");
-            actions = machine.StateChanged(stateWord);
+            bool held = false;
+            if ((count != 3 && count != 4) || !ParseFlag(word(0), stateWord.minimized) ||
+                !ParseFlag(word(1), stateWord.maximized) || !ParseFlag(word(2), stateWord.fullscreen) ||
+                (count == 4 && !ParseFlag(word(3), held)))
+                return fail("a state needs three flags and whether a pointer button was down");
+            actions = machine.StateChanged(stateWord, held);
         }
         else if (event == "map")
         {

@@ -7,7 +7,8 @@
 // One line per event, each with the window's number first:
 //   <n> window <client>                     a window is made
 //   <n> configure <client> <states> <borders> <monitors>
-//   <n> state <minimised> <maximised> <fullscreen>     GDK's word
+//   <n> state <minimised> <maximised> <fullscreen> <pointer held>
+//                                           GDK's word, and a button down
 //   <n> map <borders>
 //   <n> rest <states> <borders> <monitors>
 //   <n> ask <client>                        the program asked for it

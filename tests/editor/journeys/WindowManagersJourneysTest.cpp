@@ -298,7 +298,13 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
         AskMoveResize(run.client, std::nullopt, 1100, 700);
         EXPECT_TRUE(StandsWide(run.client, 1100));
         placed = ClientOnScreen(run.client);
-        EXPECT_EQ(700, placed.height) << "the size asked through the window manager";
+        // kwin keeps a window as high as the work area maximised
+        // vertically (the large skin's first start is), whatever height is
+        // asked.
+        if (GetParam() != WindowManager::Kind::kKwin)
+        {
+            EXPECT_EQ(700, placed.height) << "the size asked through the window manager";
+        }
         AskMaximised(run.client, true);
         EXPECT_TRUE(ShowsMaximised(run.client, true));
         ASSERT_TRUE(run.Ended());
@@ -352,7 +358,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
 INSTANTIATE_TEST_SUITE_P(Journey, UnderEachWindowManager,
                          ::testing::Values(WindowManager::Kind::kOpenbox, WindowManager::Kind::kXfwm4,
                                            WindowManager::Kind::kMetacity, WindowManager::Kind::kIcewm,
-                                           WindowManager::Kind::kFluxbox),
+                                           WindowManager::Kind::kFluxbox, WindowManager::Kind::kKwin),
                          [](const ::testing::TestParamInfo<WindowManager::Kind>& info)
                          { return std::string(WindowManager::Name(info.param)); });
 
@@ -580,6 +586,42 @@ TEST(Journey, OnA1366By768ScreenAWindowEndedMaximisedUnderOpenboxCanBeLeftUnderX
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
     EXPECT_TRUE(StandsNormal(run.client)) << "the next start";
+    ASSERT_TRUE(run.Ended());
+}
+
+// --- Small screens under KDE's window manager -------------------------------------
+
+// The standard skin's window on a screen lower than its page: kwin keeps a
+// window as high as the work area maximised vertically.  The window can be
+// moved and made narrower, and the width and place the user gives it come
+// back at the next start, as high as before.
+TEST(Journey, OnA1366By768ScreenUnderKwinAWindowKeptMaximisedOneWayKeepsTheWidthAndPlaceItIsGiven)
+{
+    SV_REQUIRE_DISPLAY();
+    TempHome home;
+    WindowManager manager(home, WindowManager::Kind::kKwin);
+    ASSERT_TRUE(manager.Started());
+    Rect placed;
+    {
+        EditorRun run(home, false);
+        ASSERT_TRUE(run.Shown());
+        EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
+        EXPECT_FALSE(HasState(run.client, "_NET_WM_STATE_MAXIMIZED_HORZ")) << Text(ClientOnScreen(run.client));
+        const Rect first = ClientOnScreen(run.client);
+        AskMoveResize(run.client, std::pair{100, FrameOnScreen(run.client).y}, 1000, first.height);
+        EXPECT_TRUE(StandsWide(run.client, 1000)) << "sized through the window manager";
+        EXPECT_TRUE(Holds([&] { return FrameOnScreen(run.client).x == 100; }, "the frame at x 100",
+                          [&] { return Text(FrameOnScreen(run.client)); }));
+        placed = ClientOnScreen(run.client);
+        ASSERT_TRUE(run.Ended());
+    }
+    const auto saved = SavedPlacement(home);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(saved->IsMaximized());
+    EditorRun run(home, false);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
+    EXPECT_FALSE(HasState(run.client, "_NET_WM_STATE_MAXIMIZED_HORZ")) << "the next start";
     ASSERT_TRUE(run.Ended());
 }
 

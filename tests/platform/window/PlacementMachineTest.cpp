@@ -46,6 +46,25 @@ const char kMaximized[] = R"(
 1 => -
 )";
 
+// A window placed by its frame at 300,0 as high as a 2560x1600 work area
+// under kwin's frame (0,41,0,0), shown maximised.
+const char kShownMaximized[] = R"(
+1 window 0,0,2400,1700
+1 place 300,0,1100,1600 0,41,0,0 1
+1 placer 0,41,0,0 300,41,1100,1559
+1 => ask 300,41,1100,1559
+1 ask 300,41,1100,1559
+1 => -
+1 state 0 1 0 0
+1 => -
+1 configure 0,41,1100,1559 M - 0,0,2560,1600:0,0,2560,1600:p
+1 => -
+1 map -
+1 => -
+1 configure 0,41,2560,1559 M - 0,0,2560,1600:0,0,2560,1600:p
+1 => -
+)";
+
 struct Row
 {
     const char* name;
@@ -152,6 +171,26 @@ TEST(PlacementMachine, TheOrderingsOfALoadedMachine)
 1 => rest 1000
 1 rest - 1,20,1,1 0,0,1920,1080:0,0,1920,1080:p;1920,0,1920,1080:1920,0,1920,1080
 1 => ask 2020,100,800,600
+)"},
+        // Shown maximised after a restart: restored, kwin puts the window at
+        // a place and size of its own; the window goes back to its place.
+        // Dragged out of the maximised state (a button down as it leaves
+        // it), the window keeps the place the user gave it.
+        {"a first restore at the window manager's own place", std::string(kShownMaximized) + R"(
+1 state 0 0 0 0
+1 => rest 100
+1 configure 0,41,1706,1025 - 0,41,0,0 0,0,2560,1600:0,0,2560,1600:p
+1 => rest 100
+1 rest - 0,41,0,0 0,0,2560,1600:0,0,2560,1600:p
+1 => ask 300,41,1100,1559
+)"},
+        {"a first restore dragged out of the maximised state", std::string(kShownMaximized) + R"(
+1 state 0 0 0 1
+1 => rest 100
+1 configure 0,41,1706,1025 - 0,41,0,0 0,0,2560,1600:0,0,2560,1600:p
+1 => rest 100
+1 rest - 0,41,0,0 0,0,2560,1600:0,0,2560,1600:p
+1 => ask 0,41,1100,1559
 )"},
     };
     for (const Row& row : rows)
