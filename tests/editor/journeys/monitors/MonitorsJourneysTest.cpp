@@ -107,11 +107,11 @@ struct Output
     return ::testing::AssertionSuccess();
 }
 
-// Whether GDK (as the program reads it) names that many monitors.  The
-// dummy driver of Debian 12 (0.4.0) reports every output after DUMMY0 as
-// disconnected even when it is on, and GDK leaves out such outputs, and
-// monitors made with xrandr --setmonitor on one large output too: the
-// journeys then have no second monitor to run on.
+// Whether GDK (as the program reads it) names that many monitors.  GDK
+// leaves out an output the server last found disconnected, and monitors
+// made with xrandr --setmonitor on one large output too: a server whose
+// driver does not name its outputs connected once they are on leaves the
+// journeys no second monitor to run on.
 bool GdkSeesMonitors(int count)
 {
     return PumpUntil([&] { return gdk_display_get_n_monitors(gdk_display_get_default()) == count; }, 5000);
