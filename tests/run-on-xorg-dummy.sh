@@ -4,7 +4,10 @@
 # (xserver-xorg-video-dummy), whose outputs DUMMY0, DUMMY1 ... RandR turns on
 # and places as a desktop's monitors (Xvfb has one screen and no outputs).
 # The server starts with DUMMY0 alone at 1920x1080; the command arranges the
-# monitors it wants with xrandr.  The server takes a free display number
+# monitors it wants with xrandr, then lets xrandr probe the outputs once more
+# (a plain "xrandr"): the driver names an output connected only from the
+# probe after it was given a mode, and GDK counts only connected ones.  The
+# server takes a free display number
 # itself (-displayfd); only clients holding this run's cookie may connect.
 # The command's exit status is the script's.
 #

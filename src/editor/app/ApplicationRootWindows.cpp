@@ -263,7 +263,8 @@ int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool 
     Platform::OSWindowSetup setup;
     setup.title = shown->GetLabelText();
     // Inside the work area of the monitor its owner is on.
-    setup.clientRect = KeepInsideWorkArea(wanted, WorkAreaFor(reference->GetClientRectOnScreen()));
+    const RectL workArea = WorkAreaFor(reference->GetClientRectOnScreen());
+    setup.clientRect = KeepInsideWorkArea(wanted, workArea);
     setup.owner = separate ? nullptr : Platform::OSWindow::FromRootWindow(reference.Get());
     ApplyWindowStyle(GetRootWindowStyle(systemMenu, minimizeBox, maximizeBox, resizable), !separate, setup);
 
@@ -271,6 +272,16 @@ int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool 
     Platform::OSWindow* window = Platform::OSWindow::Create(reference->GetRenderer(), setup);
     if (window == nullptr)
         return E_FAIL;
+    // The client area goes where the control is, the frame around it
+    // inside the work area: the window manager puts the frame's corner
+    // where it is asked, so the window is placed by its frame, with the
+    // borders the window manager names before the window shows.
+    window->PlaceByFrame(wanted, [wanted, workArea](const Platform::OSWindow::FrameBorders& b) {
+        const RectL frame = KeepInsideWorkArea(
+            RectL(wanted.x - b.left, wanted.y - b.top, wanted.width + b.left + b.right, wanted.height + b.top + b.bottom),
+            workArea);
+        return RectL(frame.x + b.left, frame.y + b.top, wanted.width, wanted.height);
+    });
     window->SetIcons(GetProgramIcons());
     if (int32_t(GetRootWindows().GetCount()) != index + 1 || GetRootWindows().GetItem(unsigned(index)).Get() !=
                                                                    window->GetRootWindow().Get())

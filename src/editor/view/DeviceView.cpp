@@ -22,6 +22,7 @@
 #include "framework/runtime/NotificationId.h"
 #include "platform/Shell.h"
 
+#include <cmath>
 #include <string_view>
 
 using namespace SV;
@@ -453,6 +454,30 @@ bool LDeviceView::SetTransferRange(int32_t kind)
     return true;
 }
 
+namespace
+{
+
+// The skin places a dialog in the middle of a main window of the skin's
+// own size; the window the user has may be any size.  The dialog's place
+// is in the client coordinates of the window it opens over (the active
+// one, else the first, as the application takes it): it goes to the middle
+// of that window's client area as it is now.
+void CentreOverOwner(LFrameworkApp& app, LControl& dialog)
+{
+    RCPtr<LRootWindow> owner = app.GetActiveRootWindow();
+    if (!owner && app.GetRootWindows().GetCount() > 0)
+        owner = app.GetRootWindows().GetItem(0);
+    RectL client(0, 0, 0, 0);
+    if (!owner || owner->GetOSServices() == nullptr || IsFailedResult(owner->GetOSServices()->GetClientRect(client)))
+        return;
+    const RectD& frame = dialog.GetFrameRect();
+    const double x = std::floor((client.width - frame.width) / 2);
+    const double y = std::floor((client.height - frame.height) / 2);
+    dialog.SetRect(PointT<double>(x, y), PointT<double>(frame.width, frame.height));
+}
+
+} // namespace
+
 SVRESULT LDeviceView::RunDialog(const char16_t* skinName)
 {
     const RCPtr<LControl> keep(this);
@@ -464,6 +489,7 @@ SVRESULT LDeviceView::RunDialog(const char16_t* skinName)
     const RCPtr<LControl> dialog = app->CreateControl(WideString(skinName));
     if (dynamic_cast<LDialog*>(dialog.Get()) == nullptr)
         return E_FAIL;
+    CentreOverOwner(*app, *dialog);
     return app->DoModal(dialog);
 }
 

@@ -407,6 +407,37 @@ TEST_F(DeviceViewCommands, AboutRunsItsDialogAndAMissingDialogRunsNothing)
     EXPECT_TRUE(boxes.empty());
 }
 
+// The skin places the about box in the middle of a window of the skin's
+// size (1200 x 850); it opens in the middle of the window as the user has
+// sized it, half pixels to the left and up.
+TEST_F(DeviceViewCommands, TheAboutBoxOpensInTheMiddleOfTheWindowAsItIs)
+{
+    struct Case
+    {
+        int32_t width, height;
+        double x, y;
+    };
+    const Case cases[] = {
+        {1200, 850, 400, 293},
+        {1000, 640, 300, 188},
+        {1919, 1031, 759, 383},
+        {300, 200, -50, -32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        services.client = RectL(0, 0, c.width, c.height);
+        app->modalRuns.clear();
+        MenuCommand(NID_MENU_HELP_ABOUT_REQ);
+        ASSERT_EQ(app->modalRuns.size(), 1u);
+        const RectD& frame = app->modalRuns[0]->GetFrameRect();
+        EXPECT_EQ(frame.x, c.x);
+        EXPECT_EQ(frame.y, c.y);
+        EXPECT_EQ(frame.width, 400);
+        EXPECT_EQ(frame.height, 264);
+    }
+}
+
 TEST_F(DeviceViewCommands, TheViewStartsTheKeyboardPolling)
 {
     EXPECT_FALSE(pollingBeforeView);

@@ -88,7 +88,11 @@ struct Output
     }
     for (; index < 4; ++index)
         arrange += " --output DUMMY" + std::to_string(index) + " --off";
-    command += arrange;
+    // The driver names an output connected once it has a mode, but says so
+    // only when asked to probe its outputs again, which the arrangement
+    // does not do and GDK never does (it reads the server's last answer):
+    // a plain xrandr probes them.
+    command += arrange + " && xrandr >/dev/null";
     if (std::system(command.c_str()) != 0)
         return ::testing::AssertionFailure() << "xrandr refused: " << command;
     if (!PumpUntil(
@@ -103,11 +107,11 @@ struct Output
     return ::testing::AssertionSuccess();
 }
 
-// Whether GDK (as the program reads it) names that many monitors.  The
-// dummy driver of Debian 12 (0.4.0) reports every output after DUMMY0 as
-// disconnected even when it is on, and GDK leaves out such outputs, and
-// monitors made with xrandr --setmonitor on one large output too: the
-// journeys then have no second monitor to run on.
+// Whether GDK (as the program reads it) names that many monitors.  GDK
+// leaves out an output the server last found disconnected, and monitors
+// made with xrandr --setmonitor on one large output too: a server whose
+// driver does not name its outputs connected once they are on leaves the
+// journeys no second monitor to run on.
 bool GdkSeesMonitors(int count)
 {
     return PumpUntil([&] { return gdk_display_get_n_monitors(gdk_display_get_default()) == count; }, 5000);
@@ -274,19 +278,32 @@ struct EditorRun
                  [&] { return "the frame at " + Text(FrameOnScreen(client)); });
 }
 
+// Maximised over the area: the frame in its top left corner, as wide and
+// high as the area, or as the window's largest size where the page leaves
+// less (the window never grows beyond the page).
 ::testing::AssertionResult StandsMaximisedWithin(::Window client, const Rect& area)
 {
-    return Holds(
-        [&]
+    const auto fills = [&]
+    {
+        const Rect frame = FrameOnScreen(client);
+        const Rect inside = ClientOnScreen(client);
+        XSizeHints hints{};
+        long supplied = 0;
+        int widest = area.width - (frame.width - inside.width);
+        int highest = area.height - (frame.height - inside.height);
+        if (XGetWMNormalHints(XDisplay(), client, &hints, &supplied) != 0 && (hints.flags & PMaxSize) != 0)
         {
-            return Maximised(client) && ClientOnScreen(client).x >= area.x &&
-                   Within(FrameOnScreen(client), area) && FrameOnScreen(client).width == area.width;
-        },
-        "the window maximised over " + Text(area),
-        [&] {
-            return std::string(Maximised(client) ? "maximised" : "normal") + " at " +
-                   Text(FrameOnScreen(client));
-        });
+            widest = std::min(widest, hints.max_width);
+            highest = std::min(highest, hints.max_height);
+        }
+        return Maximised(client) && frame.x == area.x && frame.y == area.y && Within(frame, area) &&
+               inside.width == widest && inside.height == highest;
+    };
+    return Holds(fills, "the window maximised over " + Text(area),
+                 [&] {
+                     return std::string(Maximised(client) ? "maximised" : "normal") + " at " +
+                            Text(FrameOnScreen(client)) + ", its client area " + Text(ClientOnScreen(client));
+                 });
 }
 
 // Moved and sized through the window manager, as the user does it; the
@@ -441,10 +458,10 @@ TEST(Journey, OnTwoMonitorsTheAboutBoxOpensOverTheWindowOnTheRightOne)
     EXPECT_GE(main.x, 1920) << "the main window on the right monitor";
     EXPECT_TRUE(Within(Rect{about.x, about.y, about.width, about.height}, kRightMonitor))
         << "the box on the right monitor, at " << about.x << "," << about.y;
-    // The skin centres the box over a window of the skin's size; the window
-    // stands within its frame, a few pixels smaller.
-    EXPECT_NEAR(main.x + main.width / 2, about.x + about.width / 2, 16) << "centred over the window";
-    EXPECT_NEAR(main.y + main.height / 2, about.y + about.height / 2, 16) << "centred over the window";
+    // In the middle of the window's client area, which lies within the
+    // frame the record holds and so is smaller than the skin's window.
+    EXPECT_EQ(main.x + (main.width - about.width) / 2, about.x) << "centred over the window";
+    EXPECT_EQ(main.y + (main.height - about.height) / 2, about.y) << "centred over the window";
 }
 
 #endif
