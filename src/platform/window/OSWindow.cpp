@@ -363,8 +363,8 @@ bool OSWindow::Build(const RCPtr<LRenderer>& renderer, const OSWindowSetup& setu
     gtk_window_move(window, setup.clientRect.x, setup.clientRect.y);
     mRequestedOrigin = PointT<int32_t>(setup.clientRect.x, setup.clientRect.y);
     mPlacement = PlacementMachine(RectL(setup.clientRect.x, setup.clientRect.y, width, height));
-    mRecording = PlacementRecorder::ForNewWindow(RectL(setup.clientRect.x, setup.clientRect.y, width, height),
-                                                 mRecordNumber) != nullptr;
+    mRecording =
+        PlacementRecorder::StartWindow(RectL(setup.clientRect.x, setup.clientRect.y, width, height), mRecordNumber);
     if (mOwner != nullptr && mOwner->mWindow != nullptr)
         gtk_window_set_transient_for(window, GTK_WINDOW(mOwner->mWindow));
     if (setup.dialogFrame)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace SV::Platform
 {
@@ -405,15 +404,14 @@ RecordFile& Record()
 
 } // namespace
 
-PlacementRecorder* PlacementRecorder::ForNewWindow(const RectL& client, int32_t& number)
+bool PlacementRecorder::StartWindow(const RectL& client, int32_t& number)
 {
     RecordFile& record = Record();
     if (record.file == nullptr)
-        return nullptr;
+        return false;
     number = ++record.windows;
     Write(number, "window " + FormatRect(client));
-    static PlacementRecorder recorder;
-    return &recorder;
+    return true;
 }
 
 void PlacementRecorder::Write(int32_t number, const std::string& line)

@@ -62,8 +62,9 @@ PlacementReplay ReplayPlacementRecord(std::string_view text);
 class PlacementRecorder
 {
 public:
-    // Null when nothing is to be recorded.
-    static PlacementRecorder* ForNewWindow(const RectL& client, int32_t& number);
+    // Records a new window's first line and gives it its number; false
+    // when nothing is recorded.
+    static bool StartWindow(const RectL& client, int32_t& number);
     // One line for the window.
     static void Write(int32_t number, const std::string& line);
 };
