@@ -21,26 +21,9 @@ if [ "$#" -eq 0 ]; then
   exit 2
 fi
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/run-on-xorg-dummy.XXXXXX") || exit 1
-server=
-clean_up() {
-  if [ -n "$server" ]; then
-    # A bounded wait for the server, then SIGKILL: nothing of the run may
-    # outlive it.
-    kill "$server" 2>/dev/null
-    tries=0
-    while kill -0 "$server" 2>/dev/null && [ "$tries" -lt 50 ]; do
-      sleep 0.1
-      tries=$((tries + 1))
-    done
-    kill -9 "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
-  fi
-  rm -rf "$dir"
-}
-trap clean_up EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# shellcheck source=tests/x-server-common.sh
+. "$(dirname "$0")/x-server-common.sh"
+x_server_folder run-on-xorg-dummy
 
 # No input devices (the tests' input goes through XTest), no virtual
 # terminal of its own; room in the video memory for a screen of
@@ -77,24 +60,9 @@ Section "Screen"
 EndSection
 CONF
 
-cookie=$(mcookie)
-xauth -q -f "$dir/server" add :0 . "$cookie" 2>/dev/null || exit 1
-mkfifo "$dir/display" || exit 1
+x_server_cookie
 Xorg -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/conf.d" -logfile "$dir/log" -noreset -nolisten tcp \
   -novtswitch -sharevts -auth "$dir/server" 3>"$dir/display" </dev/null >"$dir/output" 2>&1 &
 server=$!
-display=
-read -r display <"$dir/display"
-case "$display" in
-  '' | *[!0-9]*)
-    echo "$0: Xorg did not start:" >&2
-    cat "$dir/output" "$dir/log" >&2 2>/dev/null
-    exit 1
-    ;;
-esac
-xauth -q -f "$dir/client" add ":$display" . "$cookie" 2>/dev/null || exit 1
-
-# No session bus, as run-on-xvfb.sh.
-DISPLAY=":$display" XAUTHORITY="$dir/client" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" "$@"
-status=$?
-exit "$status"
+x_server_display Xorg "$dir/output" "$dir/log"
+x_server_run "$@"

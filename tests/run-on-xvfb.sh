@@ -36,50 +36,12 @@ for argument in "$@"; do
   esac
 done
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/run-on-xvfb.XXXXXX") || exit 1
-server=
-clean_up() {
-  if [ -n "$server" ]; then
-    # A bounded wait for the server, then SIGKILL: nothing of the run may
-    # outlive it.
-    kill "$server" 2>/dev/null
-    tries=0
-    while kill -0 "$server" 2>/dev/null && [ "$tries" -lt 50 ]; do
-      sleep 0.1
-      tries=$((tries + 1))
-    done
-    kill -9 "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
-  fi
-  rm -rf "$dir"
-}
-trap clean_up EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# The server reads every entry of its file, whatever display it names; the
-# client's entry must name the display, known only once the server runs.
-cookie=$(mcookie)
-xauth -q -f "$dir/server" add :0 . "$cookie" 2>/dev/null || exit 1
-mkfifo "$dir/display" || exit 1
+# shellcheck source=tests/x-server-common.sh
+. "$(dirname "$0")/x-server-common.sh"
+x_server_folder run-on-xvfb
+x_server_cookie
 # shellcheck disable=SC2086 # the server arguments are words
 Xvfb -displayfd 3 $server_args -nolisten tcp -auth "$dir/server" 3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
 server=$!
-display=
-read -r display <"$dir/display"
-case "$display" in
-  '' | *[!0-9]*)
-    echo "$0: Xvfb did not start:" >&2
-    cat "$dir/log" >&2
-    exit 1
-    ;;
-esac
-xauth -q -f "$dir/client" add ":$display" . "$cookie" 2>/dev/null || exit 1
-
-# No session bus: the address names a socket that is not there, so GLib
-# fails to connect at once instead of starting a bus of its own (which
-# would outlive the test and hold CTest's pipes).  A test that needs a bus
-# starts one of its own.
-DISPLAY=":$display" XAUTHORITY="$dir/client" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" "$@"
-status=$?
-exit "$status"
+x_server_display Xvfb "$dir/log"
+x_server_run "$@"

@@ -10,8 +10,8 @@
 // The built program runs as child processes; the other program's window is
 // this test's own, made active by a click.
 #include "JourneySupport.h"
+#include "WindowSteps.h"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,33 +105,9 @@ private:
     return WindowPropertyWord(DefaultRootWindow(XDisplay()), "_NET_ACTIVE_WINDOW", XA_WINDOW, active) ? active : 0;
 }
 
-// The atoms of a window's _NET_WM_STATE.
-std::vector<Atom> States(::Window window)
-{
-    const IgnoreXErrors ignore;
-    std::vector<Atom> states;
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), "_NET_WM_STATE", False), 0, 64, False,
-                           XA_ATOM, &actualType, &format, &items, &after, &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        states.assign(atoms, atoms + items);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return states;
-}
-
 bool DemandsAttention(::Window window)
 {
-    const std::vector<Atom> states = States(window);
-    const Atom attention = XInternAtom(XDisplay(), "_NET_WM_STATE_DEMANDS_ATTENTION", False);
-    return std::find(states.begin(), states.end(), attention) != states.end();
+    return HasState(window, "_NET_WM_STATE_DEMANDS_ATTENTION");
 }
 
 // A window's UTF-8 text property ("" without it).
@@ -157,26 +133,16 @@ std::string TextProperty(::Window window, const char* property)
 // What a task bar sends when the user chooses a window in it.
 void ActivateFromTaskBar(::Window window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(XDisplay(), "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // a pager
-    event.xclient.data.l[1] = CurrentTime;
-    const ::Window root = DefaultRootWindow(XDisplay());
-    XSendEvent(XDisplay(), root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(XDisplay());
+    SendToRoot(window, "_NET_ACTIVE_WINDOW", {2L /* a pager */, long(CurrentTime)});
 }
 
 std::string Describe(::Window window)
 {
-    const std::vector<Atom> states = States(window);
     std::string text = "window " + std::to_string(window) + ", the active one " + std::to_string(ActiveWindow()) +
                        ", states:";
-    for (const Atom state : states)
+    for (const long state : Cardinals(window, "_NET_WM_STATE", XA_ATOM))
     {
-        char* name = XGetAtomName(XDisplay(), state);
+        char* name = XGetAtomName(XDisplay(), Atom(state));
         text += std::string(" ") + (name != nullptr ? name : "?");
         if (name != nullptr)
             XFree(name);

@@ -16,11 +16,10 @@
 // a first start fitted to the screen is a normal window, and a maximised
 // state saved under openbox can be left.
 #include "JourneySupport.h"
+#include "WindowSteps.h"
 
 #include "editor/app/MainWindow.h"
 #include "editor/app/Profile.h"
-
-#include <signal.h>
 
 #include <optional>
 #include <utility>
@@ -38,203 +37,16 @@ namespace SV_TEST_LOCAL
 
 #ifdef SV_EDITOR_PATH
 
-struct Rect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
-
-std::string Text(const Rect& r)
-{
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
-
-// The client area of a window on the screen.
-Rect ClientOnScreen(::Window window)
-{
-    const IgnoreXErrors ignore;
-    XWindowAttributes attributes{};
-    if (window == 0 || XGetWindowAttributes(XDisplay(), window, &attributes) == 0)
-        return {};
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(XDisplay(), window, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
-}
-
-// The cardinals of a window's property, as many as it holds (up to 64).
-std::vector<long> Cardinals(::Window window, const char* property, Atom type = XA_CARDINAL)
-{
-    const IgnoreXErrors ignore;
-    std::vector<long> values;
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), property, False), 0, 64, False, type,
-                           &actualType, &format, &items, &after, &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const auto* words = reinterpret_cast<const long*>(data);
-        values.assign(words, words + items);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
-
-// The frame around the client area, by the borders the window manager
-// names (_NET_FRAME_EXTENTS: left, right, top, bottom); the client area
-// itself without them.
-Rect FrameOnScreen(::Window window)
-{
-    Rect frame = ClientOnScreen(window);
-    const std::vector<long> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
-    if (extents.size() == 4)
-    {
-        frame.x -= int(extents[0]);
-        frame.y -= int(extents[2]);
-        frame.width += int(extents[0] + extents[1]);
-        frame.height += int(extents[2] + extents[3]);
-    }
-    return frame;
-}
-
-// The first work area the window manager names, else the screen.
-Rect WorkArea()
-{
-    const std::vector<long> area = Cardinals(DefaultRootWindow(XDisplay()), "_NET_WORKAREA");
-    if (area.size() >= 4)
-        return {int(area[0]), int(area[1]), int(area[2]), int(area[3])};
-    return {0, 0, DisplayWidth(XDisplay(), 0), DisplayHeight(XDisplay(), 0)};
-}
-
-bool Within(const Rect& inner, const Rect& outer)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-// Whether the window manager names the state on the window.
-bool HasState(::Window window, const char* state)
-{
-    const Atom atom = XInternAtom(XDisplay(), state, False);
-    for (const long value : Cardinals(window, "_NET_WM_STATE", XA_ATOM))
-        if (Atom(value) == atom)
-            return true;
-    return false;
-}
-
-bool Maximised(::Window window)
-{
-    return HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") && HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
-}
-
 bool Iconic(::Window window)
 {
     const std::vector<long> state = Cardinals(window, "WM_STATE", XInternAtom(XDisplay(), "WM_STATE", False));
     return !state.empty() && state[0] == IconicState;
 }
 
-// A request to the window manager about a client window, as a pager or the
-// window manager's own keys send it.
-void SendToRoot(::Window window, const char* type, std::initializer_list<long> data)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(XDisplay(), type, False);
-    event.xclient.format = 32;
-    int i = 0;
-    for (const long value : data)
-        event.xclient.data.l[i++] = value;
-    XSendEvent(XDisplay(), DefaultRootWindow(XDisplay()), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(XDisplay());
-}
-
-// _NET_WM_STATE: 1 adds, 0 removes; from a pager (source 2).
-void AskState(::Window window, long action, const char* first, const char* second = nullptr)
-{
-    SendToRoot(window, "_NET_WM_STATE",
-               {action, long(XInternAtom(XDisplay(), first, False)),
-                second != nullptr ? long(XInternAtom(XDisplay(), second, False)) : 0L, 2L});
-}
-
-void AskMaximised(::Window window, bool maximised)
-{
-    AskState(window, maximised ? 1 : 0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-}
-
-// The frame's corner and the client's size, as a window manager's keyboard
-// move and resize or a pager asks (_NET_MOVERESIZE_WINDOW, the window's own
-// gravity); without a place, the window keeps its own.
-void AskMoveResize(::Window window, std::optional<std::pair<int, int>> frame, int width, int height)
-{
-    long flags = (1L << 10) | (1L << 11) | (2L << 12);
-    if (frame)
-        flags |= (1L << 8) | (1L << 9);
-    SendToRoot(window, "_NET_MOVERESIZE_WINDOW",
-               {flags, frame ? frame->first : 0, frame ? frame->second : 0, width, height});
-}
-
-// The program started with the skin at twice the size (or the standard
-// skin, at the screen's own scale), and its window.
-struct EditorRun
-{
-    explicit EditorRun(const TempHome& home, bool largeSkin = true)
-        : editor(home, {"-DEBUG_CONSOLE"}, "", {largeSkin ? "GDK_SCALE=2" : "GDK_SCALE"})
-    {
-    }
-
-    ::testing::AssertionResult Shown()
-    {
-        if (editor.pid <= 0)
-            return ::testing::AssertionFailure() << "the program did not start";
-        if (!editor.WaitFor(kMainWindowShownLine))
-            return ::testing::AssertionFailure() << "the main window did not show: " << editor.output;
-        if (!PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0; }, kWaitLimitMs))
-            return ::testing::AssertionFailure() << "waited for the window on the screen";
-        return ::testing::AssertionSuccess();
-    }
-
-    // SIGTERM, as a session's end sends it; it ends at once and cleanly.
-    ::testing::AssertionResult Ended()
-    {
-        if (::kill(editor.pid, SIGTERM) != 0)
-            return ::testing::AssertionFailure() << "no process to end";
-        const int code = editor.Wait();
-        if (code != 0)
-            return ::testing::AssertionFailure() << "ended with " << code << ": " << editor.output;
-        return ::testing::AssertionSuccess();
-    }
-
-    EditorProcess editor;
-    ::Window client = 0;
-};
-
-// Waits for the condition, then checks it still holds a second later (a
-// placement on its way, or a fight over it, shows then).
-::testing::AssertionResult Holds(const std::function<bool()>& condition, const std::string& what,
-                                 const std::function<std::string()>& state)
-{
-    if (!PumpUntil(condition, kWaitLimitMs))
-        return ::testing::AssertionFailure() << "waited " << kWaitLimitMs / 1000 << " s for " << what
-                                             << "; found " << state();
-    PumpUntil([] { return false; }, 1000);
-    if (!condition())
-        return ::testing::AssertionFailure() << what << " held only for a moment; found " << state();
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult ClientStandsAt(::Window client, const Rect& expected)
-{
-    return Holds([&] { return ClientOnScreen(client) == expected; }, "the window at " + Text(expected),
-                 [&] { return Text(ClientOnScreen(client)); });
-}
+// The program with the skin at twice the size, or the standard skin at the
+// screen's own scale.
+const std::vector<std::string> kLargeSkin{"GDK_SCALE=2"};
+const std::vector<std::string> kStandardSkin{"GDK_SCALE"};
 
 ::testing::AssertionResult ShowsMaximised(::Window client, bool maximised)
 {
@@ -247,9 +59,7 @@ struct EditorRun
 // window manager framed it).
 ::testing::AssertionResult FramedWithinTheWorkArea(::Window client)
 {
-    const Rect work = WorkArea();
-    return Holds([&] { return Within(FrameOnScreen(client), work); }, "the frame within the work area " + Text(work),
-                 [&] { return "the frame at " + Text(FrameOnScreen(client)); });
+    return FrameStandsWithin(client, WorkArea(), "the work area");
 }
 
 ::testing::AssertionResult StandsWide(::Window client, int width)
@@ -280,7 +90,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     // A first start: the window and its frame within the work area.
     Rect placed;
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         // Moved and sized as the user does it.
@@ -292,7 +102,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     // Back where it was; a size asked through the window manager at once
     // is kept; maximised and ended.
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the second start";
         AskMoveResize(run.client, std::nullopt, 1100, 700);
@@ -312,7 +122,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     // Opens maximised; restored, it comes back at its place and size; so
     // again in the same run.
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ShowsMaximised(run.client, true)) << "the next start opens maximised";
         AskMaximised(run.client, false);
@@ -327,7 +137,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     }
     // Comes back as it was before fullscreen; minimised and ended so.
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after fullscreen";
         EXPECT_FALSE(Maximised(run.client));
@@ -338,7 +148,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     }
     // Comes back restored, where it was.
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being minimised";
         // Rolled up into its title bar, and ended so.
@@ -347,7 +157,7 @@ TEST_P(UnderEachWindowManager, OnA2560By1600ScreenTheWindowComesBackAsItWasLeft)
     }
     // Comes back whole, where it was.
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being shaded";
         EXPECT_FALSE(HasState(run.client, "_NET_WM_STATE_SHADED"));
@@ -377,7 +187,7 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
     Rect placed;
     Rect placedFrame;
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         AskMoveResize(run.client, std::pair{300, 200}, 1000, 640);
@@ -396,7 +206,7 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
         ASSERT_TRUE(run.Ended());
     }
     {
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "after being shaded";
         AskMaximised(run.client, true);
@@ -410,7 +220,7 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
     const RectL frame = saved->GetNormalRect();
     EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}))
         << "the normal frame kept while maximised";
-    EditorRun run(home);
+    EditorRun run(home, kLargeSkin);
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ShowsMaximised(run.client, true)) << "the next start opens maximised";
     ASSERT_TRUE(run.Ended());
@@ -428,7 +238,7 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
     {
         WindowManager manager(home);
         ASSERT_TRUE(manager.Started());
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         // Placed by its frame once the window manager framed it (later,
         // where it did not name the frame in time); moved by the user after.
@@ -441,14 +251,14 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
     for (int start = 1; start <= 3; ++start)
     {
         SCOPED_TRACE("start " + std::to_string(start) + " without a window manager");
-        EditorRun run(home);
+        EditorRun run(home, kLargeSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(ClientStandsAt(run.client, placed));
         ASSERT_TRUE(run.Ended());
     }
     WindowManager manager(home);
     ASSERT_TRUE(manager.Started());
-    EditorRun run(home);
+    EditorRun run(home, kLargeSkin);
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "framed again";
     ASSERT_TRUE(run.Ended());
@@ -512,7 +322,7 @@ TEST(Journey, OnA1024By768ScreenUnderXfwm4TheFirstStartIsANormalWindowTheUserSiz
     Rect placed;
     Rect placedFrame;
     {
-        EditorRun run(home, false);
+        EditorRun run(home, kStandardSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         EXPECT_TRUE(StandsNormal(run.client)) << "the first start";
@@ -528,7 +338,7 @@ TEST(Journey, OnA1024By768ScreenUnderXfwm4TheFirstStartIsANormalWindowTheUserSiz
     EXPECT_FALSE(saved->IsMaximized());
     const RectL frame = saved->GetNormalRect();
     EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
-    EditorRun run(home, false);
+    EditorRun run(home, kStandardSkin);
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the second start";
     EXPECT_TRUE(StandsNormal(run.client)) << "the second start";
@@ -547,7 +357,7 @@ TEST(Journey, OnA1366By768ScreenAWindowEndedMaximisedUnderOpenboxCanBeLeftUnderX
     {
         WindowManager manager(home);
         ASSERT_TRUE(manager.Started());
-        EditorRun run(home, false);
+        EditorRun run(home, kStandardSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         AskMoveResize(run.client, std::pair{100, 80}, 1000, 600);
@@ -562,7 +372,7 @@ TEST(Journey, OnA1366By768ScreenAWindowEndedMaximisedUnderOpenboxCanBeLeftUnderX
     Rect placed;
     Rect placedFrame;
     {
-        EditorRun run(home, false);
+        EditorRun run(home, kStandardSkin);
         ASSERT_TRUE(run.Shown());
         // A restore, as the title bar's double click asks for it; a window
         // in its normal state takes no notice.
@@ -582,7 +392,7 @@ TEST(Journey, OnA1366By768ScreenAWindowEndedMaximisedUnderOpenboxCanBeLeftUnderX
     EXPECT_FALSE(saved->IsMaximized());
     const RectL frame = saved->GetNormalRect();
     EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
-    EditorRun run(home, false);
+    EditorRun run(home, kStandardSkin);
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
     EXPECT_TRUE(StandsNormal(run.client)) << "the next start";
@@ -603,7 +413,7 @@ TEST(Journey, OnA1366By768ScreenUnderKwinAWindowKeptMaximisedOneWayKeepsTheWidth
     ASSERT_TRUE(manager.Started());
     Rect placed;
     {
-        EditorRun run(home, false);
+        EditorRun run(home, kStandardSkin);
         ASSERT_TRUE(run.Shown());
         EXPECT_TRUE(FramedWithinTheWorkArea(run.client));
         EXPECT_FALSE(HasState(run.client, "_NET_WM_STATE_MAXIMIZED_HORZ")) << Text(ClientOnScreen(run.client));
@@ -618,7 +428,7 @@ TEST(Journey, OnA1366By768ScreenUnderKwinAWindowKeptMaximisedOneWayKeepsTheWidth
     const auto saved = SavedPlacement(home);
     ASSERT_TRUE(saved.has_value());
     EXPECT_FALSE(saved->IsMaximized());
-    EditorRun run(home, false);
+    EditorRun run(home, kStandardSkin);
     ASSERT_TRUE(run.Shown());
     EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
     EXPECT_FALSE(HasState(run.client, "_NET_WM_STATE_MAXIMIZED_HORZ")) << "the next start";

@@ -10,13 +10,12 @@
 // each journey turns on its outputs and places them with xrandr, as a
 // desktop's display settings do, before the window manager starts.
 #include "editor/journeys/JourneySupport.h"
+#include "editor/journeys/WindowSteps.h"
 
 #include "editor/app/MainWindow.h"
 #include "editor/app/Profile.h"
 #include "editor/view/DeviceView.h"
 #include "framework/runtime/NotificationId.h"
-
-#include <signal.h>
 
 #include <cstdlib>
 #include <optional>
@@ -34,24 +33,6 @@ namespace SV_TEST_LOCAL
 {
 
 #ifdef SV_EDITOR_PATH
-
-struct Rect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
-
-std::string Text(const Rect& r)
-{
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
-
-bool Within(const Rect& inner, const Rect& outer)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
 
 // The monitors a journey sets up: each output's mode and place, the first
 // the primary.
@@ -125,159 +106,6 @@ bool GdkSeesMonitors(int count)
                          << " monitor(s) on this server, not " << (count);                                   \
     } while (false)
 
-// The client area of a window on the screen.
-Rect ClientOnScreen(::Window window)
-{
-    const IgnoreXErrors ignore;
-    XWindowAttributes attributes{};
-    if (window == 0 || XGetWindowAttributes(XDisplay(), window, &attributes) == 0)
-        return {};
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(XDisplay(), window, DefaultRootWindow(XDisplay()), 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
-}
-
-// The cardinals of a window's property, as many as it holds (up to 64).
-std::vector<long> Cardinals(::Window window, const char* property, Atom type = XA_CARDINAL)
-{
-    const IgnoreXErrors ignore;
-    std::vector<long> values;
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), property, False), 0, 64, False, type,
-                           &actualType, &format, &items, &after, &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const auto* words = reinterpret_cast<const long*>(data);
-        values.assign(words, words + items);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
-
-// The frame around the client area, by the borders the window manager
-// names (_NET_FRAME_EXTENTS: left, right, top, bottom).
-Rect FrameOnScreen(::Window window)
-{
-    Rect frame = ClientOnScreen(window);
-    const std::vector<long> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
-    if (extents.size() == 4)
-    {
-        frame.x -= int(extents[0]);
-        frame.y -= int(extents[2]);
-        frame.width += int(extents[0] + extents[1]);
-        frame.height += int(extents[2] + extents[3]);
-    }
-    return frame;
-}
-
-bool Maximised(::Window window)
-{
-    const std::vector<long> states = Cardinals(window, "_NET_WM_STATE", XA_ATOM);
-    const auto has = [&](const char* name)
-    {
-        return std::find(states.begin(), states.end(), long(XInternAtom(XDisplay(), name, False))) !=
-               states.end();
-    };
-    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
-}
-
-// A request to the window manager about a client window, as a pager or the
-// window manager's own keys send it.
-void SendToRoot(::Window window, const char* type, std::initializer_list<long> data)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(XDisplay(), type, False);
-    event.xclient.format = 32;
-    int i = 0;
-    for (const long value : data)
-        event.xclient.data.l[i++] = value;
-    XSendEvent(XDisplay(), DefaultRootWindow(XDisplay()), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(XDisplay());
-}
-
-void AskMaximised(::Window window, bool maximised)
-{
-    SendToRoot(window, "_NET_WM_STATE",
-               {maximised ? 1L : 0L, long(XInternAtom(XDisplay(), "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-                long(XInternAtom(XDisplay(), "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2L});
-}
-
-// The frame's corner and the client's size, as a pager asks
-// (_NET_MOVERESIZE_WINDOW, the window's own gravity).
-void AskMoveResize(::Window window, int frameX, int frameY, int width, int height)
-{
-    const long flags = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (2L << 12);
-    SendToRoot(window, "_NET_MOVERESIZE_WINDOW", {flags, frameX, frameY, width, height});
-}
-
-// The built program and its window.
-struct EditorRun
-{
-    explicit EditorRun(const TempHome& home) : editor(home, {"-DEBUG_CONSOLE"}) {}
-
-    ::testing::AssertionResult Shown()
-    {
-        if (editor.pid <= 0)
-            return ::testing::AssertionFailure() << "the program did not start";
-        if (!editor.WaitFor(kMainWindowShownLine))
-            return ::testing::AssertionFailure() << "the main window did not show: " << editor.output;
-        if (!PumpUntil([&] { return (client = ClientOf(editor.pid)) != 0; }, kWaitLimitMs))
-            return ::testing::AssertionFailure() << "waited for the window on the screen";
-        return ::testing::AssertionSuccess();
-    }
-
-    // SIGTERM, as a session's end sends it.
-    ::testing::AssertionResult Ended()
-    {
-        if (::kill(editor.pid, SIGTERM) != 0)
-            return ::testing::AssertionFailure() << "no process to end";
-        const int code = editor.Wait();
-        if (code != 0)
-            return ::testing::AssertionFailure() << "ended with " << code << ": " << editor.output;
-        return ::testing::AssertionSuccess();
-    }
-
-    EditorProcess editor;
-    ::Window client = 0;
-};
-
-// Waits for the condition, then checks it still holds a second later (a
-// placement on its way shows then).
-::testing::AssertionResult Holds(const std::function<bool()>& condition, const std::string& what,
-                                 const std::function<std::string()>& state)
-{
-    if (!PumpUntil(condition, kWaitLimitMs))
-        return ::testing::AssertionFailure()
-               << "waited " << kWaitLimitMs / 1000 << " s for " << what << "; found " << state();
-    PumpUntil([] { return false; }, 1000);
-    if (!condition())
-        return ::testing::AssertionFailure() << what << " held only for a moment; found " << state();
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult ClientStandsAt(::Window client, const Rect& expected)
-{
-    return Holds([&] { return ClientOnScreen(client) == expected; }, "the window at " + Text(expected),
-                 [&] { return Text(ClientOnScreen(client)); });
-}
-
-::testing::AssertionResult FrameStandsWithin(::Window client, const Rect& area, const std::string& name)
-{
-    return Holds([&] { return Within(FrameOnScreen(client), area); },
-                 "the frame within " + name + " " + Text(area),
-                 [&] { return "the frame at " + Text(FrameOnScreen(client)); });
-}
-
 // Maximised over the area: the frame in its top left corner, as wide and
 // high as the area, or as the window's largest size where the page leaves
 // less (the window never grows beyond the page).
@@ -310,7 +138,7 @@ struct EditorRun
 // client area it then stands at.
 std::optional<Rect> MovedTo(::Window client, int frameX, int frameY, int width, int height)
 {
-    AskMoveResize(client, frameX, frameY, width, height);
+    AskMoveResize(client, std::pair{frameX, frameY}, width, height);
     const auto placed = [&]
     {
         const Rect frame = FrameOnScreen(client);
