@@ -183,18 +183,14 @@ void LApplicationBase::RestoreWindowPlacement()
     // run (so that a frame that comes back does not shrink the window).
     // The monitors are read when the place is: one added or taken away
     // meanwhile counts.
-    const auto frameAround = [](const RectL& client, const Borders& b) {
-        return RectL(client.x - b.left, client.y - b.top, client.width + b.left + b.right,
-                     client.height + b.top + b.bottom);
-    };
     if (!saved)
     {
         // A first start opens on the primary monitor, never under a panel.
         const RectL client = window->GetPlacement().normalClientRect;
         window->PlaceByFrame(
-            frameAround(client, lastBorders.value_or(Borders())),
-            [frameAround, client, constrain, fit](const Borders& borders) {
-                return PlaceMainWindowByFrame(frameAround(client, borders), borders, PrimaryMonitorWorkArea(),
+            Platform::FrameAround(client, lastBorders.value_or(Borders())),
+            [client, constrain, fit](const Borders& borders) {
+                return PlaceMainWindowByFrame(Platform::FrameAround(client, borders), borders, PrimaryMonitorWorkArea(),
                                               constrain, fit ? &*fit : nullptr);
             },
             lastBorders ? &*lastBorders : nullptr);
@@ -212,8 +208,8 @@ void LApplicationBase::RestoreWindowPlacement()
     const bool unframed = lastBorders && *lastBorders == Borders();
     window->PlaceByFrame(
         frame,
-        [frame, unframed, frameAround, constrain, fit](const Borders& borders) {
-            const RectL whole = unframed ? frameAround(frame, borders) : frame;
+        [frame, unframed, constrain, fit](const Borders& borders) {
+            const RectL whole = unframed ? Platform::FrameAround(frame, borders) : frame;
             return PlaceSavedMainWindow(whole, borders, GetMonitors(), constrain, fit ? &*fit : nullptr);
         },
         lastBorders ? &*lastBorders : nullptr);
@@ -277,9 +273,7 @@ int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool 
     // where it is asked, so the window is placed by its frame, with the
     // borders the window manager names before the window shows.
     window->PlaceByFrame(wanted, [wanted, workArea](const Platform::OSWindow::FrameBorders& b) {
-        const RectL frame = KeepInsideWorkArea(
-            RectL(wanted.x - b.left, wanted.y - b.top, wanted.width + b.left + b.right, wanted.height + b.top + b.bottom),
-            workArea);
+        const RectL frame = KeepInsideWorkArea(Platform::FrameAround(wanted, b), workArea);
         return RectL(frame.x + b.left, frame.y + b.top, wanted.width, wanted.height);
     });
     window->SetIcons(GetProgramIcons());

@@ -8,12 +8,6 @@ namespace SV::Platform
 namespace
 {
 
-RectL FrameAround(const RectL& client, const FrameBorders& b)
-{
-    return RectL(client.x - b.left, client.y - b.top, client.width + b.left + b.right,
-                 client.height + b.top + b.bottom);
-}
-
 PlacementActions Ask(const RectL& rect, bool onlyIfMoved = false)
 {
     PlacementActions actions;

@@ -328,23 +328,9 @@ SVRESULT LPlatformApp::GetSystemFont(WideString& face, float& size, int32_t& sty
 
 RectL Platform::PrimaryWorkArea()
 {
-    if (Platform::IsGtkInitialized())
-    {
-        if (GdkDisplay* display = gdk_display_get_default())
-        {
-            GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-            if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
-                monitor = gdk_display_get_monitor(display, 0);
-            if (monitor != nullptr)
-            {
-                GdkRectangle area{};
-                gdk_monitor_get_workarea(monitor, &area);
-                if (area.width > 0 && area.height > 0)
-                    return RectL(area.x, area.y, area.width, area.height);
-            }
-        }
-    }
-    return RectL(0, 0, 1920, 1040);
+    const std::vector<MonitorArea> monitors = ReadMonitors();
+    const int32_t primary = PrimaryMonitor(monitors);
+    return primary >= 0 ? monitors[size_t(primary)].workArea : RectL(0, 0, 1920, 1040);
 }
 
 std::vector<MonitorArea> Platform::ReadMonitors()

@@ -6,6 +6,12 @@
 namespace SV::Platform
 {
 
+RectL FrameAround(const RectL& client, const FrameBorders& b)
+{
+    return RectL(client.x - b.left, client.y - b.top, client.width + b.left + b.right,
+                 client.height + b.top + b.bottom);
+}
+
 bool AreFrameBordersPlausible(const FrameBorders& borders, int32_t clientWidth, int32_t clientHeight)
 {
     if (borders.left < 0 || borders.top < 0 || borders.right < 0 || borders.bottom < 0)

@@ -45,6 +45,10 @@ struct WindowStates
     bool IsOneWayOnly() const noexcept { return maximizedOneWay && !minimized && !IsFilled() && !shaded; }
 };
 
+// The whole window around a client rectangle under a frame of those
+// borders.
+RectL FrameAround(const RectL& client, const FrameBorders& borders);
+
 // Whether borders read from a frame and its client area of that size can
 // be a frame's: none negative, and together narrower and lower than the
 // client area (a frame read while the window manager changes it may still
