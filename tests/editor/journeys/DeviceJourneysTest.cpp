@@ -45,10 +45,7 @@ Steps ReadTransferItems(TransferItems& out)
 // The transfer dialog is up and painted.
 std::function<bool()> DialogShown(const char16_t* name)
 {
-    return [name] {
-        Platform::OSWindow* window = WindowShowing(name);
-        return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending();
-    };
+    return [name] { return WindowReady(name) != nullptr; };
 }
 
 // Chooses the slot in the dialog's combo box by keys: a click opens its

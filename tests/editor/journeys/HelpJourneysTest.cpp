@@ -22,8 +22,7 @@ const char16_t* const kAbout = LDeviceView::kAboutDialogName;
 
 bool AboutShown()
 {
-    Platform::OSWindow* window = WindowShowing(kAbout);
-    return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending();
+    return WindowReady(kAbout) != nullptr;
 }
 
 void ClickInAbout(const char16_t* name)

@@ -140,6 +140,9 @@ LDeviceView* DeviceView();
 RCPtr<LControl> FindNamed(const RCPtr<LControl>& root, const char16_t* name);
 // The open window whose root control has that name (a dialog), or null.
 Platform::OSWindow* WindowShowing(const char16_t* rootControlName);
+// That window, once painted and standing where the program believes it is
+// (clicks worked out from its place land on it), or null.
+Platform::OSWindow* WindowReady(const char16_t* rootControlName);
 // The engine's value of an id (empty when it has none).
 Bytes ValueOf(int32_t id);
 bool SetValue(int32_t id, const Bytes& bytes);

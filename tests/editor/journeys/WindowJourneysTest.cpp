@@ -766,7 +766,7 @@ TEST(Journey, J9_ASecondStartBringsTheWindowForwardAndEndsWithoutAWindowOfItsOwn
         // While a dialog runs, the dialog comes forward over its owner.
         RefocusMain(),
         ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
-        {{[] { return WindowShowing(LDeviceView::kAboutDialogName) != nullptr; },
+        {{[] { return WindowReady(LDeviceView::kAboutDialogName) != nullptr; },
           [&] {
               gtk_window_present(GTK_WINDOW(cover));
               gdk_window_raise(gtk_widget_get_window(cover));

@@ -260,12 +260,7 @@ TEST(Journey, OnTwoMonitorsTheAboutBoxOpensOverTheWindowOnTheRightOne)
     RectL main;
     RectL about;
     const char16_t* const kAbout = LDeviceView::kAboutDialogName;
-    const auto aboutShown = [kAbout]
-    {
-        Platform::OSWindow* window = WindowShowing(kAbout);
-        return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) &&
-               !window->IsPaintPending();
-    };
+    const auto aboutShown = [kAbout] { return WindowReady(kAbout) != nullptr; };
     const Steps steps = Join({
         StartSteps(),
         ChooseMenuItem(1, NID_MENU_HELP_ABOUT_REQ),
