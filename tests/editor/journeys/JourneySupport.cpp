@@ -269,6 +269,30 @@ RCPtr<LControl> FindNamedIn(const RCPtr<LControl>& root, const WideString& name)
     return RCPtr<LControl>();
 }
 
+// GTK calls a window mapped once it asked for the map; the window manager
+// shows it when it has framed and placed it, and its word of the place
+// comes after.  Until then the program's idea of the place is the one it
+// asked for, or the frame's corner, and a click worked out from it lands
+// elsewhere.
+bool StandsWhereBelieved(Platform::OSWindow& window)
+{
+    if (!window.IsOnScreen())
+        return false;
+    GdkWindow* area = gtk_widget_get_window(window.GetDrawingArea());
+    GdkWindow* toplevel = gtk_widget_get_window(window.GetGtkWindow());
+    if (area == nullptr || toplevel == nullptr || !GDK_IS_X11_WINDOW(toplevel))
+        return true;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+        return false;
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(area, &x, &y);
+    const PointT<int32_t> believed = window.ClientToScreen(PointT<int32_t>(0, 0));
+    return believed.x == x && believed.y == y;
+}
+
 } // namespace
 
 RCPtr<LControl> FindNamed(const RCPtr<LControl>& root, const char16_t* name)
@@ -297,25 +321,7 @@ Platform::OSWindow* WindowShowing(const char16_t* rootControlName)
 Platform::OSWindow* WindowReady(const char16_t* rootControlName)
 {
     Platform::OSWindow* window = WindowShowing(rootControlName);
-    if (window == nullptr || window->IsPaintPending())
-        return nullptr;
-    GdkWindow* area = gtk_widget_get_window(window->GetDrawingArea());
-    GdkWindow* toplevel = gtk_widget_get_window(window->GetGtkWindow());
-    if (area == nullptr || toplevel == nullptr || !GDK_IS_X11_WINDOW(toplevel))
-        return window;
-    // GTK calls a window mapped once it asked for the map; the window
-    // manager shows it when it has framed and placed it, and its word of
-    // the place comes after.  Until then the program's idea of the place is
-    // the one it asked for, or the frame's corner.
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(toplevel), GDK_WINDOW_XID(toplevel), &attributes) == 0 ||
-        attributes.map_state != IsViewable)
-        return nullptr;
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(area, &x, &y);
-    const PointT<int32_t> believed = window->ClientToScreen(PointT<int32_t>(0, 0));
-    return believed.x == x && believed.y == y ? window : nullptr;
+    return window != nullptr && !window->IsPaintPending() && StandsWhereBelieved(*window) ? window : nullptr;
 }
 
 Bytes ValueOf(int32_t id)
@@ -400,8 +406,7 @@ Steps WritePicture(const std::string& name)
 bool MainWindowReady()
 {
     Platform::OSWindow* window = MainWindow();
-    return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending() &&
-           DeviceView() != nullptr;
+    return window != nullptr && !window->IsPaintPending() && StandsWhereBelieved(*window) && DeviceView() != nullptr;
 }
 
 bool Painted()
