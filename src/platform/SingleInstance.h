@@ -123,15 +123,7 @@ enum class InstanceStart
 
 struct SingleInstanceOptions
 {
-    // The launcher's startup id this process was started with
-// (DESKTOP_STARTUP_ID; "" when there is none).
-std::string GivenStartupId();
-// Takes DESKTOP_STARTUP_ID out of this process's environment, so that
-// nothing it starts takes the launcher's start for its own.  Before threads
-// start: the environment is not guarded.
-void DropGivenStartupId();
-
-// The folder of the lock file and the socket; empty: SingleInstanceFolder.
+    // The folder of the lock file and the socket; empty: SingleInstanceFolder.
     std::string folder;
     // How long a second start keeps trying to reach a running instance that
     // holds the lock but does not listen (yet).

@@ -19,9 +19,8 @@ MonitorSource& Source()
 
 int64_t OverlapArea(const RectL& a, const RectL& b)
 {
-    const int64_t w = std::min<int64_t>(int64_t(a.x) + a.width, int64_t(b.x) + b.width) - std::max(a.x, b.x);
-    const int64_t h = std::min<int64_t>(int64_t(a.y) + a.height, int64_t(b.y) + b.height) - std::max(a.y, b.y);
-    return w > 0 && h > 0 ? w * h : 0;
+    RectL shared;
+    return Intersect(shared, a, b) ? int64_t(shared.width) * shared.height : 0;
 }
 
 // The distance from one interval to another along one axis: 0 where they

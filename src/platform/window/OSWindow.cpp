@@ -13,7 +13,6 @@
 #include "platform/window/EventLoop.h"
 #include "platform/window/KeyTranslator.h"
 #include "platform/window/KeyTranslatorGdk.h"
-#include "platform/window/PlacementRecord.h"
 #include "platform/window/PlatformText.h"
 #include "platform/window/StartupNotification.h"
 #include "platform/window/WindowManagerState.h"
@@ -503,7 +502,7 @@ void OSWindow::Destroy()
     RecordPlacement("destroy");
     mPlacement.Destroyed();
     RecordPlacement("=> -");
-    RecordPlacement("saved " + FormatSnapshot(mPlacement.Snapshot()));
+    RecordPlacement([&] { return "saved " + FormatSnapshot(mPlacement.Snapshot()); });
     if (mRestSource != 0)
     {
         g_source_remove(mRestSource);
@@ -1067,21 +1066,15 @@ void OSWindow::NoteAskedClientRect(const RectL& rect)
     // the render target follow when GTK allocates the size.
     mClientWidth.store(rect.width);
     mClientHeight.store(rect.height);
-    RecordPlacement("ask " + FormatRect(rect));
+    RecordPlacement([&] { return "ask " + FormatRect(rect); });
     mPlacement.Asked(rect);
     RecordPlacement("=> -");
 }
 
-void OSWindow::RecordPlacement(const std::string& line) const
-{
-    if (mRecording)
-        PlacementRecorder::Write(mRecordNumber, line);
-}
-
 void OSWindow::Carry(const PlacementActions& actions)
 {
-    RecordPlacement("=> " + FormatActions(actions));
-    if ((actions.cancelRest || actions.armRestMs) && mRestSource != 0)
+    RecordPlacement([&] { return "=> " + FormatActions(actions); });
+    if (actions.armRestMs && mRestSource != 0)
     {
         g_source_remove(mRestSource);
         mRestSource = 0;
@@ -1115,8 +1108,10 @@ void OSWindow::HandleWindowState(const GdkEventWindowState& event)
                                        nullptr, &mask);
         held = ButtonsFromGdkState(mask) != 0;
     }
-    RecordPlacement("state " + std::string(word.minimized ? "1 " : "0 ") + (word.maximized ? "1 " : "0 ") +
-                    (word.fullscreen ? "1 " : "0 ") + (held ? "1" : "0"));
+    RecordPlacement([&] {
+        return "state " + std::string(word.minimized ? "1 " : "0 ") + (word.maximized ? "1 " : "0 ") +
+               (word.fullscreen ? "1 " : "0 ") + (held ? "1" : "0");
+    });
     Carry(mPlacement.StateChanged(word, held));
     OfferWayOutOfMaximized(word.maximized);
 }
@@ -1143,8 +1138,10 @@ void OSWindow::RestElapsed()
     if (rest.states.IsNormal())
         rest.borders = MeasurePlausibleBorders(false);
     rest.monitors = GetMonitors();
-    RecordPlacement("rest " + FormatStates(rest.states) + " " + FormatBorders(rest.borders) + " " +
-                    FormatMonitors(rest.monitors));
+    RecordPlacement([&] {
+        return "rest " + FormatStates(rest.states) + " " + FormatBorders(rest.borders) + " " +
+               FormatMonitors(rest.monitors);
+    });
     Carry(mPlacement.RestElapsed(rest));
 }
 
@@ -1174,7 +1171,7 @@ void OSWindow::HandleMap()
     // A window shown maximised keeps its placement for its first restore;
     // one shown in its normal frame is placed by it now.
     const std::optional<FrameBorders> borders = MeasurePlausibleBorders(true);
-    RecordPlacement("map " + FormatBorders(borders));
+    RecordPlacement([&] { return "map " + FormatBorders(borders); });
     Carry(mPlacement.Mapped(borders));
 }
 
@@ -1235,18 +1232,20 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
     }
     if (mAskedBorders && !mPlacement.IsFrameKnown())
         expected = mAskedBorders;
-    RecordPlacement("place " + FormatRect(frame) + " " + FormatBorders(expected) + (framed ? " 1" : " 0"));
+    RecordPlacement([&] {
+        return "place " + FormatRect(frame) + " " + FormatBorders(expected) + (framed ? " 1" : " 0");
+    });
     if (mRecording)
     {
         // The placer's answers go into the record, for the replay.
         place = [this, place = std::move(place)](const FrameBorders& borders) {
             const RectL answer = place(borders);
-            RecordPlacement("placer " + FormatBorders(borders) + " " + FormatRect(answer));
+            RecordPlacement([&] { return "placer " + FormatBorders(borders) + " " + FormatRect(answer); });
             return answer;
         };
     }
     const RectL rect = mPlacement.PlaceByFrame(frame, std::move(place), expected, framed);
-    RecordPlacement("=> ask " + FormatRect(rect));
+    RecordPlacement([&] { return "=> ask " + FormatRect(rect); });
     // Before the window manager has framed the window, the client area
     // stands where the frame goes (the window manager puts the frame's
     // corner at the requested place); its size follows once the frame is
@@ -1256,14 +1255,7 @@ void OSWindow::PlaceByFrame(const RectL& frame, FramePlacer place, const FrameBo
 
 OSWindowPlacement OSWindow::GetPlacement() const
 {
-    const PlacementSnapshot snapshot = mPlacement.Snapshot();
-    OSWindowPlacement placement;
-    placement.normalClientRect = snapshot.normalClientRect;
-    placement.normalFrameRect = snapshot.normalFrameRect;
-    placement.minimized = snapshot.minimized;
-    placement.maximized = snapshot.maximized;
-    placement.fullscreen = snapshot.fullscreen;
-    return placement;
+    return mPlacement.Snapshot();
 }
 
 void OSWindow::BringToFront(std::string_view startupId)
@@ -1441,9 +1433,15 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
     const bool sized = event.width > 0 && event.height > 0;
     if (sized && configuration.states.IsNormal())
         configuration.borders = MeasurePlausibleBorders(false);
-    configuration.monitors = GetMonitors();
-    RecordPlacement("configure " + FormatRect(configuration.client) + " " + FormatStates(configuration.states) + " " +
-                    FormatBorders(configuration.borders) + " " + FormatMonitors(configuration.monitors));
+    // The monitors (round trips to the X server) only where they count: a
+    // configuration in the normal state is measured against its monitor's
+    // work area.
+    if (configuration.borders)
+        configuration.monitors = GetMonitors();
+    RecordPlacement([&] {
+        return "configure " + FormatRect(configuration.client) + " " + FormatStates(configuration.states) + " " +
+               FormatBorders(configuration.borders) + " " + FormatMonitors(configuration.monitors);
+    });
     const PlacementActions actions = mPlacement.Configured(configuration);
     // Under XWayland the limits take in the filled size (see
     // HintSizeLimitsFor), before GTK hears of the size: its handler runs
@@ -1468,10 +1466,12 @@ void OSWindow::HandleConfigure(const GdkEventConfigure& event)
         mRootWindow->SetRelayoutPending(true);
         mOutside = false;
     }
-    const int32_t monitor = MonitorFromRect(configuration.monitors, configuration.client);
+    const std::vector<MonitorArea> monitors =
+        configuration.monitors.empty() ? GetMonitors() : std::move(configuration.monitors);
+    const int32_t monitor = MonitorFromRect(monitors, configuration.client);
     if (monitor >= 0)
     {
-        const RectL& work = configuration.monitors[size_t(monitor)].workArea;
+        const RectL& work = monitors[size_t(monitor)].workArea;
         mOutside = event.x < work.x || event.y < work.y || event.x + event.width > work.x + work.width ||
                    event.y + event.height > work.y + work.height;
     }

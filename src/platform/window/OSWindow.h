@@ -50,11 +50,13 @@
 #include "framework/runtime/Geometry.h"
 #include "platform/graphics/WindowTarget.h"
 #include "platform/window/PlacementMachine.h"
+#include "platform/window/PlacementRecord.h"
 #include "platform/window/WindowInputLogic.h"
 #include "platform/window/WindowPlacementLogic.h"
 
 #include <atomic>
 #include <cstdint>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -132,20 +134,8 @@ struct OSWindowSetup
     bool dialogFrame = false;
 };
 
-// Where a window is: its client area in screen coordinates while it is
-// neither minimised nor maximised (the last such rectangle while it is),
-// the whole window's rectangle then, frame included (the client area
-// without a window manager), and whether it is minimised or maximised now.
-struct OSWindowPlacement
-{
-    RectL normalClientRect{0, 0, 0, 0};
-    RectL normalFrameRect{0, 0, 0, 0};
-    bool minimized = false;
-    // Maximised, or to be maximised when it leaves the other states (a
-    // maximised window made fullscreen or minimised).
-    bool maximized = false;
-    bool fullscreen = false;
-};
+// Where a window is (see PlacementSnapshot).
+using OSWindowPlacement = PlacementSnapshot;
 
 class OSWindow final : public IWindowOSServices, public WindowTarget
 {
@@ -358,7 +348,18 @@ private:
     // Carries out what the placement asks (and records it, see
     // PlacementRecord.h).
     void Carry(const PlacementActions& actions);
-    void RecordPlacement(const std::string& line) const;
+    // Adds a line to the placement record, when one is kept: the line is
+    // made only then (configurations come at the pace of a drag).
+    void RecordPlacement(const char* line) const
+    {
+        if (mRecording)
+            PlacementRecorder::Write(mRecordNumber, line);
+    }
+    template <std::invocable MakeLine> void RecordPlacement(const MakeLine& line) const
+    {
+        if (mRecording)
+            PlacementRecorder::Write(mRecordNumber, line());
+    }
     // The window manager's states as the X server has them now (GDK's
     // record where they cannot be read).
     WindowStates StatesOnTheServer() const;

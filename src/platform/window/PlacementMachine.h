@@ -47,7 +47,8 @@ struct PlacementConfiguration
     WindowStates states;
     // The frame's borders, when they could be read and can be a frame's.
     std::optional<FrameBorders> borders;
-    // The monitors now.
+    // The monitors now (needed, and read, only with borders: a
+    // configuration in the normal state).
     std::vector<MonitorArea> monitors;
 };
 
@@ -76,18 +77,22 @@ struct PlacementActions
     std::optional<RectL> ask;
     bool onlyIfMoved = false;
     // Arm the rest timer for this many milliseconds (replacing one armed
-    // before), or cancel it.
+    // before).
     std::optional<unsigned> armRestMs;
-    bool cancelRest = false;
     bool operator==(const PlacementActions&) const = default;
 };
 
-// Where the window is, to be saved.
+// Where the window is, to be saved: its client area in screen coordinates
+// while it is neither minimised nor maximised (the last such rectangle while
+// it is), the whole window's rectangle then, frame included (the client area
+// without a window manager), and whether it is minimised or maximised now.
 struct PlacementSnapshot
 {
     RectL normalClientRect{0, 0, 0, 0};
     RectL normalFrameRect{0, 0, 0, 0};
     bool minimized = false;
+    // Maximised, or to be maximised when it leaves the other states (a
+    // maximised window made fullscreen or minimised).
     bool maximized = false;
     bool fullscreen = false;
     bool operator==(const PlacementSnapshot&) const = default;
@@ -141,7 +146,6 @@ public:
     void Destroyed();
 
     // --- What the window reads back -----------------------------------------
-    Phase GetPhase() const noexcept { return mPhase; }
     PlacementSnapshot Snapshot() const;
     const FrameBorders& Borders() const noexcept { return mBorders; }
     bool IsFrameKnown() const noexcept { return mFrameKnown; }

@@ -112,6 +112,17 @@ bool ParseMonitors(std::string_view text, std::vector<MonitorArea>& out)
     return true;
 }
 
+// A placer's answer: the borders it was asked with (as the key the replay
+// looks them up by) and the client rectangle it gave.
+bool ParsePlacer(std::string_view bordersText, std::string_view rectText, std::string& key, RectL& answer)
+{
+    std::optional<FrameBorders> borders;
+    if (!ParseBorders(bordersText, borders) || !borders || !ParseRect(rectText, answer))
+        return false;
+    key = FormatBorders(borders);
+    return true;
+}
+
 bool ParseFlag(std::string_view text, bool& out)
 {
     if (text != "0" && text != "1")
@@ -183,8 +194,6 @@ std::string FormatActions(const PlacementActions& actions)
 {
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
-    if (actions.cancelRest)
-        add("cancel-rest");
     if (actions.armRestMs)
         add("rest " + std::to_string(*actions.armRestMs));
     if (actions.ask)
@@ -253,11 +262,11 @@ PlacementReplay ReplayPlacementRecord(std::string_view text)
         }
         if (event == "placer")
         {
-            std::optional<FrameBorders> borders;
+            // Taken in with the placement it answers (see "place").
+            std::string key;
             RectL answer;
-            if (count != 2 || !ParseBorders(word(0), borders) || !borders || !ParseRect(word(1), answer))
+            if (count != 2 || !ParsePlacer(word(0), word(1), key, answer))
                 return fail("a placer's answer needs borders and a rectangle");
-            window.placer[FormatBorders(borders)] = answer;
             continue;
         }
         if (event == "saved")
@@ -336,11 +345,11 @@ PlacementReplay ReplayPlacementRecord(std::string_view text)
                     continue;
                 if (nextWords[1] == "place" || nextWords[1] == "window")
                     break;
-                std::optional<FrameBorders> borders;
+                std::string key;
                 RectL answer;
-                if (nextWords[1] == "placer" && nextWords.size() == 4 && ParseBorders(nextWords[2], borders) &&
-                    borders && ParseRect(nextWords[3], answer))
-                    window.placer[FormatBorders(borders)] = answer;
+                if (nextWords[1] == "placer" && nextWords.size() == 4 &&
+                    ParsePlacer(nextWords[2], nextWords[3], key, answer))
+                    window.placer[key] = answer;
             }
             window.missing.clear();
             ReplayedWindow* self = &window;

@@ -21,8 +21,9 @@
 // the letters m M F V H S (minimised, maximised, fullscreen, maximised
 // vertically or horizontally only, shaded), - for none; monitors are
 // bounds:workarea:p (p for the primary) joined by ; (- for none).  Actions
-// are - for none, else any of "ask <client>", "ask-if-moved <client>",
-// "rest <ms>", "cancel-rest".  Lines starting with # are comments.
+// are - for none, else "rest <ms>" and "ask <client>" or
+// "ask-if-moved <client>", in that order.  Lines starting with # are
+// comments.
 #pragma once
 
 #include "platform/window/PlacementMachine.h"
