@@ -406,7 +406,8 @@ Steps WritePicture(const std::string& name)
 bool MainWindowReady()
 {
     Platform::OSWindow* window = MainWindow();
-    return window != nullptr && !window->IsPaintPending() && StandsWhereBelieved(*window) && DeviceView() != nullptr;
+    return window != nullptr && gtk_widget_get_mapped(window->GetDrawingArea()) && !window->IsPaintPending() &&
+           DeviceView() != nullptr;
 }
 
 bool Painted()
@@ -467,7 +468,10 @@ Steps Await(std::string what, std::function<bool()> done, std::function<void()> 
 
 Steps StartSteps()
 {
-    return {{MainWindowReady, [] { FocusToplevel(MainWindow()->GetGtkWindow()); }}, RefocusMain()[1]};
+    // Clicks worked out from the window's place land on it from here on.
+    return {{[] { return MainWindowReady() && StandsWhereBelieved(*MainWindow()); },
+             [] { FocusToplevel(MainWindow()->GetGtkWindow()); }},
+            RefocusMain()[1]};
 }
 
 Steps RefocusMain()
