@@ -2,6 +2,7 @@
 // a daemon that left the session with setsid and ignores SIGTERM, is gone
 // once the test ends, however it ends, and the test's own end is the
 // session's.
+#include "framework/runtime/ScratchFolder.h"
 #include "platform/gui/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,25 +23,10 @@
 namespace SV_TEST_LOCAL
 {
 
+using TestSupport::ScratchFolder;
 using WindowTest::ChildProcess;
 
 constexpr int kWaitLimitMs = 60000;
-
-struct TempFolder
-{
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sv-session-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
 
 // A command that starts two daemons that ignore SIGTERM: one leaves the
 // session with setsid, the other also forks once more and loses its parent
@@ -121,7 +106,7 @@ TEST(TestSession, WhatTheTestStartedIsGoneOnceItEnds)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        TempFolder folder;
+        ScratchFolder folder("sv-session");
         ChildProcess session({SV_TEST_SESSION_PATH, "sh", "-c", StartDaemons(folder.path) + test.end}, {});
         ASSERT_TRUE(session.Started()) << session.Error();
         ASSERT_TRUE(session.WaitForEnd(kWaitLimitMs));
@@ -143,7 +128,7 @@ TEST(TestSession, WhatTheTestStartedIsGoneOnceItEnds)
 // started: the command and its daemons go all the same.
 TEST(TestSession, WhatTheTestStartedGoesWhenTheSessionIsKilled)
 {
-    TempFolder folder;
+    ScratchFolder folder("sv-session");
     const std::string named = (folder.path / "command").string();
     ChildProcess session({SV_TEST_SESSION_PATH, "sh", "-c",
                           StartDaemons(folder.path) + "trap '' TERM; echo $$ > " + named + ".part && mv " + named +

@@ -504,6 +504,17 @@ TEST(WindowRectTest, AWindowWhosePageScrollsIsNoLargerThanThePageAndItsBarsNeed)
     }
 }
 
+// "Skin1"'s page (1200 x 850, bars 12 pixels wide) and its layout's limits,
+// which allow the page and a bar each way; the main window's size kept
+// within the limits of the size it has.
+const PageWindowFit kSkin1Fit{1200, 850, 12, 12};
+const ClientSizeLimits kSkin1Layout{260, 100, 1212, 862};
+
+void KeepSkin1Size(int32_t& width, int32_t& height)
+{
+    KeepWithinLimits(GetMainWindowLimits(kSkin1Layout, &kSkin1Fit, width, height), width, height);
+}
+
 // A window placed by the frame it left: the client area is the frame's
 // inside, kept on the desktop by the rules of a first start.  Before the
 // window manager has framed the window the borders are unknown (zeros): the
@@ -511,10 +522,6 @@ TEST(WindowRectTest, AWindowWhosePageScrollsIsNoLargerThanThePageAndItsBarsNeed)
 // are known, so nothing grows from one start to the next.
 TEST(WindowRectTest, AWindowPlacedByItsFrameKeepsItsClientSizeAndTheBarsItNeeds)
 {
-    const PageWindowFit fit{1200, 850, 12, 12};
-    const ClientSizeLimits layout{260, 100, 1212, 862};
-    const ClientSizeConstraint constrain = [fit, layout](int32_t& w, int32_t& h)
-    { KeepWithinLimits(GetMainWindowLimits(layout, &fit, w, h), w, h); };
     const Platform::OSWindow::FrameBorders openbox{1, 20, 1, 5};
     const Platform::OSWindow::FrameBorders xfwm4{5, 29, 5, 5};
     const Platform::OSWindow::FrameBorders unknown{};
@@ -552,7 +559,9 @@ TEST(WindowRectTest, AWindowPlacedByItsFrameKeepsItsClientSizeAndTheBarsItNeeds)
          "5,29 290x100"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, Text(PlaceMainWindowByFrame(c.frame, c.borders, c.desktop, constrain, &fit))) << c.name;
+        EXPECT_EQ(c.expected,
+                  Text(PlaceMainWindowByFrame(c.frame, c.borders, c.desktop, KeepSkin1Size, &kSkin1Fit)))
+            << c.name;
 }
 
 // The limits after each change of size are those of the size the window
@@ -561,8 +570,6 @@ TEST(WindowRectTest, AWindowPlacedByItsFrameKeepsItsClientSizeAndTheBarsItNeeds)
 // and never leaves it larger than the page and the bars it shows.
 TEST(WindowRectTest, AfterEachChangeOfSizeTheLimitsAreThoseOfTheNewSize)
 {
-    const PageWindowFit fit{1200, 850, 12, 12};
-    const ClientSizeLimits layout{260, 100, 1212, 862};
     struct Ask
     {
         const char* name;
@@ -587,17 +594,17 @@ TEST(WindowRectTest, AfterEachChangeOfSizeTheLimitsAreThoseOfTheNewSize)
     };
     int32_t width = 1200;
     int32_t height = 850;
-    ClientSizeLimits limits = GetMainWindowLimits(layout, &fit, width, height);
+    ClientSizeLimits limits = GetMainWindowLimits(kSkin1Layout, &kSkin1Fit, width, height);
     EXPECT_EQ((ClientSizeLimits{260, 100, 1200, 850}), limits) << "at the start";
     for (const Ask& a : asks)
     {
         width = a.width;
         height = a.height;
         KeepWithinLimits(limits, width, height);
-        limits = GetMainWindowLimits(layout, &fit, width, height);
+        limits = GetMainWindowLimits(kSkin1Layout, &kSkin1Fit, width, height);
         // A size beyond the new limits asks for the size they allow.
         KeepWithinLimits(limits, width, height);
-        limits = GetMainWindowLimits(layout, &fit, width, height);
+        limits = GetMainWindowLimits(kSkin1Layout, &kSkin1Fit, width, height);
         EXPECT_EQ(a.expectedWidth, width) << a.name;
         EXPECT_EQ(a.expectedHeight, height) << a.name;
         EXPECT_EQ(a.expectedLimits, limits) << a.name;
@@ -609,10 +616,6 @@ TEST(WindowRectTest, AfterEachChangeOfSizeTheLimitsAreThoseOfTheNewSize)
 // across two monitors stays as it was while its title bar is on one.
 TEST(WindowRectTest, ASavedWindowGoesBackOnItsOwnMonitor)
 {
-    const PageWindowFit fit{1200, 850, 12, 12};
-    const ClientSizeLimits layout{260, 100, 1212, 862};
-    const ClientSizeConstraint constrain = [fit, layout](int32_t& w, int32_t& h)
-    { KeepWithinLimits(GetMainWindowLimits(layout, &fit, w, h), w, h); };
     const Platform::OSWindow::FrameBorders openbox{1, 20, 1, 5};
     // Two 1920 x 1080 monitors side by side, a panel along the primary's
     // top; and a 1368 x 768 laptop screen with a larger monitor to its
@@ -652,12 +655,16 @@ TEST(WindowRectTest, ASavedWindowGoesBackOnItsOwnMonitor)
          "155,20 1212x743"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, Text(PlaceSavedMainWindow(c.frame, openbox, c.monitors, constrain, &fit))) << c.name;
+        EXPECT_EQ(c.expected,
+                  Text(PlaceSavedMainWindow(c.frame, openbox, c.monitors, KeepSkin1Size, &kSkin1Fit)))
+            << c.name;
     // Before the frame is known the title bar is a nominal strip: a frame
     // whose top 20 pixels are off every monitor is moved.
     const Platform::OSWindow::FrameBorders unknown{};
-    EXPECT_EQ("1000,-19 1200x850", Text(PlaceSavedMainWindow(RectL(1000, -19, 1200, 850), unknown, laptop, constrain, &fit)));
-    EXPECT_EQ("1368,0 1200x850", Text(PlaceSavedMainWindow(RectL(1000, -20, 1200, 850), unknown, laptop, constrain, &fit)));
+    EXPECT_EQ("1000,-19 1200x850", Text(PlaceSavedMainWindow(RectL(1000, -19, 1200, 850), unknown, laptop,
+                                                             KeepSkin1Size, &kSkin1Fit)));
+    EXPECT_EQ("1368,0 1200x850", Text(PlaceSavedMainWindow(RectL(1000, -20, 1200, 850), unknown, laptop,
+                                                           KeepSkin1Size, &kSkin1Fit)));
 }
 
 TEST(WindowRectTest, ADialogStaysInsideTheWorkAreaWithItsSize)

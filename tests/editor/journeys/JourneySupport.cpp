@@ -2,6 +2,7 @@
 // file: their macros clash with the program's.
 #include "JourneySupport.h"
 
+#include "editor/app/Profile.h"
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/TabControl.h"
 #include "framework/controls/ComboBox.h"
@@ -153,6 +154,28 @@ std::string PlacementRecordFile()
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     std::replace(name.begin(), name.end(), '/', '-');
     return (std::filesystem::path(folder) / (name + ".rec")).string();
+}
+
+::testing::AssertionResult SavePlacement(const TempHome& home, const RectL& frame)
+{
+    WindowPlacementRecord record;
+    record.left = frame.x;
+    record.top = frame.y;
+    record.right = frame.x + frame.width;
+    record.bottom = frame.y + frame.height;
+    const auto bytes = record.Encode();
+    LProfile profile((home.SettingsFolder() / "Profile.ini").string());
+    if (!profile.WriteProfileBinary(LApplicationBase::GetWindowClassName(), WideString(kWindowPlacementEntry),
+                                    bytes.data(), bytes.size()))
+        return ::testing::AssertionFailure()
+               << "the profile in " << home.SettingsFolder() << " was not written";
+    return ::testing::AssertionSuccess();
+}
+
+std::optional<WindowPlacementRecord> SavedPlacement(const TempHome& home)
+{
+    LProfile profile((home.SettingsFolder() / "Profile.ini").string());
+    return LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName());
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "platform/gui/WindowTestSupport.h"
 
 #include "editor/app/Application.h"
+#include "editor/app/MainWindow.h"
 #include "editor/app/ProgramHost.h"
 #include "editor/view/DeviceView.h"
 #include "editor/view/DeviceViewPageHolder.h"
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,13 @@ public:
 // Where the placement of the windows of this test is recorded (the
 // test's own file in SV_PLACEMENT_RECORD_DIR), or "" when it is not.
 std::string PlacementRecordFile();
+
+// The main window's placement in the home's profile, as a run that ended
+// with the window's frame there (in its normal state) leaves it.
+::testing::AssertionResult SavePlacement(const TempHome& home, const RectL& frame);
+// The main window's placement in the home's profile, read as the next
+// start reads it.
+std::optional<WindowPlacementRecord> SavedPlacement(const TempHome& home);
 
 // --- The program in this process -----------------------------------------------
 

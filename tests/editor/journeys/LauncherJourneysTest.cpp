@@ -12,6 +12,7 @@
 #include "JourneySupport.h"
 #include "WindowSteps.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -136,6 +137,26 @@ void ActivateFromTaskBar(::Window window)
     SendToRoot(window, "_NET_ACTIVE_WINDOW", {2L /* a pager */, long(CurrentTime)});
 }
 
+// Pumps until done holds, doing the action at once and again every second
+// while it does not; whether done came to hold.
+bool PumpUntilRetrying(const std::function<bool()>& done, const std::function<void()>& action)
+{
+    gint64 last = 0;
+    return PumpUntil(
+        [&]
+        {
+            if (done())
+                return true;
+            if (g_get_monotonic_time() - last > 1000000)
+            {
+                last = g_get_monotonic_time();
+                action();
+            }
+            return false;
+        },
+        kWaitLimitMs);
+}
+
 std::string Describe(::Window window)
 {
     std::string text = "window " + std::to_string(window) + ", the active one " + std::to_string(ActiveWindow()) +
@@ -188,39 +209,21 @@ TEST(LauncherJourney, UnderKwinASecondStartFromALauncherMakesTheRunningWindowAct
                      }),
                      &pressed);
     gtk_widget_show_all(other);
-    const auto chooseOther = [&] {
-        gint64 asked = 0;
+    const auto chooseOther = [&]
+    {
         pressed = false;
-        const bool active = PumpUntil(
-            [&] {
-                if (ActiveWindow() == otherWindow)
-                    return true;
-                // Asked again every second: kwin may not manage it yet.
-                if (g_get_monotonic_time() - asked > 1000000)
-                {
-                    asked = g_get_monotonic_time();
-                    ActivateFromTaskBar(otherWindow);
-                }
-                return false;
-            },
-            kWaitLimitMs);
-        gint64 clicked = 0;
-        const bool wasPressed = active && PumpUntil(
-                                              [&] {
-                                                  if (pressed)
-                                                      return true;
-                                                  if (g_get_monotonic_time() - clicked > 1000000)
-                                                  {
-                                                      clicked = g_get_monotonic_time();
-                                                      int x = 0;
-                                                      int y = 0;
-                                                      gdk_window_get_origin(gtk_widget_get_window(other), &x, &y);
-                                                      MovePointer(x + 250, y + 200);
-                                                      Click();
-                                                  }
-                                                  return false;
-                                              },
-                                              kWaitLimitMs);
+        // Asked again every second: kwin may not manage it yet.
+        const bool active = PumpUntilRetrying([&] { return ActiveWindow() == otherWindow; },
+                                              [&] { ActivateFromTaskBar(otherWindow); });
+        const auto clickIntoOther = [&]
+        {
+            int x = 0;
+            int y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(other), &x, &y);
+            MovePointer(x + 250, y + 200);
+            Click();
+        };
+        const bool wasPressed = active && PumpUntilRetrying([&] { return pressed; }, clickIntoOther);
         // Its new time on the server before the next start's.
         XSync(XDisplay(), False);
         return wasPressed && ActiveWindow() == otherWindow;

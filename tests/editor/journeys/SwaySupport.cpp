@@ -22,16 +22,12 @@
 namespace Journey
 {
 
-namespace
-{
-
 std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The program of that name on the PATH, or empty.
 std::string FindProgram(const std::string& name)
 {
     const char* path = getenv("PATH");
@@ -44,6 +40,9 @@ std::string FindProgram(const std::string& name)
     }
     return {};
 }
+
+namespace
+{
 
 // Whether any process runs as uid.
 bool UidRunsAProcess(uid_t uid)

@@ -36,8 +36,12 @@ void Rest(int ms = 500);
 // when given, what it found.
 ::testing::AssertionResult WaitUntil(const std::string& what, const std::function<bool()>& done,
                                      const std::function<std::string()>& found = {});
+// A file's whole text ("" when it cannot be read).
+std::string ReadText(const std::filesystem::path& path);
 // The last lines of a log, for a failure's message.
 std::string Tail(const std::filesystem::path& path);
+// The program of that name on the PATH, or "".
+std::string FindProgram(const std::string& name);
 
 // Sends one message of sway's IPC and returns the answer's text (empty when
 // there is none within the common limit).

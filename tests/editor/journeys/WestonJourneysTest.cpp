@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace Journey
@@ -23,18 +21,6 @@ namespace
 {
 
 #ifdef SV_EDITOR_PATH
-
-bool Installed(const char* program)
-{
-    ChildProcess which({"sh", "-c", std::string("command -v ") + program}, {});
-    return which.WaitForEnd(kWaitLimitMs) && which.ExitCode() == 0;
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // weston on its headless output with XWayland, until the end of the scope.
 // weston starts XWayland once the first X program connects, and names its
@@ -172,7 +158,7 @@ int ServerEnded(Display*)
 // XWayland, the program and another X program stay.
 TEST(WestonJourneyTest, ProgramShowsItsWindowWithoutEndingXWayland)
 {
-    if (!Installed("weston") || !Installed("Xwayland"))
+    if (FindProgram("weston").empty() || FindProgram("Xwayland").empty())
         GTEST_SKIP() << "weston or Xwayland is not installed";
     TempHome home;
     Weston weston(home);

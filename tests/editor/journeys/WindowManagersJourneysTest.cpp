@@ -1,8 +1,8 @@
 // The program's window under the window managers of the common desktops
-// (openbox, xfwm4, metacity, icewm, fluxbox) and under none, as a user meets it
-// over many starts: the first start fits the window and its frame within
-// the work area; the window comes back where and as large as it was left,
-// whatever state it was ended in (normal, maximised, fullscreen,
+// (openbox, xfwm4, metacity, icewm, fluxbox, kwin_x11) and under none, as a
+// user meets it over many starts: the first start fits the window and its
+// frame within the work area; the window comes back where and as large as it
+// was left, whatever state it was ended in (normal, maximised, fullscreen,
 // minimised); a maximised window restored, after a restart or in the same
 // run, gets its size and place back; a size asked through the window
 // manager is kept; nothing creeps over the starts, also when the frame
@@ -19,7 +19,6 @@
 #include "WindowSteps.h"
 
 #include "editor/app/MainWindow.h"
-#include "editor/app/Profile.h"
 
 #include <optional>
 #include <utility>
@@ -213,8 +212,7 @@ TEST(Journey, OnA2560By1600ScreenUnderFluxboxTheStepsOfAMaximiseAreNotTheWindows
         EXPECT_TRUE(ShowsMaximised(run.client, true));
         ASSERT_TRUE(run.Ended());
     }
-    LProfile profile((home.SettingsFolder() / "Profile.ini").string());
-    const auto saved = LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName());
+    const auto saved = SavedPlacement(home);
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(saved->IsMaximized());
     const RectL frame = saved->GetNormalRect();
@@ -266,13 +264,6 @@ TEST(Journey, OnA2560By1600ScreenAWindowWhoseFrameWentAwayKeepsItsPlaceAndSizeOv
 
 // --- Small screens under Xfce's window manager ------------------------------------
 
-// The profile's record of the main window, read as the next start reads it.
-std::optional<WindowPlacementRecord> SavedPlacement(const TempHome& home)
-{
-    LProfile profile((home.SettingsFolder() / "Profile.ini").string());
-    return LoadWindowPlacement(profile, LApplicationBase::GetWindowClassName());
-}
-
 // Neither maximised nor maximised one way.
 ::testing::AssertionResult StandsNormal(::Window client)
 {
@@ -308,6 +299,23 @@ bool OffersMaximise(::Window client)
                  [&] { return Text(ClientOnScreen(client)) + (Maximised(client) ? ", maximised" : ""); });
 }
 
+// A run of the standard skin's window ended in the normal state, its client
+// area and frame there: the profile keeps that frame, not maximised, and
+// the next start stands there in its normal state.
+void ExpectNormalAtTheNextStart(const TempHome& home, const Rect& placed, const Rect& placedFrame)
+{
+    const auto saved = SavedPlacement(home);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(saved->IsMaximized());
+    const RectL frame = saved->GetNormalRect();
+    EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
+    EditorRun run(home, kStandardSkin);
+    ASSERT_TRUE(run.Shown());
+    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
+    EXPECT_TRUE(StandsNormal(run.client)) << "the next start";
+    ASSERT_TRUE(run.Ended());
+}
+
 // The standard skin's window, fitted to a screen smaller than its page:
 // xfwm4 takes a window whose frame fills the work area both ways for a
 // maximised one, and lets no window leave a maximised state it offers no
@@ -333,16 +341,7 @@ TEST(Journey, OnA1024By768ScreenUnderXfwm4TheFirstStartIsANormalWindowTheUserSiz
         EXPECT_EQ(560, placed.height);
         ASSERT_TRUE(run.Ended());
     }
-    const auto saved = SavedPlacement(home);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_FALSE(saved->IsMaximized());
-    const RectL frame = saved->GetNormalRect();
-    EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
-    EditorRun run(home, kStandardSkin);
-    ASSERT_TRUE(run.Shown());
-    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the second start";
-    EXPECT_TRUE(StandsNormal(run.client)) << "the second start";
-    ASSERT_TRUE(run.Ended());
+    ExpectNormalAtTheNextStart(home, placed, placedFrame);
 }
 
 // A window ended maximised under openbox, which maximises it within its
@@ -387,16 +386,7 @@ TEST(Journey, OnA1366By768ScreenAWindowEndedMaximisedUnderOpenboxCanBeLeftUnderX
         EXPECT_EQ(560, placed.height);
         ASSERT_TRUE(run.Ended());
     }
-    const auto saved = SavedPlacement(home);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_FALSE(saved->IsMaximized());
-    const RectL frame = saved->GetNormalRect();
-    EXPECT_EQ(Text(placedFrame), Text(Rect{frame.x, frame.y, frame.width, frame.height}));
-    EditorRun run(home, kStandardSkin);
-    ASSERT_TRUE(run.Shown());
-    EXPECT_TRUE(ClientStandsAt(run.client, placed)) << "the next start";
-    EXPECT_TRUE(StandsNormal(run.client)) << "the next start";
-    ASSERT_TRUE(run.Ended());
+    ExpectNormalAtTheNextStart(home, placed, placedFrame);
 }
 
 // --- Small screens under KDE's window manager -------------------------------------

@@ -13,7 +13,6 @@
 #include "JourneySupport.h"
 
 #include "editor/app/MainWindow.h"
-#include "editor/app/Profile.h"
 #include "platform/graphics/PngDecoder.h"
 #include "platform/window/WindowManagerState.h"
 
@@ -823,17 +822,7 @@ TEST(Journey, OnA1366By768ScreenAWindowLeftOnALargerScreenOpensWithOnlyTheBarItN
         TempHome home;
         WindowManager manager(home);
         ASSERT_TRUE(manager.Started());
-        {
-            WindowPlacementRecord record;
-            record.left = c.frame.x;
-            record.top = c.frame.y;
-            record.right = c.frame.x + c.frame.width;
-            record.bottom = c.frame.y + c.frame.height;
-            const auto bytes = record.Encode();
-            LProfile profile((home.SettingsFolder() / "Profile.ini").string());
-            ASSERT_TRUE(profile.WriteProfileBinary(LApplicationBase::GetWindowClassName(),
-                                                   WideString(kWindowPlacementEntry), bytes.data(), bytes.size()));
-        }
+        ASSERT_TRUE(SavePlacement(home, c.frame));
         const Opened opened =
             OpenStandardSkin(home, [] { return ClientSize() == "1212x743"; }, "the window at 1212x743",
                              "skin1-from-a-larger-screen");

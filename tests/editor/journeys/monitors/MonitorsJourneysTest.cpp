@@ -12,8 +12,6 @@
 #include "editor/journeys/JourneySupport.h"
 #include "editor/journeys/WindowSteps.h"
 
-#include "editor/app/MainWindow.h"
-#include "editor/app/Profile.h"
 #include "editor/view/DeviceView.h"
 #include "framework/runtime/NotificationId.h"
 
@@ -241,21 +239,9 @@ TEST(Journey, OnTwoMonitorsTheAboutBoxOpensOverTheWindowOnTheRightOne)
     TempHome home;
     WindowManager manager(home);
     ASSERT_TRUE(manager.Started());
-    {
-        // Left on the right monitor in an earlier run, near its left edge:
-        // the box centred over it lies wholly on the right monitor.
-        std::filesystem::create_directories(home.SettingsFolder());
-        LProfile profile((home.SettingsFolder() / "Profile.ini").string());
-        WindowPlacementRecord record;
-        record.left = 1930;
-        record.top = 100;
-        record.right = 1930 + 1200;
-        record.bottom = 100 + 850;
-        const auto bytes = record.Encode();
-        ASSERT_TRUE(profile.WriteProfileBinary(LApplicationBase::GetWindowClassName(),
-                                               WideString(kWindowPlacementEntry), bytes.data(),
-                                               bytes.size()));
-    }
+    // Left on the right monitor in an earlier run, near its left edge: the
+    // box centred over it lies wholly on the right monitor.
+    ASSERT_TRUE(SavePlacement(home, RectL(1930, 100, 1200, 850)));
     InProcessEditor editor(home);
     RectL main;
     RectL about;
